@@ -194,6 +194,8 @@ TEST_F(NcCodePaneTest, WithoutAPostprocessorEverythingStaysRed)
 std::unique_ptr<CMillingFeature> Zigzag(int moves)
 {
     auto feature = std::make_unique<CContourFeature>();
+    feature->m_params.tool.feedSpeed = 400.0;
+    feature->m_params.tool.spindleSpeed = 9000.0;
     CMovePoint at{0, 0, -1};
     for (int i = 0; i < moves; ++i) {
         CMove move;
