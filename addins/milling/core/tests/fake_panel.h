@@ -638,6 +638,8 @@ public:
 
     FakePanel panel;
     std::vector<std::string> log;
+    // Set: CreateObject makes nothing (a component that is missing).
+    bool refuseObjects = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return m_inner->QueryInterface(iid, out); }
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
@@ -711,7 +713,14 @@ public:
     HRESULT STDMETHODCALLTYPE AcceptCommand(IAddin* addin, LONG commandId) override { return m_inner->AcceptCommand(addin, commandId); }
     HRESULT STDMETHODCALLTYPE CancelCommand(IAddin* addin, LONG commandId) override { return m_inner->CancelCommand(addin, commandId); }
     HRESULT STDMETHODCALLTYPE StartAddinCommand(IAddin* addin, LONG commandId) override { return m_inner->StartAddinCommand(addin, commandId); }
-    HRESULT STDMETHODCALLTYPE CreateObject(CLSID classId, IID iid, void** object) override { return m_inner->CreateObject(classId, iid, object); }
+    HRESULT STDMETHODCALLTYPE CreateObject(CLSID classId, IID iid, void** object) override
+    {
+        if (refuseObjects) {
+            *object = nullptr;
+            return E_FAIL;
+        }
+        return m_inner->CreateObject(classId, iid, object);
+    }
     HRESULT STDMETHODCALLTYPE HasView() override { return m_inner->HasView(); }
     HRESULT STDMETHODCALLTYPE HasView2() override { return m_inner->HasView2(); }
     HRESULT STDMETHODCALLTYPE SetVariable(LONG index, VARIANT value) override { return m_inner->SetVariable(index, value); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "addins/milling/core/nc_file_command.h"
+#include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "ientityrecord.h"
@@ -237,6 +238,22 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
         if (row.status == NcFileStatus::NothingDrawn)
             EXPECT_NE(messages[0].find(path), std::string::npos) << "the message names the file";
     }
+}
+
+// Moves whose entities the document cannot make: nothing is drawn, and the
+// message says why.
+TEST_F(NcFileTest, EntitiesThatCannotBeMadeAreTold)
+{
+    CMillingJob* job = FindMillingJob(Host());
+    const std::string path = m_folder.Path() + "/square.nc";
+    WriteFileBytes(path, "G0 X0 Y0 Z0\nG1 X10\nY10\nX0\n");
+    PanelDocument refusing(Host());
+    refusing.refuseObjects = true;
+    const NcFileResult result = OpenNcProgram(&refusing, *job, m_addin, path);
+    EXPECT_EQ(result.status, NcFileStatus::NothingDrawn);
+    EXPECT_EQ(result.movesDrawn, 0);
+    EXPECT_NE(result.message.find("3 moves could not be made"), std::string::npos) << result.message;
+    EXPECT_TRUE(DrawnMoves().empty());
 }
 
 TEST_F(NcFileTest, AFileThatCannotBeOpenedIsReported)
