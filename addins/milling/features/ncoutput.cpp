@@ -311,6 +311,15 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
     const PrintedPoint printed{NcGridValue(end.x), NcGridValue(end.y), NcGridValue(end.z)};
     if (printed.x == m_previous.x && printed.y == m_previous.y && printed.z == m_previous.z)
         return true;
+    // A move shorter than the grid, left one grid step from its printed end
+    // by an arc whose end was moved, prints nothing either: its block would
+    // be a move of 0.001 the toolpath does not have. The position printed
+    // stays within a grid step of the true one rounded, so skips never add up.
+    const CMovePoint start = Map(move.start);
+    const auto near = [](int64_t a, int64_t b) { return a - b <= 1 && b - a <= 1; };
+    if (std::hypot(end.x - start.x, end.y - start.y, end.z - start.z) < kNcGridStep && near(printed.x, m_previous.x) &&
+        near(printed.y, m_previous.y) && near(printed.z, m_previous.z))
+        return true;
     return block(code, printed, nullptr);
 }
 

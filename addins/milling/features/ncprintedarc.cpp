@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 
@@ -230,8 +231,12 @@ std::vector<NcPrintedArcPiece> PrintArc(NcGridPoint printedStart, double startX,
     std::vector<NcPrintedArcPiece> pieces;
     const NcGridPoint rounded{std::llround(e.x), std::llround(e.y)};
 
-    if (!fullTurn && rounded == printedStart && sweep < std::numbers::pi)
-        return pieces; // shorter than the grid: the printed arc would not move
+    // Shorter than the grid: the printed arc would not move, or would only
+    // step back onto the grid next to where the block before left the tool
+    // (a move of 0.001 the toolpath does not have).
+    const bool nextToStart = std::llabs(rounded.x - printedStart.x) <= 1 && std::llabs(rounded.y - printedStart.y) <= 1;
+    if (!fullTurn && sweep < std::numbers::pi && (rounded == printedStart || (arc.radius * sweep < 1.0 && nextToStart)))
+        return pieces;
     // An arc that keeps this near its chord is printed as the chord.
     if (!fullTurn && sweep < std::numbers::pi && arc.radius * (1.0 - std::cos(sweep / 2.0)) <= kChordSagitta) {
         if (rounded != printedStart)

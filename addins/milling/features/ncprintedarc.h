@@ -52,7 +52,7 @@ struct NcPrintedArcPiece {
 // about `centre` (true coordinates, in the program's system) in the given
 // sense, starting at the printed position `printedStart`. Empty when the
 // printed arc would not move the tool (an arc shorter than the grid whose
-// printed ends coincide). A full turn (start equal to end) gives one piece
+// printed ends coincide or lie next to each other). A full turn (start equal to end) gives one piece
 // that ends where it starts. The last piece's end may lie one grid step off
 // the true end rounded, when that is what makes the radii agree.
 std::vector<NcPrintedArcPiece> PrintArc(NcGridPoint printedStart, double startX, double startY, double endX,

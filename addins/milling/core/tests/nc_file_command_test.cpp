@@ -213,6 +213,8 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
          {"Nothing could be drawn", "(line 3)", "read as Power Control CNC", "1 moves match no move"}},
         {"empty", "", NcFileStatus::NothingDrawn, 0, {"holds no NC blocks"}},
         {"comments_only", "; only a comment\n;another\n", NcFileStatus::NothingDrawn, 0, {"Nothing could be drawn"}},
+        {"line_ends_of_another_system", "G0 X0 Y0 Z0\r\nG1 X10\r\n", NcFileStatus::Ok, 0,
+         {"read as Power Control CNC"}},
         {"some_lines_bad", mostlyBad, NcFileStatus::Ok, 7,
          {"7 of 10 lines were not understood", "(lines 3, 4, 5, 6, 7, ...)"}},
     };

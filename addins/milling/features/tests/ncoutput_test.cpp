@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "addins/milling/features/contourfeature.h"
+#include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/toolpath_check.h"
 #include "addins/milling/features/ncfeaturewriter.h"
 #include "postproc/postprocessor.h"
@@ -452,7 +453,10 @@ std::vector<CMove> HardArcs(unsigned seed)
 
 } // namespace
 
-TEST(NcOutput, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
+// The NC reader draws through the entity component.
+class NcOutputReadBack : public EntityComponentTest {};
+
+TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
 {
     CContourFeature f;
     SetSpeeds(f);
@@ -491,8 +495,10 @@ TEST(NcOutput, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
                                             0.0};
                 CMovePoint reached = next > 0 ? blocks[next - 1].end : CMovePoint{};
                 // An arc may end one grid step off its end rounded, where
-                // that makes its radii agree; a line ends on it.
-                const double endSlack = IsArcMove(m.flag) ? 0.001 + 1e-9 : 1e-9;
+                // that makes its radii agree, and a line shorter than the
+                // grid may then stay there; any other line ends on it.
+                const bool subGrid = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 0.001;
+                const double endSlack = IsArcMove(m.flag) || subGrid ? 0.001 + 1e-9 : 1e-9;
                 size_t blocksOfMove = 0;
                 while (std::fabs(reached.x - printedEnd.x) > endSlack || std::fabs(reached.y - printedEnd.y) > endSlack) {
                     ASSERT_LT(next, blocks.size() - 1) << "the move's end is never reached";
@@ -520,6 +526,15 @@ TEST(NcOutput, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
                 }
             }
             EXPECT_EQ(next, blocks.size() - 1) << "only the retract is left";
+
+            // Drawn by the project's NC reader, the program follows the
+            // moves within 0.002 both ways, at most two blocks a move, and
+            // adds no printed move shorter than 0.01.
+            const toolpathcheck::ProgramComparison drawn =
+                toolpathcheck::CompareProgram(f.Moves(), toolpathcheck::DrawProgram(pp.p, lines), origin, 0.002);
+            EXPECT_EQ(drawn.difference, "") << drawn;
+            EXPECT_LE(drawn.mostPiecesPerMove, 2u) << drawn;
+            EXPECT_GE(drawn.shortestAddedPiece, 0.01) << drawn;
         }
     }
 }

@@ -317,6 +317,13 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
             pieces.push_back(&drawn[next]);
             at = drawn[next++].end;
         }
+        // A short straight move the print grid left within the tolerance
+        // still takes its own block when that block leads nearer its end.
+        if (!fullTurn && !IsArcMove(m.flag) && pieces.empty() && next < drawn.size() && !drawn[next].arc &&
+            Distance3(drawn[next].end, m.end) < Distance3(at, m.end) && Distance3(drawn[next].end, m.end) <= tolerance) {
+            pieces.push_back(&drawn[next]);
+            at = drawn[next++].end;
+        }
         for (const DrawnMove* d : pieces) {
             if (d->arc && !IsArcMove(m.flag)) {
                 result.difference = where.str() + "a straight move drawn as an arc";
