@@ -311,7 +311,8 @@ public:
     // While reading: the object of the record with that file index, or null.
     IUnknown* ObjectOfFileIndex(int32_t fileIndex) const;
 
-    // Event 32 to the root handler, every level's command object, then a
+    // Event 32 to the root handler, every level's command object and the
+    // handler object each toolbar control made for this document, then a
     // redraw of all views.
     void BroadcastChangeEvent();
     // The document's part of a view's activation: with `activate` the
