@@ -258,7 +258,9 @@ public:
     int32_t FindCommandName(const std::string& text) const;
     static constexpr int32_t kUnknownCommand = 0xFFFF;
     const std::string& GetCommandLineText() const { return m_commandLineText; }
+    // The last point: the point last typed, or where a grip drag started.
     const CVector3& GetLastTypedPoint() const { return m_lastTypedPoint; }
+    void SetLastTypedPoint(const CVector3& point) { m_lastTypedPoint = point; }
 
     // Prompt: see prompt.cpp.
     void BuildPrompt();
