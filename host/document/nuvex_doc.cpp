@@ -67,6 +67,8 @@ CNuvexDoc::CNuvexDoc(IDocumentServices& services, IDocumentOutput& output)
 
 CNuvexDoc::~CNuvexDoc()
 {
+    // The views' tools hold candidates and the box tree of the lists.
+    m_viewTools.reset();
     // Drop the lists while the host document object still exists: objects
     // may call back into it as they go.
     m_selectionHandler->ClearSelection();
@@ -390,6 +392,23 @@ void CNuvexDoc::BroadcastChangeEvent()
 }
 
 void CNuvexDoc::InputKindsChanged() { BuildPrompt(); }
+
+uint32_t PaintingContextWord(const IGraphicsContext* context)
+{
+    if (context == nullptr) {
+        return 0;
+    }
+    const auto word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
+    return word != 0 ? word : 1;
+}
+
+PaintingContextScope::PaintingContextScope(CNuvexDoc& document, const IGraphicsContext* context)
+    : m_document(document), m_earlier(document.GetPaintingContext())
+{
+    m_document.SetPaintingContext(PaintingContextWord(context));
+}
+
+PaintingContextScope::~PaintingContextScope() { m_document.SetPaintingContext(m_earlier); }
 
 void CNuvexDoc::RefreshSnap()
 {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "host/view/nuvex_view.h"
+#include "host/view/tests/test_segment.h"
 #include "host/view/tests/view_test_support.h"
 #include "objectmodel/entity_defaults.h"
 #include "objectmodel/entity_record.h"
@@ -29,6 +30,26 @@ public:
         context->SetColor(0x0000FF);
         return context->DrawLine(&from, &to);
     }
+};
+
+// Reads the document's painting-context word whenever it is drawn, with
+// the context it is drawn into.
+class WordReader : public CCountedObject<CEntityOperationsNotOffered<IGeometryEntity>, IID_IObjectBase,
+                                         IID_IEntityBase, IID_IGeometryEntity> {
+public:
+    explicit WordReader(CNuvexDoc& document) : m_document(document) {}
+    HRESULT STDMETHODCALLTYPE GetClassIds(CLSID*, IID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override
+    {
+        uint32_t word = 0;
+        m_document.GetHostDocument()->GetDocumentWord(&word);
+        seen.emplace_back(word, context);
+        return S_OK;
+    }
+    std::vector<std::pair<uint32_t, IGraphicsContext*>> seen;
+
+private:
+    CNuvexDoc& m_document;
 };
 
 // Updates of all views reach the views of the test.
@@ -164,6 +185,79 @@ TEST_F(NuvexViewTest, PrintingPutsTheViewsDrawingOntoThePage)
     EXPECT_TRUE(reddish(GetPixel(printer, 200, 200)) || reddish(GetPixel(printer, 200, 199)));
     EXPECT_FALSE(reddish(GetPixel(printer, 200, 120)));
     DeletePrinterDC(printer);
+}
+
+TEST_F(NuvexViewTest, TheViewsOfADrawingShareItsPickerAndItsPick)
+{
+    document.AddObject(new CEntityRecord(static_cast<ILine*>(new TestSegment({-50, 20, 0}, {50, 20, 0}))));
+    ASSERT_EQ(&left.Tools(), &right.Tools());
+    EXPECT_EQ(document.ViewTools(), static_cast<IDocumentViewTools*>(&left.Tools()));
+    left.OnUpdate();
+    right.OnUpdate();
+    // A single pick over the segment in the left view (20 pixels above its
+    // centre) is the pick the right view hands on; the refresh the right
+    // view asked for makes it a change for both.
+    left.ReadViewOrientation();
+    left.UpdateCursorTransforms(POINT{100, 80});
+    right.ResetPick();
+    right.ForcePickChange();
+    left.EvaluatePick(CPoint2(POINT{0, 20}), CPoint2(POINT{0, 20}), kSinglePick, 1);
+    ASSERT_EQ(right.GetPickSelection(), left.GetPickSelection());
+    uint32_t count = 0;
+    right.GetPickSelection()->GetCount(&count);
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(right.PickChanged());
+    // A pick over empty space in the right view empties the left's too.
+    right.ReadViewOrientation();
+    right.UpdateCursorTransforms(POINT{100, 160});
+    right.EvaluatePick(CPoint2(POINT{0, -60}), CPoint2(POINT{0, -60}), kSinglePick, 1);
+    left.GetPickSelection()->GetCount(&count);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(left.PickChanged());
+
+    // The tools are the document's: they outlive a view of it.
+    left.DestroyWindow();
+    output.views = {&right};
+    right.ResetPick();
+    right.EvaluatePick(CPoint2(POINT{0, 20}), CPoint2(POINT{0, 20}), kSinglePick, 1);
+    right.GetPickSelection()->GetCount(&count);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(NuvexViewTest, ThePaintingContextWordNamesTheDrawingViewOnlyWhileItDraws)
+{
+    auto* reader = new WordReader(document);
+    auto record = ComPtr<IEntityRecord>::Share(new CEntityRecord(static_cast<IEntityBase*>(reader)));
+    document.AddObject(record.Get());
+    uint32_t word = 7;
+    ASSERT_EQ(document.GetHostDocument()->GetDocumentWord(&word), S_OK);
+    EXPECT_EQ(word, 0u);
+    left.OnUpdate();
+    right.OnUpdate();
+    if (!left.IsDrawingAvailable()) {
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    }
+    HDC printer = CreatePrinterDC(200, 200, 100);
+    ASSERT_NE(printer, nullptr);
+    const BOOL printed = left.PrintPage(printer, RECT{0, 0, 200, 200});
+    DeletePrinterDC(printer);
+    IGraphicsContext* const leftContext = &left.GraphicsContext();
+    IGraphicsContext* const rightContext = &right.GraphicsContext();
+    // Each paint (and the printed page) saw the word of the context it drew
+    // into; the two views' words differ.
+    ASSERT_GE(reader->seen.size(), printed ? 3u : 2u);
+    for (const auto& [seenWord, context] : reader->seen) {
+        SCOPED_TRACE(context == leftContext ? "left" : "right");
+        ASSERT_TRUE(context == leftContext || context == rightContext);
+        EXPECT_EQ(seenWord, PaintingContextWord(context));
+        EXPECT_NE(seenWord, 0u);
+    }
+    EXPECT_NE(PaintingContextWord(leftContext), PaintingContextWord(rightContext));
+    EXPECT_EQ(reader->seen.front().second, leftContext);
+    EXPECT_EQ(reader->seen.back().second, printed ? leftContext : rightContext);
+    // Cleared after the drawing.
+    ASSERT_EQ(document.GetHostDocument()->GetDocumentWord(&word), S_OK);
+    EXPECT_EQ(word, 0u);
 }
 
 TEST_F(NuvexViewTest, ZoomAllFromTheViewsCommandFitsTheDrawing)
