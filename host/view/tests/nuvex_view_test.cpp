@@ -6,11 +6,14 @@
 
 #include <cstdlib>
 
+#include "host/document/command_engine.h"
+#include "host/document/host_entity_set.h"
 #include "host/view/nuvex_view.h"
 #include "host/view/tests/test_segment.h"
 #include "host/view/tests/view_test_support.h"
 #include "objectmodel/entity_defaults.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/selection_set_object.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/user/inspect.h"
@@ -50,6 +53,25 @@ public:
 
 private:
     CNuvexDoc& m_document;
+};
+
+// An add-in's root handler that draws a green line from model (-50, 50) to
+// (50, 50) as its preview, into the context the event gives it.
+class PreviewDrawer : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
+public:
+    HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG, LONG, LONG* result) override
+    {
+        *result = 0;
+        if (event == command_event::kDrawPreview) {
+            IGraphicsContext* context = *static_cast<IGraphicsContext**>(value);
+            CVector3 from(-50.0, 50.0, 0.0);
+            CVector3 to(50.0, 50.0, 0.0);
+            context->SetColor(0x00FF00);
+            context->DrawLine(&from, &to);
+        }
+        return S_OK;
+    }
 };
 
 // Updates of all views reach the views of the test.
@@ -258,6 +280,35 @@ TEST_F(NuvexViewTest, ThePaintingContextWordNamesTheDrawingViewOnlyWhileItDraws)
     // Cleared after the drawing.
     ASSERT_EQ(document.GetHostDocument()->GetDocumentWord(&word), S_OK);
     EXPECT_EQ(word, 0u);
+}
+
+TEST_F(NuvexViewTest, TheRootHandlersPreviewIsDrawnWhileNoCommandRuns)
+{
+    const GUID kHandlerClass = {0xabd0, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    services.rootHandlers.push_back({services.fakeAddin, kHandlerClass, 0});
+    services.addinFactory.maker = [kHandlerClass](const IID& iid) -> IUnknown* {
+        return iid == kHandlerClass ? static_cast<IAddinCommand*>(new PreviewDrawer()) : nullptr;
+    };
+    auto greenish = [](uint32_t p) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return g > 100 && r < 60 && b < 60;
+    };
+    // Model y 50 is 50 pixels above the 200 x 200 view's centre.
+    left.OnUpdate();
+    if (!left.IsDrawingAvailable()) {
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    }
+    EXPECT_FALSE(greenish(Pixel(100, 50)) || greenish(Pixel(100, 49)));
+    // A final pick at the root (of nothing) makes the add-in's handler;
+    // from then on every paint at the root draws its preview.
+    CSelectionSetObject nothing;
+    ISelectionSet* picked = &nothing;
+    LONG result = command_result::kNotHandled;
+    ASSERT_EQ(document.SendCommandEvent(command_event::kPickB, &picked, 1, 1, &result), S_OK);
+    ASSERT_NE(document.SelectionHandler().GetHandler(), nullptr);
+    left.OnUpdate();
+    EXPECT_TRUE(greenish(Pixel(100, 50)) || greenish(Pixel(100, 49)));
+    EXPECT_TRUE(greenish(Pixel(60, 50)) || greenish(Pixel(60, 49)));
 }
 
 TEST_F(NuvexViewTest, ZoomAllFromTheViewsCommandFitsTheDrawing)
