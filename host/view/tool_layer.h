@@ -1,11 +1,11 @@
 // CDocumentTools: the document's interactive view tools and their feedback
-// in the OpenGL scene, one per document, shared by all its views. It owns the picker, the cursor evaluator and the
-// spatial index both use, and reaches the document's snap engine and
-// selection handler. Draw runs three times per frame: phase 0 before the
-// document's objects, 1 after them, 2 after the running command's preview;
-// in phase 2 it also draws the sketch-plane square, a translucent square
-// with an outline that marks the document's XY plane around the middle of
-// the view.
+// in the OpenGL scene, one per document, shared by all its views. It owns
+// the picker, the cursor evaluator and the spatial index both use, and
+// reaches the document's snap engine and selection handler. Draw runs
+// three times per frame: phase 0 before the document's objects, 1 after
+// them, 2 after the running command's preview; in phase 2 it also draws
+// the sketch-plane square, a translucent square with an outline that marks
+// the document's XY plane around the middle of the view.
 #pragma once
 
 #include <cstdint>
