@@ -352,6 +352,130 @@ TEST_F(FeatureCommandTest, AToolpathThatCannotBeMadeIsShownAndNeverAccepted)
     EXPECT_FALSE(accepted.Moves().empty());
 }
 
+// Values typed into the panel that cannot make a safe toolpath: the pick
+// shows why on the prompt, naming the field, and Ok refuses with the same
+// reason; nothing reaches the operation.
+TEST_F(FeatureCommandTest, UnsafeParametersAreRefusedNamingTheField)
+{
+    constexpr LONG kEditOffset = 210;
+    constexpr LONG kEditFeed = 208;
+    constexpr LONG kEditVerticalStep = 202;
+    struct Row {
+        const char* name;
+        long command;
+        LONG field;
+        const char* text;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"pocket without depth", kCommandPocketMilling, kEditZBottom, "0", "Z Bottom"},
+        {"pocket below its bottom", kCommandPocketMilling, kEditZBottom, "2", "Z Bottom"},
+        {"contour with the offset eating the radius", kCommandContourMilling, kEditOffset, "-5", "Offset"},
+        {"pocket with feed 0", kCommandPocketMilling, kEditFeed, "0", "Feed speed"},
+        {"curve with vertical step 0", kCommandCurveMilling, kEditVerticalStep, "0", "Vertical Step"},
+    };
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    const std::vector<uintptr_t> square = AddRectangle(0, 0, 40, 40);
+    UsePanel();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogAnswers answers("");
+        m_panel.controls.clear();
+        m_document->StartCommand(CommandIndex(row.command), 1);
+        CMillingFeatureCommandBase* command = FeatureCommand();
+        ASSERT_NE(command, nullptr);
+        TypeDepth();
+        Type(row.field, row.text);
+        Pick(square);
+        ASSERT_TRUE(command->ParameterProblem().has_value());
+        EXPECT_EQ(command->ParameterProblem()->rfind(std::string(row.named) + ":", 0), 0u)
+            << *command->ParameterProblem();
+        EXPECT_TRUE(command->Feature()->Moves().empty());
+        EXPECT_NE(m_output.prompt.find(std::string("no toolpath: ") + row.named), std::string::npos)
+            << m_output.prompt;
+        EXPECT_EQ(Enter(), 0);
+        ASSERT_EQ(answers.Messages().size(), 1u);
+        EXPECT_NE(answers.Messages()[0].find(row.named), std::string::npos) << answers.Messages()[0];
+        EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 0u);
+        EXPECT_EQ(Click(kControlCancel), kResultEnd);
+    }
+}
+
+// A mill chosen or a value typed after the last computation, then Ok
+// without Recalculate: the feature is computed again from the panel, so it
+// never keeps the toolpath of other parameters; a value that makes the
+// toolpath impossible is refused instead of keeping the old one.
+TEST_F(FeatureCommandTest, OkComputesAgainWhatThePanelChangedSinceTheLastToolpath)
+{
+    constexpr LONG kToolNames = 211;
+    constexpr LONG kEditOffset = 210;
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    const std::vector<uintptr_t> square = AddRectangle(0, 0, 40, 40);
+    UsePanel();
+    const auto choose = [&](const std::string& tool) {
+        FakeControl* names = m_panel.Find(kToolNames);
+        ASSERT_NE(names, nullptr);
+        const auto found = std::find(names->items.begin(), names->items.end(), tool);
+        ASSERT_NE(found, names->items.end()) << tool;
+        names->selection = static_cast<int>(found - names->items.begin());
+        uint32_t value = static_cast<uint32_t>(kToolNames) | (kNotifySelectionChange << 16);
+        Send(kEventControl, &value);
+    };
+    // The least x any cutting move reaches: the tool radius plus Offset
+    // from the square's left side.
+    const auto leastX = [](const CMillingFeature& feature) {
+        double least = 1e300;
+        for (const CMove& move : feature.Moves())
+            if (IsFeedMove(move.flag))
+                least = std::min({least, move.start.x, move.end.x});
+        return least;
+    };
+
+    // A new mill chosen.
+    DialogAnswers answers("");
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    TypeDepth();
+    Pick(square);
+    ASSERT_EQ(command->Computations(), 1);
+    EXPECT_NEAR(leastX(*command->Feature()), 1.5, 1e-9) << "the first mill, 3 mm";
+    choose("Flat end mill 6 mm");
+    ASSERT_EQ(Enter(), kResultCommit);
+    ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
+    const CMillingFeature& first = *job->GetOperation(0)->GetFeature(0);
+    EXPECT_EQ(first.m_params.tool.name, "Flat end mill 6 mm");
+    EXPECT_NEAR(leastX(first), 3.0, 1e-9) << "the toolpath of the 6 mm mill";
+
+    // An offset typed, then one that cannot cut.
+    m_panel.controls.clear();
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    command = FeatureCommand();
+    TypeDepth();
+    Pick(square);
+    Type(kEditOffset, "0.5");
+    ASSERT_EQ(Enter(), kResultCommit);
+    ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 2u);
+    EXPECT_NEAR(leastX(*job->GetOperation(0)->GetFeature(1)), 2.0, 1e-9) << "radius 1.5 plus offset 0.5";
+
+    m_panel.controls.clear();
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    command = FeatureCommand();
+    TypeDepth();
+    Pick(square);
+    ASSERT_FALSE(command->Feature()->Moves().empty());
+    Type(kEditOffset, "-2");
+    EXPECT_EQ(Enter(), 0);
+    EXPECT_TRUE(command->Feature()->Moves().empty()) << "the toolpath of the earlier offset is not kept";
+    EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 2u);
+    ASSERT_FALSE(answers.Messages().empty());
+    EXPECT_NE(answers.Messages().back().find("Offset"), std::string::npos) << answers.Messages().back();
+    EXPECT_EQ(Click(kControlCancel), kResultEnd);
+}
+
 // Events a command does not handle are answered 0, never "not handled".
 TEST_F(FeatureCommandTest, UnhandledEventsAreAnsweredWithZero)
 {
