@@ -630,58 +630,80 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
 // The written blocks a reader follows (the simulation): one per program
 // line, each with its line's tokens and the stretch its printed numbers
 // move the tool along, the stretches joined end to end, the program end
-// back at the start.
+// back at the start; also where arcs print as two blocks and moves below
+// the grid print none.
 TEST(NcOutput, WrittenBlocksPairWithTheirLines)
 {
     Postprocessor pp(1);
-    CContourFeature f;
-    FillPart(f);
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
-    context.machine = {true, true, true};
-    context.origin = {1, 2, 3};
-    context.invertedZ = true;
-    std::vector<std::string> lines;
-    std::vector<CNcWrittenBlock> blocks;
-    CNcFeatureWriter writer(f, 1, false, context);
-    writer.SetBlockSink(&blocks);
-    ASSERT_TRUE(writer.Write(lines, 4).ok());
-    while (!writer.Done())
-        ASSERT_TRUE(writer.Write(lines, 4).ok());
-    ASSERT_EQ(blocks.size(), lines.size() - 1) << "every line but the heading is a block";
-    const std::vector<toolpathcheck::ReadBlock> read = toolpathcheck::ReadProgram(pp.p, lines);
-    size_t moving = 0;
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        SCOPED_TRACE(lines[blocks[k].line]);
-        EXPECT_EQ(blocks[k].line, k + 1);
-        if (k > 0) {
-            EXPECT_NEAR(blocks[k].start.x, blocks[k - 1].end.x, 1e-12);
-            EXPECT_NEAR(blocks[k].start.y, blocks[k - 1].end.y, 1e-12);
-            EXPECT_NEAR(blocks[k].start.z, blocks[k - 1].end.z, 1e-12);
-        }
-        // The block's stretch ends where its printed numbers say, back in
-        // document coordinates.
-        const bool movesTool = std::find(blocks[k].codes.begin(), blocks[k].codes.end(), kNcX) != blocks[k].codes.end() ||
-                               std::find(blocks[k].codes.begin(), blocks[k].codes.end(), kNcY) != blocks[k].codes.end() ||
-                               std::find(blocks[k].codes.begin(), blocks[k].codes.end(), kNcZ) != blocks[k].codes.end() ||
-                               blocks[k].arc;
-        if (movesTool) {
-            ASSERT_LT(moving, read.size());
-            const toolpathcheck::ReadBlock& r = read[moving++];
-            EXPECT_NEAR(blocks[k].end.x, r.end.x + 1, 1e-9);
-            EXPECT_NEAR(blocks[k].end.y, r.end.y + 2, 1e-9);
-            EXPECT_NEAR(blocks[k].end.z, -r.end.z + 3, 1e-9);
-            EXPECT_EQ(blocks[k].arc, toolpathcheck::IsArcMotion(r.motion));
-            if (blocks[k].arc) {
-                EXPECT_NEAR(blocks[k].centre.x, r.centre.x + 1, 1e-9);
-                EXPECT_NEAR(blocks[k].centre.y, r.centre.y + 2, 1e-9);
+    CContourFeature part;
+    FillPart(part);
+    CContourFeature arcs;
+    SetSpeeds(arcs);
+    for (const CMove& m : HardArcs(5))
+        ASSERT_TRUE(arcs.AppendMove(m, nullptr).ok());
+    for (CContourFeature* f : {&part, &arcs}) {
+        SCOPED_TRACE(f == &part ? "part" : "hard arcs");
+        CNcOutputContext context;
+        context.postprocessor = pp.p;
+        context.machine = {true, true, true};
+        context.origin = {1, 2, 3};
+        context.invertedZ = true;
+        std::vector<std::string> lines;
+        std::vector<CNcWrittenBlock> blocks;
+        CNcFeatureWriter writer(*f, 1, false, context);
+        writer.SetBlockSink(&blocks);
+        while (!writer.Done())
+            ASSERT_TRUE(writer.Write(lines, 4).ok());
+        ASSERT_EQ(blocks.size(), lines.size() - 1) << "every line but the heading is a block";
+        const std::vector<toolpathcheck::ReadBlock> read = toolpathcheck::ReadProgram(pp.p, lines);
+        size_t moving = 0;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            SCOPED_TRACE(lines[blocks[k].line]);
+            ASSERT_EQ(blocks[k].line, k + 1);
+            if (k > 0) {
+                ASSERT_NEAR(blocks[k].start.x, blocks[k - 1].end.x, 1e-12);
+                ASSERT_NEAR(blocks[k].start.y, blocks[k - 1].end.y, 1e-12);
+                ASSERT_NEAR(blocks[k].start.z, blocks[k - 1].end.z, 1e-12);
+            }
+            // The block's stretch ends where its printed numbers say, back
+            // in document coordinates.
+            const auto has = [&](INT code) {
+                return std::find(blocks[k].codes.begin(), blocks[k].codes.end(), code) != blocks[k].codes.end();
+            };
+            if (has(kNcX) || has(kNcY) || has(kNcZ) || blocks[k].arc) {
+                ASSERT_LT(moving, read.size());
+                const toolpathcheck::ReadBlock& r = read[moving++];
+                ASSERT_NEAR(blocks[k].end.x, r.end.x + 1, 1e-9);
+                ASSERT_NEAR(blocks[k].end.y, r.end.y + 2, 1e-9);
+                ASSERT_NEAR(blocks[k].end.z, -r.end.z + 3, 1e-9);
+                ASSERT_EQ(blocks[k].arc, toolpathcheck::IsArcMotion(r.motion));
+                if (blocks[k].arc) {
+                    ASSERT_NEAR(blocks[k].centre.x, r.centre.x + 1, 1e-9);
+                    ASSERT_NEAR(blocks[k].centre.y, r.centre.y + 2, 1e-9);
+                    ASSERT_EQ(blocks[k].clockwise, r.motion == kNcArcClockwise);
+                }
             }
         }
+        EXPECT_EQ(moving, read.size());
+        EXPECT_EQ(blocks.back().codes, std::vector<INT>{kNcProgramEnd});
+        EXPECT_NEAR(blocks.back().end.x, f->Moves().front().start.x, 1e-9) << "the program end leads back to the start";
+        EXPECT_NEAR(blocks.back().end.z, f->Moves().front().start.z, 1e-9);
+        if (f == &arcs) {
+            // The hard arcs hold both cases the pairing must survive.
+            size_t arcBlocks = 0, arcMoves = 0, subGridMoves = 0;
+            for (const CNcWrittenBlock& b : blocks)
+                arcBlocks += b.arc ? 1 : 0;
+            for (const CMove& m : f->Moves()) {
+                arcMoves += IsArcMove(m.flag) ? 1 : 0;
+                subGridMoves += std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 0.001 &&
+                                        !(IsArcMove(m.flag) && m.end.x == m.start.x && m.end.y == m.start.y)
+                                    ? 1
+                                    : 0;
+            }
+            EXPECT_GT(subGridMoves, 0u);
+            EXPECT_NE(arcBlocks, arcMoves) << "some arcs print as two blocks or none";
+        }
     }
-    EXPECT_EQ(moving, read.size());
-    EXPECT_EQ(blocks.back().codes, std::vector<INT>{kNcProgramEnd});
-    EXPECT_NEAR(blocks.back().end.x, f.Moves().front().start.x, 1e-9) << "the program end leads back to the start";
-    EXPECT_NEAR(blocks.back().end.z, f.Moves().front().start.z, 1e-9);
 }
 
 } // namespace
