@@ -162,6 +162,46 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// Whether a click at the centre of `control` reaches it (no other window
+// covers that point).
+bool ShowsItsCentre(HWND control)
+{
+    RECT rect{};
+    if (control == nullptr || !::GetWindowRect(control, &rect))
+        return false;
+    HWND hit = ::WindowFromPoint(Centre(rect));
+    return hit == control || (hit != nullptr && ::IsChild(control, hit));
+}
+
+// The visible vertical scroll bar that scrolls the page holding `control`:
+// a scroll bar control beside one of its ancestors (the panes' tab control
+// keeps it beside the page's viewport), or null.
+HWND PageScrollBar(HWND control)
+{
+    struct Search {
+        HWND found;
+    };
+    for (HWND window = control != nullptr ? ::GetParent(control) : nullptr; window != nullptr;
+         window = ::GetParent(window)) {
+        Search search{nullptr};
+        ::EnumChildWindows(
+            window,
+            [](HWND child, LPARAM param) -> BOOL {
+                char name[64] = {};
+                ::GetClassNameA(child, name, sizeof name);
+                if (std::string(name) != "ScrollBar" || !::IsWindowVisible(child) ||
+                    (::GetWindowLongA(child, GWL_STYLE) & SBS_VERT) == 0)
+                    return TRUE;
+                reinterpret_cast<Search*>(param)->found = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr)
+            return search.found;
+    }
+    return nullptr;
+}
+
 // The items of a tree control, depth first, each indented by two blanks a
 // level.
 std::vector<std::string> TreeLabels(HWND tree)

@@ -78,10 +78,8 @@ constexpr auto kSettleTime = std::chrono::milliseconds(500);
 constexpr int kPanelOk = 1000;
 constexpr int kToolList = 211;
 constexpr int kZBottom = 201;
-// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom:
-// a panel whose Z Bottom is not below Z Top makes no toolpath.
+// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
 constexpr const char* kDepth = "-5";
-constexpr auto kScrollPause = std::chrono::milliseconds(300);
 
 // The simulation panel's controls.
 constexpr int kPhaseList = 100;
@@ -322,38 +320,6 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         auto panelControl = [&](int id, const char* className = nullptr) {
             return FindVisibleControl(top, id, className);
         };
-        // Clicks the page's scroll bar towards the control until its centre
-        // shows; true once it does.
-        auto lastScroll = std::chrono::steady_clock::now();
-        auto scrolledTo = [&](int id) {
-            HWND control = panelControl(id);
-            if (ShowsItsCentre(control))
-                return true;
-            HWND bar = PageScrollBar(control);
-            const auto now = std::chrono::steady_clock::now();
-            if (bar == nullptr || now - lastScroll <= kScrollPause)
-                return false;
-            lastScroll = now;
-            RECT rect{};
-            RECT target{};
-            ::GetWindowRect(bar, &rect);
-            ::GetWindowRect(control, &target);
-            const int arrow = rect.right - rect.left;
-            const int x = (rect.left + rect.right) / 2;
-            const int y = target.top < rect.top ? rect.top + arrow / 2 : rect.bottom - arrow / 2;
-            pointer.Click(top, POINT{x, y});
-            return false;
-        };
-        // Types the depth into the panel's Z Bottom over what it holds.
-        auto typeDepth = [&] {
-            HWND edit = panelControl(kZBottom);
-            clickControl(edit);
-            pointer.Key(top, VK_END);
-            for (size_t i = WindowText(edit).size(); i > 0; --i)
-                pointer.Key(top, VK_BACK);
-            EXPECT_TRUE(pointer.Type(top, kDepth));
-        };
-        auto depthTyped = [&] { return WindowText(panelControl(kZBottom)) == kDepth; };
         auto document = [&] { return DocumentAt(app, drawing); };
         auto commandRunning = [&] {
             CNuvexDoc* open = document();
@@ -560,9 +526,17 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                      pointer.Click(top, to);
                  },
                  curvesPicked, curvesPicked},
-                {"the panel scrolled until its Z Bottom shows", [] {}, [&] { return scrolledTo(kZBottom); }},
-                {"the pocket's depth typed into Z Bottom", typeDepth, depthTyped, depthTyped},
-                {"the panel scrolled up until its Ok shows", [] {}, [&] { return scrolledTo(kPanelOk); }},
+                {"the pocket's depth typed into Z Bottom",
+                 [&] {
+                     HWND edit = panelControl(kZBottom);
+                     clickControl(edit);
+                     pointer.Key(top, VK_END);
+                     for (size_t i = WindowText(edit).size(); i > 0; --i)
+                         pointer.Key(top, VK_BACK);
+                     EXPECT_TRUE(pointer.Type(top, kDepth));
+                 },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
                 {"Ok accepts the pocket", [&] { clickControl(panelControl(kPanelOk)); },
                  [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
                 {"the Features tab shows the tree with the pocket's item", [&] { clickPageTab(kFeaturesPage); },

@@ -40,14 +40,6 @@ inline constexpr int kFileNameEdit = 1152;
 
 inline POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
-// Whether a click at the centre of `control` reaches it (no other window
-// covers that point).
-bool ShowsItsCentre(HWND control);
-// The visible vertical scroll bar that scrolls the page holding `control`:
-// a scroll bar control beside one of its ancestors (the panes' tab control
-// keeps it beside the page's viewport), or null.
-HWND PageScrollBar(HWND control);
-
 std::string WindowText(HWND window);
 
 // The first visible window below `root` with control id `id` (and, when
