@@ -1,100 +1,149 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header from a layer above its own, or
-# when a module folder stands in no layer.
+# Fails when a source file includes a header of a module that its module may
+# not use, when code outside tests includes another module's test code, or
+# when a folder with sources falls under no row of the module manifest
+# (cmake/modules.txt, which describes its rows).
 #
-# The layers, lowest first: a folder may include its own layer and every
-# layer before it, never one after it. Folders on one line share a layer
-# (the window system and the display back-ends call each other). A folder
-# listed with "only:" may include from the platform no more than those
-# families. A module's desktop tests, which drive the program's stack on a
-# virtual X server, stand with the program.
+# Each include is resolved as the compiler would: "x.h" against the
+# including file's folder first, then against the include roots (the
+# repository root and include/); <x.h> against the include roots only.
+# The resolved file belongs to the module whose folder holds it (the
+# longest folder that matches), so "../x.h" escaping a module and a bare
+# name found in include/ are judged like any other include. Includes that
+# resolve to no file in the tree (system and generated headers) are not
+# judged.
+#
+# usage: check_layering.sh REPO_ROOT [MANIFEST]
 set -u
-root=${1:?usage: check_layering.sh REPO_ROOT}
+root=${1:?usage: check_layering.sh REPO_ROOT [MANIFEST]}
 cd "$root" || exit 2
+manifest=${2:-cmake/modules.txt}
+[ -f "$manifest" ] || { echo "no module manifest at $manifest"; exit 2; }
 
-layers=(
-    "platform/base"
-    "platform/com"
-    "platform/kernel"
-    "platform/gdi"
-    "platform/gl"
-    "platform/user platform/display"
-    "platform/controls"
-    "platform/framework"
-    "include"
-    "objectmodel"
-    "postproc only:platform/(base|com|kernel)"
-    "host/document"
-    "host/menulook"
-    "host/shell"
-    "host/view"
-    "host/app host/shell/tests/desktop"
-    "addins/entities"
-    "addins/milling/geometry"
-    "addins/milling/features"
-    "addins/milling/core"
-)
+files=$(mktemp)
+includes=$(mktemp)
+trap 'rm -f "$files" "$includes"' EXIT
 
-# Every folder that the layers name, in their order, and the rank of each.
-declare -A rank
-declare -A only
-ordered=()
-for ((i = 0; i < ${#layers[@]}; ++i)); do
-    for word in ${layers[i]}; do
-        case $word in
-        only:*) only[${ordered[-1]}]=${word#only:} ;;
-        *)
-            rank[$word]=$i
-            ordered+=("$word")
-            ;;
-        esac
-    done
-done
+# Every C and C++ source of the tree, outside build folders and .git.
+find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
+    \( -name '*.h' -o -name '*.hpp' -o -name '*.inl' -o -name '*.cpp' -o -name '*.c' \) -print |
+    sed 's|^\./||' | LC_ALL=C sort >"$files"
+# file:line:text of every include line.
+tr '\n' '\0' <"$files" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' >"$includes"
 
-status=0
+awk -v manifest="$manifest" -v listfile="$files" '
+function norm(p,    n, parts, out, k, i) {
+    n = split(p, parts, "/")
+    k = 0
+    for (i = 1; i <= n; ++i) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") {
+            if (k == 0) return ""   # above the repository root
+            --k
+            continue
+        }
+        out[++k] = parts[i]
+    }
+    p = ""
+    for (i = 1; i <= k; ++i) p = p (i > 1 ? "/" : "") out[i]
+    return p
+}
+function dirof(p) { return (p ~ /\//) ? substr(p, 1, match(p, /\/[^\/]*$/) - 1) : "" }
+# The longest row folder that holds path p, among the rows of kind kinds.
+function unitof(p, kinds,    f, best) {
+    best = ""
+    for (f in kind) {
+        if (index(kinds, kind[f]) == 0) continue
+        if ((p == f || index(p, f "/") == 1) && length(f) > length(best)) best = f
+    }
+    return best
+}
+# Whether path p lies in a "tests" folder below its unit u.
+function intests(p, u,    rest) {
+    rest = substr(p, length(u) + 2)
+    return ("/" rest) ~ /\/(tests|fuzz)\//
+}
+BEGIN {
+    while ((getline line < manifest) > 0) {
+        sub(/#.*/, "", line)
+        n = split(line, w, /[ \t]+/)
+        if (n == 0 || (n == 1 && w[1] == "")) continue
+        first = (w[1] == "") ? 2 : 1
+        k = w[first]; f = w[first + 1]
+        if (k != "module" && k != "tests" && k != "support" && k != "outside") {
+            printf "%s: unknown row kind \"%s\"\n", manifest, k; bad = 1; continue
+        }
+        if (f == "") { printf "%s: a %s row without a folder\n", manifest, k; bad = 1; continue }
+        if (f in kind) { printf "%s: %s stands in two rows\n", manifest, f; bad = 1; continue }
+        kind[f] = k
+        start = (k == "module") ? first + 3 : first + 2
+        for (i = start; i <= n; ++i) if (w[i] != "") uses[f, w[i]] = 1
+    }
+    for (key in uses) {
+        split(key, kv, SUBSEP)
+        if (!(kv[2] in kind) || kind[kv[2]] != "module") {
+            printf "%s: %s may use %s, which is no module\n", manifest, kv[1], kv[2]; bad = 1
+        }
+    }
+    while ((getline line < listfile) > 0) exists[line] = 1
+    # Folders with sources that no row holds.
+    for (p in exists) {
+        if (unitof(p, "module tests support outside") != "") continue
+        d = dirof(p); if (d == "") d = "."
+        if (!(d in unplaced)) {
+            unplaced[d] = 1
+            printf "no manifest row for %s: add its module to %s\n", d, manifest
+            bad = 1
+        }
+    }
+}
+{
+    # file:line:text
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2)
+    lineno = rest; sub(/:.*/, "", lineno)
+    text = substr(rest, length(lineno) + 2)
+    if (!match(text, /include[ \t]*[<"][^>"]+[>"]/)) next
+    spec = substr(text, RSTART, RLENGTH)
+    sub(/^include[ \t]*/, "", spec)
+    quoted = substr(spec, 1, 1) == "\""
+    name = substr(spec, 2, length(spec) - 2)
 
-# A folder's includes of folders that stand above it.
-for folder in "${ordered[@]}"; do
-    [ -d "$folder" ] || continue
-    above=()
-    for other in "${ordered[@]}"; do
-        if [ "${rank[$other]}" -gt "${rank[$folder]}" ]; then
-            above+=("$other")
-        fi
-    done
-    forbidden=$(IFS='|'; echo "${above[*]}")
-    if [ -n "${only[$folder]:-}" ]; then
-        families=${only[$folder]#platform/(}
-        forbidden="$forbidden|platform/(?!(?:${families%)})/)[a-z]+"
-    fi
-    [ -n "$forbidden" ] || continue
-    # Files of a nested layer are checked as that layer's (grep names the
-    # folders it leaves out by their last component).
-    excludes=()
-    for other in "${ordered[@]}"; do
-        if [ "$other" != "$folder" ] && [[ $other == "$folder"/* ]]; then
-            excludes+=(--exclude-dir="${other##*/}")
-        fi
-    done
-    hits=$(grep -rnP "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](${forbidden})/" "$folder" \
-        --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' "${excludes[@]}" 2>/dev/null)
-    if [ -n "$hits" ]; then
-        echo "upward include in $folder:"
-        echo "$hits"
-        status=1
-    fi
-done
+    target = ""
+    if (quoted) {
+        here = dirof(file)
+        cand = norm((here == "" ? "" : here "/") name)
+        if (cand != "" && (cand in exists)) target = cand
+    }
+    if (target == "") {
+        cand = norm(name)
+        if (cand != "" && (cand in exists)) target = cand
+    }
+    if (target == "") {
+        cand = norm("include/" name)
+        if (cand != "" && (cand in exists)) target = cand
+    }
+    if (target == "") next
 
-# Every module folder stands in a layer: a new folder must be placed.
-for candidate in platform/* host/* addins/* addins/milling/*; do
-    [ -d "$candidate" ] || continue
-    case $candidate in
-    addins/milling) continue ;;
-    esac
-    find "$candidate" -maxdepth 1 \( -name '*.h' -o -name '*.cpp' -o -name CMakeLists.txt \) | grep -q . || continue
-    if [ -z "${rank[$candidate]:-}" ]; then
-        echo "no layer for $candidate: add it to the layers of $0"
-        status=1
-    fi
-done
-exit $status
+    from = unitof(file, "module tests")
+    if (from == "") next                     # benchmarks and tools use anything
+    to = unitof(target, "module tests")
+    if (to == from) next
+    testfile = (kind[from] == "tests") || intests(file, from)
+    if (testfile && unitof(target, "support") != "") next
+    tomod = unitof(target, "module")
+    if (!testfile && tomod != "" && intests(target, tomod)) {
+        printf "%s:%s: includes %s (test code, which only tests may use)\n", file, lineno, target
+        bad = 1
+        next
+    }
+    # A module and its tests folders use each other freely.
+    if (unitof(target, "module") == unitof(file, "module")) next
+    if (to != "" && kind[to] == "module" && ((from, to) in uses)) next
+
+    why = (to == "") ? "which no module holds" : ("of " to ", which " from " may not use")
+    printf "%s:%s: includes %s (%s)\n", file, lineno, target, why
+    bad = 1
+}
+END { exit bad ? 1 : 0 }
+' "$includes"

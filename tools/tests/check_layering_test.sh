@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Proves that check_layering.sh fails for each rule of the module manifest:
+# it copies the sources and the manifest into a temporary folder, checks
+# that the copy passes, then plants one forbidden include (or folder, or
+# manifest row) at a time and expects the check to fail naming the planted
+# file. Nothing is planted in the source tree.
+#
+# usage: check_layering_test.sh REPO_ROOT
+set -u
+root=$(cd "${1:?usage: check_layering_test.sh REPO_ROOT}" && pwd) || exit 2
+check=$root/tools/tests/check_layering.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The sources and the manifest, without build folders.
+(cd "$root" && find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
+    \( -name '*.h' -o -name '*.hpp' -o -name '*.inl' -o -name '*.cpp' -o -name '*.c' \
+       -o -path ./cmake/modules.txt -o -path ./README.md \) -print) >"$work.list"
+tar -C "$root" -cf - -T "$work.list" | tar -C "$work" -xf - || { echo "cannot copy the sources"; exit 2; }
+rm -f "$work.list"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! out=$(bash "$check" "$work" 2>&1); then
+    fail "the unchanged copy does not pass:"
+    echo "$out"
+    exit 1
+fi
+
+# name | planted file | its text | what the report must name
+cases=(
+    "upward include|objectmodel/planted.cpp|#include \"host/document/host_document.h\"|objectmodel/planted.cpp:1:"
+    "upward include in angle brackets|platform/gdi/planted.cpp|#include <platform/framework/ui.h>|platform/gdi/planted.cpp:1:"
+    "sideways include between add-ins|addins/milling/features/planted.cpp|#include \"addins/entities/line_entity.h\"|addins/milling/features/planted.cpp:1:"
+    "sideways include between host modules|host/menulook/planted.cpp|#include \"host/document/host_document.h\"|host/menulook/planted.cpp:1:"
+    "relative include escaping the module|addins/milling/geometry/planted.cpp|#include \"../../entities/line_entity.h\"|addins/milling/geometry/planted.cpp:1:"
+    "relative include escaping from a subfolder|host/shell/controls/planted.cpp|#include \"../../view/view_transform.h\"|host/shell/controls/planted.cpp:1:"
+    "bare name found in include/|platform/gdi/planted.cpp|#include \"ihost.h\"|platform/gdi/planted.cpp:1:"
+    "name found through the repository root|postproc/planted.cpp|#include \"objectmodel/real.h\"|postproc/planted.cpp:1:"
+    "tests using more than their module|addins/milling/geometry/tests/planted_test.cpp|#include \"postproc/postprocessor.h\"|addins/milling/geometry/tests/planted_test.cpp:1:"
+    "fuzz target using more than its module|objectmodel/fuzz/planted_fuzz.cpp|#include \"host/shell/connection_point.h\"|objectmodel/fuzz/planted_fuzz.cpp:1:"
+    "module including test support|addins/milling/core/planted.cpp|#include \"platform/display/tests/reference_picture.h\"|addins/milling/core/planted.cpp:1:"
+    "module including a tool|host/document/planted.cpp|#include \"tools/rescomp/planted_tool.h\"|host/document/planted.cpp:1:"
+    "module folder missing from the manifest|host/planted/planted.cpp|int planted;|no manifest row for host/planted"
+    "source folder at the top missing from the manifest|planted/planted.h|int planted;|no manifest row for planted"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r name file text expect <<<"$c"
+    copy=$(mktemp -d)
+    cp -a "$work/." "$copy/"
+    mkdir -p "$copy/$(dirname "$file")"
+    printf '%s\n' "$text" >"$copy/$file"
+    # A header the tool case points at, so that the include resolves.
+    mkdir -p "$copy/tools/rescomp" && printf 'int tool;\n' >"$copy/tools/rescomp/planted_tool.h"
+    out=$(bash "$check" "$copy" 2>&1)
+    status=$?
+    if [ $status -ne 1 ]; then
+        fail "$name: the check returned $status, not 1 ($out)"
+    elif ! grep -qF "$expect" <<<"$out"; then
+        fail "$name: the report does not name \"$expect\": $out"
+    fi
+    rm -rf "$copy"
+done
+
+# Manifest faults: a use naming no module, and a folder in two rows.
+manifest_cases=(
+    "a use that names no module|module planted -  platform/nowhere|platform/nowhere, which is no module"
+    "a folder in two rows|module objectmodel objectmodel|objectmodel stands in two rows"
+)
+for c in "${manifest_cases[@]}"; do
+    IFS='|' read -r name row expect <<<"$c"
+    copy=$(mktemp -d)
+    cp -a "$work/." "$copy/"
+    printf '%s\n' "$row" >>"$copy/cmake/modules.txt"
+    out=$(bash "$check" "$copy" 2>&1)
+    status=$?
+    if [ $status -ne 1 ] || ! grep -qF "$expect" <<<"$out"; then
+        fail "$name: status $status, report: $out"
+    fi
+    rm -rf "$copy"
+done
+
+# Includes that are allowed stay allowed: a desktop test that drives the
+# program, tests with the test support, and a module's own relative names.
+allowed=(
+    "desktop tests stand with the program|addins/milling/core/tests/desktop/planted_test.cpp|#include \"host/app/nuvex_app.h\""
+    "tests use the test support|host/document/tests/planted_test.cpp|#include \"platform/display/sdl/tests/xserver_support.h\""
+    "a module's own header by a relative name|host/shell/controls/planted.cpp|#include \"../connection_point.h\""
+)
+for c in "${allowed[@]}"; do
+    IFS='|' read -r name file text <<<"$c"
+    copy=$(mktemp -d)
+    cp -a "$work/." "$copy/"
+    mkdir -p "$copy/$(dirname "$file")"
+    printf '%s\n' "$text" >"$copy/$file"
+    if ! out=$(bash "$check" "$copy" 2>&1); then
+        fail "$name: refused: $out"
+    fi
+    rm -rf "$copy"
+done
+
+# The README's layout table follows the manifest: a use dropped from a row
+# of the table, a row missing from it, or a module added to the manifest
+# alone each make its check fail.
+readme=$root/tools/tests/check_readme_layout.sh
+if ! out=$(bash "$readme" "$work" 2>&1); then
+    fail "the unchanged README does not pass: $out"
+fi
+# name # file # sed edit
+readme_cases=(
+    "a use dropped from the table#README.md#/^| \`host\\/view\` /s/; host\\/shell |\$/ |/"
+    "a row dropped from the table#README.md#/^| \`postproc\` |/d"
+    "a module only in the manifest#cmake/modules.txt#\$a module planted - platform/base"
+)
+for c in "${readme_cases[@]}"; do
+    IFS='#' read -r name file edit <<<"$c"
+    copy=$(mktemp -d)
+    cp -a "$work/." "$copy/"
+    sed -i "$edit" "$copy/$file"
+    if cmp -s "$work/$file" "$copy/$file"; then
+        fail "$name: the edit changed nothing"
+    elif bash "$readme" "$copy" >/dev/null 2>&1; then
+        fail "$name: the README check passed"
+    fi
+    rm -rf "$copy"
+done
+
+[ $failures -eq 0 ] && echo "every planted include was caught"
+exit $((failures > 0))
