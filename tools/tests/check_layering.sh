@@ -25,7 +25,7 @@ includes=$(mktemp)
 trap 'rm -f "$files" "$includes"' EXIT
 
 # Every C and C++ source of the tree, outside build folders and .git.
-find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
+find . \( -path ./.git -o -path './build*' \) -prune -o -type f \
     \( -name '*.h' -o -name '*.hpp' -o -name '*.inl' -o -name '*.cpp' -o -name '*.c' \) -print |
     sed 's|^\./||' | LC_ALL=C sort >"$files"
 # file:line:text of every include line.

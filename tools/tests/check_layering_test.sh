@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The sources and the manifest, without build folders.
-(cd "$root" && find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
+(cd "$root" && find . \( -path ./.git -o -path './build*' \) -prune -o -type f \
     \( -name '*.h' -o -name '*.hpp' -o -name '*.inl' -o -name '*.cpp' -o -name '*.c' \
        -o -path ./cmake/modules.txt -o -path ./README.md \) -print) >"$work.list"
 tar -C "$root" -cf - -T "$work.list" | tar -C "$work" -xf - || { echo "cannot copy the sources"; exit 2; }
