@@ -281,6 +281,26 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if ((w = W(hwnd)) == nullptr) {
         return nullptr;
     }
+    if ((style & (WS_VISIBLE | WS_MAXIMIZE)) == WS_MAXIMIZE && topLevel) {
+        // A hidden top-level window made maximised takes its maximised place
+        // now, so that showing it later shows it maximised; the given
+        // rectangle stays its restored place.
+        const RECT target = MaximisedRect(hwnd);
+        if ((w = W(hwnd)) == nullptr) {
+            return nullptr;
+        }
+        SetWindowPos(hwnd, nullptr, target.left, target.top, Width(target), Height(target),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if ((w = W(hwnd)) == nullptr) {
+            return nullptr;
+        }
+        w->normalRect = RECT{x, y, x + width, y + height};
+        Send(hwnd, WM_SIZE, SIZE_MAXIMIZED,
+             MAKELPARAM(static_cast<WORD>(Width(w->client)), static_cast<WORD>(Height(w->client))));
+        if ((w = W(hwnd)) == nullptr) {
+            return nullptr;
+        }
+    }
     if ((style & WS_VISIBLE) != 0) {
         int command = SW_SHOW;
         if ((style & WS_MAXIMIZE) != 0) {

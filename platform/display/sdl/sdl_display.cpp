@@ -344,8 +344,12 @@ public:
                 }
                 continue;
             }
+            // A button press is handed to the program before the events after
+            // it become messages: the press may take the capture (a drag of
+            // a caption, a menu, a scroll bar), and what follows must go to
+            // the window that took it.
             bool injected = Handle(event);
-            while (SDL_PollEvent(&event) != 0) {
+            while (!PressedJustNow(event) && SDL_PollEvent(&event) != 0) {
                 injected = Handle(event) || injected;
             }
             if (injected) {
@@ -593,6 +597,8 @@ private:
         }
         return POINT{shown->second.rect.left + x, shown->second.rect.top + y};
     }
+
+    static bool PressedJustNow(const SDL_Event& event) { return event.type == SDL_MOUSEBUTTONDOWN; }
 
     // Where the pointer is on the screen while a button is held: a drag may
     // move the very window its events are measured from, so the X server

@@ -186,6 +186,19 @@ TEST_F(SizeMove, MaximisedWindowsFillTheWorkAreaAndFollowTheScreen)
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(SameRect(RectOf(fresh), {0, 0, 960, 600}));
     DestroyWindow(fresh);
+    // A hidden window made maximised is maximised when it shows (a main
+    // window is made so before it is shown), and restores to its given place.
+    HWND hidden = CreateWindowExA(0, "Static", "hidden", WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, 50, 60, 400, 300, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_TRUE(IsZoomed(hidden));
+    EXPECT_TRUE(SameRect(RectOf(hidden), {-4, -4, 1284, 804}));
+    ShowWindow(hidden, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(SameRect(RectOf(hidden), {-4, -4, 1284, 804}));
+    ShowWindow(hidden, SW_RESTORE);
+    EXPECT_TRUE(SameRect(RectOf(hidden), {50, 60, 450, 360}));
+    DestroyWindow(hidden);
 }
 
 } // namespace
