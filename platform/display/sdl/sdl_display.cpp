@@ -344,9 +344,9 @@ public:
                 }
                 continue;
             }
-            // A button press is handed to the program before the events after
-            // it become messages: the press may take the capture (a drag of
-            // a caption, a menu, a scroll bar), and what follows must go to
+            // A press on a caption or a sizing edge is handed to the program
+            // before the events after it become messages: it starts a move or
+            // size loop that takes the capture, and what follows must go to
             // the window that took it.
             bool injected = Handle(event);
             while (!PressedJustNow(event) && SDL_PollEvent(&event) != 0) {
@@ -598,7 +598,24 @@ private:
         return POINT{shown->second.rect.left + x, shown->second.rect.top + y};
     }
 
-    static bool PressedJustNow(const SDL_Event& event) { return event.type == SDL_MOUSEBUTTONDOWN; }
+    // Whether `event` pressed a button on a window's caption or sizing edge,
+    // where the window system starts a move or size loop that takes the
+    // capture.
+    static bool PressedJustNow(const SDL_Event& event)
+    {
+        if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
+            return false;
+        }
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        HWND under = WindowFromPoint(cursor);
+        if (under == nullptr) {
+            return false;
+        }
+        const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0,
+                                         MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+        return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
+    }
 
     // Where the pointer is on the screen while a button is held: a drag may
     // move the very window its events are measured from, so the X server
