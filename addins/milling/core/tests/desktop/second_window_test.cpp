@@ -29,6 +29,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr UINT kZoomAllCommand = 32777;
+// The Z Bottom field of the feature panels.
+constexpr int kZBottom = 201;
 
 // The box round the sample part's pocket (model coordinates).
 constexpr double kPocketBoxLeft = 17.0;
@@ -218,10 +220,15 @@ TEST_P(SecondWindowTest, BothWindowsFollowTheJobAndEitherMayClose)
     view.SendMessage(WM_COMMAND, kZoomAllCommand, 0);
     IdleUpdate(*frame);
     run(kCommandPocketMilling);
+    // The pocket's depth, typed into Z Bottom before the pick reads it.
+    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
+    ASSERT_NE(depth, nullptr);
+    ::SetWindowTextA(depth, "-5");
     ClickAt(view, kPocketBoxLeft, kPocketBoxTop);
     ClickAt(view, kPocketBoxRight, kPocketBoxBottom);
     frame->SendMessage(WM_COMMAND, IDOK, 0);
     IdleUpdate(*frame);
+    ASSERT_FALSE(document->IsCommandActive()) << "the pocket was not accepted";
     run(kCommandAddOperation);
     frame->SendMessage(WM_COMMAND, IDOK, 0);
     IdleUpdate(*frame);
