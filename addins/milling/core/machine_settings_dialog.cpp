@@ -205,6 +205,13 @@ void CPostprocessorSettingsDlg::OnHelpButton()
     ShowAddinHelp(language, "postprocessor.htm");
 }
 
+LRESULT CPostprocessorSettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HELP)
+        OnHelpButton();
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
 void CPostprocessorSettingsDlg::OnOK()
 {
     const int selected = SelectedIndex();
