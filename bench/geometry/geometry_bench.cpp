@@ -17,7 +17,8 @@
 // query cases time the chain's distance queries that both of these ask.
 //
 // After the runs a table gives, for each case and size, the CPU time per
-// call (the least of its repetitions) and its growth against n log n from
+// call (the least of its repetitions), for the distance cases how many of
+// the loops the offset gave are closed, and its growth against n log n from
 // the size before: growth =
 // (t(n) / t(m)) / ((n log n) / (m log m)); about 1 or below is n log n or
 // better, 10 / log-ratio above that is quadratic.
@@ -85,12 +86,22 @@ void DistanceCase(benchmark::State& state, Shape shape)
     list->IsClockwise(0);
     const double distance = SizeOf(*list) * static_cast<double>(state.range(1)) / 100.0;
     const int side = state.range(2) ? list->clockwise : 1 - list->clockwise;
+    const OffsetStaging staging = state.range(3) ? OffsetStaging::Staged : OffsetStaging::OneGo;
     for (auto _ : state) {
         Results results;
-        benchmark::DoNotOptimize(list->Offset(distance, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed,
-                                              state.range(3) ? OffsetStaging::Staged : OffsetStaging::OneGo));
+        benchmark::DoNotOptimize(list->Offset(distance, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed, staging));
     }
     state.counters["segments"] = list->GetCount();
+    // The offset of a closed outline is closed loops, at the geometry
+    // tolerance the caller works at: "loops" counts what one offset gave,
+    // "closed" how many of them end where they start.
+    Results results;
+    list->Offset(distance, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed, staging);
+    int closed = 0;
+    for (const auto& r : results)
+        closed += r->IsClosed();
+    state.counters["loops"] = static_cast<double>(results.size());
+    state.counters["closed"] = closed;
 }
 
 int RunOffset(const CCurveList& list, PairSearch search)
@@ -325,15 +336,20 @@ public:
             if (run.error_occurred || !(single || least) || segments == run.counters.end())
                 continue;
             // The time unit is milliseconds for every case.
-            m_cases[run.run_name.function_name].push_back(
-                {static_cast<int64_t>(segments->second.value), run.GetAdjustedCPUTime()});
+            const auto loops = run.counters.find("loops"), closed = run.counters.find("closed");
+            const bool counted = loops != run.counters.end() && closed != run.counters.end();
+            m_cases[run.run_name.function_name].push_back({static_cast<int64_t>(segments->second.value),
+                                                           run.GetAdjustedCPUTime(),
+                                                           counted ? static_cast<int>(loops->second.value) : -1,
+                                                           counted ? static_cast<int>(closed->second.value) : -1});
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %9s %12s %8s\n", "case", "segments", "cpu ms", "growth");
+        std::printf("\n%-26s %9s %12s %8s %12s\n", "case", "segments", "cpu ms", "growth", "closed loops");
+        int open = 0;
         for (auto& [name, sizes] : m_cases) {
             // Interleaved repetitions report the sizes of a case in any order.
             std::sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) { return a.n < b.n; });
@@ -343,17 +359,28 @@ public:
                     const double n = static_cast<double>(sizes[k].n), m = static_cast<double>(sizes[k - 1].n);
                     const double growth = (sizes[k].ms / sizes[k - 1].ms) / ((n * std::log(n)) / (m * std::log(m)));
                     std::printf(" %8.2f", growth);
+                } else {
+                    std::printf(" %8s", "");
+                }
+                if (sizes[k].loops >= 0) {
+                    std::printf(" %5d of %-4d%s", sizes[k].closed, sizes[k].loops,
+                                sizes[k].closed < sizes[k].loops ? " OPEN" : "");
+                    open += sizes[k].loops - sizes[k].closed;
                 }
                 std::printf("\n");
             }
         }
         std::printf("growth: time ratio over the n log n ratio from the size before (1 = n log n)\n");
+        std::printf("closed loops: of the loops one offset gave, those that end where they start; "
+                    "%d open\n", open);
     }
 
 private:
     struct Size {
         int64_t n;
         double ms;
+        int loops;  // -1: not counted (cases other than the distance ones)
+        int closed;
     };
     std::map<std::string, std::vector<Size>> m_cases;
 };

@@ -237,4 +237,92 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
     }
 }
 
+namespace {
+
+// Chains of a parent and its children, searched for crossings with link
+// lines: a grid over the chains' boxes, and one over the segments of each
+// long chain, built when a line first reaches it.
+class CLinkObstacles {
+public:
+    explicit CLinkObstacles(std::vector<const CCurveList*> chains) : m_chains(std::move(chains))
+    {
+        std::vector<SegmentBox> boxes;
+        boxes.reserve(m_chains.size());
+        for (const CCurveList* c : m_chains)
+            boxes.push_back(ChainBox(*c));
+        m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+        m_segmentGrids.resize(m_chains.size());
+    }
+
+    // Whether the line from a to b crosses or touches one of the chains
+    // away from its two ends.
+    bool Blocks(const CPoint2D& a, const CPoint2D& b)
+    {
+        const CLineSegment2D line(a, b);
+        const SegmentBox box = IntersectionBox(line, kClosedSegment);
+        m_grid->Query(box, m_near);
+        for (int c : m_near) {
+            const CCurveList& chain = *m_chains[static_cast<size_t>(c)];
+            const std::vector<int>* among = nullptr;
+            if (chain.segments.size() > kDirectSegments) {
+                auto& grid = m_segmentGrids[static_cast<size_t>(c)];
+                if (!grid) {
+                    std::vector<SegmentBox> boxes;
+                    boxes.reserve(chain.segments.size());
+                    for (const auto& s : chain.segments)
+                        boxes.push_back(IntersectionBox(*s, kClosedSegment));
+                    grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+                }
+                grid->Query(box, m_segments);
+                if (m_segments.empty())
+                    continue;
+                among = &m_segments;
+            }
+            chain.IntersectSegmentAmong(line, among, &m_points, nullptr, kClosedSegment, kClosedSegment);
+            for (const CPoint2D& x : m_points)
+                if (!Near(x, a) && !Near(x, b))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    // Chains of at most this many segments are searched whole.
+    static constexpr size_t kDirectSegments = 32;
+
+    // Meeting a pass at a link point is where the line belongs; within the
+    // chaining tolerance of it, a crossing clips nothing.
+    static bool Near(const CPoint2D& x, const CPoint2D& end)
+    {
+        return (x - end).Length() < g_geometryTolerance * kChainingToleranceFactor;
+    }
+
+    std::vector<const CCurveList*> m_chains;
+    std::unique_ptr<CSegmentGrid> m_grid;
+    std::vector<std::unique_ptr<CSegmentGrid>> m_segmentGrids;
+    std::vector<int> m_near, m_segments;
+    std::vector<CPoint2D> m_points;
+};
+
+} // namespace
+
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
+{
+    std::unordered_map<const CRegionNode*, std::unique_ptr<CLinkObstacles>> obstacles;
+    for (CRegionNode* node : nodes) {
+        node->retractLink = 0;
+        const CRegionNode* parent = node->parent;
+        if (parent == nullptr || node->parentPoint.IsEqual(node->entryPoint))
+            continue;
+        auto& around = obstacles[parent];
+        if (!around) {
+            std::vector<const CCurveList*> chains{parent->pass};
+            for (const CRegionNode* child : parent->children)
+                chains.push_back(child->pass);
+            around = std::make_unique<CLinkObstacles>(std::move(chains));
+        }
+        node->retractLink = around->Blocks(node->parentPoint, node->entryPoint) ? 1 : 0;
+    }
+}
+
 } // namespace toolpath

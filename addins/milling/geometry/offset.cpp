@@ -91,6 +91,8 @@ int CCurveList::Offset(double distance, int side, std::vector<std::unique_ptr<CC
         for (auto& list : lists)
             list->Simplify(simplifyTolerance);
     }
+    if (IsClosed())
+        CloseJoinedLoops(lists);
     for (auto& list : lists)
         results.push_back(std::move(list));
     return count;

@@ -343,6 +343,27 @@ void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists)
                 segment = std::make_unique<CLineSegment2D>(segment->GetStartPoint(), segment->GetEndPoint());
 }
 
+void CloseJoinedLoops(std::vector<std::unique_ptr<CCurveList>>& lists)
+{
+    const double join = g_geometryTolerance * kChainingToleranceFactor;
+    for (auto& list : lists) {
+        if (list->GetCount() < 2)
+            continue;
+        CSegment2D& first = *list->segments.front();
+        CSegment2D& last = *list->segments.back();
+        const CPoint2D end = last.GetEndPoint(), start = first.GetStartPoint();
+        const double gap = (end - start).Length();
+        if (!(gap > 0.0) || !(gap < join))
+            continue;
+        if (last.GetType() != kSegmentTypeArc)
+            last.SetEndPoint(start);
+        else if (first.GetType() != kSegmentTypeArc)
+            first.SetStartPoint(end);
+        else if (!end.IsEqual(start))
+            list->Append(std::make_unique<CLineSegment2D>(end, start));
+    }
+}
+
 bool OffsetResultIsSound(const CCurveList& chain, double distance,
                          const std::vector<std::unique_ptr<CCurveList>>& lists)
 {

@@ -112,6 +112,15 @@ bool IsArcSliver(const CSegment2D& piece, double length);
 // Replaces every such arc of the lists by its chord.
 void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists);
 
+// The offset's pieces are joined at the chaining tolerance, so a loop can
+// come back to its start only within that tolerance and read as open at the
+// tolerance the caller works at. Makes every list whose end lies within the
+// chaining tolerance of its start meet its start exactly: the last segment's
+// end (a line's) or the first's start (a line's) moves onto the other end;
+// between two arcs a line of that length joins them. Other lists stay open.
+// Call at the caller's tolerance, outside the raised chaining scope.
+void CloseJoinedLoops(std::vector<std::unique_ptr<CCurveList>>& lists);
+
 // True when every list of an offset is sound: closed when the chain is
 // closed, and no point of any piece nearer to the chain than the distance.
 bool OffsetResultIsSound(const CCurveList& chain, double distance,

@@ -164,6 +164,8 @@ int StagedOffset(const CCurveList& chain, double distance, int side, std::vector
         for (auto& list : lists)
             list->Simplify(simplifyTolerance);
     }
+    if (chain.IsClosed())
+        CloseJoinedLoops(lists);
     for (auto& list : lists)
         results.push_back(std::move(list));
     return count;
