@@ -51,6 +51,10 @@ public:
     // For many points in one box: the segments whose boxes lie nearer to
     // box than reach (all of them for an unbounded box), in no set order.
     void Within(const SegmentBox& box, double reach, std::vector<int>& out) const;
+    // Within for a box among the segments that Within gave for a box
+    // holding it (by the same reach): the same segments, found without a
+    // search of the tree.
+    void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out) const;
     // IsNearer among the given segments only: those Within a box that holds
     // p, by a reach of at least threshold.
     bool IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const;
@@ -123,8 +127,10 @@ void CloseJoinedLoops(std::vector<std::unique_ptr<CCurveList>>& lists);
 
 // True when every list of an offset is sound: closed when the chain is
 // closed, and no point of any piece nearer to the chain than the distance.
+// tree: the chain's distance tree when the caller has built one already.
 bool OffsetResultIsSound(const CCurveList& chain, double distance,
-                         const std::vector<std::unique_ptr<CCurveList>>& lists);
+                         const std::vector<std::unique_ptr<CCurveList>>& lists,
+                         const CChainDistance* tree = nullptr);
 
 // The offset by filtering: every segment's offset and a circle round every
 // outer vertex, split where they cross, the portions that keep the distance
