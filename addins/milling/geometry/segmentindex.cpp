@@ -199,6 +199,9 @@ void CSegmentGrid::Query(const SegmentBox& box, std::vector<int>& out, bool sort
         take(i);
     for (const Level& level : m_levels) {
         const size_t cells = level.keys.size();
+        // Levels between the sizes that boxes have hold nothing.
+        if (cells == 0)
+            continue;
         int64_t x0, y0, x1, y1;
         if (box.unbounded || !CellRange(box, level.cellSize, x0, y0, x1, y1) ||
             static_cast<double>(y1 - y0 + 1) > static_cast<double>(cells)) {
