@@ -17,8 +17,8 @@ namespace {
 // segments (pass segment i, then child segment j) nearer than the stop
 // distance when there is one, else the first pair at the least distance.
 // The grid and the tree over the pass are built once for all its children.
-// Pairs nearer than the stop come from the pass segments within the stop of
-// each child segment; the least distance is searched within a reach that
+// Pairs nearer than the stop come from the child segments within the stop of
+// each pass segment in turn, until one is found; the least distance is searched within a reach that
 // starts at the stop distance and doubles until a pair lies within it,
 // nearest tree nodes first, each pass segment measured only against the
 // child segments within the best distance found so far.
@@ -44,12 +44,27 @@ public:
             boxes.push_back(IntersectionBox(*s, kClosedSegment));
         Pair best;
         const double stop = stopDistance + g_geometryTolerance;
+        const CSegmentGrid childGrid(boxes);
+        std::vector<int> childFound;
         if (stopDistance > 0.0) {
-            for (int j = 0; j < static_cast<int>(boxes.size()); ++j)
-                Visit(other, boxes, j, stop, [&](const Pair& p) {
-                    if (stop > p.distance && (!best.found || p.Before(best)))
+            // The first pair in the order of the pass's segments, then the
+            // child's: the pass segments in order, each against the child
+            // segments within the stop in order, until one pair is nearer
+            // than the stop. Mostly the first pass segment has one, as the
+            // passes of a pocket keep the step from one another.
+            for (int i = 0; i < m_grid.Count() && !best.found; ++i) {
+                const SegmentBox& box = m_grid.Box(i);
+                childGrid.Query(Grown(box, stop), childFound);
+                for (int j : childFound) {
+                    if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
+                        continue;
+                    const Pair p = Measure(other, i, j);
+                    if (stop > p.distance) {
                         best = p;
-                });
+                        break;
+                    }
+                }
+            }
             if (best.found) {
                 Take(child, best);
                 return;
@@ -61,9 +76,7 @@ public:
         SegmentBox childBox = boxes.front();
         for (const SegmentBox& box : boxes)
             childBox = Enclosing(childBox, box);
-        const CSegmentGrid childGrid(boxes);
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
-        std::vector<int> childFound;
         for (double reach = stopDistance > 0.0 ? stop : kFirstReach;; reach *= 2.0) {
             if (!std::isfinite(reach)) { // no finite distance: the plain search decides
                 m_pass.ClosestPoints(other, child.parentPoint, child.entryPoint, &child.parentSegment,
@@ -176,20 +189,6 @@ private:
         return boxes;
     }
 
-    // Measures child segment j against the pass segments whose boxes lie
-    // within reach of its box.
-    template <typename Use>
-    void Visit(const CCurveList& other, const std::vector<SegmentBox>& boxes, int j, double reach, Use&& use) const
-    {
-        const SegmentBox& box = boxes[static_cast<size_t>(j)];
-        m_grid.Query(Grown(box, reach), m_found);
-        for (int i : m_found) {
-            if (BoxDistance(m_grid.Box(i), box) > reach)
-                continue;
-            use(Measure(other, i, j));
-        }
-    }
-
     Pair Measure(const CCurveList& other, int i, int j) const
     {
         Pair p;
@@ -213,7 +212,6 @@ private:
     const CCurveList& m_pass;
     CSegmentGrid m_grid;
     std::vector<Node> m_nodes; // the root first
-    mutable std::vector<int> m_found;
 };
 
 } // namespace
