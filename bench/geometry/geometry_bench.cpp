@@ -21,7 +21,11 @@
 // the loops the offset gave are closed, and its growth against n log n from
 // the size before: growth =
 // (t(n) / t(m)) / ((n log n) / (m log m)); about 1 or below is n log n or
-// better, 10 / log-ratio above that is quadratic.
+// better, 10 / log-ratio above that is quadratic. Beside the staged
+// distance cases that have a goal it gives the goal (CPU ms on a machine
+// of the class the goals were set on) and whether the time meets it:
+// stroke outlines within 0.5 / 7 / 90 ms at 1 k / 10 k / 100 k segments,
+// polygons and gears of 1 k segments at 1 % within 1.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -348,8 +352,9 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %9s %12s %8s %12s\n", "case", "segments", "cpu ms", "growth", "closed loops");
-        int open = 0;
+        std::printf("\n%-26s %9s %12s %8s %12s %13s\n", "case", "segments", "cpu ms", "growth", "closed loops",
+                    "goal ms");
+        int open = 0, goals = 0, met = 0;
         for (auto& [name, sizes] : m_cases) {
             // Interleaved repetitions report the sizes of a case in any order.
             std::sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) { return a.n < b.n; });
@@ -364,8 +369,14 @@ public:
                 }
                 if (sizes[k].loops >= 0) {
                     std::printf(" %5d of %-4d%s", sizes[k].closed, sizes[k].loops,
-                                sizes[k].closed < sizes[k].loops ? " OPEN" : "");
+                                sizes[k].closed < sizes[k].loops ? " OPEN" : "     ");
                     open += sizes[k].loops - sizes[k].closed;
+                }
+                if (const double goal = GoalOf(name, sizes[k].n); goal > 0.0) {
+                    const bool meets = sizes[k].ms <= goal;
+                    std::printf(" %8.2f %s", goal, meets ? "met" : "MISSED");
+                    ++goals;
+                    met += meets;
                 }
                 std::printf("\n");
             }
@@ -373,9 +384,25 @@ public:
         std::printf("growth: time ratio over the n log n ratio from the size before (1 = n log n)\n");
         std::printf("closed loops: of the loops one offset gave, those that end where they start; "
                     "%d open\n", open);
+        std::printf("goal ms: the time a case should take on the goals' machine class; %d of %d met\n", met,
+                    goals);
     }
 
 private:
+    // The goal of a case at a size in CPU ms, or 0 for none.
+    static double GoalOf(const std::string& name, int64_t n)
+    {
+        if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos)
+            return 0.0;
+        if (name.find("/stroke_") != std::string::npos)
+            return n == 1000 ? 0.5 : n == 10000 ? 7.0 : n == 100000 ? 90.0 : 0.0;
+        const bool onePercent = name.find("_1pct_") != std::string::npos;
+        if (onePercent && n == 1000 &&
+            (name.find("/polygon_") != std::string::npos || name.find("/gear_") != std::string::npos))
+            return 1.3;
+        return 0.0;
+    }
+
     struct Size {
         int64_t n;
         double ms;
