@@ -94,11 +94,15 @@ uint64_t CSegmentGrid::Key(int64_t x, int64_t y)
 
 CSegmentGrid::CSegmentGrid(std::vector<SegmentBox> boxes, double minCellSize) : m_boxes(std::move(boxes))
 {
-    m_stamp.assign(m_boxes.size(), 0);
     // A box without finite corners can only be answered as unbounded.
     for (SegmentBox& b : m_boxes)
         if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
             b.unbounded = true;
+    if (m_boxes.size() <= kScanCount) {
+        m_scan = true;
+        return;
+    }
+    m_stamp.assign(m_boxes.size(), 0);
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     std::vector<double> extents;
@@ -184,6 +188,12 @@ bool CSegmentGrid::CellRange(const SegmentBox& box, double cellSize, int64_t& x0
 void CSegmentGrid::Query(const SegmentBox& box, std::vector<int>& out, bool sorted) const
 {
     out.clear();
+    if (m_scan) {
+        for (int i = 0; i < Count(); ++i)
+            if (box.Overlaps(m_boxes[i]))
+                out.push_back(i);
+        return;
+    }
     if (++m_query == 0) {
         std::fill(m_stamp.begin(), m_stamp.end(), 0);
         m_query = 1;
