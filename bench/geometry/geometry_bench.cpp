@@ -389,11 +389,14 @@ public:
     }
 
 private:
-    // The goal of a case at a size in CPU ms, or 0 for none.
-    static double GoalOf(const std::string& name, int64_t n)
+    // The goal of a case at a size in CPU ms, or 0 for none. A shape's
+    // segment count lies near the size asked for (a stroke outline has a few
+    // more): the size is the nearest power of ten.
+    static double GoalOf(const std::string& name, int64_t segments)
     {
-        if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos)
+        if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos || segments <= 0)
             return 0.0;
+        const int64_t n = static_cast<int64_t>(std::pow(10.0, std::round(std::log10(static_cast<double>(segments)))));
         if (name.find("/stroke_") != std::string::npos)
             return n == 1000 ? 0.5 : n == 10000 ? 7.0 : n == 100000 ? 90.0 : 0.0;
         const bool onePercent = name.find("_1pct_") != std::string::npos;
