@@ -6,12 +6,12 @@
 
 namespace {
 
-void Include(SegmentBox& box, const CPoint2D& p)
+void Include(SegmentBox& box, double x, double y)
 {
-    box.minX = std::min(box.minX, p.x);
-    box.minY = std::min(box.minY, p.y);
-    box.maxX = std::max(box.maxX, p.x);
-    box.maxY = std::max(box.maxY, p.y);
+    box.minX = std::min(box.minX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxX = std::max(box.maxX, x);
+    box.maxY = std::max(box.maxY, y);
 }
 
 } // namespace
@@ -42,7 +42,8 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
     const CPoint2D s = segment.GetStartPoint();
     box.minX = box.maxX = s.x;
     box.minY = box.maxY = s.y;
-    Include(box, segment.GetEndPoint());
+    const CPoint2D end = segment.GetEndPoint();
+    Include(box, end.x, end.y);
     const double tol = g_geometryTolerance;
     double margin = 4.0 * tol;
     if (segment.GetType() == kSegmentTypeArc) {
@@ -62,12 +63,15 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         const CVector2D& s = arc.ccw ? arc.startDir : arc.endDir;
         const CVector2D& e = arc.ccw ? arc.endDir : arc.startDir;
         const bool half = s.x * e.y - s.y * e.x >= 0.0;
-        const CPoint2D axes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const CPoint2D& axis : axes) {
-            const double fromStart = s.x * axis.y - s.y * axis.x, toEnd = axis.x * e.y - axis.y * e.x;
+        // Plain numbers: the points' type is polymorphic, and building four
+        // of them costs more than the rest of the box.
+        static constexpr double kAxes[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& axis : kAxes) {
+            const double ax = axis[0], ay = axis[1];
+            const double fromStart = s.x * ay - s.y * ax, toEnd = ax * e.y - ay * e.x;
             const bool swept = half ? fromStart >= 0.0 && toEnd >= 0.0 : !(fromStart < 0.0 && toEnd < 0.0);
             if (full || swept)
-                Include(box, arc.centre + axis * arc.radius);
+                Include(box, arc.centre.x + ax * arc.radius, arc.centre.y + ay * arc.radius);
         }
         // Directions are compared within the tolerance, which on the circle
         // is a length of about radius times the tolerance.
