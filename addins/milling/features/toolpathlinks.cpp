@@ -237,19 +237,24 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
 
 namespace {
 
-// Chains of a parent and its children, searched for crossings with link
-// lines: a grid over the chains' boxes, and one over the segments of each
-// long chain, built when a line first reaches it.
+// The chains a link line must not cross: the parent's pass and the passes of
+// its islands. A grid over the chains' boxes; a long chain is searched
+// through the boxes of its segments, one by one for its first few lines and
+// through a grid over them once it has been reached often (a ring with one
+// link does not pay for a grid).
 class CLinkObstacles {
 public:
+    // chains: the parent's pass first, then the islands'.
     explicit CLinkObstacles(std::vector<const CCurveList*> chains) : m_chains(std::move(chains))
     {
+        // Every line starts on the parent's pass, whose box it always meets:
+        // the grid holds the islands only.
         std::vector<SegmentBox> boxes;
         boxes.reserve(m_chains.size());
-        for (const CCurveList* c : m_chains)
-            boxes.push_back(ChainBox(*c));
+        for (size_t c = 1; c < m_chains.size(); ++c)
+            boxes.push_back(ChainBox(*m_chains[c]));
         m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
-        m_segmentGrids.resize(m_chains.size());
+        m_long.resize(m_chains.size());
     }
 
     // Whether the line from a to b crosses or touches one of the chains
@@ -259,26 +264,21 @@ public:
         const CLineSegment2D line(a, b);
         const SegmentBox box = IntersectionBox(line, kClosedSegment);
         m_grid->Query(box, m_near);
+        for (int& island : m_near)
+            ++island;
+        m_near.insert(m_near.begin(), 0);
         for (int c : m_near) {
             const CCurveList& chain = *m_chains[static_cast<size_t>(c)];
             const std::vector<int>* among = nullptr;
             if (chain.segments.size() > kDirectSegments) {
-                auto& grid = m_segmentGrids[static_cast<size_t>(c)];
-                if (!grid) {
-                    std::vector<SegmentBox> boxes;
-                    boxes.reserve(chain.segments.size());
-                    for (const auto& s : chain.segments)
-                        boxes.push_back(IntersectionBox(*s, kClosedSegment));
-                    grid = std::make_unique<CSegmentGrid>(std::move(boxes));
-                }
-                grid->Query(box, m_segments);
+                Near(static_cast<size_t>(c), box, m_segments);
                 if (m_segments.empty())
                     continue;
                 among = &m_segments;
             }
             chain.IntersectSegmentAmong(line, among, &m_points, nullptr, kClosedSegment, kClosedSegment);
             for (const CPoint2D& x : m_points)
-                if (!Near(x, a) && !Near(x, b))
+                if (!AtEnd(x, a) && !AtEnd(x, b))
                     return true;
         }
         return false;
@@ -287,17 +287,46 @@ public:
 private:
     // Chains of at most this many segments are searched whole.
     static constexpr size_t kDirectSegments = 32;
+    // Lines a long chain answers from its segment boxes before it gets a grid.
+    static constexpr int kScansBeforeGrid = 4;
+
+    struct LongChain {
+        std::vector<SegmentBox> boxes;
+        std::unique_ptr<CSegmentGrid> grid;
+        int scans = 0;
+    };
+
+    // The segments of long chain c whose boxes overlap box, ascending.
+    void Near(size_t c, const SegmentBox& box, std::vector<int>& out)
+    {
+        LongChain& chain = m_long[c];
+        if (chain.boxes.empty()) {
+            chain.boxes.reserve(m_chains[c]->segments.size());
+            for (const auto& s : m_chains[c]->segments)
+                chain.boxes.push_back(IntersectionBox(*s, kClosedSegment));
+        }
+        if (!chain.grid && ++chain.scans > kScansBeforeGrid)
+            chain.grid = std::make_unique<CSegmentGrid>(chain.boxes);
+        if (chain.grid) {
+            chain.grid->Query(box, out);
+            return;
+        }
+        out.clear();
+        for (size_t i = 0; i < chain.boxes.size(); ++i)
+            if (chain.boxes[i].Overlaps(box))
+                out.push_back(static_cast<int>(i));
+    }
 
     // Meeting a pass at a link point is where the line belongs; within the
     // chaining tolerance of it, a crossing clips nothing.
-    static bool Near(const CPoint2D& x, const CPoint2D& end)
+    static bool AtEnd(const CPoint2D& x, const CPoint2D& end)
     {
         return (x - end).Length() < g_geometryTolerance * kChainingToleranceFactor;
     }
 
     std::vector<const CCurveList*> m_chains;
     std::unique_ptr<CSegmentGrid> m_grid;
-    std::vector<std::unique_ptr<CSegmentGrid>> m_segmentGrids;
+    std::vector<LongChain> m_long;
     std::vector<int> m_near, m_segments;
     std::vector<CPoint2D> m_points;
 };
@@ -314,9 +343,13 @@ void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
             continue;
         auto& around = obstacles[parent];
         if (!around) {
+            // The parent's area less its islands is where the tool may go;
+            // the other passes under it (rings, areas left standing) lie
+            // inside that area and may be crossed.
             std::vector<const CCurveList*> chains{parent->pass};
             for (const CRegionNode* child : parent->children)
-                chains.push_back(child->pass);
+                if (child->island)
+                    chains.push_back(child->pass);
             around = std::make_unique<CLinkObstacles>(std::move(chains));
         }
         node->retractLink = around->Blocks(node->parentPoint, node->entryPoint) ? 1 : 0;

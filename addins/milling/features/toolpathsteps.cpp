@@ -218,8 +218,8 @@ IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, doubl
     return out;
 }
 
-void ClipToAreas(std::unique_ptr<CCurveList> loop, const ChainList& areas, const std::vector<std::unique_ptr<CChainIndex>>& indexes,
-                 PairSearch search, ChainList& out)
+void ClipToAreas(std::unique_ptr<CCurveList> loop, const ChainList& areas,
+                 const std::vector<std::unique_ptr<CChainIndex>>& indexes, PairSearch search, ChainList& out)
 {
     const std::unique_ptr<CChainIndex> loopIndex =
         search == PairSearch::Indexed ? std::make_unique<CChainIndex>(*loop) : nullptr;

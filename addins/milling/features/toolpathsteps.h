@@ -123,11 +123,11 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
 // Sets CRegionNode::retractLink of every node: 1 where its link is not a
 // safe feed move, because the straight line from the parent point to the
 // entry point crosses the parent's pass or the pass of one of the parent's
-// children (the node's own included) away from its ends. Such a line cuts
-// outside the area the parent's pass bounds or into the clearance of an
-// island or a ring. A link point found within the stop distance rather than
-// at the nearest pair can lie beyond a corner of the child's own pass. Call
-// after LinkToParents.
+// island children (the node's own included) away from its ends. Such a line
+// cuts outside the area the parent's pass bounds or into the clearance of an
+// island. A link point found within the stop distance rather than at the
+// nearest pair can lie beyond a corner of the child's own pass. Call after
+// LinkToParents.
 void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes);
 
 // How the tool goes from a pass to a child pass and back: retract, traverse

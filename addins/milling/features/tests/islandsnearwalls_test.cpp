@@ -39,9 +39,20 @@ struct Placed {
 std::unique_ptr<CCurveList> CIsland(CPoint2D c, double w, double h, double lip, double mouth, int facing)
 {
     const double x0 = -w / 2, x1 = w / 2, y0 = -h / 2, y1 = h / 2, side = std::min(0.6, w / 6);
-    std::vector<CPoint2D> p = {{x0, y0},        {-mouth / 2, y0},    {-mouth / 2, y0 + lip}, {x0 + side, y0 + lip},
-                               {x0 + side, y1 - side}, {x1 - side, y1 - side}, {x1 - side, y0 + lip}, {mouth / 2, y0 + lip},
-                               {mouth / 2, y0},  {x1, y0},           {x1, y1},               {x0, y1}};
+    // Along the bottom to the mouth, round the bay, out of the mouth and round
+    // the outside.
+    std::vector<CPoint2D> p = {{x0, y0},
+                               {-mouth / 2, y0},
+                               {-mouth / 2, y0 + lip},
+                               {x0 + side, y0 + lip},
+                               {x0 + side, y1 - side},
+                               {x1 - side, y1 - side},
+                               {x1 - side, y0 + lip},
+                               {mouth / 2, y0 + lip},
+                               {mouth / 2, y0},
+                               {x1, y0},
+                               {x1, y1},
+                               {x0, y1}};
     for (CPoint2D& q : p) {
         if (facing == 1)
             q = CPoint2D(q.y, -q.x); // turned a quarter clockwise: the mouth faces left
@@ -161,7 +172,7 @@ RandomPart MakePart(std::mt19937& random)
     }
     for (Placed& p : placed)
         part.parts.push_back(std::move(p.outline));
-    // Walls at any angle: every other part is turned as a whole.
+    // Walls at any angle: half of the parts are turned as a whole.
     if (unit(random) < 0.5) {
         const double angle = between(0.0, kTwoPi);
         for (auto& p : part.parts)
@@ -195,8 +206,9 @@ TEST(IslandsNearWallsProperty, ToolCentreNeverComesNearerThanRadiusPlusAllowance
             for (const double step : {40.0, 75.0}) {
                 if (kind == Kind::Contour && step > 40.0)
                     continue;
-                SCOPED_TRACE(testing::Message() << "round " << round << (kind == Kind::Pocket ? " pocket " : " contour ")
-                                                << step << " %\n" << Describe(part));
+                SCOPED_TRACE(testing::Message() << "round " << round
+                                                << (kind == Kind::Pocket ? " pocket " : " contour ") << step << " %\n"
+                                                << Describe(part));
                 CMillingParams params = toolpathtest::Params(0, -1, 2, part.toolDiameter, part.offset);
                 params.tool.radialStep = step;
                 std::vector<CMove> moves;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "addins/milling/features/contourfeature.h"
+#include "addins/milling/features/pocketfeature.h"
+#include "addins/milling/features/tests/toolpath_check.h"
 #include "addins/milling/features/tests/toolpathtestsupport.h"
 #include "addins/milling/features/toolpathsteps.h"
 
@@ -107,11 +109,49 @@ TEST(ToolpathLinks, FeedingWalkRetractsOverAMarkedLink)
         EXPECT_EQ(feedsAcross, retract ? 0 : 2);
         EXPECT_EQ(rapidsUp, retract ? 2 : 0);
         // No cutting move in the plane crosses the child's circle.
-        for (const CMove& m : moves)
-            if (IsFeedMove(m.flag) && toolpathtest::Horizontal(m) && m.end.z < 0.0)
-                for (const CPoint2D& p : toolpathtest::SampleMove(m, 32))
-                    EXPECT_GE((p - CPoint2D(20, 10)).Length(), 3.0 - 1e-9);
+        for (const CMove& m : moves) {
+            if (!IsFeedMove(m.flag) || !toolpathtest::Horizontal(m) || m.end.z > 0.0)
+                continue;
+            for (const CPoint2D& p : toolpathtest::SampleMove(m, 32)) {
+                EXPECT_GE((p - CPoint2D(20, 10)).Length(), 3.0 - 1e-9);
+            }
+        }
     }
+}
+
+// A round field of small gear-shaped islands 12 apart in a gear-shaped
+// boundary, cleared with a tool of diameter 4 at 40 %: the links from a ring
+// to the islands' passes, found within one step-over, used to run across
+// the corners of the islands' passes and past neighbouring islands, up to
+// 0.7 into the clearance. Every straight feed move keeps the tool radius.
+TEST(ToolpathLinks, PocketLinksAmongGearIslandsKeepTheToolRadius)
+{
+    Chains part;
+    auto gearAt = [](int teeth, double rootRadius, CPoint2D c) {
+        return Moved(Gear(teeth, 1.5 * rootRadius / teeth), c);
+    };
+    part.push_back(gearAt(125, 24.0 * std::sqrt(2.0) + 10.5, {0, 0}));
+    for (int k = 0; k < 20; ++k)
+        part.push_back(gearAt(6, 2.5, {-24.0 + 12.0 * (k % 5), -24.0 + 12.0 * (k / 5)}));
+    CMillingParams params = toolpathtest::Params(0, -1, 2, 4.0, 0.0);
+    params.tool.radialStep = 40.0;
+    CPocketFeature pocket;
+    ASSERT_TRUE(pocket.ComputeFromContours(part, params, nullptr).ok());
+    const toolpathcheck::OutlineSet outlines(part);
+    double nearest = 1e300;
+    size_t worst = 0;
+    const std::vector<CMove>& moves = pocket.Moves();
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const CMove& m = moves[i];
+        if (!IsFeedMove(m.flag) || IsArcMove(m.flag) || !toolpathtest::Horizontal(m) || m.end.z > 0.0)
+            continue;
+        const double d = outlines.DistanceFrom(toolpathcheck::PlaneCurve::FromMove(m), 3.0);
+        if (d < nearest) {
+            nearest = d;
+            worst = i;
+        }
+    }
+    EXPECT_GE(nearest, 2.0 - 1e-6) << "move " << worst;
 }
 
 } // namespace
