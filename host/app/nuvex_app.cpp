@@ -110,6 +110,9 @@ BOOL CNuvexApp::InitInstance()
     UseProgramFolder();
     OnStartupStep(StartupStep::ProgramFolder);
     LoadLanguageChoice();
+    // What the settings file and the language files could not give is told
+    // on stderr now and in the first message box.
+    ReportStoreProblems();
     OnStartupStep(StartupStep::LanguageLoaded);
 
     // 3-5. OLE, the control containers and the profile.
@@ -189,6 +192,9 @@ BOOL CNuvexApp::InitInstance()
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
     OnStartupStep(StartupStep::MainWindowShown);
+    // From now on problems with the program's files are shown as they come,
+    // those of the start-up first.
+    ShowProblemsWith([this](const std::string& text) { m_prompts->ShowMessage(text, PromptButtons::Ok); });
     return TRUE;
 }
 
@@ -206,6 +212,9 @@ BOOL CNuvexApp::OnIdle(LONG count)
 int CNuvexApp::ExitInstance()
 {
     SaveAddinConfigs();
+    // A settings file that could not take the bar layout or the recent
+    // files says so.
+    ReportStoreProblems();
     DestroyHostApplication();
     return CWinApp::ExitInstance();
 }
