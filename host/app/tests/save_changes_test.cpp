@@ -387,6 +387,49 @@ TEST_F(SaveChangesTest, ASaveThatFailsWhileClosingKeepsTheProgramOpenAndSaysWhy)
     EXPECT_NE(Messages()[1].find("Not a directory"), std::string::npos) << Messages()[1];
     ASSERT_NE(program->Frame(), nullptr);
     EXPECT_TRUE(::IsWindow(program->Frame()->GetSafeHwnd()));
+
+    // The main window's close with Save in its dialog: the window stays.
+    requests.clear();
+    SetIdleScript([]() {
+        HWND dialog = Dialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        ::SendMessageA(dialog, WM_COMMAND, kWindowsManagerSave, 0);
+        return true;
+    });
+    HWND frame = program->Frame()->GetSafeHwnd();
+    program->Frame()->SendMessage(WM_CLOSE, 0, 0);
+    SetIdleScript(nullptr);
+    EXPECT_TRUE(::IsWindow(frame));
+    EXPECT_EQ(program->ActiveDocument(), first);
+    EXPECT_TRUE(first->IsModified());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Not a directory"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(ReadFileBytes(Path("locked")), "a plain file");
+}
+
+// A drawing never saved whose save fails: Yes in its close prompt asks for
+// a name, and the failed save keeps the drawing open with its changes,
+// says why and leaves no file under the name. (A folder under a plain file
+// is refused by the save dialog itself, which asks again.)
+TEST_F(SaveChangesTest, YesForANewDrawingWhoseSaveFailsKeepsItOpen)
+{
+    auto* refusing = new TestObject("cannot save");
+    refusing->failSave = true;
+    first->GetHostDocument()->AddObject(new CEntityRecord(static_cast<IObjectBase*>(refusing)));
+    first->SetModifiedFlag(TRUE);
+    saveAnswers = {Path("new.nvx")};
+    closePromptAnswer = IDYES;
+    requests.clear();
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    EXPECT_EQ(SaveDialogs(), 1u);
+    EXPECT_EQ(program->ActiveDocument(), first);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(Path("new.nvx")));
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages()[1].find("\"" + Path("new.nvx") + "\": an object could not be saved"), std::string::npos)
+        << Messages()[1];
 }
 
 // Save As onto an existing file, with a drawing whose save fails: the file

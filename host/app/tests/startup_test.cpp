@@ -219,6 +219,30 @@ TEST_F(StartupTest, AConfigurationFileThatCannotBeWrittenAtExitIsToldAndKept)
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
 }
 
+// A folder where the configuration file should be: told when it is read,
+// and told again at exit, where it stays as it was (it cannot be kept aside,
+// so it is not replaced).
+TEST_F(StartupTest, AFolderInPlaceOfAConfigurationFileIsToldAndLeftAlone)
+{
+    TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    std::filesystem::remove(folder.Path() / "AddInsCfg" / "testaddin.cfg");
+    folder.Write("AddInsCfg/testaddin.cfg/inside", "kept");
+    RunningProgram program;
+    ASSERT_TRUE(program.Start());
+    EXPECT_NE(program.App().AddinRecords().at(0).addin, nullptr);
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\" cannot be read (Is a directory)"),
+              std::string::npos)
+        << program.messages[0];
+    program.Stop();
+    ASSERT_EQ(program.messages.size(), 2u);
+    EXPECT_NE(program.messages[1].find("\"AddInsCfg/testaddin.cfg\" cannot be written (the damaged file cannot be "
+                                       "kept aside"),
+              std::string::npos)
+        << program.messages[1];
+    EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg/inside"), "kept");
+}
+
 TEST_F(StartupTest, TwoAddinsAreTwoRecordsInFileOrderEachConnectedOnce)
 {
     TestAddinModule first(folder.AddTestAddin("alpha"));
