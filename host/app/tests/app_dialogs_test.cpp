@@ -5,6 +5,8 @@
 // an add-in's file opened through its handler), and the properties page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -239,6 +241,35 @@ TEST_F(AppDialogsTest, OptionsStoresTheChosenLanguageForTheNextStartOnly)
         ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(folder.Read("Language/language.txt"), "FR\n");
+}
+
+// A language choice that cannot be written is told, and the earlier
+// choice stays: here a folder stands where the file's new copy is made.
+TEST_F(AppDialogsTest, OptionsThatCannotStoreTheChoiceSaysSoAndKeepsTheEarlierOne)
+{
+    folder.Write("Language/nuvex.txt", "EN LNAME EN English\nDE LNAME DE Deutsch\n");
+    folder.Write("Language/language.txt", "de\n");
+    std::filesystem::create_directory(folder.Path() / "Language" / "language.txt.new");
+    folder.Write("Language/language.txt.new/inside", "kept");
+    Start();
+    requests.clear();
+    PlayOptions([](HWND dialog) {
+        ::SendMessageA(::GetDlgItem(dialog, kOptionsLanguageList), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>("English"));
+        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(folder.Read("Language/language.txt"), "de\n");
+    EXPECT_EQ(folder.Read("Language/language.txt.new/inside"), "kept");
+    std::vector<std::string> messages;
+    for (const DialogRequest& request : requests) {
+        if (request.kind == DialogRequestKind::MessageBox) {
+            messages.push_back(request.text);
+        }
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"Language/language.txt\" (Is a directory); the earlier choice is kept."),
+              std::string::npos)
+        << messages[0];
 }
 
 TEST_F(AppDialogsTest, ALanguageThatIsNotListedLeavesNoSelectionAndOKStoresNothing)
