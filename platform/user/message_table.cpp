@@ -132,6 +132,7 @@ constexpr MessageInfo kMessages[] = {
     {WM_MDIGETACTIVE, "WM_MDIGETACTIVE", K::Unused, K::Pointer, "lParam: BOOL* maximised"},
     {WM_MDISETMENU, "WM_MDISETMENU", K::Handle, K::Handle, "wParam: frame menu; lParam: window menu"},
     {WM_MDIREFRESHMENU, "WM_MDIREFRESHMENU", K::Unused, K::Unused, ""},
+    {WM_MOUSELEAVE, "WM_MOUSELEAVE", K::Unused, K::Unused, "the cursor left the client area (TrackMouseEvent)"},
     {WM_CUT, "WM_CUT", K::Unused, K::Unused, ""},
     {WM_COPY, "WM_COPY", K::Unused, K::Unused, ""},
     {WM_PASTE, "WM_PASTE", K::Unused, K::Unused, ""},
