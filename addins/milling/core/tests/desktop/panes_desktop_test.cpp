@@ -77,6 +77,9 @@ constexpr const char* kHiddenMark = " <Hidden>";
 constexpr auto kSettleTime = std::chrono::milliseconds(500);
 constexpr int kPanelOk = 1000;
 constexpr int kToolList = 211;
+constexpr int kZBottom = 201;
+// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
+constexpr const char* kDepth = "-5";
 
 // The simulation panel's controls.
 constexpr int kPhaseList = 100;
@@ -523,6 +526,17 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                      pointer.Click(top, to);
                  },
                  curvesPicked, curvesPicked},
+                {"the pocket's depth typed into Z Bottom",
+                 [&] {
+                     HWND edit = panelControl(kZBottom);
+                     clickControl(edit);
+                     pointer.Key(top, VK_END);
+                     for (size_t i = WindowText(edit).size(); i > 0; --i)
+                         pointer.Key(top, VK_BACK);
+                     EXPECT_TRUE(pointer.Type(top, kDepth));
+                 },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
                 {"Ok accepts the pocket", [&] { clickControl(panelControl(kPanelOk)); },
                  [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
                 {"the Features tab shows the tree with the pocket's item", [&] { clickPageTab(kFeaturesPage); },
