@@ -359,6 +359,7 @@ void CNuvexApp::ShowPropertiesPanel()
     CNuvexDoc* document = GetActiveDocument();
     const PropertiesPage page = ::ShowPropertiesPanel(HostApplication(), document != nullptr ? document->GetHostDocument() : nullptr,
                                                       LanguageTable());
+    SetPropertiesPane(page.group, page.item);
     m_propertiesPanel = page.panel;
     m_selectedCount = page.selectedCount;
 }

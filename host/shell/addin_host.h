@@ -182,6 +182,16 @@ public:
     HMENU GetMainMenu() const { return m_mainMenu; }
     void SetMainMenu(HMENU menu) { m_mainMenu = menu; }
 
+    // The pane group and page of the properties page, as start-up found
+    // them; -1 for both while there is none (no add-in offers the group).
+    void SetPropertiesPane(LONG group, LONG item)
+    {
+        m_propertiesGroup = group;
+        m_propertiesItem = item;
+    }
+    LONG PropertiesGroup() const { return m_propertiesGroup; }
+    LONG PropertiesItem() const { return m_propertiesItem; }
+
     // The decision the save-changes dialog leaves for the closing check:
     // non-zero lets the program close. 0 at first.
     int SaveAllResult() const { return m_saveAllResult; }
@@ -242,6 +252,8 @@ private:
     HMENU m_mainMenu = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     int m_saveAllResult = 0;
+    LONG m_propertiesGroup = -1;
+    LONG m_propertiesItem = -1;
     IAddin* m_connectingAddin = nullptr;
     std::unique_ptr<CImageStripWindow> m_snapStrip;
     std::vector<ToolbarControlRecord> m_toolbarControls;

@@ -10,6 +10,7 @@
 #include "addins/milling/features/documentmoveentities.h"
 #include "ientityrecord.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/vector3.h"
 #include "platform/controls/commctrl.h"
 #include "platform/user/commdlg.h"
 
@@ -172,6 +173,29 @@ HRESULT CMillingJob::Draw(IGraphicsContext* context)
 {
     if (CMillingOperation* operation = GetOperation(m_activeOperation))
         operation->Draw(context);
+    return S_OK;
+}
+
+HRESULT CMillingJob::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
+{
+    if (minimum == nullptr || maximum == nullptr)
+        return E_POINTER;
+    const CMillingOperation* operation = GetOperation(m_activeOperation);
+    if (operation == nullptr)
+        return S_FALSE;
+    double low[3] = {0.0, 0.0, 0.0};
+    double high[3] = {0.0, 0.0, 0.0};
+    bool any = false;
+    for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
+        if (const CMillingFeature* feature = operation->GetFeature(i))
+            feature->AddDrawnExtents(low, high, any);
+    }
+    if (!any)
+        return S_FALSE;
+    CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};
+    CVector3 hi{CReal(high[0]), CReal(high[1]), CReal(high[2])};
+    minimum->CopyFrom(&lo);
+    maximum->CopyFrom(&hi);
     return S_OK;
 }
 

@@ -20,6 +20,7 @@
 #include "host/shell/host_application.h"
 #include "host/shell/main_frame.h"
 #include "host/shell/options_dialog.h"
+#include "host/view/view_commands.h"
 #include "icontrols.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/cmdui.h"
@@ -334,6 +335,47 @@ TEST_F(AppDialogsTest, WithoutTheWorkshopGroupThereIsNoPropertiesPage)
     Start(false);
     EXPECT_EQ(program->App().PropertiesPanel(), nullptr);
     EXPECT_EQ(program->App().SelectedCountControl(), nullptr);
+    EXPECT_EQ(program->App().PropertiesGroup(), -1);
+    EXPECT_EQ(program->App().PropertiesItem(), -1);
+    // The view's properties item then does nothing (and fails nothing).
+    CNuvexDoc* document = program->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    POSITION position = document->GetFirstViewPosition();
+    CView* view = document->GetNextView(position);
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_COMMAND, kCommandProperties, 0);
+    EXPECT_EQ(program->ActiveDocument(), document);
+}
+
+// The view's context menu item "Proprietati" brings the page that the
+// application keeps as its properties page to the front of the drawing's
+// pane bar.
+TEST_F(AppDialogsTest, TheViewsPropertiesItemBringsThePropertiesPageToTheFront)
+{
+    Start(true);
+    IHostApplication* host = program->App().HostApplication();
+    LONG group = -1;
+    ASSERT_EQ(host->FindPaneGroup("Workshop", &group), S_OK);
+    LONG properties = -1;
+    LONG notes = -1;
+    ASSERT_EQ(host->FindPaneItem(group, "Properties", &properties), S_OK);
+    ASSERT_EQ(host->FindPaneItem(group, "Notes", &notes), S_OK);
+    EXPECT_EQ(program->App().PropertiesGroup(), group);
+    EXPECT_EQ(program->App().PropertiesItem(), properties);
+
+    CNuvexDoc* document = program->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    IHostDocument* pages = document->GetHostDocument();
+    ASSERT_EQ(pages->ShowPane(group, notes), S_OK);
+    LONG active = -1;
+    ASSERT_EQ(pages->GetActivePane(group, &active), S_OK);
+    ASSERT_EQ(active, notes);
+    POSITION position = document->GetFirstViewPosition();
+    CView* view = document->GetNextView(position);
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_COMMAND, kCommandProperties, 0);
+    ASSERT_EQ(pages->GetActivePane(group, &active), S_OK);
+    EXPECT_EQ(active, properties);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 // typed value and Enter reach it, Esc cancels it, a blank repeats it and
 // Esc cancels that; the add-in's owner-drawn menu item starts it and its
 // toolbar button, pressed again, cancels it; File > New opens a second drawing
-// beside the first; and File > Exit with the first drawing changed shows
+// beside the first, the Window menu lists both and its entry brings the
+// first back, the coordinates pane follows the pointer over the view; and
+// File > Exit with the first drawing changed shows
 // the save-changes dialog, whose Save button saves the drawing and closes
 // the main window, after which the loop ends and the configuration files
 // are rewritten. Skipped without Xvfb.
@@ -221,6 +223,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         };
         auto followMenu = [&] { menuChoice.Follow(); };
         std::filesystem::file_time_type writtenBefore{};
+        std::string coordinatesBefore;
         ShownRegion before;
         ShownRegion after;
         double scaleBefore = 0.0;
@@ -295,6 +298,31 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  }
                  followMenu();
                  return false;
+             }},
+            {"the Window menu lists both drawings and its first entry brings the first one back",
+             [&] {
+                 const int position = MenuPosition(menuBar.GetMenu(), "&Window");
+                 HMENU windowMenu = ::GetSubMenu(menuBar.GetMenu(), position);
+                 // The list ends the menu: the first drawing's entry is the
+                 // last but one.
+                 openMenu("&Window", ::GetMenuItemCount(windowMenu) - 2, false);
+             },
+             [&] {
+                 if (program.ActiveDocument() == document) {
+                     return true;
+                 }
+                 followMenu();
+                 return false;
+             }},
+            {"the coordinates pane follows the pointer over the view",
+             [&] {
+                 coordinatesBefore = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+                 const RECT shown = viewRect();
+                 pointer.Move(top, POINT{shown.left + 37, shown.top + 41});
+             },
+             [&] {
+                 const std::string now = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+                 return now != coordinatesBefore && now.find(" , ") != std::string::npos;
              }},
             {"File > Exit offers the changed drawing in the save-changes dialog",
              [&] {
