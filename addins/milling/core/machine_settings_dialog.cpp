@@ -4,6 +4,8 @@
 
 #include "addins/milling/core/addin_resources.h"
 #include "addins/milling/core/milling_addin.h"
+#include "addins/milling/core/store_rewrite.h"
+#include "addins/milling/features/storefile.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
 #include "platform/user/commdlg.h"
@@ -89,6 +91,24 @@ BOOL CPostprocessorSettingsDlg::OnInitDialog()
 {
     const BOOL answer = CDialog::OnInitDialog();
     m_machines->Load(m_storePath.c_str());
+    // A store with faulty lines shows the machines of its good lines and
+    // says which were left out and where the file will be kept before OK
+    // rewrites it; a store that cannot be opened says so. A missing store
+    // opens empty: OK makes it.
+    m_read = m_machines->LastRead();
+    m_keptCopy.clear();
+    if (m_read.Damaged()) {
+        const std::string text = "The machine store cannot be read whole: " +
+                                 MachineStoreReadMessage(m_storePath, m_read) + ".\n\nThe list shows the " +
+                                 std::to_string(m_machines->GetCount()) +
+                                 " machines that were read. Before OK writes the store, the file as it is now is "
+                                 "kept as " + DamagedCopyPath(m_storePath) + ".";
+        ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
+    } else if (m_read.status == MachineStoreStatus::CannotOpen) {
+        const std::string text = "The machine store cannot be opened: " + MachineStoreReadMessage(m_storePath, m_read) +
+                                 ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
+        ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
+    }
     ComboMessage(CB_RESETCONTENT, 0, 0);
     for (const CPostprocessorSettings& machine : m_machines->Entries())
         ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
@@ -207,6 +227,16 @@ void CPostprocessorSettingsDlg::OnHelpButton()
 
 void CPostprocessorSettingsDlg::OnOK()
 {
+    if (m_read.Damaged() && m_keptCopy.empty()) {
+        const StoreRewrite answer = AskToRewriteDamagedStore(
+            m_hWnd, "Machine postprocessor settings", "machine store", m_storePath,
+            MachineStoreReadMessage(m_storePath, m_read), "the list as it is now", m_keptCopy);
+        if (answer != StoreRewrite::Write) {
+            if (answer == StoreRewrite::Failed)
+                m_lastError = "the damaged machine store cannot be kept aside";
+            return;
+        }
+    }
     const int selected = SelectedIndex();
     std::vector<CPostprocessorSettings>& entries = m_machines->Entries();
     for (size_t i = 0; i < entries.size(); ++i)

@@ -3,7 +3,10 @@
 // output switches of the chosen machine); OK makes the chosen machine the
 // current one and writes the list to the machine store, or, when the file
 // cannot be written, says so and stays open with every edit. Cancel writes
-// nothing (the list in memory keeps the edits until it is read again).
+// nothing (the list in memory keeps the edits until it is read again). A
+// store read with faults shows the machines of its good lines, says which
+// lines were left out, and is rewritten only when the person agrees at OK,
+// after the file as it was is copied aside (poststore.dat.bad).
 #pragma once
 
 #include <string>
@@ -33,6 +36,8 @@ public:
     const CPostprocessorList& Machines() const { return *m_machines; }
     // What the last OK said when the store could not be written.
     const std::string& LastError() const { return m_lastError; }
+    // How the store read when the dialog opened.
+    const MachineStoreRead& StoreRead() const { return m_read; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -64,6 +69,9 @@ private:
     int m_separator = 0;
     int m_lineNumbers = 0;
     std::string m_lastError;
+    MachineStoreRead m_read;
+    // The copy of a damaged store, once it is kept.
+    std::string m_keptCopy;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -68,6 +68,8 @@ void CMillingOperation::AddFeature(std::unique_ptr<CMillingFeature> feature)
     }
     CMillingFeature* added = feature.get();
     CMillingOperationBase::AddFeature(std::move(feature));
+    if (m_job != nullptr)
+        m_job->MarkModified();
     ITreeControl* tree = m_job != nullptr ? m_job->FeaturesTree() : nullptr;
     if (tree != nullptr && m_treeItem != nullptr) {
         HTREEITEM item = nullptr;
@@ -93,6 +95,8 @@ void CMillingOperation::RemoveFeature(long index)
         tree->DeleteItem(item);
     m_featureItems.erase(feature);
     m_features.erase(m_features.begin() + index);
+    if (m_job != nullptr)
+        m_job->MarkModified();
 }
 
 IHostDocument* CMillingOperation::GetHostDocument() const

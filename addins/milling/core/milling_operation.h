@@ -76,6 +76,9 @@ public:
     // The postprocessor name read from a stored record, used to find the
     // postprocessor again once the plug-ins are loaded.
     std::string m_machineName;
+    // The name of the machine entry chosen when the operation was made, for
+    // its label; empty when none was chosen.
+    std::string m_machineLabel;
     HTREEITEM m_treeItem = nullptr;
     std::map<const CMillingFeature*, HTREEITEM> m_featureItems;
     int32_t m_invertedZ = 0;
