@@ -207,10 +207,10 @@ void CAddOperationCommand::WriteMachineStore(const std::string& path)
         if (answer != StoreRewrite::Write)
             return;
     }
-    if (machines.Save(path.c_str()) == 0) {
-        m_lastMessage = "The machine list cannot be written to " + path + ": " +
-                        MachineStoreStatusText(machines.Write(path.c_str())) + ".";
-    }
+    const MachineStoreStatus written = machines.Write(path.c_str());
+    if (written != MachineStoreStatus::Ok)
+        m_lastMessage = "The machine list cannot be written to " + path + ": " + MachineStoreStatusText(written) +
+                        ". The chosen machine is the current one until the program ends.";
 }
 
 HRESULT CAddOperationCommand::OnEvent(LONG event, void* value, LONG final, LONG, LONG* result)

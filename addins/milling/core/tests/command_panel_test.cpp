@@ -235,7 +235,8 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
 
 // A machine is not found by its name: any machine entry, shipped, renamed
 // or added, gives the first loaded postprocessor, labels the operation in
-// the Features tree with its own name, and the NC program is written; no
+// the Features tree with its own name, and the NC program is written with
+// the switches of that entry (made the store's current one by Ok); no
 // machine chosen gives an operation without one.
 TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
 {
@@ -253,13 +254,14 @@ TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
         int selection;
         bool machine;
         const char* label;
+        bool lineNumbers; // the entry's switch: blocks begin with N
     };
     const Row rows[] = {
-        {"the first dialect's name", 0, true, "Operation 1 <Power Control CNC>"},
-        {"the second dialect's name", 1, true, "Operation 2 <Siemens 3Axis Milling>"},
-        {"a machine of the person's own", 2, true, "Operation 3 <Router in hall 2>"},
-        {"a machine with an empty name", 3, true, "Operation 4 <Power Control CNC>"},
-        {"no machine chosen", -1, false, "Operation 5 <NO MACHINE>"},
+        {"the first dialect's name", 0, true, "Operation 1 <Power Control CNC>", true},
+        {"the second dialect's name", 1, true, "Operation 2 <Siemens 3Axis Milling>", true},
+        {"a machine of the person's own", 2, true, "Operation 3 <Router in hall 2>", false},
+        {"a machine with an empty name", 3, true, "Operation 4 <Power Control CNC>", false},
+        {"no machine chosen", -1, false, "Operation 5 <NO MACHINE>", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -276,7 +278,8 @@ TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
             operation->AddFeature(MakeSquareContour(20, nullptr));
             std::vector<std::string> lines;
             EXPECT_TRUE(job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok);
-            EXPECT_FALSE(lines.empty()) << "a program is written";
+            ASSERT_FALSE(lines.empty()) << "a program is written";
+            EXPECT_EQ(lines.front().rfind("N", 0) == 0, row.lineNumbers) << lines.front();
         }
     }
     EXPECT_TRUE(answers.Messages().empty());
