@@ -64,6 +64,8 @@ function(nuvex_add_fuzz_target name)
     target_link_libraries(${name}_fuzzer PRIVATE ${F_LIBS})
     set_target_properties(${name}_fuzzer PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz BUILD_RPATH "${NUVEX_BIN_DIR}")
+    # tools/fuzz.sh runs every target listed here over its seed corpus.
+    set_property(GLOBAL APPEND PROPERTY NUVEX_FUZZ_TARGETS "${name}_fuzzer ${F_CORPUS}")
   endif()
   if(NOT NUVEX_BUILD_TESTS)
     return()

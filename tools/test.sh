@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-check/, and runs every test.
+# UndefinedBehaviorSanitizer in build-check/, runs every fuzz target for a
+# few seconds (tools/fuzz.sh; NUVEX_SKIP_FUZZ=1 leaves that out), and runs
+# every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +10,11 @@ bash tools/deps.sh
 jobs=$(nproc)
 cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVEX_SANITIZE=ON -DNUVEX_BUILD_BENCH=OFF
 cmake --build build-check -j "$jobs"
+# The fuzz targets, built with clang, each run briefly beyond its seed corpus
+# (the seed corpora themselves replay as tests below).
+if [ "${NUVEX_SKIP_FUZZ:-0}" != 1 ]; then
+    bash tools/fuzz.sh
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The shader cache writes from a thread of its own; alive at exit it can

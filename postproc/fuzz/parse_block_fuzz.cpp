@@ -52,11 +52,27 @@ struct Buffers {
             }
         }
     }
-    ~Buffers()
+    // Frees the texts the last parse left in the arrays.
+    void Release()
     {
         yelk::ParseBlock(kNcPowerControlDialect, "", &count, codes.data(), kinds.data(), values.data(), nullptr);
     }
+    ~Buffers() { Release(); }
 };
+
+// The arrays live as long as the process: allocating them afresh for every
+// input cost more than parsing most inputs.
+Buffers& First()
+{
+    static Buffers buffers;
+    return buffers;
+}
+
+Buffers& Second()
+{
+    static Buffers buffers;
+    return buffers;
+}
 
 } // namespace
 
@@ -65,21 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The add-in reads lines of at most 1023 characters; longer ones are
     // read as well, to exercise the capacity limits.
     const std::string line(reinterpret_cast<const char*>(data), size);
+    static std::vector<INT> styles(kNcMaxLineLength);
+    Buffers& first = First();
+    Buffers& second = Second();
     for (const NcDialect* dialect : kNcDialects) {
-        Buffers first;
         first.Parse(*dialect, line.c_str());
         // Parsing again into the same arrays releases the first texts.
         first.Parse(*dialect, line.c_str());
 
         for (const yelk::WordSeparator separator : {yelk::WordSeparator::None, yelk::WordSeparator::Blank}) {
             char text[kNcMaxLineLength];
-            std::vector<INT> styles(kNcMaxLineLength);
             const HRESULT result = yelk::FormatBlock(*dialect, first.count, first.codes.data(), first.values.data(),
                                                      text, styles.data(), separator);
             Check(result == S_OK || result == E_INVALIDARG);
-            Buffers second;
             second.Parse(*dialect, text);
         }
     }
+    first.Release();
+    second.Release();
     return 0;
 }

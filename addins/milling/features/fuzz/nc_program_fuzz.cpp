@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IPostprocessor* post = nullptr;
     if (yelk::CPostprocessor::Create(data[0] & 1, &post) != S_OK || post == nullptr)
         std::abort();
-    std::vector<INT> codes(kNcMaxBlockTokens), kinds(kNcMaxBlockTokens), styles(kNcMaxLineLength);
-    std::vector<VARIANT> values(kNcMaxBlockTokens);
+    // The block arrays are kept from input to input, empty between them:
+    // allocating them afresh cost more than reading most inputs.
+    static std::vector<INT> codes(kNcMaxBlockTokens), kinds(kNcMaxBlockTokens), styles(kNcMaxLineLength);
+    static std::vector<VARIANT> values(kNcMaxBlockTokens);
     Document document;
     size_t stored = 0;
     // The parser frees the texts of the previous block of these buffers, so
