@@ -12,6 +12,7 @@
 #include "addins/milling/features/storefile.h"
 #include "ihost.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -86,6 +87,10 @@ void SetEditNumber(IEditControl* edit, double value)
         edit->SetText(FormatPanelNumber(value).c_str());
 }
 
+// The machine store's path in the system's form, as the person reads it in
+// messages.
+std::string MachineStoreFile() { return NativePath(MachineStorePath(StrimoProgramFolder())); }
+
 } // namespace
 
 CAddOperationCommand::~CAddOperationCommand()
@@ -134,7 +139,7 @@ HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber
 
     if (m_addin != nullptr) {
         CPostprocessorList& machines = m_addin->Machines();
-        const std::string storePath = MachineStorePath(StrimoProgramFolder());
+        const std::string storePath = MachineStoreFile();
         machines.Load(storePath.c_str());
         m_storeRead = machines.LastRead();
         if (m_machines != nullptr && machines.GetCount() > 0) {
@@ -153,7 +158,7 @@ HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber
         m_panel->SetOwner(this);
     }
     if (m_addin != nullptr && m_commandNumber == kCommandAddOperation)
-        TellMachineStore(MachineStorePath(StrimoProgramFolder()));
+        TellMachineStore(MachineStoreFile());
     return S_OK;
 }
 
@@ -266,7 +271,7 @@ void CAddOperationCommand::Accept(bool writeStore)
         if (machineChosen)
             machineName = machines[static_cast<size_t>(selected)].name;
         if (writeStore)
-            WriteMachineStore(MachineStorePath(StrimoProgramFolder()));
+            WriteMachineStore(MachineStoreFile());
     }
     if (m_commandNumber != kCommandAddOperation)
         return;

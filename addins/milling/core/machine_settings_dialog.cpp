@@ -8,6 +8,7 @@
 #include "addins/milling/features/storefile.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -67,7 +68,7 @@ END_MESSAGE_MAP()
 
 CPostprocessorSettingsDlg::CPostprocessorSettingsDlg(long* current, CMillingAddin* addin,
                                                      const std::string& storePath, CWnd* parent)
-    : m_addin(addin), m_storePath(storePath), m_current(current),
+    : m_addin(addin), m_storePath(NativePath(storePath)), m_current(current),
       m_machines(addin != nullptr ? &addin->Machines() : &m_ownMachines)
 {
     if (const auto dialogTemplate = LoadAddinDialog(kDialogTemplate))

@@ -8,6 +8,7 @@
 #include "addins/milling/core/store_rewrite.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -144,7 +145,7 @@ BEGIN_MESSAGE_MAP(CToolStoreDialog, CDialog)
 END_MESSAGE_MAP()
 
 CToolStoreDialog::CToolStoreDialog(CMillingAddin* addin, const std::string& path, CWnd* parent)
-    : m_addin(addin), m_path(path)
+    : m_addin(addin), m_path(NativePath(path))
 {
     if (const auto dialogTemplate = LoadAddinDialog(kDialogTemplate))
         InitModalIndirect(*dialogTemplate, parent);
