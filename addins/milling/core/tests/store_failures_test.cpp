@@ -194,6 +194,12 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          2, IDYES, true, "", firstTwoText, true},
         {"tools: a garbage line, rewriting refused", Store::Tools, write(WithLine(tools, 5, "this is not a tool")),
          {"line 5", "The list shows the 4 tools"}, 4, IDNO, false, "", "same", false},
+        {"tools: a garbage line, agreed, but its copy cannot be made", Store::Tools,
+         [&](const std::string& path) {
+             WriteFileBytes(path, WithLine(tools, 5, "this is not a tool"));
+             fs::create_directory(path + ".bad.new");
+         },
+         {"line 5"}, 4, IDYES, false, "is not written, so that the file", "same", false},
         {"tools: a folder in its place", Store::Tools, folder, {"cannot be opened", "a folder has its name"}, 0,
          IDYES, false, "cannot be saved", "<folder>", false},
         {"tools: the target cannot be written", Store::Tools, blockedSave, {}, 5, IDYES, false, "cannot be saved",
@@ -208,6 +214,12 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          write(WithLine(kShippedMachines, 4, "this is not a machine")),
          {"line 4: a machine switch is missing or not a number", "The list shows the 1 machines"}, 1, IDNO, false, "",
          "same", false},
+        {"machines: a garbage line, agreed, but its copy cannot be made", Store::Machines,
+         [&](const std::string& path) {
+             WriteFileBytes(path, WithLine(kShippedMachines, 4, "this is not a machine"));
+             fs::create_directory(path + ".bad.new");
+         },
+         {"line 4"}, 1, IDYES, false, "is not written, so that the file", "same", false},
         {"machines: a folder in its place", Store::Machines, folder, {"cannot be opened", "a folder has its name"}, 0,
          IDYES, false, "cannot be saved", "<folder>", false},
         {"machines: the target cannot be written", Store::Machines, blockedSave, {}, 2, IDYES, false,
