@@ -181,16 +181,15 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
         first.size() == 1 && ParseLong(first[0], count) && count >= 0 && count <= kMaxToolCount;
     if (!counted)
         fault(ToolStoreStatus::BadCount, 1);
+    // The lines up to the last one that holds more than blanks.
+    size_t textLines = lines.size();
+    while (textLines > 0 && Blank(lines[textLines - 1]))
+        --textLines;
     size_t next = 1;
     bool ended = false;
     for (long i = 0; !counted || i < count; ++i) {
-        if (!counted) {
-            bool rest = false;
-            for (size_t k = next; k < lines.size() && !rest; ++k)
-                rest = !Blank(lines[k]);
-            if (!rest)
-                break;
-        }
+        if (!counted && next >= textLines)
+            break;
         if (next + 1 >= lines.size()) {
             // The name, or the name and its values, are missing.
             fault(ToolStoreStatus::Truncated, lines.size() + 1);
@@ -206,7 +205,7 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
         next += 2;
     }
     if (counted && !ended)
-        for (size_t k = next; k < lines.size(); ++k)
+        for (size_t k = next; k < textLines; ++k)
             if (!Blank(lines[k])) {
                 fault(ToolStoreStatus::ExtraLines, k + 1);
                 break;

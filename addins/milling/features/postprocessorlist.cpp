@@ -254,7 +254,8 @@ MachineStoreStatus CPostprocessorList::Read(const char* path)
     // Entries are added as they are read, so a count that the file does not
     // back cannot make the list grow. An entry that does not match the
     // format is left out; the next one is looked for where the store would
-    // have written it, four lines below its name.
+    // have written it, four lines below its name (or, for an entry whose
+    // numbers ran on past that, after the line where it went wrong).
     bool ended = false;
     for (long i = 0; !ended && (!counted || i < count); ++i) {
         if (!counted && store.OnlyWhiteSpaceLeft()) {
@@ -272,6 +273,9 @@ MachineStoreStatus CPostprocessorList::Read(const char* path)
             fault(MachineStoreStatus::Truncated, nameLine);
             break;
         }
+        // The line where the entry went wrong: the next entry is not looked
+        // for before its end.
+        int faultLine = nameLine;
         if (tooLong) {
             fault(MachineStoreStatus::NameTooLong, nameLine);
         }
@@ -287,7 +291,8 @@ MachineStoreStatus CPostprocessorList::Read(const char* path)
                     fault(MachineStoreStatus::Truncated, store.LineCount() + 1);
                     ended = true;
                 } else {
-                    fault(MachineStoreStatus::BadSwitch, store.CurrentLine());
+                    faultLine = store.CurrentLine();
+                    fault(MachineStoreStatus::BadSwitch, faultLine);
                 }
                 break;
             }
@@ -295,7 +300,7 @@ MachineStoreStatus CPostprocessorList::Read(const char* path)
         }
         if (good) {
             m_entries.push_back(std::move(entry));
-        } else if (!ended && !store.MoveToEndOfLine(nameLine + kEntryLines - 1)) {
+        } else if (!ended && !store.MoveToEndOfLine(std::max(nameLine + kEntryLines - 1, faultLine))) {
             break;
         }
     }

@@ -107,6 +107,8 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
          ToolStoreStatus::BadValues, 5, {"A", "C"}, {5}},
         {"two faults", "3\n\n" + values + "B\n" + values + "C\nbroken\n", ToolStoreStatus::EmptyName, 2, {"B"},
          {2, 7}},
+        {"count not a number, blank lines between tools", "many\n\n\n\n\nA\n" + values + "\n\n",
+         ToolStoreStatus::BadCount, 1, {"A"}, {1, 2, 4}},
         {"text after the last tool", "1\nA\n" + values + "\nleft over\n", ToolStoreStatus::ExtraLines, 5, {"A"}, {5}},
     };
     for (const Row& row : rows) {

@@ -207,6 +207,7 @@ TEST(MachineStore, HostileFilesKeepTheGoodEntriesAndSayWhyAndWhere)
          MachineStoreStatus::BadSwitch, 2, {8}},
         {"two_bad_entries", "3\nA\n1 x\n1\n0\nB\n1 0\n0\n0\nC\n0 1\n?\n1\n", MachineStoreStatus::BadSwitch, 1,
          {3, 12}},
+        {"numbers_run_past_the_entry", "2\nA\n1\n\n\n\n\nx\nB\n0 1\n0\n1\n", MachineStoreStatus::BadSwitch, 1, {8}},
         {"huge_count_few_entries", "1000000000000\nmill\n1 0\n1\n0\n", MachineStoreStatus::Truncated, 1, {6}},
         {"ends_inside_an_entry", "1\nmill\n1 0\n", MachineStoreStatus::Truncated, 0, {4}},
         {"ends_after_the_count", "3\n", MachineStoreStatus::Truncated, 0, {2}},
