@@ -50,11 +50,33 @@ const char* Text(CMillingAddin* addin, long id, const char* fallback)
 
 } // namespace
 
+std::string MachineNameProblem(const std::string& name, const CPostprocessorList& list, MachineNameCheck check)
+{
+    if (name.empty())
+        return "Name is empty: give the machine a name.";
+    if (name.size() > kMaxMachineNameLength)
+        return "Name is " + std::to_string(name.size()) + " characters long: the machine store holds at most " +
+               std::to_string(kMaxMachineNameLength) + ".";
+    if (name.find_first_of("\r\n") != std::string::npos)
+        return "Name holds a line break, which the machine store cannot keep.";
+    if (check == MachineNameCheck::Unique && list.FindByName(name.c_str()) >= 0)
+        return "Name: a machine named \"" + name + "\" is in the list already; give the new machine another name.";
+    return {};
+}
+
 bool IsValidMachineName(const std::string& name, const CPostprocessorList& list, MachineNameCheck check)
 {
-    if (name.empty() || name.size() > kMaxMachineNameLength || name.find_first_of("\r\n") != std::string::npos)
-        return false;
-    return check != MachineNameCheck::Unique || list.FindByName(name.c_str()) < 0;
+    return MachineNameProblem(name, list, check).empty();
+}
+
+bool CPostprocessorSettingsDlg::Accepted(const std::string& name, MachineNameCheck check)
+{
+    const std::string problem = MachineNameProblem(name, *m_machines, check);
+    if (problem.empty())
+        return true;
+    const std::string text = "The machine is not taken into the list. " + problem;
+    ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 BEGIN_MESSAGE_MAP(CPostprocessorSettingsDlg, CDialog)
@@ -159,7 +181,7 @@ void CPostprocessorSettingsDlg::OnAdd()
 {
     UpdateData(TRUE);
     const CPostprocessorSettings machine = EditedMachine();
-    if (!IsValidMachineName(machine.name, *m_machines, MachineNameCheck::Unique))
+    if (!Accepted(machine.name, MachineNameCheck::Unique))
         return;
     m_machines->Entries().push_back(machine);
     const LRESULT index = ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
@@ -170,11 +192,13 @@ void CPostprocessorSettingsDlg::OnInsert()
 {
     UpdateData(TRUE);
     const CPostprocessorSettings machine = EditedMachine();
-    if (!IsValidMachineName(machine.name, *m_machines, MachineNameCheck::Unique))
+    if (!Accepted(machine.name, MachineNameCheck::Unique))
         return;
     const int selected = SelectedIndex();
     if (selected < 0) {
-        OnAdd();
+        m_machines->Entries().push_back(machine);
+        const LRESULT index = ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
+        ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         return;
     }
     m_machines->Entries().insert(m_machines->Entries().begin() + selected, machine);
@@ -197,7 +221,7 @@ void CPostprocessorSettingsDlg::OnModify()
 {
     UpdateData(TRUE);
     CPostprocessorSettings machine = EditedMachine();
-    if (!IsValidMachineName(machine.name, *m_machines, MachineNameCheck::Any))
+    if (!Accepted(machine.name, MachineNameCheck::Any))
         return;
     const int selected = SelectedIndex();
     if (selected < 0)

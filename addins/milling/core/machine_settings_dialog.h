@@ -21,8 +21,12 @@ enum class MachineNameCheck { Unique, Any };
 // An empty name is invalid; with Unique, so is a name that an entry of the
 // list already has (exact comparison, so letter case counts). A name the
 // store cannot hold (too long, a line break) is invalid as well, so OK never
-// meets a list it cannot write.
+// meets a list it cannot write. The dialog tells the person why it refuses
+// a name.
 bool IsValidMachineName(const std::string& name, const CPostprocessorList& list, MachineNameCheck check);
+// Why a name is invalid, naming the field, as the person is told it; empty
+// for a valid name.
+std::string MachineNameProblem(const std::string& name, const CPostprocessorList& list, MachineNameCheck check);
 
 class CPostprocessorSettingsDlg final : public CDialog {
 public:
@@ -55,6 +59,9 @@ private:
     void ShowMachine(const CPostprocessorSettings& machine);
     CPostprocessorSettings EditedMachine() const;
     int SelectedIndex() const;
+    // Checks a name for Add, Insert or Modify; a refusal is told to the
+    // person. True when it passes.
+    bool Accepted(const std::string& name, MachineNameCheck check);
     LRESULT ComboMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     CMillingAddin* m_addin;
