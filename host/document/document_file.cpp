@@ -57,7 +57,9 @@ std::string PathExtension(const std::string& path)
             return path.substr(i);
         }
     }
-    return path;
+    // A bare name without a dot has no extension: it is not taken for a
+    // file type of that name.
+    return std::string();
 }
 
 namespace {

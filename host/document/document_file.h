@@ -107,8 +107,9 @@ struct DocumentFileCheck {
 // The same check of a file in memory.
 [[nodiscard]] DocumentFileCheck ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed);
 
-// The extension of a path: the text after the last '.' that follows the
-// last path separator; the whole file name when it has no '.'.
+// The extension of a path: the text after the last '.' or path separator,
+// whichever comes last. A file name without '.' after a separator is its
+// own extension; a bare name with neither is empty.
 std::string PathExtension(const std::string& path);
 
 // The extension the document reads and writes itself (case-sensitive).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "iaddin.h"
+#include "icontrols.h"
 #include "ihost.h"
 #include "platform/com/connpoint.h"
 #include "platform/com/unknwn.h"
@@ -100,6 +101,11 @@ public:
     virtual int32_t GetHostCommand(IAddin* addin, uint32_t addinCommandId) = 0;
     // A text of the language table's STATIC section, else the fallback.
     virtual std::string GetStaticText(int32_t id, const char* fallback) = 0;
+    // The scripting objects of the controls that add-ins placed on
+    // toolbars for their commands, in the order they were placed
+    // (borrowed: the controls own them). Each names, through
+    // GetCommandObject, its handler object for a document.
+    virtual std::vector<IControlBase*> GetCommandControls() { return {}; }
 
 protected:
     ~IDocumentServices() = default;

@@ -335,7 +335,7 @@ HRESULT CHostDocument::GetDocumentWord(uint32_t* word)
     if (word == nullptr) {
         return E_POINTER;
     }
-    *word = m_document.m_documentWord;
+    *word = m_document.GetPaintingContext();
     return S_OK;
 }
 

@@ -122,7 +122,10 @@ HRESULT CHostEntitySet::OnEvent(LONG code, void* value, LONG final, LONG kind, L
                 ComPtr<IEntityBase> entity;
                 if (selected != nullptr && selected == copied &&
                     SUCCEEDED(selected->QueryInterface(IID_IEntityBase, entity.ReceiveVoid()))) {
-                    CVector3 start = m_gripPoint;
+                    // The last point holds where the drag started; the grip
+                    // point may since name another grip the cursor rested on
+                    // (a Ctrl hover during the drag).
+                    CVector3 start = m_document.GetLastTypedPoint();
                     entity->MoveGripPoint(static_cast<uint32_t>(m_matchPoints[k]), &start, TRUE);
                 }
             }
@@ -176,6 +179,11 @@ HRESULT CHostEntitySet::OnEvent(LONG code, void* value, LONG final, LONG kind, L
             GripPoint(value, final, kind, modifier, result);
         }
         break;
+    case kDrawPreview:
+        // The handler draws its own preview (an add-in's chained contours)
+        // into the context the value points to.
+        Forward(kDrawPreview, value, 0, 0, result);
+        break;
     default:
         break;
     }
@@ -217,6 +225,10 @@ void CHostEntitySet::SelectionPick(LONG code, void* value, LONG final, LONG kind
         ClearSelection();
     }
     for (IEntityRecord* record : records) {
+        // A record whose links veto stays as it is.
+        if ((CollectPartFlagsA(record, kSelectionLinkQuery) & kSelectionVeto) != 0) {
+            continue;
+        }
         const int32_t index = IndexOf(record);
         if (index >= 0) {
             Deselect(index);
@@ -311,6 +323,9 @@ void CHostEntitySet::GripPick(IUnknown* marker, LONG final)
     }
     m_gripDrag = true;
     FindGripMatches(marker);
+    // The drag starts here: typed input and a cancel take it as the last
+    // point.
+    m_document.SetLastTypedPoint(m_gripPoint);
     for (int32_t i : m_matchSelection) {
         m_selection[static_cast<size_t>(i)]->AddFlags(kGripDragFlags);
     }
@@ -365,10 +380,21 @@ void CHostEntitySet::GripPoint(void* value, LONG final, LONG kind, int32_t modif
                 entity->MoveGripPoint(static_cast<uint32_t>(m_matchPoints[k]), &target, FALSE);
             }
         }
+        // The handler follows the drag through the copies it shows.
+        if (m_handler) {
+            CSelectionSetObject copies;
+            for (const ComPtr<IEntityRecord>& copy : m_copies) {
+                copies.Add(ObjectIdOf(copy.Get()));
+            }
+            ISelectionSet* pointer = &copies;
+            Forward(command_event::kModelPoint, &pointer, 0, kind, result);
+        }
         return;
     }
     m_hover = true;
     m_gripDrag = false;
+    // The placed grip is where the cursor rests now.
+    m_gripPoint = target;
     for (size_t k = 0; k < m_matchPoints.size(); ++k) {
         const auto i = static_cast<size_t>(m_matchSelection[k]);
         IEntityRecord* old = m_selection[i];

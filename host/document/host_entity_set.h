@@ -2,8 +2,8 @@
 // of the root level while no command runs. It keeps the selected records
 // (a plain click selects, Ctrl toggles), previews what a click would do
 // while the cursor hovers, clears the selection on cancel and when a
-// command ends, and forwards picks to the handler object that an add-in
-// registered for the root level.
+// command ends, and forwards picks, grip drags and the preview to the
+// handler object that an add-in registered for the root level.
 #pragma once
 
 #include <vector>
@@ -23,6 +23,10 @@ constexpr uint32_t kPreviewMarker = 0xC;
 constexpr uint32_t kGripMarkerFlags = 0x10028;
 constexpr uint32_t kGripDragFlags = 0x3;
 constexpr uint32_t kHolderKeepsObject = 0x10;
+// Link query of a final pick; bit kSelectionVeto of the links' answer
+// keeps the record out of (and in) the selection.
+constexpr uint32_t kSelectionLinkQuery = 3;
+constexpr uint32_t kSelectionVeto = 0x1;
 
 class CHostEntitySet : public IRootEventHandler {
 public:
@@ -31,11 +35,18 @@ public:
     CHostEntitySet& operator=(const CHostEntitySet&) = delete;
     virtual ~CHostEntitySet();
 
-    // Sets *result to 0, then handles the start (0x1), cancel (0x10) and
-    // pick (0x10004, 0x20004) events; others are ignored.
+    // Sets *result to 0, then handles the start (0x1), cancel (0x10),
+    // change broadcast (0x20), preview (0x8000, passed to the handler:
+    // the paint has set the depth test to GL_LEQUAL for it), pick (0x10004,
+    // 0x20004) and, during a grip drag, point (0x200002) events; others are
+    // ignored.
     HRESULT OnEvent(LONG code, void* value, LONG final, LONG kind, LONG* result) override;
     std::vector<uintptr_t> GetSelection() override;
     bool IsDraggingGrip() override { return m_gripDrag; }
+    // The cursor rests on a grip (or has just placed one).
+    bool IsHoveringGrip() const { return m_hover; }
+    // The position of the grip hovered or dragged.
+    const CVector3& GetGripPoint() const { return m_gripPoint; }
 
     void ClearSelection();
     int32_t IndexOf(IEntityRecord* record) const;

@@ -67,6 +67,8 @@ CNuvexDoc::CNuvexDoc(IDocumentServices& services, IDocumentOutput& output)
 
 CNuvexDoc::~CNuvexDoc()
 {
+    // The views' tools hold candidates and the box tree of the lists.
+    m_viewTools.reset();
     // Drop the lists while the host document object still exists: objects
     // may call back into it as they go.
     m_selectionHandler->ClearSelection();
@@ -373,10 +375,40 @@ void CNuvexDoc::BroadcastChangeEvent()
             command->OnEvent(kEventSettingsChanged, nullptr, 1, 0, &state);
         }
     }
+    // The handler objects that toolbar controls made for this document
+    // show settings too (a feed field, a tool list), so they hear it as
+    // well; a control without one for the document is passed over.
+    for (IControlBase* control : m_services.GetCommandControls()) {
+        IAddinCommand* handler = nullptr;
+        if (control == nullptr || FAILED(control->GetCommandObject(GetHostDocument(), &handler)) ||
+            handler == nullptr) {
+            continue;
+        }
+        ComPtr<IAddinCommand> held = ComPtr<IAddinCommand>::Share(handler);
+        LONG state = 0x10000000;
+        held->OnEvent(kEventSettingsChanged, nullptr, 1, 0, &state);
+    }
     m_output.UpdateAllViews();
 }
 
 void CNuvexDoc::InputKindsChanged() { BuildPrompt(); }
+
+uint32_t PaintingContextWord(const IGraphicsContext* context)
+{
+    if (context == nullptr) {
+        return 0;
+    }
+    const auto word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
+    return word != 0 ? word : 1;
+}
+
+PaintingContextScope::PaintingContextScope(CNuvexDoc& document, const IGraphicsContext* context)
+    : m_document(document), m_earlier(document.GetPaintingContext())
+{
+    m_document.SetPaintingContext(PaintingContextWord(context));
+}
+
+PaintingContextScope::~PaintingContextScope() { m_document.SetPaintingContext(m_earlier); }
 
 void CNuvexDoc::RefreshSnap()
 {

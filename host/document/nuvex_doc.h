@@ -109,6 +109,37 @@ struct ObjectListEntry {
 
 class CNuvexDoc;
 
+// The painting-context word of a view's graphics context: the low 32 bits
+// of its IGraphicsContext pointer, as object ids are the low 32 bits of
+// record pointers, so an add-in can tell which of its views' contexts is
+// drawing; 1 in the unlikely case that those bits are 0, so that a paint
+// never reads as none.
+uint32_t PaintingContextWord(const IGraphicsContext* context);
+
+// Sets a document's painting-context word for the scope of one view's
+// drawing and puts the earlier word back after it.
+class PaintingContextScope {
+public:
+    PaintingContextScope(CNuvexDoc& document, const IGraphicsContext* context);
+    ~PaintingContextScope();
+    PaintingContextScope(const PaintingContextScope&) = delete;
+    PaintingContextScope& operator=(const PaintingContextScope&) = delete;
+
+private:
+    CNuvexDoc& m_document;
+    uint32_t m_earlier;
+};
+
+// The views' interactive tools of one document (picker, box tree and
+// cursor evaluation), which the view layer makes: every view of the
+// document works with the same ones, so a pick made in one view is the
+// pick the others see. The document owns them and ends them first when it
+// goes.
+class IDocumentViewTools {
+public:
+    virtual ~IDocumentViewTools() = default;
+};
+
 // The program's close question and its save under a name.
 class IDocumentCloseFlow {
 public:
@@ -258,7 +289,9 @@ public:
     int32_t FindCommandName(const std::string& text) const;
     static constexpr int32_t kUnknownCommand = 0xFFFF;
     const std::string& GetCommandLineText() const { return m_commandLineText; }
+    // The last point: the point last typed, or where a grip drag started.
     const CVector3& GetLastTypedPoint() const { return m_lastTypedPoint; }
+    void SetLastTypedPoint(const CVector3& point) { m_lastTypedPoint = point; }
 
     // Prompt: see prompt.cpp.
     void BuildPrompt();
@@ -285,6 +318,9 @@ public:
     void SetCurrentGroup(IIdGroup* group);
     CCoordSystemObject& UserFrame() { return m_userFrame; }
     CSnapEngine& SnapEngine() { return m_snapEngine; }
+    // The views' tools, null until the first view made them.
+    IDocumentViewTools* ViewTools() const { return m_viewTools.get(); }
+    void SetViewTools(std::unique_ptr<IDocumentViewTools> tools) { m_viewTools = std::move(tools); }
     // The snap engine drops its tracking lines and recent points.
     void RefreshSnap();
 
@@ -311,7 +347,8 @@ public:
     // While reading: the object of the record with that file index, or null.
     IUnknown* ObjectOfFileIndex(int32_t fileIndex) const;
 
-    // Event 32 to the root handler, every level's command object, then a
+    // Event 32 to the root handler, every level's command object and the
+    // handler object each toolbar control made for this document, then a
     // redraw of all views.
     void BroadcastChangeEvent();
     // The document's part of a view's activation: with `activate` the
@@ -334,6 +371,12 @@ public:
     size_t GetPopupItemCount() const { return m_popupItemIds.size(); }
     uint32_t GetPopupItemId(size_t index) const { return m_popupItemIds[index]; }
     IAddinCommand* GetPopupItemOwner(size_t index) const { return m_popupItemOwners[index]; }
+
+    // The painting-context word that IHostDocument::GetDocumentWord reads:
+    // while a view of the document draws, the 32-bit form of that view's
+    // graphics context (see PaintingContextWord); 0 otherwise.
+    uint32_t GetPaintingContext() const { return m_paintingContext; }
+    void SetPaintingContext(uint32_t word) { m_paintingContext = word; }
 
     // Redraw now, or mark it pending while redraws are deferred.
     void Redraw();
@@ -408,7 +451,7 @@ private:
     DocumentFileError m_lastFileError = DocumentFileError::None;
     IRootEventHandler* m_rootHandler = nullptr;
     CVector3 m_lastTypedPoint;
-    uint32_t m_documentWord = 0;
+    uint32_t m_paintingContext = 0;
     // The new objects that a finishing level handed to the root.
     std::vector<uintptr_t> m_passOnIds;
     IDocumentCloseFlow* m_closeFlow = nullptr;
@@ -416,4 +459,7 @@ private:
     // The user agreed to close (SaveModified) and has not changed the
     // drawing since: the close does not ask again.
     BOOL m_closeAgreed = FALSE;
+    // The views' tools reach the lists above; the destructor ends them
+    // before anything else.
+    std::unique_ptr<IDocumentViewTools> m_viewTools;
 };

@@ -170,6 +170,21 @@ void CAddinHost::BindToolbarControls(IHostDocument* document)
     }
 }
 
+std::vector<IControlBase*> CAddinHost::GetCommandControls()
+{
+    std::vector<IControlBase*> controls;
+    controls.reserve(m_toolbarControls.size());
+    for (const ToolbarControlRecord& record : m_toolbarControls) {
+        IUnknown* object = record.control->GetScriptingObject();
+        ComPtr<IControlBase> base;
+        if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_IControlBase, base.ReceiveVoid())) && base) {
+            // The control owns its object; the list only borrows it.
+            controls.push_back(base.Get());
+        }
+    }
+    return controls;
+}
+
 void CAddinHost::ReleaseToolbarControls(IHostDocument* document)
 {
     const std::vector<ToolbarControlRecord> controls = m_toolbarControls;

@@ -311,7 +311,9 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return CMainFrameBase::OnCommand(wParam, lParam);
     }
-    // 2. The command line: Enter submits it, an empty one accepts.
+    // 2. The command line: Enter submits it, an empty one accepts. Enter
+    //    in the line and Enter in a view (which sends IDOK here) submit the
+    //    same text, wherever the focus is.
     const bool lineFocused = m_commandLine != nullptr && m_commandLine->GetSafeHwnd() != nullptr &&
                              ::GetFocus() == m_commandLine->GetSafeHwnd();
     if (wParam == IDOK && lParam == 0) {
@@ -319,7 +321,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         if (document == nullptr) {
             return CMainFrameBase::OnCommand(wParam, lParam);
         }
-        const std::string text = lineFocused ? GetCommandLineText() : std::string();
+        const std::string text = GetCommandLineText();
         if (!text.empty()) {
             document->ProcessTypedInput(text, TRUE);
             return CMainFrameBase::OnCommand(wParam, lParam);

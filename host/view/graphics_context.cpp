@@ -80,12 +80,18 @@ ULONG CGraphicsContext::Release()
 
 HRESULT CGraphicsContext::GetColor(uint32_t* colour)
 {
+    if (colour == nullptr) {
+        return E_POINTER;
+    }
     *colour = m_colour;
     return S_OK;
 }
 
 HRESULT CGraphicsContext::GetLineStyle(uint32_t* style, uint32_t* factor)
 {
+    if (AnyNull(style, factor)) {
+        return E_POINTER;
+    }
     m_attributes.GetLineStyle(style);
     m_attributes.GetStippleFactor(factor);
     return S_OK;
@@ -93,6 +99,9 @@ HRESULT CGraphicsContext::GetLineStyle(uint32_t* style, uint32_t* factor)
 
 HRESULT CGraphicsContext::GetLineWidth(int32_t* width)
 {
+    if (width == nullptr) {
+        return E_POINTER;
+    }
     uint32_t value = 0;
     m_attributes.GetLineWidth(&value);
     *width = static_cast<int32_t>(value);
@@ -101,6 +110,9 @@ HRESULT CGraphicsContext::GetLineWidth(int32_t* width)
 
 HRESULT CGraphicsContext::SetFont(const LOGFONTA* font)
 {
+    if (font == nullptr) {
+        return E_POINTER;
+    }
     m_font = *font;
     return S_OK;
 }
@@ -122,11 +134,11 @@ HRESULT CGraphicsContext::SetColor(uint32_t colour)
 
 HRESULT CGraphicsContext::SetColorFromAttributes(IAttributeSet* set)
 {
-    if (!Painting()) {
-        return E_FAIL;
-    }
     if (set == nullptr) {
         return E_POINTER;
+    }
+    if (!Painting()) {
+        return E_FAIL;
     }
     ComPtr<ICollectionB> colour;
     if (FAILED(set->QueryInterface(IID_ICollectionB, colour.ReceiveVoid())) || !colour) {
@@ -179,6 +191,9 @@ HRESULT CGraphicsContext::SetLineWidth(int32_t width)
 
 HRESULT CGraphicsContext::SetLineAttributes(IAttributeSet* set)
 {
+    if (set == nullptr) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -198,12 +213,18 @@ HRESULT CGraphicsContext::SetLineAttributes(IAttributeSet* set)
 
 HRESULT CGraphicsContext::GetScale(double* scale)
 {
+    if (scale == nullptr) {
+        return E_POINTER;
+    }
     *scale = m_owner.GetScale();
     return S_OK;
 }
 
 HRESULT CGraphicsContext::DrawRectangle(IVector3* first, IVector3* second, int32_t)
 {
+    if (AnyNull(first, second)) {
+        return E_POINTER;
+    }
     const CVector3 a = Read(first);
     const CVector3 b = Read(second);
     m_gl.Begin(GL_LINE_LOOP);
@@ -235,6 +256,12 @@ HRESULT CGraphicsContext::PushMatrix(IMatrix4* matrix, int32_t mode)
     if (mode != 1 && mode != 2) {
         return S_OK;
     }
+    // A null matrix is refused after the push: callers pair every push
+    // with a pop whatever the answer, and the pop must not take the
+    // paint's own matrix.
+    if (matrix == nullptr) {
+        return E_POINTER;
+    }
     // Row r, column c at 4r + c: the row-vector convention's translation
     // row lands in OpenGL's translation column.
     const CMatrix4 value(matrix);
@@ -252,6 +279,9 @@ HRESULT CGraphicsContext::PushMatrix(IMatrix4* matrix, int32_t mode)
 
 HRESULT CGraphicsContext::DrawPolylineSet(IPolylineSet* set)
 {
+    if (set == nullptr) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -282,6 +312,9 @@ HRESULT CGraphicsContext::DrawPolylineSet(IPolylineSet* set)
 
 HRESULT CGraphicsContext::DrawInfiniteLine(IVector3* point, IVector3* direction)
 {
+    if (AnyNull(point, direction)) {
+        return E_POINTER;
+    }
     const CVector3 p = Read(point);
     const CVector3 d = Read(direction);
     const std::array<CPlaneObject, 4>& planes = m_owner.GetEdgePlanes();
@@ -332,6 +365,9 @@ void CGraphicsContext::Segment(const CVector3& a, const CVector3& b)
 
 HRESULT CGraphicsContext::DrawLine(IVector3* from, IVector3* to)
 {
+    if (AnyNull(from, to)) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -347,6 +383,9 @@ HRESULT CGraphicsContext::ReservedB(uint32_t, uint32_t, uint32_t) { return Paint
 
 HRESULT CGraphicsContext::MoveTo(IVector3* point)
 {
+    if (point == nullptr) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -356,6 +395,9 @@ HRESULT CGraphicsContext::MoveTo(IVector3* point)
 
 HRESULT CGraphicsContext::LineTo(IVector3* point)
 {
+    if (point == nullptr) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }

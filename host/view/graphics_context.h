@@ -4,8 +4,12 @@
 // width and style, a font description, a current point) and turns each call
 // into immediate-mode OpenGL through the view's GlApi seam.
 //
-// Most operations draw only while the owner view paints (IsPainting); at
-// other times they change nothing and answer E_FAIL. The getters, SetFont
+// Every operation answers E_POINTER for a null argument it would read
+// (the ends array of StringToPolylines and the matrix of a PushMatrix that
+// does not load or multiply are optional), before anything else and
+// without a change; only PushMatrix still pushes an unchanged copy, so
+// that the caller's PopMatrix stays paired. Most operations draw only while the owner view paints
+// (IsPainting); at other times they change nothing and answer E_FAIL. The getters, SetFont
 // and GetScale work at any time; DrawRectangle and DrawInfiniteLine do not
 // look at the painting state.
 //
@@ -28,6 +32,13 @@
 #include "platform/gdi/gditext.h"
 
 class GlApi;
+
+// Whether any of the pointers is null.
+template <class... Pointers>
+constexpr bool AnyNull(const Pointers*... pointers)
+{
+    return ((pointers == nullptr) || ...);
+}
 
 // What the context reads of the view that owns it.
 class IGraphicsContextOwner {

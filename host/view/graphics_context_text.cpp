@@ -183,6 +183,9 @@ int CGraphicsContext::CurveSteps(double radius, double scale)
 HRESULT CGraphicsContext::DrawEllipse(IVector3* centre, IVector3* normal, IVector3* firstAxis, IReal* firstRadius,
                                       IReal* secondRadius)
 {
+    if (AnyNull(centre, normal, firstAxis, firstRadius, secondRadius)) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -207,6 +210,9 @@ HRESULT CGraphicsContext::DrawEllipse(IVector3* centre, IVector3* normal, IVecto
 
 HRESULT CGraphicsContext::DrawArc(IVector3* centre, IVector3* normal, IVector3* start, IVector3* end)
 {
+    if (AnyNull(centre, normal, start, end)) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -372,6 +378,9 @@ HRESULT CGraphicsContext::ForEachGlyph(const char* text, double factor, Each eac
 HRESULT CGraphicsContext::DrawString(const char* text, IVector3* origin, IVector3* baselinePoint, IVector3* normal,
                                      BOOL filled)
 {
+    if (AnyNull(text, origin, baselinePoint, normal)) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }
@@ -404,6 +413,10 @@ HRESULT CGraphicsContext::DrawString(const char* text, IVector3* origin, IVector
 
 HRESULT CGraphicsContext::StringToPolylines(const char* text, IPolylineSet* target, BOOL filled, uint32_t* ends)
 {
+    // The ends array is optional.
+    if (AnyNull(text, target)) {
+        return E_POINTER;
+    }
     if (!Painting()) {
         return E_FAIL;
     }

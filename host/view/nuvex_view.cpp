@@ -6,7 +6,6 @@
 #include "host/shell/host_application.h"
 #include "host/shell/snap_glyph_strip.h"
 #include "host/view/host_view.h"
-#include "host/view/selection_drawing.h"
 #include "host/view/view_pane_bars.h"
 #include "host/view/view_print.h"
 #include "platform/framework/cmdui.h"
@@ -161,14 +160,11 @@ CNuvexView::CNuvexView(CNuvexDoc& document)
       m_context(std::make_unique<CGraphicsContext>(*this, SystemGl())),
       m_gl(SystemGLCalls()),
       m_input(document, *this),
-      m_tools(document),
+      m_tools(CDocumentTools::Of(document)),
       m_events(ComPtr<CConnectionPointContainer>::Share(new CConnectionPointContainer())),
       m_hostView(std::make_unique<CHostView>(*this))
 {
     m_events->AddConnectionPoint(IID_IDispatch, kMainEventGroup);
-    m_tools.SetSelectionDrawer([this](const ViewToolState& view, int phase, uint32_t) {
-        DrawSelection(m_document, view, phase);
-    });
     m_commandCursor = LoadViewCursor(kCommandCursorId, IDC_CROSS);
     m_zoomCursor = LoadViewCursor(kZoomCursorId, IDC_CROSS);
 }
@@ -192,6 +188,8 @@ void CNuvexView::OnDraw(CDC*)
 {
     g_viewDrawing = true;
     m_drawInProgress = true;
+    // Add-ins read through the document which view's context is drawing.
+    const PaintingContextScope painting(m_document, m_context.get());
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     if (client.right != m_client.right || client.bottom != m_client.bottom) {
@@ -226,6 +224,7 @@ BOOL CNuvexView::PrintPage(HDC dc, const RECT& page)
         view->m_tools.Draw(view->ToolState(), phase, static_cast<uint32_t>(kind));
     };
     DocumentPaintScene scene(m_document, m_context.get(), toolLayer, this);
+    const PaintingContextScope painting(m_document, m_context.get());
     m_painting = true;
     const BOOL printed = PrintScene(dc, page, PaintState(), scene);
     m_painting = false;
@@ -253,6 +252,9 @@ void CNuvexView::PaintGLWindow(CGLWnd& window)
     };
     DocumentPaintScene scene(m_document, m_context.get(), toolLayer, this);
     const int32_t kind = ModifierKindOf(IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL));
+    // The OpenGL window also paints on its own (uncovered by another
+    // window), without the view's OnDraw around it.
+    const PaintingContextScope painting(m_document, m_context.get());
     m_painting = true;
     const PaintOutcome outcome = ::PaintGLWindow(m_gl, window.m_hWnd, state, scene, kind);
     m_painting = false;

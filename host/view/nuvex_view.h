@@ -170,8 +170,9 @@ private:
     CViewGLContext m_gl;
     CViewInput m_input;
     CNewMenu m_contextMenu;
-    // Picker, cursor evaluation and tool layer of this view.
-    CDocumentTools m_tools;
+    // The document's picker, cursor evaluation and tool layer, which its
+    // views share.
+    CDocumentTools& m_tools;
     COLORREF m_background = 0xFFFFFF;
     RECT m_client{0, 0, 0, 0};
     int32_t m_paintsToSkip = 0;

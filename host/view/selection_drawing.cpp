@@ -78,6 +78,37 @@ const Picture& GripMarkerPicture(uint16_t bitmapId)
     return it->second;
 }
 
+namespace {
+
+void DrawMarker(GlApi& gl, const CVector3& p, const Picture& marker)
+{
+    gl.DrawPixelsAt(p.x.GetValue(), p.y.GetValue(), p.z.GetValue(), kGripMarkerOffsetX, kGripMarkerOffsetY,
+                    kGripMarkerSide, kGripMarkerSide, marker.data());
+}
+
+// A resting marker at every grip point of every selected object.
+void DrawRestingGrips(GlApi& gl, const std::vector<uintptr_t>& selection)
+{
+    const Picture& marker = GripMarkerPicture(kGripBitmap);
+    for (uintptr_t id : selection) {
+        IUnknown* object = nullptr;
+        ComPtr<IEntityBase> entity;
+        if (FAILED(reinterpret_cast<IEntityRecord*>(id)->GetObject(&object)) || object == nullptr ||
+            FAILED(object->QueryInterface(IID_IEntityBase, entity.ReceiveVoid())) || !entity) {
+            continue;
+        }
+        ComPtr<CPointList> grips = ComPtr<CPointList>::Share(new CPointList());
+        if (entity->GetGripPoints(grips.Get()) != S_OK) {
+            continue;
+        }
+        for (int32_t i = 0; i < grips->GetCount(); ++i) {
+            DrawMarker(gl, grips->GetAt(i), marker);
+        }
+    }
+}
+
+} // namespace
+
 void DrawSelection(CNuvexDoc& document, const ViewToolState& view, int phase)
 {
     if (phase != 1 || document.GetCurrentLevel() != 0 || view.gl == nullptr) {
@@ -94,25 +125,13 @@ void DrawSelection(CNuvexDoc& document, const ViewToolState& view, int phase)
         highlight->Draw(view.graphics);
     }
     gl.DepthFunc(GL_LESS);
-    if (handler.IsDraggingGrip()) {
-        return;
+    // Resting grips while no grip is dragged; then the hovered or dragged
+    // grip's own marker over them.
+    if (!handler.IsDraggingGrip()) {
+        DrawRestingGrips(gl, selection);
     }
-    const auto& marker = GripMarkerPicture(kGripBitmap);
-    for (uintptr_t id : selection) {
-        IUnknown* object = nullptr;
-        ComPtr<IEntityBase> entity;
-        if (FAILED(reinterpret_cast<IEntityRecord*>(id)->GetObject(&object)) || object == nullptr ||
-            FAILED(object->QueryInterface(IID_IEntityBase, entity.ReceiveVoid())) || !entity) {
-            continue;
-        }
-        ComPtr<CPointList> grips = ComPtr<CPointList>::Share(new CPointList());
-        if (entity->GetGripPoints(grips.Get()) != S_OK) {
-            continue;
-        }
-        for (int32_t i = 0; i < grips->GetCount(); ++i) {
-            const CVector3& p = grips->GetAt(i);
-            gl.DrawPixelsAt(p.x.GetValue(), p.y.GetValue(), p.z.GetValue(), kGripMarkerOffsetX, kGripMarkerOffsetY,
-                            kGripMarkerSide, kGripMarkerSide, marker.data());
-        }
+    if (handler.IsDraggingGrip() || handler.IsHoveringGrip()) {
+        DrawMarker(gl, handler.GetGripPoint(),
+                   GripMarkerPicture(handler.IsDraggingGrip() ? kGripDraggedBitmap : kGripHoveredBitmap));
     }
 }

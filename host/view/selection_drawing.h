@@ -1,6 +1,8 @@
 // The selection handler's part of the tool layer: with no command running,
 // the selected records are drawn highlighted over the drawing in phase 1,
-// and a grip marker stands at every grip point of the selected objects.
+// a resting grip marker stands at every grip point of the selected objects
+// while no grip is dragged, and the grip under the cursor (or being
+// dragged) shows its own marker over them.
 #pragma once
 
 #include <array>

@@ -2,9 +2,11 @@
 #include "host/view/tool_layer.h"
 
 #include <cmath>
+#include <memory>
 
 #include "host/document/nuvex_doc.h"
 #include "host/view/gl_api.h"
+#include "host/view/selection_drawing.h"
 #include "host/view/snap_markers.h"
 #include "host/view/view_tool_state.h"
 #include "host/view/view_transform.h"
@@ -32,6 +34,20 @@ CDocumentTools::CDocumentTools(CNuvexDoc& document)
 {
     m_picker.SetSpatialIndex(&m_index);
     m_evaluator.SetSpatialIndex(&m_index);
+}
+
+CDocumentTools& CDocumentTools::Of(CNuvexDoc& document)
+{
+    if (auto* tools = dynamic_cast<CDocumentTools*>(document.ViewTools())) {
+        return *tools;
+    }
+    auto tools = std::make_unique<CDocumentTools>(document);
+    tools->SetSelectionDrawer([&document](const ViewToolState& view, int phase, uint32_t) {
+        DrawSelection(document, view, phase);
+    });
+    CDocumentTools& made = *tools;
+    document.SetViewTools(std::move(tools));
+    return made;
 }
 
 bool CDocumentTools::BuildSketchSquare(const ViewToolState& view, SketchSquare* square) const

@@ -1,16 +1,17 @@
 // CDocumentTools: the document's interactive view tools and their feedback
-// in the OpenGL scene. It owns the picker, the cursor evaluator and the
-// spatial index both use, and reaches the document's snap engine and
-// selection handler. Draw runs three times per frame: phase 0 before the
-// document's objects, 1 after them, 2 after the running command's preview;
-// in phase 2 it also draws the sketch-plane square, a translucent square
-// with an outline that marks the document's XY plane around the middle of
-// the view.
+// in the OpenGL scene, one per document, shared by all its views. It owns
+// the picker, the cursor evaluator and the spatial index both use, and
+// reaches the document's snap engine and selection handler. Draw runs
+// three times per frame: phase 0 before the document's objects, 1 after
+// them, 2 after the running command's preview; in phase 2 it also draws
+// the sketch-plane square, a translucent square with an outline that marks
+// the document's XY plane around the middle of the view.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "host/document/nuvex_doc.h"
 #include "host/view/cursor_evaluation.h"
 #include "host/view/picking.h"
 #include "host/view/spatial_index.h"
@@ -23,10 +24,18 @@ struct ViewToolState;
 // Z axis as normal.
 CPlaneObject DocumentXYPlane(CNuvexDoc& document);
 
-class CDocumentTools {
+class CDocumentTools : public IDocumentViewTools {
 public:
+    // A tool layer of its own, for tests of the tools alone; views use Of.
     explicit CDocumentTools(CNuvexDoc& document);
-    virtual ~CDocumentTools() = default;
+    ~CDocumentTools() override = default;
+    CDocumentTools(const CDocumentTools&) = delete;
+    CDocumentTools& operator=(const CDocumentTools&) = delete;
+
+    // The document's tool layer, which every view of it shares: made on
+    // the first call, with the selection handler's drawing plugged in, and
+    // owned by the document from then on.
+    static CDocumentTools& Of(CNuvexDoc& document);
 
     void Draw(const ViewToolState& view, int phase, uint32_t modifierKind);
 

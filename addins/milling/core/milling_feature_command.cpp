@@ -337,7 +337,14 @@ bool CMillingFeatureCommandBase::ReadBack()
             outside->GetCheck(&check);
             m_params.outside = check;
         }
-    return MillingParametersValid(m_params, m_toolChosen);
+    m_parameterProblem = MillingParametersProblem(m_params, m_toolChosen, ToolOffsetOf(m_kind));
+    if (m_parameterProblem && m_feature != nullptr && m_computedParams) {
+        // The toolpath shown was made of other parameters: it goes, so that
+        // neither the view nor Ok offers it as this panel's.
+        m_feature->ClearMoves();
+        m_computedParams.reset();
+    }
+    return !m_parameterProblem.has_value();
 }
 
 void CMillingFeatureCommandBase::Recompute()
@@ -347,6 +354,7 @@ void CMillingFeatureCommandBase::Recompute()
     const Status computed =
         Compute(*m_feature, &m_picked, m_params, m_document, m_kind.usesProgress ? &m_progress : nullptr);
     ++m_computations;
+    m_computedParams = m_params;
     if (!computed.ok())
         m_toolpathError = computed.error();
     else if (m_feature->Moves().empty())
@@ -363,7 +371,9 @@ void CMillingFeatureCommandBase::ShowToolpathState()
     if (m_document == nullptr)
         return;
     std::string label;
-    if (m_toolpathError && m_picked.GetCount() > 0)
+    if (m_parameterProblem && m_picked.GetCount() > 0)
+        label = std::string(kNoToolpathPrompt) + *m_parameterProblem + ")";
+    else if (m_toolpathError && m_picked.GetCount() > 0)
         label = std::string(kNoToolpathPrompt) + FeatureErrorMessage(m_toolpathError->code) + ")";
     // An empty label gives back the host's own pick prompt.
     m_document->SetPrompt(kInputPickToggle, label.c_str());
@@ -432,9 +442,17 @@ bool CMillingFeatureCommandBase::Accept()
     if (m_feature == nullptr)
         return true;
     CMillingOperation* operation = m_job != nullptr ? m_job->GetOperation(m_job->GetActiveOperation()) : nullptr;
+    // The panel as it stands now is what the feature is made of: a tool
+    // chosen or a value typed since the last computation recomputes the
+    // toolpath, so the feature never keeps a toolpath of other parameters.
+    const bool valid = ReadBack();
+    if (valid && m_picked.GetCount() > 0 && (!m_computedParams || !SameFeatureInputs(*m_computedParams, m_params)))
+        Recompute();
     std::string problem;
     if (m_picked.GetCount() == 0)
         problem = "Nothing is picked: pick the curves to mill, then accept.";
+    else if (!valid)
+        problem = "No toolpath can be made with these parameters.\n" + *m_parameterProblem;
     else if (m_toolpathError)
         problem = "No toolpath can be made: " + FeatureErrorText(*m_toolpathError) +
                   ".\nChange the picked curves or the parameters, or cancel the command.";
@@ -498,6 +516,11 @@ void CMillingFeatureCommandBase::OnPick(void* value, LONG final)
     ResetProgress();
 }
 
+ToolOffset CMillingFeatureCommandBase::ToolOffsetOf(const FeatureCommandKind& kind)
+{
+    return kind.commandNumber == kCommandCurveMilling ? ToolOffset::OnCurves : ToolOffset::FromContours;
+}
+
 void CMillingFeatureCommandBase::OnControl(const void* value, LONG* result)
 {
     const ControlNotification notification = ReadControlNotification(value);
@@ -520,6 +543,8 @@ void CMillingFeatureCommandBase::OnControl(const void* value, LONG* result)
                 m_document->RemoveTemporaries(1, 1, kRecalculateKey);
             if (ReadBack())
                 Recompute();
+            else
+                ShowToolpathState();
             if (m_document != nullptr)
                 m_document->Redraw();
             ResetProgress();

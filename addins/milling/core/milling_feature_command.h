@@ -81,6 +81,7 @@ public:
     const std::string& ToolNotice() const { return m_toolNotice; }
     // The error of the last computation; none after a toolpath was made.
     const std::optional<Error>& ToolpathError() const { return m_toolpathError; }
+    const std::optional<std::string>& ParameterProblem() const { return m_parameterProblem; }
 
 protected:
     explicit CMillingFeatureCommandBase(const FeatureCommandKind& kind);
@@ -97,6 +98,7 @@ private:
     void ShowToolValues(bool enable);
     // Reads the panel into the parameters; true when they are valid.
     bool ReadBack();
+    static ToolOffset ToolOffsetOf(const FeatureCommandKind& kind);
     void Recompute();
     // The prompt shows the last computation's error while curves are
     // picked, and the plain pick prompt otherwise.
@@ -129,6 +131,11 @@ private:
     IHostDocument* m_document = nullptr;
     int m_computations = 0;
     std::optional<Error> m_toolpathError;
+    // Why the panel's parameters cannot make a toolpath, naming the field;
+    // set by every read-back.
+    std::optional<std::string> m_parameterProblem;
+    // The parameters of the last computation.
+    std::optional<CMillingParams> m_computedParams;
 };
 
 class CPocketMillingCommand final : public CAddinCommandObject<CLSID_PocketMillingCommand, CMillingFeatureCommandBase> {

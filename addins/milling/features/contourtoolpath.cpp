@@ -7,6 +7,7 @@
 // the pass tree (boundary passes as roots, islands under the root that
 // contains them), link each island at its nearest points; then walk the
 // tree level by level, retracting between a pass and its islands.
+#include <algorithm>
 #include <cmath>
 
 #include "addins/milling/features/contourfeature.h"
@@ -24,7 +25,14 @@ Result<std::vector<double>> ComputeLevels(const CMillingParams& params)
         (top - bottom) / step >= kMaxLevels)
         return Error{FeatureError::BadLevels, "top " + std::to_string(top) + ", bottom " +
                                                   std::to_string(bottom) + ", step " + std::to_string(step)};
-    const int n = static_cast<int>(std::trunc((top - bottom) / step)) + 1;
+    // The levels lie a whole number of steps above the bottom and below the
+    // top: a depth that is a whole number of steps starts one step down,
+    // not with a pass in the air at Z Top. A ratio within rounding of a
+    // whole number counts as that number.
+    const double ratio = (top - bottom) / step;
+    const double whole = std::round(ratio);
+    const int n = std::fabs(ratio - whole) <= 1e-9 * std::max(1.0, whole) ? static_cast<int>(whole)
+                                                                           : static_cast<int>(std::trunc(ratio)) + 1;
     std::vector<double> levels;
     for (int i = n - 1; i >= 0; --i)
         levels.push_back(bottom + i * step);

@@ -30,7 +30,8 @@ enum class Start {
     NoDocument,
 };
 
-// Keys: '\n' is Enter and '\x1b' Esc pressed in the command line, '!' a
+// Keys: '\n' is Enter and '\x1b' Esc pressed in the command line, '\r'
+// Enter pressed in the drawing's view (which has the focus then), '!' a
 // press of the test command's button; every other character is typed into
 // the frame (as the view forwards it).
 struct CommandLineCase {
@@ -74,6 +75,10 @@ const CommandLineCase kCases[] = {
     {"without a drawing a name, enter and esc do nothing", Start::NoDocument, "testcmd\n \x1b", {}, "testcmd ",
      false},
     {"without a drawing the button does nothing", Start::NoDocument, "!", {}, "", false},
+    {"enter in the view submits the line, then ends the running command", Start::InCommand, "12.5\r",
+     {"testaddin.so event 64 value 12.5 final 1", kCancel, kReleased}, "", false},
+    {"enter in the view on an empty line accepts, then ends a command still running", Start::InCommand, "\r",
+     {kAccept, kCancel, kReleased}, "", false},
 };
 
 class CommandLineTest : public ::testing::Test {
@@ -112,6 +117,25 @@ protected:
             ::DispatchMessageA(&msg);
         }
     }
+    // A key pressed in the active drawing's view, which takes the focus
+    // from the command line first.
+    void KeyInView(WPARAM key)
+    {
+        CNuvexDoc* document = program->ActiveDocument();
+        IDocumentView* view = document != nullptr ? document->GetFirstDocumentView() : nullptr;
+        ASSERT_NE(view, nullptr);
+        ::SetFocus(view->GetViewWindow());
+        ASSERT_NE(::GetFocus(), Frame().CommandLine()->GetSafeHwnd());
+        MSG msg{};
+        msg.hwnd = view->GetViewWindow();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        msg.lParam = 1;
+        if (!CWnd::WalkPreTranslateTree(Frame().GetSafeHwnd(), &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
     void Type(const std::string& keys)
     {
         for (char key : keys) {
@@ -119,6 +143,8 @@ protected:
                 KeyInLine(VK_RETURN);
             } else if (key == '\x1b') {
                 KeyInLine(VK_ESCAPE);
+            } else if (key == '\r') {
+                KeyInView(VK_RETURN);
             } else if (key == '!') {
                 PressButton();
             } else {

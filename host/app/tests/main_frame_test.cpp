@@ -126,8 +126,13 @@ TEST_F(MainFrameTest, TooltipsAndStatusTextsComeFromTheCommandsAndTheStrings)
     CString untouched("kept");
     Frame().GetMessageString(kFirstHostCommandId + 500, untouched);
     EXPECT_STREQ(untouched.GetString(), "kept");
-    // A host command's tip is its string's second line.
+    // A host command's tip is its string's second line, its status text
+    // the first.
     EXPECT_EQ(Frame().GetToolTipText(32777), "Zoom all");
+    EXPECT_EQ(Frame().GetToolTipText(32778), "Zoom window");
+    CString zoomWindow;
+    Frame().GetMessageString(32778, zoomWindow);
+    EXPECT_STREQ(zoomWindow.GetString(), "Zoom by window");
 
     // The toolbar's tooltip asks the frame by notification.
     NMTTDISPINFOA info{};

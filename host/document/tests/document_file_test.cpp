@@ -484,7 +484,7 @@ TEST(DocumentFileTest, PathExtensions)
 {
     const std::pair<const char*, const char*> kCases[] = {
         {"a.nvx", "nvx"},       {"dir\\file.NVX", "NVX"}, {"dir\\noext", "noext"}, {"dir/x.y/name", "name"},
-        {"plain", "plain"},     {"trailing.", ""},        {"a.b.nc", "nc"},
+        {"plain", ""},          {"trailing.", ""},        {"a.b.nc", "nc"},         {"", ""},
     };
     for (const auto& [path, extension] : kCases) {
         SCOPED_TRACE(path);
@@ -526,6 +526,8 @@ TEST(DocumentFileTest, OtherExtensionsGoToTheRegisteredAddin)
     EXPECT_FALSE(fixture.document.OnSaveDocument("dir\\part.nc"));
     EXPECT_FALSE(fixture.document.OnOpenDocument("dir\\part.NVX"));
     EXPECT_FALSE(fixture.document.OnSaveDocument("dir\\part.NVX"));
+    // A bare name is no extension: a file called "nc" is not the handler's.
+    EXPECT_FALSE(fixture.document.OnOpenDocument("nc"));
     EXPECT_EQ(log, (std::vector<std::string>{"create 1", "event 1 dir\\part.nc"}));
     EXPECT_TRUE(fixture.document.IsModified());
     EXPECT_FALSE(fixture.document.HasFile());

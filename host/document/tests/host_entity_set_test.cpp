@@ -212,4 +212,115 @@ TEST_F(HostEntitySetTest, TheChangeBroadcastGivesTheSelectionTheCurrentColour)
     }
 }
 
+// A link answering a fixed word to its first flag query, keeping the
+// argument it was asked with.
+class VetoLink : public IRecordLink {
+public:
+    explicit VetoLink(uint32_t answer) : m_answer(answer) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryFlagsA(IEntityRecord*, uint32_t argument, uint32_t* flags) override
+    {
+        arguments.push_back(argument);
+        *flags = m_answer;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QueryFlagsB(IEntityRecord*, uint32_t, uint32_t* flags) override
+    {
+        *flags = 0x1;
+        return S_OK;
+    }
+    std::vector<uint32_t> arguments;
+
+private:
+    uint32_t m_answer;
+};
+
+TEST_F(HostEntitySetTest, AClickLeavesARecordWhoseLinksVetoAsItIs)
+{
+    IEntityRecord* a = records[0];
+    IEntityRecord* b = records[1];
+    IEntityRecord* c = records[2];
+    struct VetoCase {
+        const char* name;
+        uint32_t answer;
+        LONG kind;
+        std::vector<uintptr_t> selection;
+    };
+    // a and b are selected, a's link answers, then a and c are clicked.
+    const VetoCase kCases[] = {
+        {"no_veto_ctrl_toggles", 0x0, 2, Ids({b, c})},
+        {"other_bits_do_not_veto", 0x2, 2, Ids({b, c})},
+        {"veto_ctrl_keeps_it_selected", 0x1, 2, Ids({a, b, c})},
+        {"veto_with_other_bits", 0x3, 2, Ids({a, b, c})},
+        {"veto_plain_clears_and_skips_it", 0x1, 1, Ids({c})},
+        {"no_veto_plain_selects", 0x0, 1, Ids({a, c})},
+    };
+    for (const VetoCase& step : kCases) {
+        SCOPED_TRACE(step.name);
+        Pick({a, b}, 1, 1);
+        VetoLink link(step.answer);
+        a->AddLink(&link);
+        Pick({a, c}, 1, step.kind);
+        EXPECT_EQ(handler.GetSelection(), step.selection);
+        EXPECT_EQ(link.arguments, (std::vector<uint32_t>{kSelectionLinkQuery}));
+        // A hover asks no link.
+        Pick({a}, 0, step.kind);
+        EXPECT_EQ(link.arguments.size(), 1u);
+        a->RemoveAllLinks();
+    }
+}
+
+// A root handler that logs each event with its value, final flag and kind.
+class PreviewHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
+public:
+    explicit PreviewHandler(std::vector<std::string>& log) : m_log(log) {}
+    HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override
+    {
+        values.push_back(value);
+        m_log.push_back("event " + std::to_string(event) + " final " + std::to_string(final) + " kind " +
+                        std::to_string(kind));
+        *result = 0;
+        return S_OK;
+    }
+    std::vector<void*> values;
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(HostEntitySetTest, ThePreviewAtTheRootReachesTheHandlerOnceItExists)
+{
+    const GUID kHandlerClass = {0xabce, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    PreviewHandler* made = nullptr;
+    fixture.services.rootHandlers.push_back({fixture.services.fakeAddin, kHandlerClass, 0});
+    fixture.services.addinFactory.maker = [this, &made, kHandlerClass](const IID& iid) -> IUnknown* {
+        made = iid == kHandlerClass ? new PreviewHandler(handlerLog) : nullptr;
+        return static_cast<IAddinCommand*>(made);
+    };
+    // The paint's preview event, as the view sends it at the root.
+    IGraphicsContext* context = reinterpret_cast<IGraphicsContext*>(0x5000);
+    auto preview = [&] {
+        LONG result = command_result::kNotHandled;
+        EXPECT_EQ(document.SendCommandEvent(kDrawPreview, &context, 1, 0, &result), S_OK);
+        return result;
+    };
+    EXPECT_EQ(preview(), 0);
+    EXPECT_TRUE(handlerLog.empty());
+
+    Pick({records[0]}, 1, 1);
+    ASSERT_NE(made, nullptr);
+    handlerLog.clear();
+    made->values.clear();
+    EXPECT_EQ(preview(), 0);
+    EXPECT_EQ(handlerLog, (std::vector<std::string>{"event 32768 final 0 kind 0"}));
+    EXPECT_EQ(made->values, (std::vector<void*>{&context}));
+}
+
 } // namespace

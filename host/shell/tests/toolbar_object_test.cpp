@@ -4,15 +4,19 @@
 // their command.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "host/document/tests/document_test_support.h"
 #include "host/menulook/new_tool_bar.h"
 #include "host/shell/addin_host.h"
 #include "host/shell/controls/document_binding.h"
+#include "host/shell/document_output.h"
 #include "host/shell/host_application.h"
 #include "host/shell/main_frame.h"
 #include "host/shell/toolbar_object.h"
 #include "iids.h"
+#include "objectmodel/attribute_set.h"
 #include "platform/controls/commctrl.h"
 #include "platform/framework/framewnd.h"
 #include "platform/gdi/gdi.h"
@@ -217,6 +221,73 @@ TEST_F(ToolbarObjectTest, ControlsLieOnPlaceholdersAndAreFoundByTheirCommand)
     object = ComPtr<CToolbarObject>();
     EXPECT_TRUE(host.ToolbarControls().empty());
     EXPECT_EQ(::GetDlgItem(toolbar.GetSafeHwnd(), static_cast<int>(IdOf(20))), nullptr);
+}
+
+// A handler object of a toolbar control: its command number and every
+// event it hears, with the document it was made for.
+class ControlHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
+public:
+    explicit ControlHandler(std::vector<std::string>& log) : m_log(log) {}
+    HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG number, LONG_PTR) override
+    {
+        m_document = document;
+        m_number = number;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override
+    {
+        m_log.push_back(std::to_string(m_number) + (m_document == documentA ? " A" : " B") + " event " +
+                        std::to_string(event) + (value == nullptr ? " null" : " value") + " final " +
+                        std::to_string(final) + " kind " + std::to_string(kind));
+        *result = 0;
+        return S_OK;
+    }
+    static inline IHostDocument* documentA = nullptr;
+
+private:
+    std::vector<std::string>& m_log;
+    IHostDocument* m_document = nullptr;
+    LONG m_number = 0;
+};
+
+TEST_F(ToolbarObjectTest, ControlHandlersHearTheChangeBroadcastOfTheirDocument)
+{
+    std::vector<std::string> log;
+    TestAddinFactory factory;
+    factory.maker = [&log](const IID&) -> IUnknown* { return static_cast<IAddinCommand*>(new ControlHandler(log)); };
+    host.AddinRecords()[0].classFactory = &factory;
+    ASSERT_EQ(object->AddStaticControl(kAddin, 20, "Feed", 60, 0), S_OK);
+    ASSERT_EQ(object->AddEditControl(kAddin, 22, "ignored", 70, WS_BORDER), S_OK);
+    ASSERT_EQ(object->AddButtonControl(kAddin, 23, "Go", 40, BS_PUSHBUTTON), S_OK);
+    // The static stays unbound, so it has no handler for either document.
+
+    auto a = std::make_unique<CProgramDocument>(host);
+    auto b = std::make_unique<CProgramDocument>(host);
+    ControlHandler::documentA = a->GetHostDocument();
+    for (CProgramDocument* document : {a.get(), b.get()}) {
+        for (size_t i = 1; i < host.ToolbarControls().size(); ++i) {
+            ASSERT_EQ(host.ToolbarControls()[i].control->SetDocument(document->GetHostDocument()), S_OK);
+        }
+    }
+    ASSERT_EQ(factory.created.size(), 4u);
+
+    // Each broadcast reaches the handlers made for its own document only, in
+    // the order the controls were placed; the settings' own operations
+    // broadcast as well.
+    ASSERT_EQ(a->GetHostDocument()->NotifySettingsChanged(), S_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"22 A event 32 null final 1 kind 0", "23 A event 32 null final 1 kind 0"}));
+    log.clear();
+    CAttributeSet attributes(2, 3, 4, 0);
+    ASSERT_EQ(b->GetHostDocument()->SetAttributes(&attributes), S_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"22 B event 32 null final 1 kind 0", "23 B event 32 null final 1 kind 0"}));
+
+    // A closed document's handlers are gone and hear nothing more.
+    log.clear();
+    b.reset();
+    ASSERT_EQ(a->GetHostDocument()->NotifySettingsChanged(), S_OK);
+    EXPECT_EQ(log.size(), 2u);
+    a.reset();
+    host.AddinRecords()[0].classFactory = nullptr;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "objectmodel/collection_b.h"
 #include "objectmodel/matrix4.h"
 #include "objectmodel/polylineset.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -103,6 +104,87 @@ TEST_F(GraphicsContextTest, PaintOnlyOperationsRefuseOutsideAPaintAndChangeNothi
     view.painting = true;
     EXPECT_EQ(context.ReservedA(0, 0), E_NOTIMPL);
     EXPECT_EQ(context.ReservedB(0, 0, 0), E_NOTIMPL);
+}
+
+TEST_F(GraphicsContextTest, NullArgumentsAreRefusedWithoutAChange)
+{
+    // During a paint, where every operation would otherwise draw; the text
+    // operations have a device context, so only the null stops them.
+    view.dc = CreateCompatibleDC(nullptr);
+    CVector3 a(0, 0, 0), b(1, 1, 0), n(0, 0, 1);
+    CReal r(1.0);
+    LOGFONTA font{};
+    const auto set = ComPtr<CPolylineSet>::Share(new CPolylineSet());
+    uint32_t word = 0;
+    int32_t width = 0;
+    double scale = 0;
+    const std::pair<const char*, std::function<HRESULT()>> calls[] = {
+        {"GetColor", [&] { return context.GetColor(nullptr); }},
+        {"GetLineStyle style", [&] { return context.GetLineStyle(nullptr, &word); }},
+        {"GetLineStyle factor", [&] { return context.GetLineStyle(&word, nullptr); }},
+        {"GetLineWidth", [&] { return context.GetLineWidth(nullptr); }},
+        {"SetFont", [&] { return context.SetFont(nullptr); }},
+        {"SetColorFromAttributes", [&] { return context.SetColorFromAttributes(nullptr); }},
+        {"SetLineAttributes", [&] { return context.SetLineAttributes(nullptr); }},
+        {"GetScale", [&] { return context.GetScale(nullptr); }},
+        {"DrawRectangle first", [&] { return context.DrawRectangle(nullptr, &b, 0); }},
+        {"DrawRectangle second", [&] { return context.DrawRectangle(&a, nullptr, 0); }},
+        {"DrawPolylineSet", [&] { return context.DrawPolylineSet(nullptr); }},
+        {"DrawInfiniteLine point", [&] { return context.DrawInfiniteLine(nullptr, &b); }},
+        {"DrawInfiniteLine direction", [&] { return context.DrawInfiniteLine(&a, nullptr); }},
+        {"DrawString text", [&] { return context.DrawString(nullptr, &a, &b, &n, FALSE); }},
+        {"DrawString origin", [&] { return context.DrawString("A", nullptr, &b, &n, FALSE); }},
+        {"DrawString baseline", [&] { return context.DrawString("A", &a, nullptr, &n, TRUE); }},
+        {"DrawString normal", [&] { return context.DrawString("A", &a, &b, nullptr, FALSE); }},
+        {"StringToPolylines text", [&] { return context.StringToPolylines(nullptr, set.Get(), FALSE, &word); }},
+        {"StringToPolylines target", [&] { return context.StringToPolylines("A", nullptr, TRUE, &word); }},
+        {"DrawLine from", [&] { return context.DrawLine(nullptr, &b); }},
+        {"DrawLine to", [&] { return context.DrawLine(&a, nullptr); }},
+        {"DrawEllipse centre", [&] { return context.DrawEllipse(nullptr, &n, &b, &r, &r); }},
+        {"DrawEllipse normal", [&] { return context.DrawEllipse(&a, nullptr, &b, &r, &r); }},
+        {"DrawEllipse axis", [&] { return context.DrawEllipse(&a, &n, nullptr, &r, &r); }},
+        {"DrawEllipse first radius", [&] { return context.DrawEllipse(&a, &n, &b, nullptr, &r); }},
+        {"DrawEllipse second radius", [&] { return context.DrawEllipse(&a, &n, &b, &r, nullptr); }},
+        {"DrawArc centre", [&] { return context.DrawArc(nullptr, &n, &b, &b); }},
+        {"DrawArc normal", [&] { return context.DrawArc(&a, nullptr, &b, &b); }},
+        {"DrawArc start", [&] { return context.DrawArc(&a, &n, nullptr, &b); }},
+        {"DrawArc end", [&] { return context.DrawArc(&a, &n, &b, nullptr); }},
+        {"MoveTo", [&] { return context.MoveTo(nullptr); }},
+        {"LineTo", [&] { return context.LineTo(nullptr); }},
+    };
+    ASSERT_EQ(context.SetFont(&font), S_OK);
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(call(), E_POINTER);
+    }
+    EXPECT_TRUE(gl.calls.empty());
+    uint32_t colour = 1, style = 1, factor = 1, count = 1;
+    context.GetColor(&colour);
+    context.GetLineStyle(&style, &factor);
+    context.GetLineWidth(&width);
+    set->GetCount(&count);
+    EXPECT_EQ(colour, 0u);
+    EXPECT_EQ(style, 0u);
+    EXPECT_EQ(factor, 2u);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(word, 0u);
+    EXPECT_EQ(context.CurrentPoint(), CVector3(0, 0, 0));
+    EXPECT_EQ(context.Font().lfHeight, 0);
+    EXPECT_EQ(context.GetScale(&scale), S_OK);
+
+    // A push that would load or multiply a null matrix is refused after
+    // an unchanged push, so the caller's pop stays paired with it; a push
+    // that reads no matrix takes a null one.
+    for (int32_t mode : {1, 2, 0}) {
+        SCOPED_TRACE(mode);
+        gl.calls.clear();
+        EXPECT_EQ(context.PushMatrix(nullptr, mode), mode == 0 ? S_OK : E_POINTER);
+        ExpectGlCalls(gl.calls, {{"MatrixMode", {GL_MODELVIEW}}, {"PushMatrix", {}}});
+        EXPECT_EQ(context.PopMatrix(), S_OK);
+    }
+    DeleteDC(view.dc);
+    view.dc = nullptr;
 }
 
 TEST_F(GraphicsContextTest, LineStylesSetTheStipple)

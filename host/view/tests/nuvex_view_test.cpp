@@ -6,10 +6,14 @@
 
 #include <cstdlib>
 
+#include "host/document/command_engine.h"
+#include "host/document/host_entity_set.h"
 #include "host/view/nuvex_view.h"
+#include "host/view/tests/test_segment.h"
 #include "host/view/tests/view_test_support.h"
 #include "objectmodel/entity_defaults.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/selection_set_object.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/user/inspect.h"
@@ -28,6 +32,45 @@ public:
         CVector3 to(50.0, 0.0, 0.0);
         context->SetColor(0x0000FF);
         return context->DrawLine(&from, &to);
+    }
+};
+
+// Reads the document's painting-context word whenever it is drawn, with
+// the context it is drawn into.
+class WordReader : public CCountedObject<CEntityOperationsNotOffered<IGeometryEntity>, IID_IObjectBase,
+                                         IID_IEntityBase, IID_IGeometryEntity> {
+public:
+    explicit WordReader(CNuvexDoc& document) : m_document(document) {}
+    HRESULT STDMETHODCALLTYPE GetClassIds(CLSID*, IID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override
+    {
+        uint32_t word = 0;
+        m_document.GetHostDocument()->GetDocumentWord(&word);
+        seen.emplace_back(word, context);
+        return S_OK;
+    }
+    std::vector<std::pair<uint32_t, IGraphicsContext*>> seen;
+
+private:
+    CNuvexDoc& m_document;
+};
+
+// An add-in's root handler that draws a green line from model (-50, 50) to
+// (50, 50) as its preview, into the context the event gives it.
+class PreviewDrawer : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
+public:
+    HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG, LONG, LONG* result) override
+    {
+        *result = 0;
+        if (event == command_event::kDrawPreview) {
+            IGraphicsContext* context = *static_cast<IGraphicsContext**>(value);
+            CVector3 from(-50.0, 50.0, 0.0);
+            CVector3 to(50.0, 50.0, 0.0);
+            context->SetColor(0x00FF00);
+            context->DrawLine(&from, &to);
+        }
+        return S_OK;
     }
 };
 
@@ -164,6 +207,108 @@ TEST_F(NuvexViewTest, PrintingPutsTheViewsDrawingOntoThePage)
     EXPECT_TRUE(reddish(GetPixel(printer, 200, 200)) || reddish(GetPixel(printer, 200, 199)));
     EXPECT_FALSE(reddish(GetPixel(printer, 200, 120)));
     DeletePrinterDC(printer);
+}
+
+TEST_F(NuvexViewTest, TheViewsOfADrawingShareItsPickerAndItsPick)
+{
+    document.AddObject(new CEntityRecord(static_cast<ILine*>(new TestSegment({-50, 20, 0}, {50, 20, 0}))));
+    ASSERT_EQ(&left.Tools(), &right.Tools());
+    EXPECT_EQ(document.ViewTools(), static_cast<IDocumentViewTools*>(&left.Tools()));
+    left.OnUpdate();
+    right.OnUpdate();
+    // A single pick over the segment in the left view (20 pixels above its
+    // centre) is the pick the right view hands on; the refresh the right
+    // view asked for makes it a change for both.
+    left.ReadViewOrientation();
+    left.UpdateCursorTransforms(POINT{100, 80});
+    right.ResetPick();
+    right.ForcePickChange();
+    left.EvaluatePick(CPoint2(POINT{0, 20}), CPoint2(POINT{0, 20}), kSinglePick, 1);
+    ASSERT_EQ(right.GetPickSelection(), left.GetPickSelection());
+    uint32_t count = 0;
+    right.GetPickSelection()->GetCount(&count);
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(right.PickChanged());
+    // A pick over empty space in the right view empties the left's too.
+    right.ReadViewOrientation();
+    right.UpdateCursorTransforms(POINT{100, 160});
+    right.EvaluatePick(CPoint2(POINT{0, -60}), CPoint2(POINT{0, -60}), kSinglePick, 1);
+    left.GetPickSelection()->GetCount(&count);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(left.PickChanged());
+
+    // The tools are the document's: they outlive a view of it.
+    left.DestroyWindow();
+    output.views = {&right};
+    right.ResetPick();
+    right.EvaluatePick(CPoint2(POINT{0, 20}), CPoint2(POINT{0, 20}), kSinglePick, 1);
+    right.GetPickSelection()->GetCount(&count);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(NuvexViewTest, ThePaintingContextWordNamesTheDrawingViewOnlyWhileItDraws)
+{
+    auto* reader = new WordReader(document);
+    auto record = ComPtr<IEntityRecord>::Share(new CEntityRecord(static_cast<IEntityBase*>(reader)));
+    document.AddObject(record.Get());
+    uint32_t word = 7;
+    ASSERT_EQ(document.GetHostDocument()->GetDocumentWord(&word), S_OK);
+    EXPECT_EQ(word, 0u);
+    left.OnUpdate();
+    right.OnUpdate();
+    if (!left.IsDrawingAvailable()) {
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    }
+    HDC printer = CreatePrinterDC(200, 200, 100);
+    ASSERT_NE(printer, nullptr);
+    const BOOL printed = left.PrintPage(printer, RECT{0, 0, 200, 200});
+    DeletePrinterDC(printer);
+    IGraphicsContext* const leftContext = &left.GraphicsContext();
+    IGraphicsContext* const rightContext = &right.GraphicsContext();
+    // Each paint (and the printed page) saw the word of the context it drew
+    // into; the two views' words differ.
+    ASSERT_GE(reader->seen.size(), printed ? 3u : 2u);
+    for (const auto& [seenWord, context] : reader->seen) {
+        SCOPED_TRACE(context == leftContext ? "left" : "right");
+        ASSERT_TRUE(context == leftContext || context == rightContext);
+        EXPECT_EQ(seenWord, PaintingContextWord(context));
+        EXPECT_NE(seenWord, 0u);
+    }
+    EXPECT_NE(PaintingContextWord(leftContext), PaintingContextWord(rightContext));
+    EXPECT_EQ(reader->seen.front().second, leftContext);
+    EXPECT_EQ(reader->seen.back().second, printed ? leftContext : rightContext);
+    // Cleared after the drawing.
+    ASSERT_EQ(document.GetHostDocument()->GetDocumentWord(&word), S_OK);
+    EXPECT_EQ(word, 0u);
+}
+
+TEST_F(NuvexViewTest, TheRootHandlersPreviewIsDrawnWhileNoCommandRuns)
+{
+    const GUID kHandlerClass = {0xabd0, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    services.rootHandlers.push_back({services.fakeAddin, kHandlerClass, 0});
+    services.addinFactory.maker = [kHandlerClass](const IID& iid) -> IUnknown* {
+        return iid == kHandlerClass ? static_cast<IAddinCommand*>(new PreviewDrawer()) : nullptr;
+    };
+    auto greenish = [](uint32_t p) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return g > 100 && r < 60 && b < 60;
+    };
+    // Model y 50 is 50 pixels above the 200 x 200 view's centre.
+    left.OnUpdate();
+    if (!left.IsDrawingAvailable()) {
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    }
+    EXPECT_FALSE(greenish(Pixel(100, 50)) || greenish(Pixel(100, 49)));
+    // A final pick at the root (of nothing) makes the add-in's handler;
+    // from then on every paint at the root draws its preview.
+    CSelectionSetObject nothing;
+    ISelectionSet* picked = &nothing;
+    LONG result = command_result::kNotHandled;
+    ASSERT_EQ(document.SendCommandEvent(command_event::kPickB, &picked, 1, 1, &result), S_OK);
+    ASSERT_NE(document.SelectionHandler().GetHandler(), nullptr);
+    left.OnUpdate();
+    EXPECT_TRUE(greenish(Pixel(100, 50)) || greenish(Pixel(100, 49)));
+    EXPECT_TRUE(greenish(Pixel(60, 50)) || greenish(Pixel(60, 49)));
 }
 
 TEST_F(NuvexViewTest, ZoomAllFromTheViewsCommandFitsTheDrawing)

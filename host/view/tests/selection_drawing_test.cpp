@@ -1,13 +1,17 @@
 // The selection's part of the tool layer: highlighted records in phase 1
-// at the root, and grip markers at the grip points of selected objects.
+// at the root, and grip markers at the grip points of selected objects,
+// with the hovered or dragged grip's own marker.
 #include <gtest/gtest.h>
 
+#include "host/document/command_engine.h"
 #include "host/document/host_entity_set.h"
 #include "host/view/selection_drawing.h"
 #include "host/view/tests/view_test_support.h"
 #include "host/view/view_tool_state.h"
+#include "igeometry.h"
 #include "objectmodel/entity_defaults.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/selection_set_object.h"
 
 namespace {
 
@@ -74,6 +78,79 @@ TEST(SelectionDrawingTest, SelectedRecordsAndTheirGripsAreDrawnInPhaseOneAtTheRo
     gl.calls.clear();
     DrawSelection(fixture.document, state, 1);
     EXPECT_TRUE(gl.calls.empty());
+}
+
+TEST(SelectionDrawingTest, AHoveredGripIsMarkedOverTheRestingOnesAndADraggedOneAlone)
+{
+    ViewDocumentFixture fixture;
+    RecordingGl gl;
+    TestView view(gl);
+    CNuvexDoc& document = fixture.document;
+    CHostEntitySet& handler = document.SelectionHandler();
+    IEntityRecord* record = NewHolder(static_cast<IEntityBase*>(new GrippedLine()));
+    document.AddObject(record);
+    handler.Select(record);
+    handler.ShowGrips();
+    ViewToolState state;
+    state.transform = &view.transform;
+    state.graphics = &view.context;
+    state.gl = &gl;
+    // The marker record of the grip at (10, 0, 0); every pick of a grip
+    // shows the markers anew.
+    auto markerAt10 = [&document]() -> IEntityRecord* {
+        for (const CommandObjectEntry& entry : document.GetCommandObjects()) {
+            ComPtr<IEntityRecord> shown;
+            IUnknown* object = nullptr;
+            ComPtr<IPoint3> point;
+            CVector3 position;
+            if (SUCCEEDED(entry.object->QueryInterface(IID_IEntityRecord, shown.ReceiveVoid())) &&
+                SUCCEEDED(shown->GetObject(&object)) && object != nullptr &&
+                SUCCEEDED(object->QueryInterface(IID_IPoint3, point.ReceiveVoid())) &&
+                SUCCEEDED(point->GetPosition(&position)) && position == CVector3(10.0, 0.0, 0.0)) {
+                return shown.Get();
+            }
+        }
+        return nullptr;
+    };
+    const unsigned char* const resting = GripMarkerPicture(kGripBitmap).data();
+    const unsigned char* const hovered = GripMarkerPicture(kGripHoveredBitmap).data();
+    const unsigned char* const dragged = GripMarkerPicture(kGripDraggedBitmap).data();
+
+    struct MarkerStep {
+        const char* name;
+        // The pick of the marker before the drawing: none, a hover, a click.
+        LONG final;
+        std::vector<const unsigned char*> pictures;
+        std::vector<double> xs;
+    };
+    const MarkerStep kSteps[] = {
+        {"at rest", -1, {resting, resting}, {0.0, 10.0}},
+        {"hovered", 0, {resting, resting, hovered}, {0.0, 10.0, 10.0}},
+        {"dragged", 1, {dragged}, {10.0}},
+    };
+    for (const MarkerStep& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        if (step.final >= 0) {
+            IEntityRecord* marker = markerAt10();
+            ASSERT_NE(marker, nullptr);
+            CSelectionSetObject picked;
+            picked.Add(ObjectIdOf(marker));
+            ISelectionSet* pointer = &picked;
+            LONG result = 0;
+            handler.OnEvent(command_event::kPickB, &pointer, step.final, 1, &result);
+        }
+        gl.calls.clear();
+        gl.pictures.clear();
+        DrawSelection(document, state, 1);
+        EXPECT_EQ(gl.pictures, step.pictures);
+        const auto pixels = gl.Only({"Pixels"});
+        ASSERT_EQ(pixels.size(), step.xs.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            EXPECT_DOUBLE_EQ(pixels[i].args[0], step.xs[i]);
+            EXPECT_DOUBLE_EQ(pixels[i].args[3], kGripMarkerOffsetX);
+            EXPECT_DOUBLE_EQ(pixels[i].args[4], kGripMarkerOffsetY);
+        }
+    }
 }
 
 TEST(SelectionDrawingTest, GripMarkersWithoutPicturesAreDrawnByTheView)

@@ -49,12 +49,15 @@ public:
         Add("ColorMaterial", {static_cast<double>(face), static_cast<double>(mode)});
     }
     void DrawPixelsAt(double x, double y, double z, double dx, double dy, int width, int height,
-                      const unsigned char*) override
+                      const unsigned char* data) override
     {
         Add("Pixels", {x, y, z, dx, dy, static_cast<double>(width), static_cast<double>(height)});
+        pictures.push_back(data);
     }
 
     std::vector<GlCall> calls;
+    // The picture of each "Pixels" call, in order.
+    std::vector<const unsigned char*> pictures;
     // Only the calls of these names, in order.
     std::vector<GlCall> Only(std::initializer_list<const char*> names) const;
     // The vertices of every Begin ... End block of the primitive.

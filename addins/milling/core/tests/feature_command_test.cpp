@@ -22,6 +22,32 @@
 
 namespace {
 
+// The document's pane pages as a frame would give them, handing out one fake
+// panel, so that a test can choose tools in the Name list.
+class FakePanes final : public IDocumentPanes {
+public:
+    explicit FakePanes(FakePanel& panel) : m_panel(panel) {}
+    HRESULT ShowPane(LONG, LONG) override { return S_OK; }
+    HRESULT GetActivePane(LONG, LONG* item) override
+    {
+        *item = 0;
+        return S_OK;
+    }
+    HRESULT GetPaneObject(LONG, LONG, IUnknown** object) override
+    {
+        *object = nullptr;
+        return E_FAIL;
+    }
+    HRESULT CreateControlPanel(LONG, LONG, IControlPanel** out) override
+    {
+        *out = &m_panel;
+        return S_OK;
+    }
+
+private:
+    FakePanel& m_panel;
+};
+
 class FeatureCommandTest : public StrimoTest {
 protected:
     void SetUp() override
@@ -104,6 +130,23 @@ protected:
         return kinds;
     }
 
+    // The pane pages hand out m_panel to every command from now on.
+    void UsePanel() { m_document->SetPanes(std::make_unique<FakePanes>(m_panel)); }
+
+    // Types `text` into the edit `id` of the running command's panel, as a
+    // person does before a pick or Recalculate reads it back.
+    void Type(LONG id, const char* text)
+    {
+        FakeControl* edit = m_panel.Find(id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->text = text;
+    }
+
+    // Z Bottom below the default Z Top, so that the toolpath has a depth.
+    void TypeDepth() { Type(kEditZBottom, "-3"); }
+
+    static constexpr LONG kEditZBottom = 201;
+
     // The panel a test's fake pane pages hand out.
     FakePanel m_panel;
 };
@@ -115,6 +158,7 @@ protected:
 // steps never take a job back.)
 TEST_F(FeatureCommandTest, APocketRunsFromOperationToAcceptedFeature)
 {
+    UsePanel();
     const std::vector<uintptr_t> outline = AddRectangle(0, 0, 60, 40);
     const std::vector<uintptr_t> island = AddRectangle(25, 15, 35, 25);
     m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
@@ -131,6 +175,7 @@ TEST_F(FeatureCommandTest, APocketRunsFromOperationToAcceptedFeature)
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->Tool(), ToolChoice::Chosen) << "the first mill of the store";
     EXPECT_EQ(command->Parameters().tool.name, "Flat end mill 3 mm");
+    TypeDepth();
     std::vector<uintptr_t> all = outline;
     all.insert(all.end(), island.begin(), island.end());
     EXPECT_EQ(Pick(all), 0);
@@ -165,10 +210,12 @@ TEST_F(FeatureCommandTest, PicksToggleAndChangeTheInputKinds)
 {
     FindMillingJob(Host())->AddOperation(
         std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false), true);
+    UsePanel();
     const std::vector<uintptr_t> square = AddRectangle(0, 0, 30, 30);
     m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
     ASSERT_EQ(m_document->GetLevelCount(), 2u) << "an active operation: no child command";
     CMillingFeatureCommandBase* command = FeatureCommand();
+    TypeDepth();
     struct Step {
         const char* name;
         std::vector<uintptr_t> picks;
@@ -203,6 +250,7 @@ TEST_F(FeatureCommandTest, OkAcceptsAndAnEmptyFeatureIsNotAdded)
     job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
                       true);
     DialogAnswers answers("");
+    UsePanel();
     m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
     EXPECT_EQ(Click(kControlOk), 0);
     EXPECT_EQ(Enter(), 0);
@@ -214,7 +262,9 @@ TEST_F(FeatureCommandTest, OkAcceptsAndAnEmptyFeatureIsNotAdded)
     EXPECT_EQ(m_document->GetLevelCount(), 1u);
 
     const std::vector<uintptr_t> square = AddRectangle(0, 0, 30, 30);
+    m_panel.controls.clear();
     m_document->StartCommand(CommandIndex(kCommandCurveMilling), 1);
+    TypeDepth();
     Pick(square);
     EXPECT_EQ(Click(kControlOk), kResultCommit);
     ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
@@ -224,32 +274,6 @@ TEST_F(FeatureCommandTest, OkAcceptsAndAnEmptyFeatureIsNotAdded)
     EXPECT_EQ(Click(kControlCancel), kResultEnd);
     EXPECT_EQ(m_document->GetLevelCount(), 1u);
 }
-
-// The document's pane pages as a frame would give them, handing out one fake
-// panel, so that a test can choose tools in the Name list.
-class FakePanes final : public IDocumentPanes {
-public:
-    explicit FakePanes(FakePanel& panel) : m_panel(panel) {}
-    HRESULT ShowPane(LONG, LONG) override { return S_OK; }
-    HRESULT GetActivePane(LONG, LONG* item) override
-    {
-        *item = 0;
-        return S_OK;
-    }
-    HRESULT GetPaneObject(LONG, LONG, IUnknown** object) override
-    {
-        *object = nullptr;
-        return E_FAIL;
-    }
-    HRESULT CreateControlPanel(LONG, LONG, IControlPanel** out) override
-    {
-        *out = &m_panel;
-        return S_OK;
-    }
-
-private:
-    FakePanel& m_panel;
-};
 
 // A pocket whose tool fits nowhere in the picked outline: the command keeps
 // running with the toolpath's error on the prompt, refuses to accept it and
@@ -271,6 +295,7 @@ TEST_F(FeatureCommandTest, AToolpathThatCannotBeMadeIsShownAndNeverAccepted)
     m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
     ASSERT_EQ(m_document->GetLevelCount(), 2u);
     CMillingFeatureCommandBase* command = FeatureCommand();
+    TypeDepth();
     FakeControl* names = panel.Find(kToolNames);
     ASSERT_NE(names, nullptr);
     const auto choose = [&](const std::string& tool) {
@@ -328,6 +353,130 @@ TEST_F(FeatureCommandTest, AToolpathThatCannotBeMadeIsShownAndNeverAccepted)
     EXPECT_FALSE(accepted.Moves().empty());
 }
 
+// Values typed into the panel that cannot make a safe toolpath: the pick
+// shows why on the prompt, naming the field, and Ok refuses with the same
+// reason; nothing reaches the operation.
+TEST_F(FeatureCommandTest, UnsafeParametersAreRefusedNamingTheField)
+{
+    constexpr LONG kEditOffset = 210;
+    constexpr LONG kEditFeed = 208;
+    constexpr LONG kEditVerticalStep = 202;
+    struct Row {
+        const char* name;
+        long command;
+        LONG field;
+        const char* text;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"pocket without depth", kCommandPocketMilling, kEditZBottom, "0", "Z Bottom"},
+        {"pocket below its bottom", kCommandPocketMilling, kEditZBottom, "2", "Z Bottom"},
+        {"contour with the offset eating the radius", kCommandContourMilling, kEditOffset, "-5", "Offset"},
+        {"pocket with feed 0", kCommandPocketMilling, kEditFeed, "0", "Feed speed"},
+        {"curve with vertical step 0", kCommandCurveMilling, kEditVerticalStep, "0", "Vertical Step"},
+    };
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    const std::vector<uintptr_t> square = AddRectangle(0, 0, 40, 40);
+    UsePanel();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogAnswers answers("");
+        m_panel.controls.clear();
+        m_document->StartCommand(CommandIndex(row.command), 1);
+        CMillingFeatureCommandBase* command = FeatureCommand();
+        ASSERT_NE(command, nullptr);
+        TypeDepth();
+        Type(row.field, row.text);
+        Pick(square);
+        ASSERT_TRUE(command->ParameterProblem().has_value());
+        EXPECT_EQ(command->ParameterProblem()->rfind(std::string(row.named) + ":", 0), 0u)
+            << *command->ParameterProblem();
+        EXPECT_TRUE(command->Feature()->Moves().empty());
+        EXPECT_NE(m_output.prompt.find(std::string("no toolpath: ") + row.named), std::string::npos)
+            << m_output.prompt;
+        EXPECT_EQ(Enter(), 0);
+        ASSERT_EQ(answers.Messages().size(), 1u);
+        EXPECT_NE(answers.Messages()[0].find(row.named), std::string::npos) << answers.Messages()[0];
+        EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 0u);
+        EXPECT_EQ(Click(kControlCancel), kResultEnd);
+    }
+}
+
+// A mill chosen or a value typed after the last computation, then Ok
+// without Recalculate: the feature is computed again from the panel, so it
+// never keeps the toolpath of other parameters; a value that makes the
+// toolpath impossible is refused instead of keeping the old one.
+TEST_F(FeatureCommandTest, OkComputesAgainWhatThePanelChangedSinceTheLastToolpath)
+{
+    constexpr LONG kToolNames = 211;
+    constexpr LONG kEditOffset = 210;
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    const std::vector<uintptr_t> square = AddRectangle(0, 0, 40, 40);
+    UsePanel();
+    const auto choose = [&](const std::string& tool) {
+        FakeControl* names = m_panel.Find(kToolNames);
+        ASSERT_NE(names, nullptr);
+        const auto found = std::find(names->items.begin(), names->items.end(), tool);
+        ASSERT_NE(found, names->items.end()) << tool;
+        names->selection = static_cast<int>(found - names->items.begin());
+        uint32_t value = static_cast<uint32_t>(kToolNames) | (kNotifySelectionChange << 16);
+        Send(kEventControl, &value);
+    };
+    // The least x any cutting move reaches: the tool radius plus Offset
+    // from the square's left side.
+    const auto leastX = [](const CMillingFeature& feature) {
+        double least = 1e300;
+        for (const CMove& move : feature.Moves())
+            if (IsFeedMove(move.flag))
+                least = std::min({least, move.start.x, move.end.x});
+        return least;
+    };
+
+    // A new mill chosen.
+    DialogAnswers answers("");
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    TypeDepth();
+    Pick(square);
+    ASSERT_EQ(command->Computations(), 1);
+    EXPECT_NEAR(leastX(*command->Feature()), 1.5, 1e-9) << "the first mill, 3 mm";
+    choose("Flat end mill 6 mm");
+    ASSERT_EQ(Enter(), kResultCommit);
+    ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
+    const CMillingFeature& first = *job->GetOperation(0)->GetFeature(0);
+    EXPECT_EQ(first.m_params.tool.name, "Flat end mill 6 mm");
+    EXPECT_NEAR(leastX(first), 3.0, 1e-9) << "the toolpath of the 6 mm mill";
+
+    // An offset typed, then one that cannot cut.
+    m_panel.controls.clear();
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    command = FeatureCommand();
+    TypeDepth();
+    Pick(square);
+    Type(kEditOffset, "0.5");
+    ASSERT_EQ(Enter(), kResultCommit);
+    ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 2u);
+    EXPECT_NEAR(leastX(*job->GetOperation(0)->GetFeature(1)), 2.0, 1e-9) << "radius 1.5 plus offset 0.5";
+
+    m_panel.controls.clear();
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    command = FeatureCommand();
+    TypeDepth();
+    Pick(square);
+    ASSERT_FALSE(command->Feature()->Moves().empty());
+    Type(kEditOffset, "-2");
+    EXPECT_EQ(Enter(), 0);
+    EXPECT_TRUE(command->Feature()->Moves().empty()) << "the toolpath of the earlier offset is not kept";
+    EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 2u);
+    ASSERT_FALSE(answers.Messages().empty());
+    EXPECT_NE(answers.Messages().back().find("Offset"), std::string::npos) << answers.Messages().back();
+    EXPECT_EQ(Click(kControlCancel), kResultEnd);
+}
+
 // Events a command does not handle are answered 0, never "not handled".
 TEST_F(FeatureCommandTest, UnhandledEventsAreAnsweredWithZero)
 {
@@ -347,8 +496,9 @@ TEST_F(FeatureCommandTest, UnhandledEventsAreAnsweredWithZero)
     }
 }
 
-// The checks before a toolpath is computed: both groups must hold.
-TEST(FeatureParameters, BothTheLevelsAndTheMotionMustHold)
+// The checks before a toolpath is computed: every value must hold, and a
+// refusal names the panel field to change first.
+TEST(FeatureParameters, EachUnsafeValueIsRefusedNamingItsField)
 {
     const auto params = [](double top, double bottom, double safe, double engage, double feed, double spindle,
                            double vertical) {
@@ -362,33 +512,70 @@ TEST(FeatureParameters, BothTheLevelsAndTheMotionMustHold)
         p.tool.plungeSpeed = 100;
         p.tool.radialStep = 40;
         p.tool.verticalStep = vertical;
+        p.tool.diameter = 6;
+        return p;
+    };
+    const auto with = [&](auto change) {
+        CMillingParams p = params(0, -5, 50, 5, 500, 12000, 1);
+        change(p);
         return p;
     };
     struct Row {
         const char* name;
         CMillingParams p;
         ToolChoice tool;
-        bool valid;
+        ToolOffset offset;
+        const char* field; // the start of the refusal; null: valid
     };
     const Row rows[] = {
-        {"all good", params(0, -5, 50, 5, 500, 12000, 1), ToolChoice::Chosen, true},
-        {"no tool", params(0, -5, 50, 5, 500, 12000, 1), ToolChoice::None, false},
-        {"top below bottom", params(-5, 0, 50, 5, 500, 12000, 1), ToolChoice::Chosen, false},
-        {"engage above the safe plane", params(0, -5, 4, 5, 500, 12000, 1), ToolChoice::Chosen, false},
-        {"negative engage", params(0, -5, 50, -1, 500, 12000, 1), ToolChoice::Chosen, false},
-        {"zero feed", params(0, -5, 50, 5, 0, 12000, 1), ToolChoice::Chosen, false},
-        {"zero spindle speed", params(0, -5, 50, 5, 500, 0, 1), ToolChoice::Chosen, false},
-        {"zero step over several levels", params(0, -5, 50, 5, 500, 12000, 0), ToolChoice::Chosen, false},
-        {"zero step on one level", params(-2, -2, 50, 5, 500, 12000, 0), ToolChoice::Chosen, true},
-        {"engage exactly to the safe plane", params(0, -5, 5, 5, 500, 12000, 1), ToolChoice::Chosen, true},
+        {"all good", params(0, -5, 50, 5, 500, 12000, 1), ToolChoice::Chosen, ToolOffset::FromContours, nullptr},
+        {"engage exactly to the safe plane", params(0, -5, 5, 5, 500, 12000, 1), ToolChoice::Chosen,
+         ToolOffset::FromContours, nullptr},
+        {"no tool", params(0, -5, 50, 5, 500, 12000, 1), ToolChoice::None, ToolOffset::FromContours, "Name"},
+        {"tool of diameter 0", with([](CMillingParams& p) { p.tool.diameter = 0; }), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Name"},
+        {"top below bottom", params(-5, 0, 50, 5, 500, 12000, 1), ToolChoice::Chosen, ToolOffset::FromContours,
+         "Z Bottom"},
+        {"depth zero", params(-2, -2, 50, 5, 500, 12000, 0), ToolChoice::Chosen, ToolOffset::FromContours,
+         "Z Bottom"},
+        {"depth zero by default", params(0, 0, 50, 5, 500, 12000, 1), ToolChoice::Chosen, ToolOffset::OnCurves,
+         "Z Bottom"},
+        {"engage above the safe plane", params(0, -5, 4, 5, 500, 12000, 1), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Z Safe Plane"},
+        {"negative engage", params(0, -5, 50, -1, 500, 12000, 1), ToolChoice::Chosen, ToolOffset::FromContours,
+         "Z Engage"},
+        {"zero feed", params(0, -5, 50, 5, 0, 12000, 1), ToolChoice::Chosen, ToolOffset::FromContours,
+         "Feed speed"},
+        {"zero spindle speed", params(0, -5, 50, 5, 500, 0, 1), ToolChoice::Chosen, ToolOffset::FromContours,
+         "Spindle speed"},
+        {"zero plunge speed", with([](CMillingParams& p) { p.tool.plungeSpeed = 0; }), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Plunge speed"},
+        {"zero radial step", with([](CMillingParams& p) { p.tool.radialStep = 0; }), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Radial Step"},
+        {"zero vertical step", params(0, -5, 50, 5, 500, 12000, 0), ToolChoice::Chosen, ToolOffset::FromContours,
+         "Vertical Step"},
+        {"not a number", with([](CMillingParams& p) { p.zBottom = std::nan(""); }), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Z Bottom"},
+        // A 6 mm tool with offset -5: the centre would run 2 mm inside the
+        // material the contour must leave.
+        {"radius plus offset below zero", with([](CMillingParams& p) { p.offset = -5; }), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Offset"},
+        {"radius plus offset exactly zero", with([](CMillingParams& p) { p.offset = -3; }), ToolChoice::Chosen,
+         ToolOffset::FromContours, "Offset"},
+        {"a curve runs on the curve whatever the offset", with([](CMillingParams& p) { p.offset = -5; }),
+         ToolChoice::Chosen, ToolOffset::OnCurves, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(MillingParametersValid(row.p, row.tool), row.valid);
+        const std::optional<std::string> problem = MillingParametersProblem(row.p, row.tool, row.offset);
+        EXPECT_EQ(MillingParametersValid(row.p, row.tool, row.offset), row.field == nullptr);
+        if (row.field == nullptr) {
+            EXPECT_FALSE(problem.has_value()) << *problem;
+        } else {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->rfind(std::string(row.field) + ":", 0), 0u) << *problem;
+        }
     }
-    CMillingParams noRadial = params(0, -5, 50, 5, 500, 12000, 1);
-    noRadial.tool.radialStep = 0;
-    EXPECT_FALSE(MillingParametersValid(noRadial, ToolChoice::Chosen));
 }
 
 // A store of drills only leaves the command without a tool: picks compute
@@ -469,7 +656,9 @@ TEST_F(FeatureCommandTest, TheAcceptedPocketSavesAsAnNcProgram)
     CMillingJob* job = FindMillingJob(Host());
     job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
                       true);
+    UsePanel();
     m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    TypeDepth();
     Pick(outline);
     Enter();
     ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
@@ -574,10 +763,12 @@ TEST_F(FeatureCommandTest, TheSamplePocketPickedByBoxKeepsClearOfItsIslands)
             boxed.push_back(drawn.id);
     ASSERT_GE(boxed.size(), 14u) << "pocket 8, round island 2, square island 4";
 
+    UsePanel();
     m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
     Enter();
     CMillingFeatureCommandBase* command = FeatureCommand();
     ASSERT_NE(command, nullptr);
+    TypeDepth();
     Pick(boxed);
     ASSERT_NE(command->Feature(), nullptr);
     const CMillingFeature& feature = *command->Feature();
@@ -683,6 +874,7 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
     CMillingFeatureCommandBase* pocketing = FeatureCommand();
     ASSERT_NE(pocketing, nullptr);
+    TypeDepth();
     Pick(pocket);
     choose("Flat end mill 6 mm");
     Click(kRecalculate);
@@ -693,6 +885,7 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
     CMillingFeatureCommandBase* contour = FeatureCommand();
     ASSERT_NE(contour, nullptr);
+    TypeDepth();
     for (uintptr_t side : sides)
         Pick({side});
     FakeControl* outside = panel.Find(kOutsideCheck);

@@ -22,7 +22,11 @@ TEST(ContourLevels, FollowTopBottomAndStep)
     };
     const Case cases[] = {
         {"whole_steps_up_from_bottom", 0, -10, 3, {-1, -4, -7, -10}, true},
-        {"exact_division", 0, -9, 3, {0, -3, -6, -9}, true},
+        // A depth of whole steps starts one step down: no pass in the air at
+        // Z Top.
+        {"exact_division", 0, -9, 3, {-3, -6, -9}, true},
+        {"division_exact_but_for_rounding", 0, -0.3, 0.1, {-0.1, -0.2, -0.3}, true},
+        {"one_step_deep", 5, 4, 1, {4}, true},
         {"top_equals_bottom_step_zero", -2, -2, 0, {-2}, true},
         {"top_equals_bottom_step_positive", -2, -2, 5, {-2}, true},
         {"step_zero_with_depth", 0, -5, 0, {}, false},
@@ -101,14 +105,14 @@ TEST(ContourToolpath, MovesAreContinuousKeepClearanceAndCutEachPassOnce)
 TEST(ContourToolpath, SecondLevelStepsDownWithoutRetract)
 {
     CContourFeature f;
-    ASSERT_TRUE(f.ComputeFromContours(Make(Rect(0, 0, 100, 60)), Params(0, -4, 2, 6, 0), nullptr).ok());
+    ASSERT_TRUE(f.ComputeFromContours(Make(Rect(0, 0, 100, 60)), Params(0, -6, 2, 6, 0), nullptr).ok());
     int rapids = 0, plunges = 0;
     for (const CMove& m : f.Moves()) {
         rapids += !IsFeedMove(m.flag);
         plunges += IsFeedMove(m.flag) && !Horizontal(m);
     }
     EXPECT_EQ(rapids, 1); // the single approach from the safe plane
-    EXPECT_EQ(plunges, 3); // engage to -0, then -2, then -4
+    EXPECT_EQ(plunges, 3); // engage to -2, then -4, then -6: none at Z Top
 }
 
 TEST(ContourToolpath, FailuresAreReportedAndLeaveNoMoves)

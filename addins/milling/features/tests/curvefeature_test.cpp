@@ -43,7 +43,7 @@ TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCurveFeature f;
-        Status status = f.ComputeFromChains(c.chains, Params(0, -3, 1, 6, 0.5));
+        Status status = f.ComputeFromChains(c.chains, Params(0, -4, 1, 6, 0.5));
         ASSERT_EQ(status.ok(), c.ok);
         if (!c.ok) {
             EXPECT_EQ(status.error().code, c.code);
@@ -64,7 +64,7 @@ TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
             }
         }
         const std::map<double, double> byLevel = CutLengthByLevel(f.Moves());
-        ASSERT_EQ(byLevel.size(), 4u); // 0, -1, -2, -3
+        ASSERT_EQ(byLevel.size(), 4u); // -1, -2, -3, -4: none at Z Top
         for (const auto& [z, length] : byLevel)
             EXPECT_NEAR(length, TotalLength(c.chains), 1e-5 * length) << "level " << z; // arcs are sampled
         EXPECT_EQ(f.Moves().front().flag, kMoveRapid);
@@ -85,8 +85,9 @@ TEST(CurveFeature, LevelChangesOfClosedAndOpenChains)
     EXPECT_EQ(count(closed.Moves(), kMoveRapid), 1);
 
     CCurveFeature open;
-    ASSERT_TRUE(open.ComputeFromChains(Make(Polygon({{0, 0}, {10, 0}}, false)), Params(0, -2, 1, 6, 0)).ok());
-    // First approach 1 rapid, each of the two later levels 3 (up, across, down).
+    ASSERT_TRUE(open.ComputeFromChains(Make(Polygon({{0, 0}, {10, 0}}, false)), Params(0, -3, 1, 6, 0)).ok());
+    // Levels -1, -2, -3: first approach 1 rapid, each of the two later
+    // levels 3 (up, across, down).
     EXPECT_EQ(count(open.Moves(), kMoveRapid), 7);
     for (const CMove& m : open.Moves()) {
         if (m.flag == kMoveRapid) {

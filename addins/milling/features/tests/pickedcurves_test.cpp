@@ -397,7 +397,7 @@ TEST_F(PickedCurves, ProgressStepsOfContourAndPocket)
     FactoryDocument document;
     PolygonCurve square({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
     Group group({&square}, 1);
-    const CMillingParams params = Params(0, -1, 1, 6, 0); // two levels
+    const CMillingParams params = Params(0, -2, 1, 6, 0); // two levels, -1 and -2
     struct Case {
         const char* name;
         Kind kind;

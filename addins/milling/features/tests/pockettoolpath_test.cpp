@@ -19,7 +19,7 @@ constexpr double kUncutTolerance = 0.25;
 
 CMillingParams PocketParams(double diameter, double radialStep, double offset)
 {
-    CMillingParams p = Params(0, -4, 2, diameter, offset);
+    CMillingParams p = Params(0, -6, 2, diameter, offset);
     p.tool.radialStep = radialStep;
     return p;
 }
@@ -92,7 +92,7 @@ TEST(PocketToolpath, ClearsThePocketWithoutTouchingIslands)
         ExpectClearance(f.Moves(), c.contours, diameter / 2 + offset, true);
         ExpectCleared(f.Moves(), c.contours, diameter / 2, offset, 1.0);
         const std::map<double, double> lengths = CutLengthByLevel(f.Moves());
-        ASSERT_EQ(lengths.size(), 3u); // 0, -2, -4
+        ASSERT_EQ(lengths.size(), 3u); // -2, -4, -6: none at Z Top
         for (const auto& [z, length] : lengths)
             EXPECT_NEAR(length, lengths.begin()->second, 1e-6) << z;
         int rapids = 0;

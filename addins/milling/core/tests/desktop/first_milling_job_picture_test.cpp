@@ -35,6 +35,7 @@ constexpr int kEndlessPaints = 500;
 
 // The box round the sample part's pocket (model coordinates): its boundary
 // and both islands lie inside, the plate's outline outside.
+constexpr int kZBottom = 201;
 constexpr double kPocketBoxLeft = 17.0;
 constexpr double kPocketBoxBottom = 10.0;
 constexpr double kPocketBoxRight = 104.0;
@@ -151,6 +152,10 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
     // The pocket: a box picked round it computes the toolpath; Ok accepts.
     run(kCommandPocketMilling);
     ASSERT_TRUE(document->IsCommandActive());
+    // The pocket's depth, typed into Z Bottom before the pick reads it.
+    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
+    ASSERT_NE(depth, nullptr);
+    ::SetWindowTextA(depth, "-5");
     ClickAt(*view, kPocketBoxLeft, kPocketBoxTop);
     ClickAt(*view, kPocketBoxRight, kPocketBoxBottom);
     frame->SendMessage(WM_COMMAND, IDOK, 0);

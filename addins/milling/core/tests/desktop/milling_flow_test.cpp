@@ -78,6 +78,9 @@ constexpr int kPanelOk = 1000;
 constexpr int kToolList = 211;
 constexpr int kRecalculate = 206;
 constexpr int kSpindleSpeed = 207;
+constexpr int kZBottom = 201;
+// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
+constexpr const char* kDepth = "-5";
 constexpr int kOutsideCheck = 217;
 
 // The box around the sample part's pocket (model coordinates): its boundary
@@ -362,6 +365,16 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             pointer.Key(dialog, VK_RETURN);
         };
         auto fileDialogUp = [] { return FileDialog() != nullptr; };
+        // Types the depth into the panel's Z Bottom over what it holds.
+        auto typeDepth = [&] {
+            HWND edit = panelControl(kZBottom);
+            clickControl(edit);
+            pointer.Key(top, VK_END);
+            for (size_t i = WindowText(edit).size(); i > 0; --i)
+                pointer.Key(top, VK_BACK);
+            EXPECT_TRUE(pointer.Type(top, kDepth));
+        };
+        auto depthTyped = [&] { return WindowText(panelControl(kZBottom)) == kDepth; };
         auto fileDialogShown = [&] {
             HWND dialog = FileDialog();
             return dialog != nullptr && SdlWaitUntilShown(dialog, kShowTimeoutMs) != FALSE;
@@ -552,6 +565,8 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  return shownAfterPick != shownBeforePick;
              },
              [&] { return pickedCount() > 0; }},
+            {"the panel scrolled until its Z Bottom shows", [] {}, [&] { return scrolledTo(kZBottom); }},
+            {"the pocket's depth typed into Z Bottom", typeDepth, depthTyped, depthTyped},
             {"the panel scrolled down until its tool list shows", [] {}, [&] { return scrolledTo(kToolList); }},
             {"a click into the tool list drops it down", dropToolList, droppedDown, droppedDown},
             {"the second mill chosen from it fills the tool's fields", chooseTool(1), toolChosen(kSecondMillSpindle),
@@ -568,6 +583,8 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             {"the panel scrolled until its Outside check shows", [] {}, [&] { return scrolledTo(kOutsideCheck); }},
             {"a click on Outside checks it", [&] { clickControl(panelControl(kOutsideCheck)); }, outsideChecked,
              outsideChecked},
+            {"the panel scrolled until the contour's Z Bottom shows", [] {}, [&] { return scrolledTo(kZBottom); }},
+            {"the plate's depth typed into Z Bottom", typeDepth, depthTyped, depthTyped},
             {"the panel scrolled down until the contour's tool list shows", [] {},
              [&] { return scrolledTo(kToolList); }},
             {"a click into the contour's tool list drops it down", dropToolList, droppedDown, droppedDown},
