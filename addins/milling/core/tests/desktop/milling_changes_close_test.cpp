@@ -25,6 +25,9 @@ namespace {
 
 constexpr UINT kZoomAllCommand = 32777;
 
+// The pocket panel's Z Bottom edit.
+constexpr int kZBottom = 201;
+
 // The box round the sample part's pocket (model coordinates).
 constexpr double kPocketBoxLeft = 17.0;
 constexpr double kPocketBoxBottom = 10.0;
@@ -106,6 +109,10 @@ TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
     EXPECT_FALSE(document->IsModified());
     run(kCommandPocketMilling);
     ASSERT_TRUE(document->IsCommandActive());
+    // The pocket's depth, typed into Z Bottom before the pick reads it.
+    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
+    ASSERT_NE(depth, nullptr);
+    ::SetWindowTextA(depth, "-5");
     ClickAt(*view, kPocketBoxLeft, kPocketBoxTop);
     ClickAt(*view, kPocketBoxRight, kPocketBoxBottom);
     frame->SendMessage(WM_COMMAND, IDOK, 0);

@@ -77,6 +77,10 @@ constexpr const char* kHiddenMark = " <Hidden>";
 constexpr auto kSettleTime = std::chrono::milliseconds(500);
 constexpr int kPanelOk = 1000;
 constexpr int kToolList = 211;
+constexpr int kZBottom = 201;
+// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom: a
+// pocket without depth is refused.
+constexpr const char* kDepth = "-5";
 
 // The simulation panel's controls.
 constexpr int kPhaseList = 100;
@@ -503,6 +507,19 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                 {"the toolbar's pocket button shows the pocket panel",
                  [&] { clickToolbarButton(kCommandPocketMilling); },
                  [&] { return commandRunning() && panelControl(kToolList) != nullptr; }, commandRunning},
+                {"a click into Z Bottom gives it the keyboard", [&] { clickControl(panelControl(kZBottom)); },
+                 [&] { return ::GetFocus() == panelControl(kZBottom); },
+                 [&] { return ::GetFocus() == panelControl(kZBottom); }},
+                {"the pocket's depth typed into Z Bottom",
+                 [&] {
+                     HWND edit = panelControl(kZBottom);
+                     pointer.Key(top, VK_END);
+                     for (size_t i = WindowText(edit).size(); i > 0; --i)
+                         pointer.Key(top, VK_BACK);
+                     EXPECT_TRUE(pointer.Type(top, kDepth));
+                 },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
                 {"the Standard toolbar's Zoom all button fits the part into the view",
                  [&] {
                      CMainToolBar& standard = *frame->Toolbars().front();
