@@ -78,8 +78,7 @@ constexpr auto kSettleTime = std::chrono::milliseconds(500);
 constexpr int kPanelOk = 1000;
 constexpr int kToolList = 211;
 constexpr int kZBottom = 201;
-// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom: a
-// pocket without depth is refused.
+// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
 constexpr const char* kDepth = "-5";
 
 // The simulation panel's controls.
@@ -507,19 +506,6 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                 {"the toolbar's pocket button shows the pocket panel",
                  [&] { clickToolbarButton(kCommandPocketMilling); },
                  [&] { return commandRunning() && panelControl(kToolList) != nullptr; }, commandRunning},
-                {"a click into Z Bottom gives it the keyboard", [&] { clickControl(panelControl(kZBottom)); },
-                 [&] { return ::GetFocus() == panelControl(kZBottom); },
-                 [&] { return ::GetFocus() == panelControl(kZBottom); }},
-                {"the pocket's depth typed into Z Bottom",
-                 [&] {
-                     HWND edit = panelControl(kZBottom);
-                     pointer.Key(top, VK_END);
-                     for (size_t i = WindowText(edit).size(); i > 0; --i)
-                         pointer.Key(top, VK_BACK);
-                     EXPECT_TRUE(pointer.Type(top, kDepth));
-                 },
-                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
-                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
                 {"the Standard toolbar's Zoom all button fits the part into the view",
                  [&] {
                      CMainToolBar& standard = *frame->Toolbars().front();
@@ -540,6 +526,17 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                      pointer.Click(top, to);
                  },
                  curvesPicked, curvesPicked},
+                {"the pocket's depth typed into Z Bottom",
+                 [&] {
+                     HWND edit = panelControl(kZBottom);
+                     clickControl(edit);
+                     pointer.Key(top, VK_END);
+                     for (size_t i = WindowText(edit).size(); i > 0; --i)
+                         pointer.Key(top, VK_BACK);
+                     EXPECT_TRUE(pointer.Type(top, kDepth));
+                 },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
+                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
                 {"Ok accepts the pocket", [&] { clickControl(panelControl(kPanelOk)); },
                  [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
                 {"the Features tab shows the tree with the pocket's item", [&] { clickPageTab(kFeaturesPage); },
