@@ -87,6 +87,9 @@ struct Pane {
         job->AddRef();
         auto operation = std::make_unique<CMillingOperation>(addin->Postprocessors()[0], "", CMovePoint{}, false);
         auto feature = std::make_unique<CContourFeature>();
+        // The speeds its program writes (a program without them is refused).
+        feature->m_params.tool.feedSpeed = 600.0;
+        feature->m_params.tool.spindleSpeed = 12000.0;
         CMovePoint at{0, 0, -1};
         for (int i = 0; i < moves; ++i) {
             CMove move;

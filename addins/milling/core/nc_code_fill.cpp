@@ -69,12 +69,20 @@ bool CNcCodePaneSource::Fetch()
             m_writer.emplace(*m_features[m_feature], static_cast<int>(m_feature) + 1, false, m_context);
             m_writerStarted = false;
         }
-        // A feature that cannot be written (no postprocessor, a refused
-        // block) shows what it wrote before; the next one follows it.
-        (void)m_writer->Write(written, kNcPaneHiddenSliceLines);
+        // A feature that cannot be written (no postprocessor, a speed a
+        // controller cannot read, a refused block) shows what it wrote
+        // before and then why, in the heading colour; the next one follows.
+        const Status status = m_writer->Write(written, kNcPaneHiddenSliceLines);
         startsFeature = !written.empty() && !m_writerStarted;
         if (!written.empty())
             m_writerStarted = true;
+        if (!status.ok()) {
+            for (size_t i = 0; i < written.size(); ++i)
+                m_pending.push_back({std::move(written[i]), startsFeature && i == 0, true});
+            written.clear();
+            startsFeature = false;
+            m_pending.push_back({"Not written: " + FeatureErrorText(status.error()), true, false});
+        }
         if (m_writer->Done()) {
             m_writer.reset();
             ++m_feature;
@@ -82,7 +90,7 @@ bool CNcCodePaneSource::Fetch()
     }
     for (size_t i = 0; i < written.size(); ++i)
         m_pending.push_back({std::move(written[i]), startsFeature && i == 0, true});
-    return !written.empty();
+    return !m_pending.empty();
 }
 
 bool CNcCodePaneSource::Next(std::vector<std::string>& lines, std::vector<bool>& heading, size_t count)

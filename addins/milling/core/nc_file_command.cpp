@@ -74,12 +74,38 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
     NcFileResult result;
     result.linesRead = read.linesStored;
     result.movesDrawn = drawn.movesDrawn;
+    result.linesNotUnderstood = read.linesNotUnderstood;
+    const std::string dialect = PostprocessorName(postprocessor);
+    std::vector<std::string> notes;
     if (substituted)
-        result.message = "No active operation has a machine, so the file was read as " +
-                         PostprocessorName(postprocessor) + ".";
+        notes.push_back("No active operation has a machine, so the file was read as " + dialect + ".");
+    if (read.linesNotUnderstood > 0) {
+        std::string lines;
+        for (size_t i = 0; i < read.firstNotUnderstood.size(); ++i)
+            lines += (i > 0 ? ", " : "") + std::to_string(read.firstNotUnderstood[i]);
+        if (read.linesNotUnderstood > static_cast<int>(read.firstNotUnderstood.size()))
+            lines += ", ...";
+        notes.push_back(std::to_string(read.linesNotUnderstood) + " of " + std::to_string(read.linesStored) +
+                        " lines were not understood as " + dialect + " (line" +
+                        (read.linesNotUnderstood > 1 ? "s " : " ") + lines + "): their unknown words were skipped.");
+    }
     if (read.longLinesSkipped > 0)
-        result.message += (result.message.empty() ? "" : " ") + std::to_string(read.longLinesSkipped) +
-                          " lines too long for an NC block were skipped.";
+        notes.push_back(std::to_string(read.longLinesSkipped) + " lines too long for an NC block were skipped.");
+    if (drawn.movesUnmatched > 0)
+        notes.push_back(std::to_string(drawn.movesUnmatched) +
+                        " moves match no move this reader draws (an arc without both centre words, words under "
+                        "different motion codes, ...) and were not drawn.");
+    if (drawn.entitiesFailed > 0)
+        notes.push_back(std::to_string(drawn.entitiesFailed) + " moves could not be made as drawing entities.");
+    if (drawn.movesDrawn == 0) {
+        // Success with nothing drawn would leave the person looking for
+        // curves that are not there.
+        result.status = NcFileStatus::NothingDrawn;
+        notes.insert(notes.begin(), "Nothing could be drawn from the NC file " + path +
+                                        (read.linesStored == 0 ? ": it holds no NC blocks." : "."));
+    }
+    for (const std::string& note : notes)
+        result.message += (result.message.empty() ? "" : " ") + note;
     return result;
 }
 
@@ -147,6 +173,6 @@ NcFileResult CNcFileCommand::OpenNcFile()
     if (result.status != NcFileStatus::Ok)
         Tell(result.message, MB_ICONERROR);
     else if (!result.message.empty())
-        Tell(result.message, MB_ICONINFORMATION);
+        Tell(result.message, result.linesNotUnderstood > 0 ? MB_ICONWARNING : MB_ICONINFORMATION);
     return result;
 }

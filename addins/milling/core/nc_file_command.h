@@ -27,6 +27,7 @@ enum class NcFileStatus : int {
     CannotWrite = 4,     // the file cannot be written
     CannotOpen = 5,      // the file cannot be read
     NoPostprocessor = 6, // no postprocessor plug-in is loaded to read with
+    NothingDrawn = 7,    // the file was read, but not one move could be drawn from it
 };
 
 struct NcFileResult {
@@ -34,6 +35,7 @@ struct NcFileResult {
     std::string message;     // for the person, when something went wrong or was chosen for them
     int linesRead = 0;
     int movesDrawn = 0;
+    int linesNotUnderstood = 0;
 };
 
 // Writes the active operation's program (unnumbered) to the file, through
@@ -42,7 +44,10 @@ NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path);
 // The postprocessor to read NC files of this document with: the active
 // operation's, else the add-in's first; `substituted` tells the latter.
 IPostprocessor* ChooseNcReadingPostprocessor(const CMillingJob& job, const CMillingAddin* addin, bool& substituted);
-// Reads the file into the document's drawing.
+// Reads the file into the document's drawing. The message tells what was
+// not read: lines not understood (how many, and the first line numbers),
+// lines too long, moves that match no known move or whose entities could
+// not be made; a file from which nothing could be drawn is NothingDrawn.
 NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, const CMillingAddin* addin,
                            const std::string& path);
 

@@ -11,9 +11,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// A straight move that changes no coordinate by this much writes no NC
-// block (the NC output's rule), so it has no line (drawing units).
-constexpr double kNoMoveTolerance = 1e-6;
 // An arc whose end meets its start within this angle runs the full circle
 // (radians).
 constexpr double kFullCircleAngle = 1e-9;
@@ -21,15 +18,6 @@ constexpr double kFullCircleAngle = 1e-9;
 double Distance(const CMovePoint& a, const CMovePoint& b)
 {
     return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-}
-
-bool WritesBlock(const CMove& move)
-{
-    if (IsArcMove(move.flag))
-        return true;
-    return std::fabs(move.end.x - move.start.x) >= kNoMoveTolerance ||
-           std::fabs(move.end.y - move.start.y) >= kNoMoveTolerance ||
-           std::fabs(move.end.z - move.start.z) >= kNoMoveTolerance;
 }
 
 } // namespace
@@ -78,32 +66,36 @@ CMovePoint SimulationSegment::PointAt(double distance) const
     return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), start.z + (end.z - start.z) * f};
 }
 
-std::vector<SimulationLine> MatchSimulationLines(const std::vector<CMove>& moves,
-                                                 const std::vector<std::vector<SimulationToken>>& blocks)
+std::vector<SimulationLine> SimulationLinesFromBlocks(const std::vector<CNcWrittenBlock>& blocks)
 {
     std::vector<SimulationLine> lines;
-    if (moves.empty())
-        return lines;
-    const CMovePoint first = moves.front().start;
-    const CMovePoint last = moves.back().end;
-    const CMovePoint above{last.x, last.y, first.z};
-    std::vector<SimulationSegment> stretches;
-    stretches.push_back(SimulationSegment::Straight(first, first));
-    for (const CMove& move : moves) {
-        if (WritesBlock(move))
-            stretches.push_back(SimulationSegment::FromMove(move));
-    }
-    stretches.push_back(SimulationSegment::Straight(last, above));
-    stretches.push_back(SimulationSegment::Straight(above, first));
-    // One line per stretch; a block list that does not match (a program cut
-    // short) leaves the remaining lines without tokens or rows.
-    lines.resize(stretches.size());
-    for (size_t j = 0; j < stretches.size(); ++j) {
-        lines[j].segment = stretches[j];
-        if (j < blocks.size()) {
-            lines[j].tokens = blocks[j];
-            lines[j].row = static_cast<long>(j) + 1;
+    lines.reserve(blocks.size());
+    for (const CNcWrittenBlock& block : blocks) {
+        SimulationLine line;
+        line.tokens.reserve(block.codes.size());
+        for (size_t i = 0; i < block.codes.size(); ++i) {
+            SimulationToken token;
+            token.code = block.codes[i];
+            if (block.values[i].vt == VT_I4)
+                token.integer = block.values[i].lVal;
+            else if (block.values[i].vt == VT_R8)
+                token.real = block.values[i].dblVal;
+            line.tokens.push_back(token);
         }
+        if (block.arc) {
+            CMove move;
+            move.flag = block.clockwise ? kMoveArcClockwise : kMoveArcCounterClockwise;
+            move.start = block.start;
+            move.end = block.end;
+            move.centre = block.centre;
+            // The radius a reader takes: from the printed start.
+            move.radius = std::hypot(block.start.x - block.centre.x, block.start.y - block.centre.y);
+            line.segment = SimulationSegment::FromMove(move);
+        } else {
+            line.segment = SimulationSegment::Straight(block.start, block.end);
+        }
+        line.row = static_cast<long>(block.line);
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "addins/milling/features/millingfeature.h"
+#include "addins/milling/features/ncfeaturewriter.h"
 #include "platform/base/types.h"
 
 // One stretch of path: a straight line, or an arc in a plane of constant z
@@ -50,14 +51,10 @@ struct SimulationLine {
     long row = -1; // the row of the NC text that shows the line; -1: none
 };
 
-// The recorded blocks of a feature's NC program (first rapid, one block per
-// move that writes one, retract, program end) matched with its moves: the
-// first rapid starts at the first move's start, each move's block covers the
-// move, the retract climbs to the height the program started at, and the
-// program end returns to the start, where the next round begins. Row j + 1
-// shows block j (row 0 holds the heading). Empty without moves.
-std::vector<SimulationLine> MatchSimulationLines(const std::vector<CMove>& moves,
-                                                 const std::vector<std::vector<SimulationToken>>& blocks);
+// The lines of a program as its writer wrote it: one line per block, with
+// the block's tokens, the stretch of path the block prints and the row of
+// the block's text (the line index the writer gave it).
+std::vector<SimulationLine> SimulationLinesFromBlocks(const std::vector<CNcWrittenBlock>& blocks);
 
 using SimulationClock = std::function<DWORD()>;
 // Told the row of each line a step enters.

@@ -2,6 +2,7 @@
 // the tool drawn at each step.
 #include "addins/milling/core/simulation_command.h"
 
+#include <algorithm>
 #include <map>
 
 #include "addins/milling/core/addin_resources.h"
@@ -70,6 +71,9 @@ const PanelControlRow kPanel[] = {
     {PanelControlKind::Edit, kSpeedField, 0, "", 0x10800000, {95, 146, 155, 166}},
 };
 constexpr RECT kNcCodeRect = {5, 205, 165, 400};
+// Rows of the NC code field that are surely on screen (the field is 195
+// pixels high); a marked row outside them scrolls the listing.
+constexpr LONG kNcCodeShownRows = 8;
 
 // The commands waiting for their next frame, by the id of their timer: a
 // timer procedure is told its id only.
@@ -151,21 +155,7 @@ HRESULT CSimulationCommand::Create(IHostDocument* document, LONG, LONG_PTR)
         m_panel->EnableNotify(TRUE);
     m_simulation.SetSpeedFactor(1.0);
 
-    if (m_job != nullptr) {
-        for (long i = 0; i < m_job->GetOperationCount(); ++i) {
-            const CMillingOperation* operation = m_job->GetOperation(i);
-            if (operation == nullptr)
-                continue;
-            for (size_t j = 0; j < operation->GetFeatureCount(); ++j) {
-                CMillingFeature* feature = operation->GetFeature(j);
-                if (feature == nullptr)
-                    continue;
-                if (m_phases != nullptr)
-                    m_phases->AddString(feature->m_name.c_str(), nullptr);
-                m_features.push_back({feature, operation});
-            }
-        }
-    }
+    OfferFeatures();
 
     if (m_addin != nullptr) {
         LONG active = -1;
@@ -185,11 +175,88 @@ HRESULT CSimulationCommand::Create(IHostDocument* document, LONG, LONG_PTR)
     return S_OK;
 }
 
+void CSimulationCommand::OfferFeatures()
+{
+    m_features.clear();
+    if (m_phases != nullptr)
+        m_phases->ResetContent();
+    if (m_job == nullptr)
+        return;
+    for (long i = 0; i < m_job->GetOperationCount(); ++i) {
+        const CMillingOperation* operation = m_job->GetOperation(i);
+        if (operation == nullptr)
+            continue;
+        for (size_t j = 0; j < operation->GetFeatureCount(); ++j) {
+            CMillingFeature* feature = operation->GetFeature(j);
+            if (feature == nullptr)
+                continue;
+            if (m_phases != nullptr) {
+                int index = -1;
+                m_phases->AddString(feature->m_name.c_str(), &index);
+                if (feature == m_chosen && !m_chosenAlive.expired())
+                    m_phases->SetCurSel(index);
+            }
+            m_features.push_back({feature, feature->Lifetime()});
+        }
+    }
+}
+
+bool CSimulationCommand::FollowDeletions()
+{
+    const bool offeredGone = std::any_of(m_features.begin(), m_features.end(),
+                                         [](const Offered& offered) { return offered.alive.expired(); });
+    const bool chosenGone = m_chosen != nullptr && m_chosenAlive.expired();
+    if (!offeredGone && !chosenGone)
+        return false;
+    if (chosenGone) {
+        // Nothing of the deleted feature is used again: its program, the
+        // tool drawn and the run go.
+        m_chosen = nullptr;
+        m_chosenAlive.reset();
+        m_simulation.Stop();
+        m_simulation.SetLines({});
+        StopFrame();
+        m_lastMessage = "The feature being simulated was deleted; choose another phase.";
+        if (m_panel != nullptr)
+            m_panel->EnableNotify(FALSE);
+        Enable(m_shaded, false);
+        Enable(m_start, false);
+        Enable(m_stop, false);
+        ShowText({m_lastMessage});
+        if (m_panel != nullptr)
+            m_panel->EnableNotify(TRUE);
+    }
+    if (m_panel != nullptr)
+        m_panel->EnableNotify(FALSE);
+    OfferFeatures();
+    if (m_panel != nullptr)
+        m_panel->EnableNotify(TRUE);
+    return true;
+}
+
+const CMillingOperation* CSimulationCommand::OperationOf(const CMillingFeature* feature) const
+{
+    if (m_job == nullptr || feature == nullptr)
+        return nullptr;
+    for (long i = 0; i < m_job->GetOperationCount(); ++i) {
+        const CMillingOperation* operation = m_job->GetOperation(i);
+        if (operation == nullptr)
+            continue;
+        for (size_t j = 0; j < operation->GetFeatureCount(); ++j) {
+            if (operation->GetFeature(j) == feature)
+                return operation;
+        }
+    }
+    return nullptr;
+}
+
 HRESULT CSimulationCommand::OnEvent(LONG event, void* value, LONG, LONG, LONG* result)
 {
     if (result == nullptr)
         return E_POINTER;
     *result = 0;
+    // The Features pane may have deleted a feature since the last event.
+    FollowDeletions();
     switch (event) {
     case kEventStart:
         *result = kResultStart;
@@ -269,7 +336,10 @@ void CSimulationCommand::Choose(int index)
     if (index < 0 || static_cast<size_t>(index) >= m_features.size())
         return;
     const Offered& offered = m_features[static_cast<size_t>(index)];
+    if (offered.alive.expired())
+        return; // FollowDeletions fills the list again before any choice
     m_chosen = offered.feature;
+    m_chosenAlive = offered.alive;
     CPostprocessorList machines;
     machines.Load(MachineStorePath(StrimoProgramFolder()).c_str());
     const CPostprocessorSettings machine = machines.GetCurrentOrDefault();
@@ -277,7 +347,7 @@ void CSimulationCommand::Choose(int index)
     settings.modal = machine.modal != 0;
     settings.separator = machine.separator != 0;
     settings.lineNumbers = machine.lineNumbers != 0;
-    SimulationProgram program = BuildSimulationProgram(*m_chosen, offered.operation, settings);
+    SimulationProgram program = BuildSimulationProgram(*m_chosen, OperationOf(m_chosen), settings);
     m_lastMessage = program.message;
     m_simulation.SetLines(std::move(program.lines));
 
@@ -290,32 +360,40 @@ void CSimulationCommand::Choose(int index)
     Enable(m_start, true);
     Enable(m_stop, true);
     Enable(m_speed, true);
-    if (m_ncCode != nullptr) {
-        LONG rows = 0;
-        m_ncCode->GetRowCount(&rows);
-        if (rows > 0)
-            m_ncCode->DeleteRowRange(0, rows, FALSE);
-        CHARFORMAT format{};
-        format.cbSize = sizeof format;
-        format.dwMask = CFM_COLOR | CFM_BOLD | CFM_PROTECTED;
-        format.dwEffects = CFE_PROTECTED;
-        format.crTextColor = 0x000000;
-        m_ncCode->SetDefaultCharFormat(&format);
-        // The lines go in as one text: appending them one by one costs a
-        // change of the control's line records each.
-        const size_t shown = std::min(program.text.size(), kMaxNcPaneLines);
-        std::string text;
-        for (size_t i = 0; i < shown; ++i) {
-            if (i > 0)
-                text += '\n';
-            text += program.text[i];
-        }
-        if (shown > 0)
-            m_ncCode->AppendText(text.c_str(), FALSE);
-    }
+    // Why the program is missing or cut short shows below what was written.
+    if (!program.message.empty())
+        program.text.push_back(program.message);
+    ShowText(program.text);
     if (m_panel != nullptr)
         m_panel->EnableNotify(TRUE);
     RedrawDocument();
+}
+
+void CSimulationCommand::ShowText(const std::vector<std::string>& lines)
+{
+    if (m_ncCode == nullptr)
+        return;
+    LONG rows = 0;
+    m_ncCode->GetRowCount(&rows);
+    if (rows > 0)
+        m_ncCode->DeleteRowRange(0, rows, FALSE);
+    CHARFORMAT format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_COLOR | CFM_BOLD | CFM_PROTECTED;
+    format.dwEffects = CFE_PROTECTED;
+    format.crTextColor = 0x000000;
+    m_ncCode->SetDefaultCharFormat(&format);
+    // The lines go in as one text: appending them one by one costs a
+    // change of the control's line records each.
+    const size_t shown = std::min(lines.size(), kMaxNcPaneLines);
+    std::string text;
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    if (shown > 0)
+        m_ncCode->AppendText(text.c_str(), FALSE);
 }
 
 void CSimulationCommand::MarkRow(long row)
@@ -328,11 +406,16 @@ void CSimulationCommand::MarkRow(long row)
     format.dwEffects = CFE_BOLD | CFE_PROTECTED;
     format.crTextColor = kMarkedColour;
     m_ncCode->SetRowFormat(row, &format);
+    // The listing follows the run: a row outside the part shown comes up
+    // as the second row of the field, under the row run before it.
+    LONG first = 0;
+    if (SUCCEEDED(m_ncCode->GetFirstVisibleRow(&first)) && (row < first || row >= first + kNcCodeShownRows))
+        m_ncCode->LineScroll(std::max<LONG>(row - 1, 0) - first, 0);
 }
 
 void CSimulationCommand::Draw(IGraphicsContext* context)
 {
-    if (m_features.empty() || m_chosen == nullptr)
+    if (m_features.empty() || m_chosen == nullptr || m_chosenAlive.expired())
         return;
     if (m_simulation.Running()) {
         const StepResult stepped = m_simulation.Step();
@@ -390,6 +473,7 @@ void CSimulationCommand::OnFrameTimer(HWND, UINT, UINT_PTR id, DWORD)
     }
     CSimulationCommand* command = found->second;
     command->StopFrame();
+    command->FollowDeletions();
     if (command->m_simulation.Running())
         command->RedrawDocument();
 }

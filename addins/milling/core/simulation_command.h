@@ -5,6 +5,7 @@
 // rows of the lines passed turn red and bold.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     const CSimulation& Simulation() const { return m_simulation; }
     const CToolSolid& Solid() const { return m_solid; }
     size_t FeatureCount() const { return m_features.size(); }
-    const CMillingFeature* ChosenFeature() const { return m_chosen; }
+    // Null once the chosen feature was deleted (the run then stops).
+    const CMillingFeature* ChosenFeature() const { return m_chosenAlive.expired() ? nullptr : m_chosen; }
     bool Wireframe() const { return m_wireframe != 0; }
     // Why the chosen feature's NC text is missing; empty when it is shown.
     const std::string& LastMessage() const { return m_lastMessage; }
@@ -54,13 +56,25 @@ public:
     const std::string& ToolNotice() const { return m_toolNotice; }
 
 private:
+    // A feature the phase list offers. The feature belongs to its operation
+    // and may be deleted from the Features pane at any time: `alive` tells
+    // before the pointer is used.
     struct Offered {
         CMillingFeature* feature;
-        const CMillingOperation* operation;
+        std::weak_ptr<const void> alive;
     };
 
     void OnControl(const void* value, LONG* result);
+    // Fills the phase list with the job's features as they are now.
+    void OfferFeatures();
+    // When a feature the list offers was deleted: the list is filled again,
+    // and when it was the chosen one the run stops, its program is dropped
+    // and the NC code field says why. True when something was deleted.
+    bool FollowDeletions();
+    // The live operation that holds the feature; null when none does.
+    const CMillingOperation* OperationOf(const CMillingFeature* feature) const;
     void Choose(int index);
+    void ShowText(const std::vector<std::string>& lines);
     void Draw(IGraphicsContext* context);
     void DrawTool(IGraphicsContext* context);
     void MarkRow(long row);
@@ -84,6 +98,7 @@ private:
     CToolSolid m_solid;
     std::vector<Offered> m_features;
     CMillingFeature* m_chosen = nullptr;
+    std::weak_ptr<const void> m_chosenAlive;
     CSimulation m_simulation;
     int32_t m_wireframe = 0;
     CToolGl* m_gl = nullptr;

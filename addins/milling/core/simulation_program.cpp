@@ -5,15 +5,17 @@
 #include "addins/milling/core/milling_operation.h"
 #include "addins/milling/features/featureresult.h"
 #include "addins/milling/features/millingfeature.h"
+#include "addins/milling/features/ncfeaturewriter.h"
 #include "ipostprocessor.h"
 
 namespace {
 
-// Passes every block on to the operation's postprocessor and keeps its
-// tokens; without one it formats nothing and still keeps them.
-class CRecordingPostprocessor final : public IPostprocessor {
+// Formats every block through the operation's postprocessor; without one
+// it formats each as an empty line, so that the program's blocks and their
+// stretches of path are still written and the tool still runs.
+class CFormatter final : public IPostprocessor {
 public:
-    explicit CRecordingPostprocessor(IPostprocessor* inner) : m_inner(inner) {}
+    explicit CFormatter(IPostprocessor* inner) : m_inner(inner) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
     {
@@ -36,29 +38,11 @@ public:
             return E_POINTER;
         if (count < 0 || count > kNcMaxBlockTokens)
             return E_INVALIDARG;
-        HRESULT answer = S_OK;
         if (m_inner != nullptr)
-            answer = m_inner->FormatBlock(count, codes, kinds, values, line, styles, separate);
-        else
-            line[0] = '\0';
-        if (FAILED(answer))
-            return answer;
-        std::vector<SimulationToken> tokens;
-        tokens.reserve(static_cast<size_t>(count));
-        for (INT i = 0; i < count; ++i) {
-            SimulationToken token;
-            token.code = codes[i];
-            if (values[i].vt == VT_I4)
-                token.integer = values[i].lVal;
-            else if (values[i].vt == VT_R8)
-                token.real = values[i].dblVal;
-            tokens.push_back(token);
-        }
-        blocks.push_back(std::move(tokens));
+            return m_inner->FormatBlock(count, codes, kinds, values, line, styles, separate);
+        line[0] = '\0';
         return S_OK;
     }
-
-    std::vector<std::vector<SimulationToken>> blocks;
 
 private:
     IPostprocessor* m_inner;
@@ -71,23 +55,32 @@ SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillin
 {
     SimulationProgram program;
     IPostprocessor* postprocessor = operation != nullptr ? operation->m_postprocessor : nullptr;
-    CRecordingPostprocessor recorder(postprocessor);
+    CFormatter formatter(postprocessor);
     CNcOutputContext context;
-    context.postprocessor = &recorder;
+    context.postprocessor = &formatter;
     context.machine = machine;
     if (operation != nullptr) {
         context.origin = operation->m_origin;
         context.invertedZ = operation->m_invertedZ != 0;
     }
     context.lastFeature = true;
+    // The same writer as the NC code pane's, Save NC File's and the
+    // transfer's: each block it writes comes with its line and its stretch
+    // of path, so lines and motion pair by construction.
     std::vector<std::string> text;
-    const Status written = feature.WriteNc(text, 1, CMillingFeature::NcBlocks::Discard, context);
+    std::vector<CNcWrittenBlock> blocks;
+    CNcFeatureWriter writer(feature, 1, false, context);
+    writer.SetBlockSink(&blocks);
+    const Status written = writer.Write(text, text.max_size());
     if (!written.ok())
         program.message = feature.m_name + ": " + FeatureErrorText(written.error());
-    if (postprocessor != nullptr)
+    program.lines = SimulationLinesFromBlocks(blocks);
+    if (postprocessor != nullptr) {
         program.text = std::move(text);
-    else
+    } else {
         program.message = "The operation has no machine, so its NC program cannot be shown.";
-    program.lines = MatchSimulationLines(feature.Moves(), recorder.blocks);
+        for (SimulationLine& line : program.lines)
+            line.row = -1; // no text shows them
+    }
     return program;
 }

@@ -21,9 +21,13 @@ struct SimulationProgram {
 };
 
 // Writes the feature's program through the operation's postprocessor with
-// the machine's switches, relative to the operation's origin, and matches
-// its blocks with the feature's moves. Without a postprocessor the text is
-// empty and the lines carry no tokens (the tool still runs, at the start
-// speeds); the message says why.
+// the machine's switches, relative to the operation's origin, with the
+// writer every other NC output uses: one simulated line per block written,
+// moving the tool along what the block prints (so an arc printed as two
+// blocks is two lines, and a move too short to print is none). Without a
+// postprocessor the text is empty and the lines still carry their tokens
+// and stretches; the message says why. A program that cannot be written
+// whole keeps the lines written before the failure, and the message says
+// why.
 SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillingOperation* operation,
                                          const CNcMachineSettings& machine);

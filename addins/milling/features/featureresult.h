@@ -20,6 +20,7 @@ enum class FeatureError : int {
     BadLevels = 11,          // Z Top, Z Bottom and the vertical step give no levels
     BadRadialStep = 12,      // the pocket's step-over is not a positive distance
     NoToolpath = 13,         // the tool fits nowhere: not one pass could be made
+    BadSpeed = 20,           // a feed rate or spindle speed the program needs cannot be written
 };
 
 // The fixed English message of a code.

@@ -141,6 +141,10 @@ public:
     void ClearNcBlocks() { m_recordedBlocks.clear(); }
     const std::vector<CRecordedBlock>& RecordedBlocks() const { return m_recordedBlocks; }
 
+    // Expires when the feature is destroyed, so that a holder of a plain
+    // pointer to it (the simulation) can tell it is gone before using it.
+    std::weak_ptr<const void> Lifetime() const { return m_lifetime; }
+
     int32_t m_hidden = 0;
     int32_t m_state = 0;
     std::string m_name;
@@ -149,6 +153,9 @@ public:
 protected:
     std::vector<CMove> m_moves;
     std::vector<CRecordedBlock> m_recordedBlocks;
+
+private:
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
 
 // Makes the entity of a move through the factory; null when it fails.

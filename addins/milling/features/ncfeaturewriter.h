@@ -9,6 +9,27 @@
 #include <vector>
 
 #include "addins/milling/features/millingfeature.h"
+#include "addins/milling/features/ncprintedarc.h"
+
+// One block as written, for a reader that follows the program block by
+// block (the simulation): its line, its tokens, and the stretch of path the
+// tool covers while it runs, in document coordinates taken from the printed
+// numbers. Blocks that move nothing (the spindle start, the program end)
+// have a stretch of length 0 at the position in force; the program end's
+// stretch leads back to the program's first point, where a rerun begins.
+struct CNcWrittenBlock {
+    size_t line = 0; // index of the block's text in the lines appended to
+    std::vector<INT> codes;
+    std::vector<VARIANT> values; // VT_I4, VT_R8 or empty: the writer writes no texts
+    CMovePoint start;
+    CMovePoint end;
+    bool arc = false;
+    bool clockwise = false;
+    CMovePoint centre; // arcs only
+};
+
+// A block of tokens being built (ncoutput.cpp).
+class CNcTokenBlock;
 
 class CNcFeatureWriter {
 public:
@@ -21,10 +42,15 @@ public:
     // lines were appended (one move's blocks, the retract and the program
     // end are never split, so a call may append a few more) or the program
     // is complete. A feature without moves writes nothing. An error (no
-    // postprocessor, a refused block) ends the program: what was appended
-    // before it stays.
+    // postprocessor, a feed, plunge or spindle speed a controller cannot
+    // read, a refused block) ends the program: what was appended before it
+    // stays (the speeds are checked before anything is written).
     Status Write(std::vector<std::string>& lines, size_t count);
     bool Done() const { return m_stage == Stage::Done; }
+    // Every block written from now on is also appended to `blocks` (lent;
+    // null stops it). Its line index counts the lines vector given to
+    // Write, so one vector serves every call.
+    void SetBlockSink(std::vector<CNcWrittenBlock>* blocks) { m_blocks = blocks; }
 
 private:
     enum class Stage { Start, Moves, Done };
@@ -35,10 +61,20 @@ private:
         int64_t z = 0;
     };
     CMovePoint Map(const CMovePoint& p) const;
+    // A printed position back in document coordinates.
+    CMovePoint Unmap(const PrintedPoint& p) const;
+    // The feed rate, plunge rate and spindle speed as printed; an error
+    // naming the field when the feature's feed moves need one that a
+    // controller cannot read (not a number in the range of its words).
+    Status CheckSpeeds();
     // Writes the block of one move to `lines`; false when it was refused.
     bool WriteMove(const CMove& move, std::vector<std::string>& lines);
     Status Finish(std::vector<std::string>& lines);
     Status Refused(const char* what);
+    // Formats a block, appends its line and passes it to the sink with the
+    // stretch from `from` to `to` (centre set: an arc about it).
+    bool Emit(const CNcTokenBlock& block, bool separate, bool keep, const PrintedPoint& from,
+              const PrintedPoint& to, const NcGridPoint* centre, bool clockwise, std::vector<std::string>& lines);
 
     CMillingFeature& m_feature;
     CNcOutputContext& m_context;
@@ -50,4 +86,12 @@ private:
     int m_motion = 0;
     PrintedPoint m_first;
     PrintedPoint m_previous;
+    // The speeds as printed (thousandths); the spindle is started before
+    // the first feed block, and F is written when the rate in force changes.
+    int64_t m_feedRate = 0;
+    int64_t m_plungeRate = 0;
+    int64_t m_spindleSpeed = 0;
+    bool m_spindleStarted = false;
+    int64_t m_rateInForce = -1; // -1: no F written yet
+    std::vector<CNcWrittenBlock>* m_blocks = nullptr;
 };

@@ -131,8 +131,10 @@ NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcF
     std::vector<VARIANT> values(kParseValueCapacity);
     std::vector<INT> styles(kParseStyleCapacity);
     INT count = 0;
+    int lineNumber = 0;
 
     auto handleLine = [&](const std::string& line) {
+        ++lineNumber;
         if (line.empty()) {
             ++result.emptyLinesSkipped;
             return;
@@ -141,9 +143,20 @@ NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcF
             ++result.longLinesSkipped;
             return;
         }
-        postprocessor->ParseBlock(line.c_str(), &count, codes.data(), kinds.data(), values.data(), styles.data());
+        const HRESULT parsed =
+            postprocessor->ParseBlock(line.c_str(), &count, codes.data(), kinds.data(), values.data(), styles.data());
         if (count < 0 || count > kNcMaxBlockTokens) {
             count = 0;
+        }
+        bool understood = SUCCEEDED(parsed);
+        for (INT i = 0; i < count && understood; ++i) {
+            understood = codes[static_cast<size_t>(i)] != kNcRawText;
+        }
+        if (!understood) {
+            ++result.linesNotUnderstood;
+            if (result.firstNotUnderstood.size() < kNcListedLines) {
+                result.firstNotUnderstood.push_back(lineNumber);
+            }
         }
         reader.AddLine(count, codes.data(), kinds.data(), values.data());
         ++result.linesStored;

@@ -93,14 +93,24 @@ enum class NcReadStatus : int {
     NoPostprocessor = 2,  // no postprocessor to parse the lines with
 };
 
+// How many line numbers of lines not understood a read keeps.
+inline constexpr size_t kNcListedLines = 5;
+
 struct NcReadResult {
     NcReadStatus status = NcReadStatus::Ok;
     int linesStored = 0;
     int emptyLinesSkipped = 0;
     int longLinesSkipped = 0;  // lines of kNcMaxLineLength characters or more
+    // Lines the postprocessor could not read whole: a word that is no word
+    // of its dialect (or whose number it cannot take), or a parse that
+    // failed. Their words that did read are stored as usual.
+    int linesNotUnderstood = 0;
+    std::vector<int> firstNotUnderstood; // 1-based line numbers, at most kNcListedLines
 };
 
 // Reads the file line by line to its end: every non-empty line is parsed by
 // the postprocessor and stored in the reader; empty lines are skipped and so
-// are lines too long for a block. CR before LF is dropped.
+// are lines too long for a block. CR before LF is dropped. Lines whose
+// parse holds raw text (a word the dialect does not read) or failed are
+// counted as not understood.
 NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader);

@@ -9,6 +9,13 @@
 // arc centre from the arc's printed start point. Points are written relative
 // to the operation origin, Z negated with Inverted-Z.
 //
+// Feeds and speeds: before the feature's first feed block a block of its own
+// starts the spindle (S with the tool's spindle speed, M3). Each feed block
+// whose rate differs from the one in force carries F after its other words:
+// the plunge rate on a straight feed move that goes down in Z only, the feed
+// rate on every other feed move; the first feed block of a feature always
+// carries it, so a program never relies on a rate left from another one.
+//
 // Every number is printed on the grid of 0.001, so the blocks track the
 // position as printed (what a controller reads) rather than the true one: a
 // coordinate is written when its printed value changes, and an arc's printed
@@ -25,9 +32,7 @@
 #include "addins/milling/features/ncprintedarc.h"
 #include "ipostprocessor.h"
 
-namespace {
-
-class CTokenBlock {
+class CNcTokenBlock {
 public:
     void Add(INT code) { Push(code, kNcKindNone, VARIANT{}); }
     void AddInteger(INT code, int value)
@@ -53,7 +58,7 @@ private:
     void Push(INT code, INT kind, const VARIANT& value)
     {
         if (m_count >= kMaxTokens)
-            return; // the blocks built here hold at most six tokens
+            return; // the blocks built here hold at most seven tokens (N G X Y I J F)
         m_codes[m_count] = code;
         m_kinds[m_count] = kind;
         m_values[m_count] = value;
@@ -66,24 +71,59 @@ private:
     VARIANT m_values[kMaxTokens] = {};
 };
 
-// Formats one block through the context's postprocessor and appends its
-// line; false when the postprocessor refused it. `keep` blocks are
-// recorded in the feature when recording is on.
-bool Emit(CMillingFeature& feature, CNcOutputContext& context, const CTokenBlock& block, bool separate, bool keep,
-          bool record, std::vector<std::string>& lines)
+namespace {
+
+// The speeds a controller reads: F and S words take values from 0.001 up to
+// (not including) 99999.999, as printed with three decimals.
+bool PrintableSpeed(double value)
 {
-    char text[kNcMaxLineLength] = {};
-    const HRESULT hr = context.postprocessor->FormatBlock(block.Count(), block.Codes(), block.Kinds(), block.Values(),
-                                                         text, nullptr, separate ? 1 : 0);
-    if (FAILED(hr))
+    if (!std::isfinite(value) || value <= 0.0 || value >= kNcFeedMax)
         return false;
-    lines.emplace_back(text);
-    if (record && keep && feature.RecordsNcBlocks())
-        feature.RecordNcBlock(block.Count(), block.Codes(), block.Kinds(), block.Values());
-    return true;
+    const int64_t printed = NcGridValue(value);
+    return printed >= NcGridValue(kNcFeedMin) && printed < NcGridValue(kNcFeedMax);
+}
+
+// How far X or Y of a straight descent may move and still print unchanged
+// (two grid steps: the rounding of both ends and an arc's end moved by one).
+constexpr double kPlungeReach = 2.0 * kNcGridStep;
+
+std::string SpeedText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
 }
 
 } // namespace
+
+bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, bool keep, const PrintedPoint& from,
+                            const PrintedPoint& to, const NcGridPoint* centre, bool clockwise,
+                            std::vector<std::string>& lines)
+{
+    char text[kNcMaxLineLength] = {};
+    const HRESULT hr = m_context.postprocessor->FormatBlock(block.Count(), block.Codes(), block.Kinds(),
+                                                           block.Values(), text, nullptr, separate ? 1 : 0);
+    if (FAILED(hr))
+        return false;
+    lines.emplace_back(text);
+    if (m_record && keep && m_feature.RecordsNcBlocks())
+        m_feature.RecordNcBlock(block.Count(), block.Codes(), block.Kinds(), block.Values());
+    if (m_blocks != nullptr) {
+        CNcWrittenBlock written;
+        written.line = lines.size() - 1;
+        written.codes.assign(block.Codes(), block.Codes() + block.Count());
+        written.values.assign(block.Values(), block.Values() + block.Count());
+        written.start = Unmap(from);
+        written.end = Unmap(to);
+        if (centre != nullptr) {
+            written.arc = true;
+            written.clockwise = clockwise;
+            written.centre = Unmap({centre->x, centre->y, from.z});
+        }
+        m_blocks->push_back(std::move(written));
+    }
+    return true;
+}
 
 CNcFeatureWriter::CNcFeatureWriter(CMillingFeature& feature, int number, bool record, CNcOutputContext& context)
     : m_feature(feature), m_context(context), m_number(number), m_record(record), m_blockNumber(context.nextBlockNumber)
@@ -96,6 +136,54 @@ CMovePoint CNcFeatureWriter::Map(const CMovePoint& p) const
     if (m_context.invertedZ)
         q.z = -q.z;
     return q;
+}
+
+CMovePoint CNcFeatureWriter::Unmap(const PrintedPoint& p) const
+{
+    const double z = NcGridCoordinate(p.z);
+    return {NcGridCoordinate(p.x) + m_context.origin.x, NcGridCoordinate(p.y) + m_context.origin.y,
+            (m_context.invertedZ ? -z : z) + m_context.origin.z};
+}
+
+Status CNcFeatureWriter::CheckSpeeds()
+{
+    const CToolRecord& tool = m_feature.m_params.tool;
+    bool feeds = false;
+    bool plunges = false;
+    for (const CMove& move : m_feature.Moves()) {
+        if (!IsFeedMove(move.flag))
+            continue;
+        feeds = true;
+        // Any straight descent that could print with X and Y unchanged (the
+        // printed start may sit a grid step off after an arc) plunges.
+        if (IsLineMove(move.flag) && std::fabs(move.end.x - move.start.x) <= kPlungeReach &&
+            std::fabs(move.end.y - move.start.y) <= kPlungeReach && move.end.z < move.start.z)
+            plunges = true;
+    }
+    if (!feeds)
+        return Ok{};
+    // Each field a feed move needs must print as a word the controller
+    // reads: a zero or missing F stops it at the first feed block, or lets
+    // it run at a rate left from another program.
+    const struct {
+        const char* field;
+        double value;
+        bool needed;
+    } speeds[] = {
+        {"Spindle Speed", tool.spindleSpeed, true},
+        {"Feed Speed", tool.feedSpeed, true},
+        {"Plunge Speed", tool.plungeSpeed, plunges},
+    };
+    for (const auto& speed : speeds) {
+        if (speed.needed && !PrintableSpeed(speed.value)) {
+            m_stage = Stage::Done;
+            return Error{FeatureError::BadSpeed, m_feature.m_name + ": " + speed.field + " " + SpeedText(speed.value)};
+        }
+    }
+    m_feedRate = NcGridValue(tool.feedSpeed);
+    m_plungeRate = plunges ? NcGridValue(tool.plungeSpeed) : m_feedRate;
+    m_spindleSpeed = NcGridValue(tool.spindleSpeed);
+    return Ok{};
 }
 
 Status CNcFeatureWriter::Refused(const char* what)
@@ -116,6 +204,9 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
             m_stage = Stage::Done;
             return Error{FeatureError::NoPostprocessor, m_feature.m_name};
         }
+        const Status speeds = CheckSpeeds();
+        if (!speeds.ok())
+            return speeds;
         if (m_number > 0) {
             char heading[32];
             std::snprintf(heading, sizeof heading, "Phase% d", m_number);
@@ -123,14 +214,14 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         }
         const CMovePoint first = Map(m_feature.Moves().front().start);
         m_first = {NcGridValue(first.x), NcGridValue(first.y), NcGridValue(first.z)};
-        CTokenBlock firstBlock;
+        CNcTokenBlock firstBlock;
         if (m_context.machine.lineNumbers)
             firstBlock.AddInteger(kNcBlockNumber, m_blockNumber++);
         firstBlock.Add(kNcRapid);
         firstBlock.AddReal(kNcX, NcGridCoordinate(m_first.x));
         firstBlock.AddReal(kNcY, NcGridCoordinate(m_first.y));
         firstBlock.AddReal(kNcZ, NcGridCoordinate(m_first.z));
-        if (!Emit(m_feature, m_context, firstBlock, m_context.machine.separator, true, m_record, lines))
+        if (!Emit(firstBlock, m_context.machine.separator, true, m_first, m_first, nullptr, false, lines))
             return Refused("first block");
         m_motion = kNcRapid;
         m_previous = m_first;
@@ -151,9 +242,22 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
 {
     const CNcMachineSettings& machine = m_context.machine;
     // One block: the motion code as the modal switch asks, then X and Y when
-    // they change, then either I and J (arcs) or Z when it changes.
+    // they change, then either I and J (arcs) or Z when it changes, then F
+    // when the rate of a feed move differs from the one in force. The
+    // spindle starts in a block of its own before the first feed block.
     auto block = [&](INT code, const PrintedPoint& end, const NcGridPoint* centre) -> bool {
-        CTokenBlock b;
+        const bool feed = code != kNcRapid;
+        if (feed && !m_spindleStarted) {
+            CNcTokenBlock spindle;
+            if (machine.lineNumbers)
+                spindle.AddInteger(kNcBlockNumber, m_blockNumber++);
+            spindle.AddReal(kNcSpindleSpeed, NcGridCoordinate(m_spindleSpeed));
+            spindle.Add(kNcSpindleClockwise);
+            if (!Emit(spindle, machine.separator, true, m_previous, m_previous, nullptr, false, lines))
+                return false;
+            m_spindleStarted = true;
+        }
+        CNcTokenBlock b;
         if (machine.lineNumbers)
             b.AddInteger(kNcBlockNumber, m_blockNumber++);
         if (code != m_motion || !machine.modal)
@@ -169,8 +273,18 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
         } else if (end.z != m_previous.z) {
             b.AddReal(kNcZ, NcGridCoordinate(end.z));
         }
+        if (feed) {
+            const bool plunge = centre == nullptr && end.x == m_previous.x && end.y == m_previous.y &&
+                                (m_context.invertedZ ? end.z > m_previous.z : end.z < m_previous.z);
+            const int64_t rate = plunge ? m_plungeRate : m_feedRate;
+            if (rate != m_rateInForce) {
+                b.AddReal(kNcFeed, NcGridCoordinate(rate));
+                m_rateInForce = rate;
+            }
+        }
+        const PrintedPoint from = m_previous;
         m_previous = end;
-        return Emit(m_feature, m_context, b, machine.separator, true, m_record, lines);
+        return Emit(b, machine.separator, true, from, end, centre, code == kNcArcClockwise, lines);
     };
     const INT code = !IsFeedMove(move.flag) ? kNcRapid
                      : IsLineMove(move.flag) ? kNcLinear
@@ -197,20 +311,31 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
     const PrintedPoint printed{NcGridValue(end.x), NcGridValue(end.y), NcGridValue(end.z)};
     if (printed.x == m_previous.x && printed.y == m_previous.y && printed.z == m_previous.z)
         return true;
+    // A move shorter than the grid, left one grid step from its printed end
+    // by an arc whose end was moved, prints nothing either: its block would
+    // be a move of 0.001 the toolpath does not have. The position printed
+    // stays within a grid step of the true one rounded, so skips never add up.
+    const CMovePoint start = Map(move.start);
+    const auto near = [](int64_t a, int64_t b) { return a - b <= 1 && b - a <= 1; };
+    if (std::hypot(end.x - start.x, end.y - start.y, end.z - start.z) < kNcGridStep && near(printed.x, m_previous.x) &&
+        near(printed.y, m_previous.y) && near(printed.z, m_previous.z))
+        return true;
     return block(code, printed, nullptr);
 }
 
 Status CNcFeatureWriter::Finish(std::vector<std::string>& lines)
 {
-    CTokenBlock retract;
+    CNcTokenBlock retract;
     retract.Add(kNcRapid);
     retract.AddReal(kNcZ, NcGridCoordinate(m_first.z));
-    if (!Emit(m_feature, m_context, retract, false, true, m_record, lines))
+    const PrintedPoint above{m_previous.x, m_previous.y, m_first.z};
+    if (!Emit(retract, false, true, m_previous, above, nullptr, false, lines))
         return Refused("retract");
+    m_previous = above;
     if (m_context.lastFeature) {
-        CTokenBlock end;
+        CNcTokenBlock end;
         end.Add(kNcProgramEnd);
-        if (!Emit(m_feature, m_context, end, false, false, m_record, lines))
+        if (!Emit(end, false, false, m_previous, m_first, nullptr, false, lines))
             return Refused("program end");
     }
     m_context.nextBlockNumber = m_blockNumber;

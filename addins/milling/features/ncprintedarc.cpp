@@ -1,19 +1,26 @@
-// Printed arcs: the grid centre of an arc block whose two printed radii agree
-// (see ncprintedarc.h). Work is done in grid units (thousandths), where every
-// printed number is an integer, so the radii of the printed numbers are
-// computed exactly as a reader of the program computes them.
+// Printed arcs: the grid end and centre of an arc block whose two printed
+// radii agree (see ncprintedarc.h). Work is done in grid units (thousandths),
+// where every printed number is an integer, so the radii of the printed
+// numbers are computed exactly as a reader of the program computes them.
 #include "addins/milling/features/ncprintedarc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 
 namespace {
 
 constexpr double kGridPerUnit = 1000.0;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The two printed radii may differ by this much, in grid units; a hair is
 // kept back so that the reader's own rounding cannot push it over.
 constexpr double kRadiusSlack = kNcArcRadiusTolerance * kGridPerUnit - 1e-6;
+// How far the printed arc may stray from the true one, in grid units, and
+// how near a choice keeps it that is as good as rounding alone.
+constexpr double kPathSlack = kNcPrintedPathTolerance * kGridPerUnit;
+constexpr double kCloseSlack = 1.0;
 // The printed centre lies within one grid step of the true one in each
 // coordinate.
 constexpr double kCentreReach = 1.0;
@@ -21,8 +28,12 @@ constexpr double kCentreReach = 1.0;
 // difference between an arc and its complement, which a centre on the wrong
 // side of a short chord would give.
 constexpr double kSweepSlack = std::numbers::pi / 4.0;
-// Halving stops here; an arc still without a centre is printed straight.
-constexpr int kMaxSplits = 6;
+// An arc whose middle lies at most this far from its chord (grid units)
+// cannot be told from the chord once printed: it prints straight.
+constexpr double kChordSagitta = 0.5;
+// Arcs shorter than this (grid units) are never split: each half would be a
+// printed move shorter than 0.01 that the toolpath does not have.
+constexpr double kShortestSplitArc = 20.0;
 // True start and end closer than this (drawing units) make a full turn.
 constexpr double kFullTurnGap = 1e-7;
 
@@ -30,6 +41,9 @@ struct Vec {
     double x;
     double y;
 };
+
+Vec Minus(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec AsVec(NcGridPoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
 // The angle swept from a to b about the origin in the given sense, in
 // (0, 2 pi]; a zero angle is a full turn.
@@ -39,67 +53,161 @@ double Sweep(Vec a, Vec b, bool clockwise)
     const double dot = a.x * b.x + a.y * b.y;
     double angle = std::atan2(clockwise ? -cross : cross, dot);
     if (angle <= 0.0)
-        angle += 2.0 * std::numbers::pi;
+        angle += kTwoPi;
     return angle;
 }
 
-std::optional<NcGridPoint> ChooseCentre(NcGridPoint start, NcGridPoint end, Vec trueCentre, double trueSweep,
-                                        bool clockwise)
+// The true arc of one piece, in grid units.
+struct TrueArc {
+    Vec start;
+    Vec end;
+    Vec centre;
+    double radius;
+    double sweep;
+    bool clockwise;
+    bool fullTurn;
+};
+
+// Whether the direction at angle `a` lies on the arc that starts at angle
+// `from` and sweeps `sweep` in the given sense.
+bool WithinSweep(double a, double from, double sweep, bool clockwise)
+{
+    double d = clockwise ? from - a : a - from;
+    d = std::fmod(d, kTwoPi);
+    if (d < 0.0)
+        d += kTwoPi;
+    return d <= sweep;
+}
+
+// How far the printed arc (about `centre` from `start` with radius |start -
+// centre|, sweeping `sweep`) strays from the true circle: the distance of
+// a point of the printed arc from the true circle is nearly (r' - r) + D.u,
+// D the centre's shift and u the point's direction, so it is largest at the
+// ends or where u points along D or against it.
+double Stray(const TrueArc& arc, Vec start, Vec centre, double sweep)
+{
+    const Vec shift = Minus(centre, arc.centre);
+    const Vec r0 = Minus(start, centre);
+    const double printedRadius = std::hypot(r0.x, r0.y);
+    const double from = std::atan2(r0.y, r0.x);
+    const double to = from + (arc.clockwise ? -sweep : sweep);
+    const auto offAt = [&](double a) {
+        const Vec p{centre.x + printedRadius * std::cos(a), centre.y + printedRadius * std::sin(a)};
+        return std::fabs(std::hypot(p.x - arc.centre.x, p.y - arc.centre.y) - arc.radius);
+    };
+    double worst = std::max(offAt(from), offAt(to));
+    if (shift.x != 0.0 || shift.y != 0.0) {
+        const double along = std::atan2(shift.y, shift.x);
+        for (double a : {along, along + std::numbers::pi}) {
+            if (WithinSweep(a, from, sweep, arc.clockwise))
+                worst = std::max(worst, offAt(a));
+        }
+    }
+    return worst;
+}
+
+struct Choice {
+    NcGridPoint end;
+    NcGridPoint centre;
+    double stray = 0.0;      // how far the printed arc strays, grid units
+    double centreOff = 0.0;  // how far the printed centre lies from the true one
+};
+
+// How well a choice keeps the path: 0 within one grid step (as near as
+// rounding each number alone would come), 1 within the path's tolerance,
+// 2 beyond it.
+int Tier(const Choice& c) { return c.stray <= kCloseSlack ? 0 : c.stray <= kPathSlack ? 1 : 2; }
+
+// The better tier first; within a tier that keeps the path, the centre
+// nearest the true one (the numbers a reader compares with the drawing);
+// otherwise the one that strays least.
+bool Better(const Choice& a, const Choice& b)
+{
+    const int aTier = Tier(a);
+    const int bTier = Tier(b);
+    if (aTier != bTier)
+        return aTier < bTier;
+    if (aTier < 2 && a.centreOff != b.centreOff)
+        return a.centreOff < b.centreOff;
+    return a.stray < b.stray;
+}
+
+// The best centre (Better) for the printed chord from `start` to `end`,
+// among those whose radii agree and whose sweep matches.
+std::optional<Choice> ChooseCentre(const TrueArc& arc, NcGridPoint start, NcGridPoint end)
 {
     const bool fullTurn = start == end;
-    std::optional<NcGridPoint> best;
-    double bestDistance = 0.0;
-    const auto baseX = static_cast<int64_t>(std::floor(trueCentre.x));
-    const auto baseY = static_cast<int64_t>(std::floor(trueCentre.y));
+    const Vec s = AsVec(start);
+    const Vec e = AsVec(end);
+    const double endOff = std::hypot(e.x - arc.end.x, e.y - arc.end.y);
+    std::optional<Choice> best;
+    const auto baseX = static_cast<int64_t>(std::floor(arc.centre.x));
+    const auto baseY = static_cast<int64_t>(std::floor(arc.centre.y));
     for (int64_t cx = baseX - 1; cx <= baseX + 2; ++cx) {
         for (int64_t cy = baseY - 1; cy <= baseY + 2; ++cy) {
-            const double dx = static_cast<double>(cx) - trueCentre.x;
-            const double dy = static_cast<double>(cy) - trueCentre.y;
-            if (std::fabs(dx) > kCentreReach || std::fabs(dy) > kCentreReach)
+            const Vec c{static_cast<double>(cx), static_cast<double>(cy)};
+            if (std::fabs(c.x - arc.centre.x) > kCentreReach || std::fabs(c.y - arc.centre.y) > kCentreReach)
                 continue;
-            const Vec a{static_cast<double>(start.x - cx), static_cast<double>(start.y - cy)};
-            const Vec b{static_cast<double>(end.x - cx), static_cast<double>(end.y - cy)};
+            const Vec a = Minus(s, c);
+            const Vec b = Minus(e, c);
             const double r1 = std::hypot(a.x, a.y);
             const double r2 = std::hypot(b.x, b.y);
             if (r1 < 1.0 || std::fabs(r1 - r2) > kRadiusSlack)
                 continue;
-            const double sweep = fullTurn ? 2.0 * std::numbers::pi : Sweep(a, b, clockwise);
-            if (std::fabs(sweep - trueSweep) > kSweepSlack)
+            const double sweep = fullTurn ? kTwoPi : Sweep(a, b, arc.clockwise);
+            if (std::fabs(sweep - arc.sweep) > kSweepSlack)
                 continue;
-            const double distance = std::hypot(dx, dy);
-            if (!best || distance < bestDistance) {
-                best = NcGridPoint{cx, cy};
-                bestDistance = distance;
-            }
+            const Choice choice{end, {cx, cy}, std::max(endOff, Stray(arc, s, c, sweep)),
+                                std::hypot(c.x - arc.centre.x, c.y - arc.centre.y)};
+            if (!best || Better(choice, *best))
+                best = choice;
         }
     }
     return best;
 }
 
-// Appends the pieces of one arc (true coordinates in grid units) that starts
-// at the printed `start`; returns the printed position after them.
-NcGridPoint PrintPiece(NcGridPoint start, Vec s, Vec e, Vec c, double sweep, bool clockwise, int splits,
+// The best printed end and centre for an arc that starts at the printed
+// `start`: the true end rounded first; its eight neighbours only when the
+// rounded end allows no centre as close as rounding alone.
+std::optional<Choice> ChooseEndAndCentre(const TrueArc& arc, NcGridPoint start)
+{
+    const NcGridPoint rounded{std::llround(arc.end.x), std::llround(arc.end.y)};
+    if (arc.fullTurn)
+        return ChooseCentre(arc, start, start);
+    std::optional<Choice> best = ChooseCentre(arc, start, rounded);
+    if (best && Tier(*best) == 0)
+        return best;
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+            const NcGridPoint end{rounded.x + dx, rounded.y + dy};
+            if ((dx == 0 && dy == 0) || end == start)
+                continue;
+            const std::optional<Choice> choice = ChooseCentre(arc, start, end);
+            if (choice && (!best || Better(*choice, *best)))
+                best = choice;
+        }
+    }
+    return best;
+}
+
+TrueArc MakeArc(Vec start, Vec end, Vec centre, double sweep, bool clockwise, bool fullTurn)
+{
+    const double radius = 0.5 * (std::hypot(start.x - centre.x, start.y - centre.y) +
+                                 std::hypot(end.x - centre.x, end.y - centre.y));
+    return {start, end, centre, radius, sweep, clockwise, fullTurn};
+}
+
+// Prints one arc whose choice was within the tolerance, or whatever comes
+// nearest; returns the printed position after it.
+NcGridPoint PrintWhole(const TrueArc& arc, NcGridPoint start, const std::optional<Choice>& choice,
                        std::vector<NcPrintedArcPiece>& out)
 {
-    const NcGridPoint end{std::llround(e.x), std::llround(e.y)};
-    if (start == end && sweep < std::numbers::pi)
-        return start; // shorter than the grid: the printed arc would not move
-    if (std::optional<NcGridPoint> centre = ChooseCentre(start, end, c, sweep, clockwise)) {
-        out.push_back({end, *centre, false});
-        return end;
+    if (choice) {
+        out.push_back({choice->end, choice->centre, false});
+        return choice->end;
     }
-    const double radius = std::hypot(s.x - c.x, s.y - c.y);
-    // Halves shorter than a few grid steps gain nothing from a further split.
-    if (splits < kMaxSplits && radius * sweep > 4.0) {
-        const double half = (clockwise ? -sweep : sweep) / 2.0;
-        const double cosine = std::cos(half);
-        const double sine = std::sin(half);
-        const Vec r{s.x - c.x, s.y - c.y};
-        const Vec middle{c.x + r.x * cosine - r.y * sine, c.y + r.x * sine + r.y * cosine};
-        const NcGridPoint reached = PrintPiece(start, s, middle, c, sweep / 2.0, clockwise, splits + 1, out);
-        return PrintPiece(reached, middle, e, c, sweep / 2.0, clockwise, splits + 1, out);
-    }
-    if (start == end)
+    const NcGridPoint end{std::llround(arc.end.x), std::llround(arc.end.y)};
+    if (end == start)
         return start;
     out.push_back({end, {}, true});
     return end;
@@ -118,9 +226,44 @@ std::vector<NcPrintedArcPiece> PrintArc(NcGridPoint printedStart, double startX,
     const Vec e{endX * kGridPerUnit, endY * kGridPerUnit};
     const Vec c{centreX * kGridPerUnit, centreY * kGridPerUnit};
     const bool fullTurn = std::hypot(endX - startX, endY - startY) < kFullTurnGap;
-    const double sweep = fullTurn ? 2.0 * std::numbers::pi
-                                  : Sweep({s.x - c.x, s.y - c.y}, {e.x - c.x, e.y - c.y}, clockwise);
+    const double sweep = fullTurn ? kTwoPi : Sweep(Minus(s, c), Minus(e, c), clockwise);
+    const TrueArc arc = MakeArc(s, e, c, sweep, clockwise, fullTurn);
     std::vector<NcPrintedArcPiece> pieces;
-    PrintPiece(printedStart, s, e, c, sweep, clockwise, 0, pieces);
+    const NcGridPoint rounded{std::llround(e.x), std::llround(e.y)};
+
+    // Shorter than the grid: the printed arc would not move, or would only
+    // step back onto the grid next to where the block before left the tool
+    // (a move of 0.001 the toolpath does not have).
+    const bool nextToStart = std::llabs(rounded.x - printedStart.x) <= 1 && std::llabs(rounded.y - printedStart.y) <= 1;
+    if (!fullTurn && sweep < std::numbers::pi && (rounded == printedStart || (arc.radius * sweep < 1.0 && nextToStart)))
+        return pieces;
+    // An arc that keeps this near its chord is printed as the chord.
+    if (!fullTurn && sweep < std::numbers::pi && arc.radius * (1.0 - std::cos(sweep / 2.0)) <= kChordSagitta) {
+        if (rounded != printedStart)
+            pieces.push_back({rounded, {}, true});
+        return pieces;
+    }
+
+    const std::optional<Choice> whole = ChooseEndAndCentre(arc, printedStart);
+    if ((whole && whole->stray <= kPathSlack) || arc.radius * sweep < kShortestSplitArc) {
+        PrintWhole(arc, printedStart, whole, pieces);
+        return pieces;
+    }
+    // No choice keeps the whole arc: two halves, each chosen alone (the first
+    // ends near the true middle, the second at the true end).
+    const double half = (clockwise ? -sweep : sweep) / 2.0;
+    const Vec r = Minus(s, c);
+    const Vec middle{c.x + r.x * std::cos(half) - r.y * std::sin(half), c.y + r.x * std::sin(half) + r.y * std::cos(half)};
+    const TrueArc first = MakeArc(s, middle, c, sweep / 2.0, clockwise, false);
+    const NcGridPoint reached = PrintWhole(first, printedStart, ChooseEndAndCentre(first, printedStart), pieces);
+    const TrueArc second = MakeArc(middle, e, c, sweep / 2.0, clockwise, false);
+    std::optional<Choice> last = ChooseEndAndCentre(second, reached);
+    // The halves never print worse than the whole did.
+    if (!last && whole) {
+        pieces.clear();
+        PrintWhole(arc, printedStart, whole, pieces);
+        return pieces;
+    }
+    PrintWhole(second, reached, last, pieces);
     return pieces;
 }

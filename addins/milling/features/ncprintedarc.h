@@ -1,19 +1,22 @@
 // Printed arcs: the numbers an arc block carries, chosen so that a controller
 // that checks arcs finds the printed start and end at the same distance from
-// the printed centre.
+// the printed centre, and so that the printed arc stays on the toolpath.
 //
 // NC numbers are printed with three decimals, so every printed position is a
 // point of the grid of 0.001. Rounding the true end and centre of an arc to it
 // independently lets the two radii of the printed numbers differ by up to
-// about 0.0014. Here the centre is instead the grid point nearest the true
-// centre (within 0.001 in each coordinate) among those whose two radii differ
-// by at most 0.0005 and whose arc, in the move's sense, sweeps about the same
-// angle as the true one. Where no such point exists (an arc of about half a
-// turn whose printed chord is an odd number of grid steps along an axis has
-// none) the arc is split at its middle and each half is chosen alone; an arc
-// too small for that becomes a straight move to its end. The end printed is
-// always the true end rounded to the grid, so the moves after it are those of
-// the toolpath.
+// about 0.0014. Here the printed end and centre are instead chosen together
+// among the grid points next to the true ones: the end is the true end
+// rounded when that allows a centre, else one of its eight neighbours; the
+// centre lies within one grid step of the true one in each coordinate. A
+// choice must give two radii that differ by at most 0.0005, sweep about the
+// same angle as the true arc in the move's sense, and keep the printed arc
+// within kNcPrintedPathTolerance of the true one; among those the one that
+// stays nearest wins. Where no choice exists the arc is split once, at its
+// middle, and each half is chosen alone, so an arc prints as at most two
+// blocks. An arc that cannot be told from its chord at the printed precision
+// prints as a straight move, and one whose printed ends coincide (and is no
+// full turn) prints nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,10 @@ struct NcGridPoint {
 
 inline constexpr double kNcGridStep = 0.001;           // the printed precision, drawing units
 inline constexpr double kNcArcRadiusTolerance = 0.0005; // largest difference of the two printed radii
+// The farthest a printed arc may stray from the toolpath's arc, drawing
+// units. Below the 0.002 a machinist accepts between the program and the
+// toolpath, with room for the printed start, which the block before placed.
+inline constexpr double kNcPrintedPathTolerance = 0.0015;
 
 // The grid point a printed number stands for.
 int64_t NcGridValue(double value);
@@ -41,10 +48,12 @@ struct NcPrintedArcPiece {
     bool straight = false;
 };
 
-// The pieces that print the arc from `start` to `end` about `centre` (true
-// coordinates, in the program's system) in the given sense, starting at the
-// printed position `printedStart`. Empty when the printed arc would not move
-// the tool (an arc shorter than the grid whose printed ends coincide). A full
-// turn (start equal to end) gives one piece that ends where it starts.
+// The pieces (none, one or two) that print the arc from `start` to `end`
+// about `centre` (true coordinates, in the program's system) in the given
+// sense, starting at the printed position `printedStart`. Empty when the
+// printed arc would not move the tool (an arc shorter than the grid whose
+// printed ends coincide or lie next to each other). A full turn (start equal to end) gives one piece
+// that ends where it starts. The last piece's end may lie one grid step off
+// the true end rounded, when that is what makes the radii agree.
 std::vector<NcPrintedArcPiece> PrintArc(NcGridPoint printedStart, double startX, double startY, double endX,
                                         double endY, double centreX, double centreY, bool clockwise);

@@ -5,6 +5,7 @@
 // host's real document.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -427,6 +428,8 @@ public:
     int refills = 0;
     // Every row format set, in order.
     std::vector<std::pair<LONG, CHARFORMAT>> rowFormats;
+    // The first row shown, moved by LineScroll within the rows.
+    LONG firstVisibleRow = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -506,11 +509,19 @@ public:
     HRESULT STDMETHODCALLTYPE ReplaceRow(LONG, const char*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ReplaceRange(LONG, LONG, const char*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetRow(LONG, char*, LONG, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetFirstVisibleRow(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFirstVisibleRow(LONG* row) override
+    {
+        *row = firstVisibleRow;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE RowIndex(LONG, LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RowFromChar(LONG, LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RowLength(LONG, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LineScroll(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LineScroll(LONG count, LONG) override
+    {
+        firstVisibleRow = std::clamp<LONG>(firstVisibleRow + count, 0, std::max<LONG>(static_cast<LONG>(rows.size()) - 1, 0));
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetSel(LONG*, LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSelText(char*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSelectionType(WORD*) override { return E_NOTIMPL; }
@@ -627,6 +638,8 @@ public:
 
     FakePanel panel;
     std::vector<std::string> log;
+    // Set: CreateObject makes nothing (a component that is missing).
+    bool refuseObjects = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return m_inner->QueryInterface(iid, out); }
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
@@ -700,7 +713,14 @@ public:
     HRESULT STDMETHODCALLTYPE AcceptCommand(IAddin* addin, LONG commandId) override { return m_inner->AcceptCommand(addin, commandId); }
     HRESULT STDMETHODCALLTYPE CancelCommand(IAddin* addin, LONG commandId) override { return m_inner->CancelCommand(addin, commandId); }
     HRESULT STDMETHODCALLTYPE StartAddinCommand(IAddin* addin, LONG commandId) override { return m_inner->StartAddinCommand(addin, commandId); }
-    HRESULT STDMETHODCALLTYPE CreateObject(CLSID classId, IID iid, void** object) override { return m_inner->CreateObject(classId, iid, object); }
+    HRESULT STDMETHODCALLTYPE CreateObject(CLSID classId, IID iid, void** object) override
+    {
+        if (refuseObjects) {
+            *object = nullptr;
+            return E_FAIL;
+        }
+        return m_inner->CreateObject(classId, iid, object);
+    }
     HRESULT STDMETHODCALLTYPE HasView() override { return m_inner->HasView(); }
     HRESULT STDMETHODCALLTYPE HasView2() override { return m_inner->HasView2(); }
     HRESULT STDMETHODCALLTYPE SetVariable(LONG index, VARIANT value) override { return m_inner->SetVariable(index, value); }

@@ -935,6 +935,10 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     for (std::string line; std::getline(program, line);)
         written.push_back(line);
     EXPECT_EQ(WithoutBlockNumbers(written), expected);
-    EXPECT_NE(std::find(contourLines.begin(), contourLines.end(), "N4 X120"), contourLines.end())
+    // The 10 mm mill's speeds from the tool store: the spindle started,
+    // the plunge at its plunge rate, the first cut at its feed rate.
+    const std::vector<std::string> start = {"N3 S8000 M3", "N4 G01 Z-3 F250", "N5 X120 F800"};
+    ASSERT_GE(contourLines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(contourLines.begin() + 2, contourLines.begin() + 5), start)
         << "the cut along the plate's lower side";
 }

@@ -80,7 +80,11 @@ protected:
         CDocumentMoveEntityFactory factory(Host());
         auto first = std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{1.25, -2.5, 0.1},
                                                          false);
-        first->AddFeature(FixedContour(&factory));
+        std::unique_ptr<CMillingFeature> contour = FixedContour(&factory);
+        // The speeds its program needs; the fixed record keeps none.
+        contour->m_params.tool.plungeSpeed = 120.0;
+        contour->m_params.tool.spindleSpeed = 10000.0;
+        first->AddFeature(std::move(contour));
         job->AddOperation(std::move(first), true);
         auto second = std::make_unique<CMillingOperation>(CMovePoint{100, 50, 3}, true);
         second->m_name = "Roughing";
@@ -513,6 +517,8 @@ TEST_F(MillingJobTest, TheNcCodePaneShowsAtMostItsLimit)
     EXPECT_EQ(job->NcCodePaneLines(), std::vector<std::string>{"Operation 1"});
     // One feature of many short moves: more blocks than the pane shows.
     auto feature = std::make_unique<CContourFeature>();
+    feature->m_params.tool.feedSpeed = 500.0;
+    feature->m_params.tool.spindleSpeed = 10000.0;
     CMovePoint at{0, 0, 0};
     for (int i = 0; i < 11000; ++i) {
         CMove move;

@@ -194,6 +194,8 @@ TEST_F(NcCodePaneTest, WithoutAPostprocessorEverythingStaysRed)
 std::unique_ptr<CMillingFeature> Zigzag(int moves)
 {
     auto feature = std::make_unique<CContourFeature>();
+    feature->m_params.tool.feedSpeed = 400.0;
+    feature->m_params.tool.spindleSpeed = 9000.0;
     CMovePoint at{0, 0, -1};
     for (int i = 0; i < moves; ++i) {
         CMove move;
@@ -258,6 +260,28 @@ TEST_F(NcCodePaneTest, ALongProgramFillsASliceAtATime)
 // A fill whose operation changes under it before it is done stops instead
 // of writing features that may be gone; the job's next refill shows what
 // it holds then.
+// A feature whose program cannot be written says why in the pane, in the
+// heading colour, where its blocks would be; the next feature follows.
+TEST_F(NcCodePaneTest, AFeatureThatCannotBeWrittenSaysWhy)
+{
+    CMillingJob* job = FindMillingJob(Host());
+    auto operation = std::make_unique<CMillingOperation>(PowerControl(), "", CMovePoint{}, false);
+    std::unique_ptr<CMillingFeature> still = Zigzag(3);
+    still->m_params.tool.spindleSpeed = 0.0;
+    operation->AddFeature(std::move(still));
+    operation->AddFeature(Zigzag(2));
+    job->AddOperation(std::move(operation), true);
+    std::vector<bool> heading;
+    const Lines lines = job->NcCodePaneLines(&heading);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Operation 1");
+    EXPECT_EQ(lines[1].rfind("Not written: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("Spindle Speed"), std::string::npos) << lines[1];
+    EXPECT_TRUE(heading[1]);
+    EXPECT_EQ(lines[2], "Phase 2") << "the next feature follows";
+    EXPECT_EQ(lines.back(), "M30");
+}
+
 TEST_F(NcCodePaneTest, AFillStopsWhenItsOperationChanges)
 {
     CMillingJob* job = FindMillingJob(Host());

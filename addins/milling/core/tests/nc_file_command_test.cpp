@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "addins/milling/core/nc_file_command.h"
+#include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "ientityrecord.h"
@@ -180,6 +181,81 @@ TEST_F(NcFileTest, OpeningReadsToTheEndWithTheFirstDialectWithoutAnOperation)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("read as Power Control CNC"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("1 lines too long"), std::string::npos) << messages[0];
+}
+
+// Files that draw little or nothing: the person is told how many lines were
+// not understood, with the first line numbers, and a file from which
+// nothing could be drawn is a failure that ends the command without an
+// undo step.
+TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        NcFileStatus status;
+        int notUnderstood;
+        std::vector<const char*> message; // parts of the one message shown
+    };
+    std::string mostlyBad = "G0 X0 Y0 Z0\nG1 X10\n";
+    for (int k = 0; k < 7; ++k)
+        mostlyBad += "bad words " + std::to_string(k) + "\n";
+    mostlyBad += "G1 Y10\n";
+    const Row rows[] = {
+        {"prose", "this is not g-code\n", NcFileStatus::NothingDrawn, 1,
+         {"Nothing could be drawn", "1 of 1 lines were not understood", "(line 1)"}},
+        {"numbers_out_of_range", "G0 X0 Y0 Z0\nG1 X1e400 Y-nan\n", NcFileStatus::NothingDrawn, 1,
+         {"Nothing could be drawn", "(line 2)"}},
+        {"a_23_digit_number", "G0 X0 Y0 Z0\nG1 X12345678901234567890123\n", NcFileStatus::NothingDrawn, 1,
+         {"Nothing could be drawn", "(line 2)"}},
+        {"an_address_without_its_number", "G0 X0 Y0 Z0\nG3 X\n", NcFileStatus::NothingDrawn, 1,
+         {"Nothing could be drawn", "(line 2)"}},
+        {"the_other_dialect", "G0 X0 Y0 Z0\n\nG2 X10 Y0 CR=5\n", NcFileStatus::NothingDrawn, 1,
+         {"Nothing could be drawn", "(line 3)", "read as Power Control CNC", "1 moves match no move"}},
+        {"empty", "", NcFileStatus::NothingDrawn, 0, {"holds no NC blocks"}},
+        {"comments_only", "; only a comment\n;another\n", NcFileStatus::NothingDrawn, 0, {"Nothing could be drawn"}},
+        {"line_ends_of_another_system", "G0 X0 Y0 Z0\r\nG1 X10\r\n", NcFileStatus::Ok, 0,
+         {"read as Power Control CNC"}},
+        {"some_lines_bad", mostlyBad, NcFileStatus::Ok, 7,
+         {"7 of 10 lines were not understood", "(lines 3, 4, 5, 6, 7, ...)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_document = NewDocument();
+        const std::string path = m_folder.Path() + "/" + row.name + ".nc";
+        WriteFileBytes(path, row.text);
+        DialogAnswers answers(path);
+        NcFileResult outcome;
+        const LONG result = Run(kCommandOpenNcFile, &outcome);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(result, row.status == NcFileStatus::Ok ? 0x2 : 0x4);
+        EXPECT_EQ(outcome.linesNotUnderstood, row.notUnderstood);
+        if (row.status != NcFileStatus::Ok) {
+            EXPECT_EQ(outcome.movesDrawn, 0);
+            EXPECT_TRUE(DrawnMoves().empty());
+        }
+        const std::vector<std::string> messages = answers.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        for (const char* part : row.message)
+            EXPECT_NE(messages[0].find(part), std::string::npos) << "no \"" << part << "\" in: " << messages[0];
+        if (row.status == NcFileStatus::NothingDrawn)
+            EXPECT_NE(messages[0].find(path), std::string::npos) << "the message names the file";
+    }
+}
+
+// Moves whose entities the document cannot make: nothing is drawn, and the
+// message says why.
+TEST_F(NcFileTest, EntitiesThatCannotBeMadeAreTold)
+{
+    CMillingJob* job = FindMillingJob(Host());
+    const std::string path = m_folder.Path() + "/square.nc";
+    WriteFileBytes(path, "G0 X0 Y0 Z0\nG1 X10\nY10\nX0\n");
+    PanelDocument refusing(Host());
+    refusing.refuseObjects = true;
+    const NcFileResult result = OpenNcProgram(&refusing, *job, m_addin, path);
+    EXPECT_EQ(result.status, NcFileStatus::NothingDrawn);
+    EXPECT_EQ(result.movesDrawn, 0);
+    EXPECT_NE(result.message.find("3 moves could not be made"), std::string::npos) << result.message;
+    EXPECT_TRUE(DrawnMoves().empty());
 }
 
 TEST_F(NcFileTest, AFileThatCannotBeOpenedIsReported)

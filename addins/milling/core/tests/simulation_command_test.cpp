@@ -294,4 +294,77 @@ TEST_F(SimulationCommandTest, NoToolInTheStoreDrawsNothing)
     EXPECT_FALSE(m_ncCode.rowFormats.empty());
 }
 
+// The listing follows the run: the row being run is always among the rows
+// shown.
+TEST_F(SimulationCommandTest, TheListingScrollsToTheBlockBeingRun)
+{
+    MakeJob();
+    MakeCommand();
+    Field(kPhases).selection = 1;
+    Control(kPhases, kNotifySelectionChange);
+    Control(kStart);
+    Draw(0);
+    LONG lastRow = 0;
+    for (DWORD now = 1000; now <= 60000; now += 1000) {
+        Draw(now);
+        ASSERT_FALSE(m_ncCode.rowFormats.empty());
+        lastRow = m_ncCode.rowFormats.back().first;
+        EXPECT_LE(m_ncCode.firstVisibleRow, lastRow) << now;
+        EXPECT_LT(lastRow, m_ncCode.firstVisibleRow + 8) << now;
+    }
+    EXPECT_GT(lastRow, 16) << "the run went past the rows first shown";
+}
+
+// Deleting the simulated feature, or the operation of an offered one, in
+// the Features pane while the run goes on: the command never touches the
+// freed feature (the sanitizers watch), the run stops, the NC code field
+// says why, and the list offers what is left.
+TEST_F(SimulationCommandTest, DeletingWhatRunsStopsTheRun)
+{
+    MakeJob();
+    MakeCommand();
+    CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+    Field(kPhases).selection = 0;
+    Control(kPhases, kNotifySelectionChange);
+    Control(kStart);
+    Draw(0);
+    Draw(700);
+    ASSERT_TRUE(m_command->Simulation().Running());
+    const size_t drawn = m_gl.positions.size();
+
+    job->GetOperation(0)->RemoveFeature(0);
+    Draw(1400);
+    EXPECT_FALSE(m_command->Simulation().Running());
+    EXPECT_EQ(m_command->ChosenFeature(), nullptr);
+    EXPECT_EQ(m_gl.positions.size(), drawn) << "no tool drawn for a deleted feature";
+    EXPECT_EQ(m_command->FeatureCount(), 1u);
+    EXPECT_FALSE(Field(kStart).enabled);
+    ASSERT_EQ(m_ncCode.rows.size(), 1u);
+    EXPECT_NE(m_ncCode.rows[0].find("deleted"), std::string::npos) << m_ncCode.rows[0];
+    Control(kStart);
+    Draw(2000);
+    EXPECT_FALSE(m_command->Simulation().Running()) << "nothing to start";
+
+    // The feature left, chosen and run; its operation deleted while the
+    // next frame waits on its timer.
+    Field(kPhases).selection = 0;
+    Control(kPhases, kNotifySelectionChange);
+    ASSERT_NE(m_command->ChosenFeature(), nullptr);
+    Control(kStart);
+    Draw(2100);
+    Draw(2200);
+    ASSERT_TRUE(m_command->Simulation().Running());
+    job->DeleteOperation(1);
+    AdvanceWindowSystemTime(kSimulationFrameMs);
+    PumpUntilIdle();
+    Draw(2300);
+    EXPECT_FALSE(m_command->Simulation().Running());
+    EXPECT_EQ(m_command->ChosenFeature(), nullptr);
+    EXPECT_EQ(m_command->FeatureCount(), 0u);
+    // A choice from a list that no longer holds it does nothing.
+    Field(kPhases).selection = 0;
+    EXPECT_EQ(Control(kPhases, kNotifySelectionChange), 0);
+    EXPECT_EQ(m_command->ChosenFeature(), nullptr);
+}
+
 } // namespace

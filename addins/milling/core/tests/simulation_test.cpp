@@ -9,6 +9,7 @@
 #include "addins/milling/core/simulation.h"
 #include "addins/milling/core/simulation_program.h"
 #include "addins/milling/core/milling_operation.h"
+#include "addins/milling/features/contourfeature.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "ipostprocessor.h"
 #include "nctokens.h"
@@ -201,50 +202,6 @@ CMove Move(uint8_t flag, CMovePoint start, CMovePoint end, CMovePoint centre = {
     return move;
 }
 
-// The first rapid waits at the start, each move that writes a block is a
-// line, a straight move that changes nothing writes none, the retract
-// climbs and the program end goes back to the start.
-TEST(SimulationLines, MatchTheBlocksWithTheMoves)
-{
-    const std::vector<CMove> moves = {
-        Move(kMoveRapid, {0, 0, 5}, {0, 0, 0}),
-        Move(kMoveFeedLine, {0, 0, 0}, {10, 0, 0}),
-        Move(kMoveFeedLine, {10, 0, 0}, {10, 0, 0}),
-        Move(kMoveArcCounterClockwise, {10, 0, 0}, {15, 5, 0}, {10, 5, 0}, 5.0),
-        Move(kMoveArcClockwise, {15, 5, 0}, {10, 10, 0}, {10, 5, 0}, 5.0),
-    };
-    std::vector<std::vector<SimulationToken>> blocks(7);
-    for (size_t j = 0; j < blocks.size(); ++j)
-        blocks[j] = {Integer(kNcBlockNumber, static_cast<int32_t>(j))};
-    const std::vector<SimulationLine> lines = MatchSimulationLines(moves, blocks);
-    ASSERT_EQ(lines.size(), 7u);
-    const double lengths[] = {0.0, 5.0, 10.0, 5.0 * kPi / 2.0, 5.0 * 3.0 * kPi / 2.0, 5.0, std::hypot(10.0, 10.0)};
-    for (size_t j = 0; j < lines.size(); ++j) {
-        SCOPED_TRACE(j);
-        EXPECT_NEAR(lines[j].segment.length, lengths[j], 1e-12);
-        EXPECT_EQ(lines[j].row, static_cast<long>(j) + 1);
-        EXPECT_EQ(lines[j].tokens.at(0).integer, static_cast<int32_t>(j));
-    }
-    // Half way round the counter-clockwise quarter: 45 degrees from -x.
-    const CMovePoint half = lines[3].segment.PointAt(lines[3].segment.length / 2.0);
-    EXPECT_NEAR(half.x, 10.0 + 5.0 * std::cos(-kPi / 4.0), 1e-12);
-    EXPECT_NEAR(half.y, 5.0 + 5.0 * std::sin(-kPi / 4.0), 1e-12);
-    // The clockwise three quarters passes through (5, 5).
-    const CMovePoint third = lines[4].segment.PointAt(lines[4].segment.length * 2.0 / 3.0);
-    EXPECT_NEAR(third.x, 5.0, 1e-12);
-    EXPECT_NEAR(third.y, 5.0, 1e-12);
-    EXPECT_NEAR(lines[5].segment.end.z, 5.0, 1e-12) << "the retract climbs to the first height";
-    EXPECT_NEAR(lines[6].segment.end.x, 0.0, 1e-12);
-    EXPECT_NEAR(lines[6].segment.end.z, 5.0, 1e-12);
-
-    // Fewer blocks than lines: the rest have no tokens and no row.
-    const std::vector<SimulationLine> cut = MatchSimulationLines(moves, {{}, {}});
-    ASSERT_EQ(cut.size(), 7u);
-    EXPECT_EQ(cut[1].row, 2);
-    EXPECT_EQ(cut[2].row, -1);
-    EXPECT_TRUE(MatchSimulationLines({}, blocks).empty());
-}
-
 class SimulationProgramTest : public StrimoTest {};
 
 // The program of a contour through the shipped dialect: the heading, then
@@ -268,7 +225,7 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
         ASSERT_FALSE(line.tokens.empty());
         const int32_t code = line.tokens[0].code;
         const char* word = code == kNcRapid ? "G00" : code == kNcLinear ? "G01" : code == kNcArcClockwise ? "G02"
-                           : code == kNcArcCounterClockwise ? "G03" : "M";
+                           : code == kNcArcCounterClockwise ? "G03" : code == kNcSpindleSpeed ? "S" : "M";
         EXPECT_EQ(program.text[j + 1].rfind(word, 0), 0u);
         sawArc = sawArc || line.segment.arc;
     }
@@ -280,6 +237,95 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
     EXPECT_TRUE(silent.text.empty());
     EXPECT_FALSE(silent.message.empty());
     EXPECT_EQ(silent.lines.size(), program.lines.size());
+    for (const SimulationLine& line : silent.lines)
+        EXPECT_EQ(line.row, -1) << "no text shows the lines";
+}
+
+// The simulated lines are the printed blocks: a move too short for the
+// print grid has none, every line's row shows its own block's words, the
+// stretches join end to end along what the blocks print, a cut runs at its
+// F (20 long at F600: 2 seconds) and the program ends with its end word.
+TEST_F(SimulationProgramTest, LinesAreThePrintedBlocks)
+{
+    CContourFeature feature;
+    feature.m_params.tool.feedSpeed = 600.0;
+    feature.m_params.tool.plungeSpeed = 150.0;
+    feature.m_params.tool.spindleSpeed = 9000.0;
+    const CMove moves[] = {
+        Move(kMoveRapid, {0, 0, 5}, {0, 0, 1}),
+        Move(kMoveFeedLine, {0, 0, 1}, {0, 0, 0}),
+        Move(kMoveFeedLine, {0, 0, 0}, {20, 0, 0}),
+        Move(kMoveFeedLine, {20, 0, 0}, {20.0004, 0, 0}), // below the grid: no block
+        Move(kMoveArcCounterClockwise, {20.0004, 0, 0}, {20.0004, 10, 0}, {20.0004, 5, 0}, 5.0),
+        Move(kMoveArcClockwise, {20.0004, 10, 0}, {20.0004, 10, 0}, {17.0004, 10, 0}, 3.0),
+        Move(kMoveFeedLine, {20.0004, 10, 0}, {0, 10, 0}),
+        Move(kMoveRapid, {0, 10, 0}, {0, 10, 5}),
+    };
+    for (const CMove& m : moves)
+        ASSERT_TRUE(feature.AppendMove(m, nullptr).ok());
+    IPostprocessor* postprocessor = m_addin->Postprocessors().at(0);
+    CMillingOperation operation(postprocessor, "", CMovePoint{}, false);
+    CNcMachineSettings machine;
+    machine.modal = true;
+    machine.lineNumbers = true;
+    const SimulationProgram program = BuildSimulationProgram(feature, &operation, machine);
+    ASSERT_TRUE(program.message.empty()) << program.message;
+    ASSERT_EQ(program.lines.size() + 1, program.text.size());
+
+    INT count = 0;
+    std::vector<INT> codes(kNcMaxBlockTokens), kinds(kNcMaxBlockTokens);
+    std::vector<VARIANT> values(kNcMaxBlockTokens);
+    long cut = -1;
+    for (size_t j = 0; j < program.lines.size(); ++j) {
+        const SimulationLine& line = program.lines[j];
+        SCOPED_TRACE(program.text.at(static_cast<size_t>(line.row)));
+        EXPECT_EQ(line.row, static_cast<long>(j) + 1);
+        ASSERT_EQ(postprocessor->ParseBlock(program.text[static_cast<size_t>(line.row)].c_str(), &count, codes.data(),
+                                            kinds.data(), values.data(), nullptr),
+                  S_OK);
+        ASSERT_EQ(static_cast<size_t>(count), line.tokens.size());
+        for (INT t = 0; t < count; ++t) {
+            EXPECT_EQ(codes[t], line.tokens[t].code);
+            if (codes[t] == kNcX)
+                EXPECT_NEAR(values[t].dblVal, line.segment.end.x, 1e-9);
+            if (codes[t] == kNcZ)
+                EXPECT_NEAR(values[t].dblVal, line.segment.end.z, 1e-9);
+        }
+        if (j > 0) {
+            const CMovePoint& before = program.lines[j - 1].segment.end;
+            EXPECT_NEAR(line.segment.start.x, before.x, 1e-12);
+            EXPECT_NEAR(line.segment.start.y, before.y, 1e-12);
+            EXPECT_NEAR(line.segment.start.z, before.z, 1e-12);
+        }
+        if (std::fabs(line.segment.length - 20.0) < 1e-9 && !line.segment.arc)
+            cut = static_cast<long>(j);
+    }
+    count = 0;
+    postprocessor->ParseBlock("", &count, codes.data(), kinds.data(), values.data(), nullptr);
+    ASSERT_GE(cut, 0) << "the 20 long cut is one line";
+    EXPECT_EQ(program.lines.back().tokens.at(0).code, kNcProgramEnd) << "the program end is kept";
+    EXPECT_NEAR(program.lines.back().segment.end.z, 5.0, 1e-12) << "and leads back to the start";
+    size_t arcs = 0, fullTurns = 0;
+    for (const SimulationLine& line : program.lines) {
+        arcs += line.segment.arc ? 1 : 0;
+        fullTurns += line.segment.arc && std::fabs(line.segment.sweepRad - 2.0 * kPi) < 1e-6 ? 1 : 0;
+    }
+    EXPECT_GE(arcs, 2u);
+    EXPECT_EQ(fullTurns, 1u);
+
+    // The cut runs at its own F, not at the rapid speed.
+    ScriptedRun run(program.lines);
+    DWORD entered = 0, left = 0;
+    for (DWORD now = 10; now < 20000 && left == 0; now += 10) {
+        run.At(now);
+        if (entered == 0 && run.simulation.LineIndex() == cut)
+            entered = now;
+        if (entered != 0 && run.simulation.LineIndex() > cut)
+            left = now;
+    }
+    ASSERT_NE(left, 0u);
+    EXPECT_NEAR(static_cast<double>(left - entered), 2000.0, 20.0);
+    EXPECT_DOUBLE_EQ(run.simulation.FeedSpeed(), 10.0);
 }
 
 } // namespace

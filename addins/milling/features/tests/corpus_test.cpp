@@ -33,9 +33,18 @@ constexpr double kClearanceSlack = 1e-6;
 const double kSharpJoinShortfall = 1.0 - std::cos(7.5 * kPi / 180.0);
 constexpr double kPathSlack = 1e-3;
 // The largest difference of the two radii of a printed arc that a strict
-// controller accepts, and how near the read-back moves must come.
+// controller accepts, and how near the program read back must stay to the
+// toolpath, both ways along each move.
 constexpr double kPrintedRadiusTolerance = 0.0005;
-constexpr double kReadBackTolerance = 0.001;
+constexpr double kReadBackTolerance = 0.002;
+// A printed move shorter than this that the toolpath does not have slows a
+// controller's look-ahead; no move prints as more blocks than this.
+constexpr double kShortestAddedMove = 0.01;
+constexpr size_t kMostBlocksPerMove = 2;
+// The feeds and speeds of the program.
+constexpr double kFeed = 800.0;
+constexpr double kPlunge = 250.0;
+constexpr double kSpindle = 8000.0;
 
 enum class Kind { ContourInside, ContourOutside, Pocket };
 
@@ -279,6 +288,9 @@ TEST_P(CorpusToolpath, KeepsClearanceCutsWhatItCanReachAndReadsBack)
     // The program in both dialects, away from the origin so that the
     // printed numbers are not the toolpath's own.
     CContourFeature program;
+    program.m_params.tool.feedSpeed = kFeed;
+    program.m_params.tool.plungeSpeed = kPlunge;
+    program.m_params.tool.spindleSpeed = kSpindle;
     for (const CMove& m : moves)
         ASSERT_TRUE(program.AppendMove(m, nullptr).ok());
     const CMovePoint origin{0.1234, -0.0567, 0.5};
@@ -292,8 +304,17 @@ TEST_P(CorpusToolpath, KeepsClearanceCutsWhatItCanReachAndReadsBack)
         std::vector<std::string> lines;
         ASSERT_TRUE(program.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
         EXPECT_LE(WorstArcRadiusDifference(ReadProgram(pp.p, lines)), kPrintedRadiusTolerance + 1e-9);
-        const std::string difference = CompareDrawn(moves, DrawProgram(pp.p, lines), origin, kReadBackTolerance);
-        EXPECT_EQ(difference, "");
+        // Run through the project's own NC reader and compared with the
+        // toolpath: the report names the worst move of each measure.
+        const ProgramComparison drawn = CompareProgram(moves, DrawProgram(pp.p, lines), origin, kReadBackTolerance);
+        std::ostringstream report;
+        report << drawn;
+        RecordProperty("program_dialect_" + std::to_string(dialect), report.str());
+        EXPECT_EQ(drawn.difference, "") << drawn;
+        EXPECT_LE(drawn.worstDistance, kReadBackTolerance) << drawn;
+        EXPECT_LE(drawn.mostPiecesPerMove, kMostBlocksPerMove) << drawn;
+        EXPECT_GE(drawn.shortestAddedPiece, kShortestAddedMove) << drawn;
+        EXPECT_EQ(CheckFeedsAndSpeeds(pp.p, lines, kFeed, kPlunge, kSpindle), "");
     }
 }
 

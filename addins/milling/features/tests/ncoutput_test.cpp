@@ -2,11 +2,13 @@
 // move writes, programs of several features, and a parse-back round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "addins/milling/features/contourfeature.h"
+#include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/toolpath_check.h"
 #include "addins/milling/features/ncfeaturewriter.h"
 #include "postproc/postprocessor.h"
@@ -30,10 +32,23 @@ CMove Arc(uint8_t flag, CMovePoint s, CMovePoint e, CMovePoint c)
     return m;
 }
 
+// The feeds and speeds of the test tool.
+constexpr double kFeed = 600.0;
+constexpr double kPlunge = 150.0;
+constexpr double kSpindle = 12000.0;
+
+void SetSpeeds(CMillingFeature& f, double feed = kFeed, double plunge = kPlunge, double spindle = kSpindle)
+{
+    f.m_params.tool.feedSpeed = feed;
+    f.m_params.tool.plungeSpeed = plunge;
+    f.m_params.tool.spindleSpeed = spindle;
+}
+
 // A small part: approach, plunge, a square-ish loop with both arc senses, a
 // move that changes nothing, and the retract.
 void FillPart(CMillingFeature& f)
 {
+    SetSpeeds(f);
     const CMove moves[] = {
         Line(kMoveRapid, {0, 0, 20}, {0, 0, 2}),
         Line(kMoveFeedLine, {0, 0, 2}, {0, 0, -1.5}),
@@ -115,27 +130,41 @@ TEST(NcOutput, WordsOfSingleMoves)
     const std::vector<Case> cases = {
         {"modal_feed_lines_share_one_g1",
          {Line(kMoveFeedLine, {0, 0, 0}, {5, 0, 0}), Line(kMoveFeedLine, {5, 0, 0}, {5, 5, 0})},
-         {true, false, false}, {}, false, {"G01X5", "Y5"}},
+         {true, false, false}, {}, false, {"S12000M3", "G01X5F600", "Y5"}},
         {"not_modal_repeats_g1",
          {Line(kMoveFeedLine, {0, 0, 0}, {5, 0, 0}), Line(kMoveFeedLine, {5, 0, 0}, {5, 5, 0})},
-         {false, false, false}, {}, false, {"G01X5", "G01Y5"}},
-        {"z_only_with_numbers", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, -2})}, {true, false, true}, {}, false,
-         {"N2G01Z-2"}},
+         {false, false, false}, {}, false, {"S12000M3", "G01X5F600", "G01Y5"}},
+        {"z_only_with_numbers_plunges", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, -2})}, {true, false, true}, {}, false,
+         {"N2S12000M3", "N3G01Z-2F150"}},
+        {"z_up_runs_at_the_feed_rate", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, 2})}, {true, false, false}, {}, false,
+         {"S12000M3", "G01Z2F600"}},
+        {"rates_change_and_a_rapid_keeps_the_rate",
+         {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, -1}), Line(kMoveFeedLine, {0, 0, -1}, {4, 0, -1}),
+          Line(kMoveRapid, {4, 0, -1}, {4, 0, 5}), Line(kMoveRapid, {4, 0, 5}, {8, 0, 5}),
+          Line(kMoveFeedLine, {8, 0, 5}, {8, 0, -1}), Line(kMoveFeedLine, {8, 0, -1}, {8, 0, -2}),
+          Line(kMoveFeedLine, {8, 0, -2}, {9, 0, -2})},
+         {true, false, false}, {}, false,
+         {"S12000M3", "G01Z-1F150", "X4F600", "G00Z5", "X8", "G01Z-1F150", "Z-2", "X9F600"}},
+        {"slanted_descent_runs_at_the_feed_rate", {Line(kMoveFeedLine, {0, 0, 0}, {3, 0, -1})}, {true, false, false},
+         {}, false, {"S12000M3", "G01X3Z-1F600"}},
         {"repeat_point_writes_nothing",
          {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, 0}), Line(kMoveFeedLine, {0, 0, 0}, {1, 0, 0})},
-         {true, false, true}, {}, false, {"N2G01X1"}},
-        {"origin_and_inverted_z", {Line(kMoveFeedLine, {15, 20, 5}, {15, 20, 0})}, {true, false, false},
-         {10, 20, 5}, true, {"G01Z5"}},
+         {true, false, true}, {}, false, {"N2S12000M3", "N3G01X1F600"}},
+        {"origin_and_inverted_z_plunges", {Line(kMoveFeedLine, {15, 20, 5}, {15, 20, 0})}, {true, false, false},
+         {10, 20, 5}, true, {"S12000M3", "G01Z5F150"}},
         {"full_circle_arc_keeps_ij",
          {Arc(kMoveArcCounterClockwise, {3, 0, 0}, {3, 0, 0}, {0, 0, 0})}, {true, false, false}, {}, false,
-         {"G03I-3J0"}},
+         {"S12000M3", "G03I-3J0F600"}},
         {"ij_are_offsets_from_the_arc_start",
          {Arc(kMoveArcClockwise, {110, 20, 0}, {120, 30, 0}, {120, 20, 0})}, {true, false, false},
-         {100, 0, 0}, false, {"G02X20Y30I10J0"}},
+         {100, 0, 0}, false, {"S12000M3", "G02X20Y30I10J0F600"}},
+        {"rapids_only_start_no_spindle", {Line(kMoveRapid, {0, 0, 0}, {0, 0, 9})}, {true, false, false}, {}, false,
+         {"Z9"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CContourFeature f;
+        SetSpeeds(f);
         for (const CMove& m : c.moves)
             ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
         Postprocessor pp(0);
@@ -424,9 +453,13 @@ std::vector<CMove> HardArcs(unsigned seed)
 
 } // namespace
 
-TEST(NcOutput, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
+// The NC reader draws through the entity component.
+class NcOutputReadBack : public EntityComponentTest {};
+
+TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
 {
     CContourFeature f;
+    SetSpeeds(f);
     for (const CMove& m : HardArcs(22))
         ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
     const CMovePoint origin{0.1234, -0.0005, 0.0};
@@ -461,8 +494,15 @@ TEST(NcOutput, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
                 const CMovePoint printedEnd{std::round(end.x * 1000.0) / 1000.0, std::round(end.y * 1000.0) / 1000.0,
                                             0.0};
                 CMovePoint reached = next > 0 ? blocks[next - 1].end : CMovePoint{};
-                while (std::fabs(reached.x - printedEnd.x) > 1e-9 || std::fabs(reached.y - printedEnd.y) > 1e-9) {
+                // An arc may end one grid step off its end rounded, where
+                // that makes its radii agree, and a line shorter than the
+                // grid may then stay there; any other line ends on it.
+                const bool subGrid = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 0.001;
+                const double endSlack = IsArcMove(m.flag) || subGrid ? 0.001 + 1e-9 : 1e-9;
+                size_t blocksOfMove = 0;
+                while (std::fabs(reached.x - printedEnd.x) > endSlack || std::fabs(reached.y - printedEnd.y) > endSlack) {
                     ASSERT_LT(next, blocks.size() - 1) << "the move's end is never reached";
+                    ASSERT_LT(++blocksOfMove, 3u) << "a move prints as at most two blocks";
                     const ReadBlock& b = blocks[next++];
                     if (IsArcMove(m.flag) && IsArcCode(b.motion)) {
                         EXPECT_EQ(b.motion, IsClockwiseArc(m.flag) ? kNcArcClockwise : kNcArcCounterClockwise);
@@ -486,6 +526,184 @@ TEST(NcOutput, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
                 }
             }
             EXPECT_EQ(next, blocks.size() - 1) << "only the retract is left";
+
+            // Drawn by the project's NC reader, the program follows the
+            // moves within 0.002 both ways, at most two blocks a move, and
+            // adds no printed move shorter than 0.01.
+            const toolpathcheck::ProgramComparison drawn =
+                toolpathcheck::CompareProgram(f.Moves(), toolpathcheck::DrawProgram(pp.p, lines), origin, 0.002);
+            EXPECT_EQ(drawn.difference, "") << drawn;
+            EXPECT_LE(drawn.mostPiecesPerMove, 2u) << drawn;
+            EXPECT_GE(drawn.shortestAddedPiece, 0.01) << drawn;
         }
     }
 }
+
+namespace {
+
+// F, S and M3 where the rules put them, in both dialects, with and without
+// separators and line numbers, for a program of two features.
+TEST(NcOutput, FeedsAndSpeedsInEveryDialectAndLayout)
+{
+    for (int dialect : {0, 1}) {
+        for (const CNcMachineSettings& machine : {CNcMachineSettings{true, false, false}, CNcMachineSettings{true, true, true},
+                                                  CNcMachineSettings{false, true, false}, CNcMachineSettings{false, false, true}}) {
+            SCOPED_TRACE(testing::Message() << "dialect " << dialect << " modal " << machine.modal << " separator "
+                                            << machine.separator << " numbers " << machine.lineNumbers);
+            Postprocessor pp(dialect);
+            CNcOutputContext context;
+            context.postprocessor = pp.p;
+            context.machine = machine;
+            CContourFeature first, second;
+            FillPart(first);
+            FillPart(second);
+            std::vector<std::string> lines;
+            context.lastFeature = false;
+            ASSERT_TRUE(first.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            context.lastFeature = true;
+            ASSERT_TRUE(second.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            EXPECT_EQ(toolpathcheck::CheckFeedsAndSpeeds(pp.p, lines, kFeed, kPlunge, kSpindle), "") << Join(lines);
+            size_t spindleStarts = 0;
+            for (const std::string& l : lines)
+                spindleStarts += l.find("M3") != std::string::npos && l.find('S') != std::string::npos ? 1 : 0;
+            EXPECT_EQ(spindleStarts, 2u) << "each feature starts the spindle:\n" << Join(lines);
+        }
+    }
+}
+
+// A feed move needs a feed rate and a spindle speed a controller reads, and
+// a plunge its plunge rate: otherwise nothing is written and the error
+// names the field.
+TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
+{
+    struct Case {
+        const char* name;
+        double feed, plunge, spindle;
+        bool plunges;           // the part goes straight down at feed
+        const char* field;      // empty: written
+    };
+    const Case cases[] = {
+        {"all_set", kFeed, kPlunge, kSpindle, true, ""},
+        {"feed_zero", 0.0, kPlunge, kSpindle, true, "Feed Speed"},
+        {"feed_not_a_number", std::nan(""), kPlunge, kSpindle, true, "Feed Speed"},
+        {"feed_too_large_to_print", 1e6, kPlunge, kSpindle, true, "Feed Speed"},
+        {"spindle_negative", kFeed, kPlunge, -100.0, true, "Spindle Speed"},
+        {"plunge_zero_with_a_plunge", kFeed, 0.0, kSpindle, true, "Plunge Speed"},
+        {"plunge_zero_without_a_plunge", kFeed, 0.0, kSpindle, false, ""},
+    };
+    Postprocessor pp(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContourFeature f;
+        f.m_name = "Pocket 1";
+        SetSpeeds(f, c.feed, c.plunge, c.spindle);
+        ASSERT_TRUE(f.AppendMove(Line(kMoveRapid, {0, 0, 5}, {0, 0, 1}), nullptr).ok());
+        if (c.plunges)
+            ASSERT_TRUE(f.AppendMove(Line(kMoveFeedLine, {0, 0, 1}, {0, 0, -1}), nullptr).ok());
+        else
+            ASSERT_TRUE(f.AppendMove(Line(kMoveRapid, {0, 0, 1}, {0, 0, -1}), nullptr).ok());
+        ASSERT_TRUE(f.AppendMove(Line(kMoveFeedLine, {0, 0, -1}, {5, 0, -1}), nullptr).ok());
+        CNcOutputContext context;
+        context.postprocessor = pp.p;
+        std::vector<std::string> lines{"kept"};
+        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+        if (c.field[0] == '\0') {
+            EXPECT_TRUE(status.ok());
+            continue;
+        }
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().code, FeatureError::BadSpeed);
+        EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
+        EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
+        EXPECT_TRUE(f.RecordedBlocks().empty());
+    }
+    // A feature of rapids only needs no speeds.
+    CContourFeature rapids;
+    ASSERT_TRUE(rapids.AppendMove(Line(kMoveRapid, {0, 0, 5}, {3, 0, 5}), nullptr).ok());
+    CNcOutputContext context;
+    context.postprocessor = pp.p;
+    std::vector<std::string> lines;
+    EXPECT_TRUE(rapids.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+}
+
+// The written blocks a reader follows (the simulation): one per program
+// line, each with its line's tokens and the stretch its printed numbers
+// move the tool along, the stretches joined end to end, the program end
+// back at the start; also where arcs print as two blocks and moves below
+// the grid print none.
+TEST(NcOutput, WrittenBlocksPairWithTheirLines)
+{
+    Postprocessor pp(1);
+    CContourFeature part;
+    FillPart(part);
+    CContourFeature arcs;
+    SetSpeeds(arcs);
+    for (const CMove& m : HardArcs(5))
+        ASSERT_TRUE(arcs.AppendMove(m, nullptr).ok());
+    for (CContourFeature* f : {&part, &arcs}) {
+        SCOPED_TRACE(f == &part ? "part" : "hard arcs");
+        CNcOutputContext context;
+        context.postprocessor = pp.p;
+        context.machine = {true, true, true};
+        context.origin = {1, 2, 3};
+        context.invertedZ = true;
+        std::vector<std::string> lines;
+        std::vector<CNcWrittenBlock> blocks;
+        CNcFeatureWriter writer(*f, 1, false, context);
+        writer.SetBlockSink(&blocks);
+        while (!writer.Done())
+            ASSERT_TRUE(writer.Write(lines, 4).ok());
+        ASSERT_EQ(blocks.size(), lines.size() - 1) << "every line but the heading is a block";
+        const std::vector<toolpathcheck::ReadBlock> read = toolpathcheck::ReadProgram(pp.p, lines);
+        size_t moving = 0;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            SCOPED_TRACE(lines[blocks[k].line]);
+            ASSERT_EQ(blocks[k].line, k + 1);
+            if (k > 0) {
+                ASSERT_NEAR(blocks[k].start.x, blocks[k - 1].end.x, 1e-12);
+                ASSERT_NEAR(blocks[k].start.y, blocks[k - 1].end.y, 1e-12);
+                ASSERT_NEAR(blocks[k].start.z, blocks[k - 1].end.z, 1e-12);
+            }
+            // The block's stretch ends where its printed numbers say, back
+            // in document coordinates.
+            const auto has = [&](INT code) {
+                return std::find(blocks[k].codes.begin(), blocks[k].codes.end(), code) != blocks[k].codes.end();
+            };
+            if (has(kNcX) || has(kNcY) || has(kNcZ) || blocks[k].arc) {
+                ASSERT_LT(moving, read.size());
+                const toolpathcheck::ReadBlock& r = read[moving++];
+                ASSERT_NEAR(blocks[k].end.x, r.end.x + 1, 1e-9);
+                ASSERT_NEAR(blocks[k].end.y, r.end.y + 2, 1e-9);
+                ASSERT_NEAR(blocks[k].end.z, -r.end.z + 3, 1e-9);
+                ASSERT_EQ(blocks[k].arc, toolpathcheck::IsArcMotion(r.motion));
+                if (blocks[k].arc) {
+                    ASSERT_NEAR(blocks[k].centre.x, r.centre.x + 1, 1e-9);
+                    ASSERT_NEAR(blocks[k].centre.y, r.centre.y + 2, 1e-9);
+                    ASSERT_EQ(blocks[k].clockwise, r.motion == kNcArcClockwise);
+                }
+            }
+        }
+        EXPECT_EQ(moving, read.size());
+        EXPECT_EQ(blocks.back().codes, std::vector<INT>{kNcProgramEnd});
+        EXPECT_NEAR(blocks.back().end.x, f->Moves().front().start.x, 1e-9) << "the program end leads back to the start";
+        EXPECT_NEAR(blocks.back().end.z, f->Moves().front().start.z, 1e-9);
+        if (f == &arcs) {
+            // The hard arcs hold both cases the pairing must survive.
+            size_t arcBlocks = 0, arcMoves = 0, subGridMoves = 0;
+            for (const CNcWrittenBlock& b : blocks)
+                arcBlocks += b.arc ? 1 : 0;
+            for (const CMove& m : f->Moves()) {
+                arcMoves += IsArcMove(m.flag) ? 1 : 0;
+                subGridMoves += std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 0.001 &&
+                                        !(IsArcMove(m.flag) && m.end.x == m.start.x && m.end.y == m.start.y)
+                                    ? 1
+                                    : 0;
+            }
+            EXPECT_GT(subGridMoves, 0u);
+            EXPECT_NE(arcBlocks, arcMoves) << "some arcs print as two blocks or none";
+        }
+    }
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,5 +203,33 @@ std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vec
 // when everything matches; else a description of the first difference.
 std::string CompareDrawn(const std::vector<CMove>& moves, const std::vector<DrawnMove>& drawn, CMovePoint origin,
                          double tolerance);
+
+// How closely a drawn program follows the toolpath, move by move in order:
+// each move takes the drawn pieces that lead to its end (within
+// `tolerance`), and the two are measured against each other both ways.
+struct ProgramComparison {
+    std::string difference;        // empty when every move is followed within the tolerance
+    double worstDistance = 0.0;    // the largest distance between a move and its pieces, either way
+    size_t worstDistanceMove = 0;
+    size_t mostPiecesPerMove = 0;  // drawn blocks of the move printed in the most
+    size_t mostPiecesMove = 0;
+    // The shortest drawn piece of a move that is itself longer (a printed
+    // move the toolpath does not have); infinity when there is none.
+    double shortestAddedPiece = 0.0;
+    size_t shortestAddedMove = 0;
+};
+ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vector<DrawnMove>& drawn,
+                                 CMovePoint origin, double tolerance);
+std::ostream& operator<<(std::ostream& out, const ProgramComparison& c);
+
+// The feeds and speeds of a feature's program as a controller reads them:
+// the spindle started (S with the spindle speed, M3) before the first feed
+// block; every feed block runs at the plunge rate when it goes straight down
+// in Z only and at the feed rate otherwise, and the first feed block and
+// every change of rate carry F (nothing else does); rapids carry no F.
+// Empty when the program keeps these rules, else the first line that does
+// not. `invertedZ`: the program's Z is the document's negated.
+std::string CheckFeedsAndSpeeds(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
+                                double feed, double plunge, double spindle, bool invertedZ = false);
 
 } // namespace toolpathcheck

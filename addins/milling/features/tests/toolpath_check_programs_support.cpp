@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "addins/milling/features/ncfilereader.h"
@@ -222,6 +223,254 @@ std::string CompareDrawn(const std::vector<CMove>& moves, const std::vector<Draw
     if (next != drawn.size())
         return "drawn moves beyond the toolpath, from " + Text(drawn[next].start);
     return "";
+}
+
+namespace {
+
+// The point of a move at t in [0, 1], in space.
+CMovePoint MoveAt(const CMove& m, double t)
+{
+    const CPoint2D p = PlaneCurve::FromMove(m).At(t);
+    return {p.x, p.y, m.start.z + (m.end.z - m.start.z) * t};
+}
+
+PlaneCurve DrawnCurve(const DrawnMove& d)
+{
+    if (d.arc)
+        return PlaneCurve::Arc({d.centre.x, d.centre.y}, {d.start.x, d.start.y}, {d.end.x, d.end.y}, d.ccw);
+    return PlaneCurve::Line({d.start.x, d.start.y}, {d.end.x, d.end.y});
+}
+
+CMovePoint DrawnAt(const DrawnMove& d, double t)
+{
+    if (!d.arc)
+        return {d.start.x + (d.end.x - d.start.x) * t, d.start.y + (d.end.y - d.start.y) * t,
+                d.start.z + (d.end.z - d.start.z) * t};
+    const CPoint2D p = DrawnCurve(d).At(t);
+    return {p.x, p.y, d.start.z};
+}
+
+double DrawnLength(const DrawnMove& d)
+{
+    if (d.arc)
+        return DrawnCurve(d).Length();
+    return Distance3(d.start, d.end);
+}
+
+double OffDrawn(const CMovePoint& p, const DrawnMove& d)
+{
+    if (!d.arc) {
+        const CMovePoint v = Minus(d.end, d.start), f = Minus(p, d.start);
+        const double vv = v.x * v.x + v.y * v.y + v.z * v.z;
+        const double t = vv > 0 ? std::clamp((f.x * v.x + f.y * v.y + f.z * v.z) / vv, 0.0, 1.0) : 0.0;
+        return Distance3(p, {d.start.x + v.x * t, d.start.y + v.y * t, d.start.z + v.z * t});
+    }
+    return std::hypot(Distance({p.x, p.y}, DrawnCurve(d)), p.z - d.start.z);
+}
+
+double MoveLength(const CMove& m)
+{
+    const PlaneCurve c = PlaneCurve::FromMove(m);
+    return std::hypot(c.Length(), m.end.z - m.start.z);
+}
+
+constexpr int kSamples = 24;
+
+} // namespace
+
+ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vector<DrawnMove>& drawn,
+                                 CMovePoint origin, double tolerance)
+{
+    ProgramComparison result;
+    result.shortestAddedPiece = std::numeric_limits<double>::infinity();
+    if (moves.empty()) {
+        result.difference = drawn.empty() ? "" : "moves drawn for an empty toolpath";
+        return result;
+    }
+    size_t next = 0;
+    CMovePoint at = Minus(moves.front().start, origin);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        CMove m = moves[i];
+        m.start = Minus(m.start, origin);
+        m.end = Minus(m.end, origin);
+        m.centre = Minus(m.centre, origin);
+        std::ostringstream where;
+        where << "move " << i << " to " << Text(m.end) << ": ";
+        const bool fullTurn = IsArcMove(m.flag) && Distance3(m.start, m.end) < 1e-9;
+        std::vector<const DrawnMove*> pieces;
+        if (fullTurn) {
+            if (next >= drawn.size()) {
+                result.difference = where.str() + "a full circle not drawn";
+                return result;
+            }
+            pieces.push_back(&drawn[next++]);
+        }
+        while (!fullTurn && Distance3(at, m.end) > tolerance) {
+            if (next >= drawn.size()) {
+                result.difference = where.str() + "not drawn (nothing left)";
+                return result;
+            }
+            if (pieces.size() > 64) {
+                result.difference = where.str() + "drawn in too many pieces";
+                return result;
+            }
+            pieces.push_back(&drawn[next]);
+            at = drawn[next++].end;
+        }
+        // A short straight move the print grid left within the tolerance
+        // still takes its own block when that block leads nearer its end.
+        if (!fullTurn && !IsArcMove(m.flag) && pieces.empty() && next < drawn.size() && !drawn[next].arc &&
+            Distance3(drawn[next].end, m.end) < Distance3(at, m.end) && Distance3(drawn[next].end, m.end) <= tolerance) {
+            pieces.push_back(&drawn[next]);
+            at = drawn[next++].end;
+        }
+        for (const DrawnMove* d : pieces) {
+            if (d->arc && !IsArcMove(m.flag)) {
+                result.difference = where.str() + "a straight move drawn as an arc";
+                return result;
+            }
+            if (d->arc && d->ccw == IsClockwiseArc(m.flag)) {
+                result.difference = where.str() + "drawn in the other sense";
+                return result;
+            }
+        }
+        if (fullTurn)
+            at = pieces.front()->end;
+        // Both ways: every point of the pieces near the move, and every
+        // point of the move near one of the pieces.
+        double worst = 0.0;
+        if (!pieces.empty()) {
+            if (Distance3(pieces.front()->start, m.start) > worst)
+                worst = Distance3(pieces.front()->start, m.start);
+            for (const DrawnMove* d : pieces)
+                for (int k = 0; k <= kSamples; ++k)
+                    worst = std::max(worst, OffMove(DrawnAt(*d, static_cast<double>(k) / kSamples), m));
+            for (int k = 0; k <= kSamples * static_cast<int>(pieces.size()); ++k) {
+                const CMovePoint p = MoveAt(m, static_cast<double>(k) / (kSamples * pieces.size()));
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const DrawnMove* d : pieces)
+                    nearest = std::min(nearest, OffDrawn(p, *d));
+                worst = std::max(worst, nearest);
+            }
+        } else {
+            worst = MoveLength(m); // a move printed as nothing is off by its length
+        }
+        if (worst > result.worstDistance) {
+            result.worstDistance = worst;
+            result.worstDistanceMove = i;
+        }
+        if (worst > tolerance && result.difference.empty())
+            result.difference = where.str() + "drawn " + std::to_string(worst) + " off the move";
+        if (pieces.size() > result.mostPiecesPerMove) {
+            result.mostPiecesPerMove = pieces.size();
+            result.mostPiecesMove = i;
+        }
+        const double length = MoveLength(m);
+        for (const DrawnMove* d : pieces) {
+            const double pieceLength = DrawnLength(*d);
+            if (pieceLength < length - tolerance && pieceLength < result.shortestAddedPiece) {
+                result.shortestAddedPiece = pieceLength;
+                result.shortestAddedMove = i;
+            }
+        }
+    }
+    // The closing retract to the starting height.
+    if (next < drawn.size()) {
+        const DrawnMove& d = drawn[next];
+        const double startZ = moves.front().start.z - origin.z;
+        if (!d.arc && std::hypot(d.end.x - at.x, d.end.y - at.y) <= tolerance && std::fabs(d.end.z - startZ) <= tolerance)
+            ++next;
+    }
+    if (next != drawn.size() && result.difference.empty())
+        result.difference = "drawn moves beyond the toolpath, from " + Text(drawn[next].start);
+    return result;
+}
+
+std::ostream& operator<<(std::ostream& out, const ProgramComparison& c)
+{
+    out << "worst distance " << c.worstDistance << " (move " << c.worstDistanceMove << "), at most "
+        << c.mostPiecesPerMove << " blocks a move (move " << c.mostPiecesMove << "), shortest added move ";
+    if (std::isinf(c.shortestAddedPiece))
+        out << "none";
+    else
+        out << c.shortestAddedPiece << " (move " << c.shortestAddedMove << ")";
+    if (!c.difference.empty())
+        out << "; " << c.difference;
+    return out;
+}
+
+std::string CheckFeedsAndSpeeds(IPostprocessor* postprocessor, const std::vector<std::string>& lines, double feed,
+                                double plunge, double spindle, bool invertedZ)
+{
+    INT count = 0;
+    INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens];
+    VARIANT values[kNcMaxBlockTokens] = {};
+    int motion = 0;
+    bool spindleOn = false;
+    double rate = -1.0; // none in force
+    CMovePoint at;
+    std::string problem;
+    for (size_t n = 0; n < lines.size() && problem.empty(); ++n) {
+        const std::string& line = lines[n];
+        if (line.rfind("Phase", 0) == 0) {
+            spindleOn = false; // each feature starts its own spindle and rate
+            rate = -1.0;
+            continue;
+        }
+        if (FAILED(postprocessor->ParseBlock(line.c_str(), &count, codes, kinds, values, nullptr)))
+            return "line " + std::to_string(n) + " does not parse: " + line;
+        CMovePoint end = at;
+        bool moves = false, arc = false, hasF = false, hasS = false, hasM3 = false;
+        double f = 0.0, sValue = 0.0;
+        for (INT t = 0; t < count; ++t) {
+            switch (codes[t]) {
+            case kNcRapid: case kNcLinear: case kNcArcClockwise: case kNcArcCounterClockwise:
+                motion = codes[t];
+                break;
+            case kNcX: end.x = values[t].dblVal; moves = true; break;
+            case kNcY: end.y = values[t].dblVal; moves = true; break;
+            case kNcZ: end.z = values[t].dblVal; moves = true; break;
+            case kNcCentreI: case kNcCentreJ: moves = true; arc = true; break;
+            case kNcFeed: hasF = true; f = values[t].dblVal; break;
+            case kNcSpindleSpeed: hasS = true; sValue = values[t].dblVal; break;
+            case kNcSpindleClockwise: hasM3 = true; break;
+            case kNcRawText: return "line " + std::to_string(n) + " holds a word the dialect does not read: " + line;
+            default: break;
+            }
+        }
+        const auto at_ = [&](const std::string& what) { return "line " + std::to_string(n) + " (" + line + "): " + what; };
+        if (hasS || hasM3) {
+            if (!(hasS && hasM3))
+                problem = at_("S and M3 apart");
+            else if (std::fabs(sValue - spindle) > 5e-4)
+                problem = at_("spindle speed " + std::to_string(sValue));
+            spindleOn = true;
+            rate = -1.0; // a feature's first feed block carries F again
+        }
+        if (moves || hasF) {
+            const bool feedMove = motion != kNcRapid && motion != 0;
+            if (!feedMove && hasF) {
+                problem = at_("F on a rapid");
+            } else if (feedMove && moves) {
+                if (!spindleOn)
+                    problem = at_("a feed move before the spindle starts");
+                const bool down = invertedZ ? end.z > at.z : end.z < at.z;
+                const bool plunging = !arc && end.x == at.x && end.y == at.y && down;
+                const double wanted = plunging ? plunge : feed;
+                if (hasF && std::fabs(f - rate) < 5e-4)
+                    problem = at_("F repeats the rate in force");
+                if (hasF)
+                    rate = f;
+                if (problem.empty() && std::fabs(rate - wanted) > 5e-4)
+                    problem = at_("runs at " + std::to_string(rate) + " instead of " + std::to_string(wanted));
+            }
+        }
+        if (moves)
+            at = end;
+    }
+    count = 0;
+    postprocessor->ParseBlock("", &count, codes, kinds, values, nullptr);
+    return problem;
 }
 
 } // namespace toolpathcheck
