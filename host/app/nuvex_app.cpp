@@ -184,9 +184,10 @@ BOOL CNuvexApp::InitInstance()
     }
     OnStartupStep(StartupStep::ShellCommandDone);
 
-    // 19-20. The properties page, then the main window, maximised.
+    // 19-20. The properties page, then the main window: maximised the first
+    // time, later where the person left it.
     ShowPropertiesPanel();
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->ShowAtKeptPlace();
     frame->UpdateWindow();
     OnStartupStep(StartupStep::MainWindowShown);
     return TRUE;

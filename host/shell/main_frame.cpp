@@ -3,6 +3,7 @@
 #include "host/shell/main_frame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -437,8 +438,67 @@ void CMainFrame::OnChar(WPARAM character, LPARAM keyData)
 
 void CMainFrame::OnClose()
 {
+    SaveWindowPlace();
     SaveBarState(kBarLayoutSection);
     CMainFrameBase::WindowProc(WM_CLOSE, 0, 0);
+}
+
+namespace {
+
+constexpr const char* kPlaceEntries[] = {"Left", "Top", "Right", "Bottom"};
+constexpr const char* kMaximisedEntry = "Maximized";
+// Of a kept place at least this much must lie on the work area, so that
+// the caption can be reached; smaller or outside, the place is not used.
+constexpr int kVisiblePart = 100;
+
+} // namespace
+
+void CMainFrame::SaveWindowPlace() const
+{
+    CWinApp* app = AfxGetApp();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (app == nullptr || m_hWnd == nullptr || ::GetWindowPlacement(m_hWnd, &placement) == FALSE) {
+        return;
+    }
+    const RECT& r = placement.rcNormalPosition;
+    const LONG values[] = {r.left, r.top, r.right, r.bottom};
+    for (size_t i = 0; i < std::size(kPlaceEntries); ++i) {
+        app->WriteProfileInt(kWindowPlaceSection, kPlaceEntries[i], static_cast<int>(values[i]));
+    }
+    app->WriteProfileInt(kWindowPlaceSection, kMaximisedEntry, ::IsZoomed(m_hWnd) != FALSE ? 1 : 0);
+}
+
+void CMainFrame::ShowAtKeptPlace()
+{
+    CWinApp* app = AfxGetApp();
+    constexpr int kMissing = INT32_MIN;
+    int values[4] = {kMissing, kMissing, kMissing, kMissing};
+    for (size_t i = 0; app != nullptr && i < std::size(kPlaceEntries); ++i) {
+        values[i] = static_cast<int>(app->GetProfileInt(kWindowPlaceSection, kPlaceEntries[i], kMissing));
+    }
+    RECT kept{values[0], values[1], values[2], values[3]};
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT shown{};
+    const bool known = std::none_of(std::begin(values), std::end(values), [](int v) { return v == kMissing; });
+    const bool usable = known && kept.right - kept.left >= ::GetSystemMetrics(SM_CXMINTRACK) &&
+                        kept.bottom - kept.top >= ::GetSystemMetrics(SM_CYMINTRACK) &&
+                        ::IntersectRect(&shown, &kept, &work) != FALSE && shown.right - shown.left >= kVisiblePart &&
+                        shown.bottom - shown.top >= ::GetSystemMetrics(SM_CYCAPTION);
+    if (!usable) {
+        ShowWindow(SW_SHOWMAXIMIZED);
+        return;
+    }
+    // Never larger than the work area.
+    kept.right = kept.left + std::min(kept.right - kept.left, work.right - work.left);
+    kept.bottom = kept.top + std::min(kept.bottom - kept.top, work.bottom - work.top);
+    const bool maximised = app->GetProfileInt(kWindowPlaceSection, kMaximisedEntry, 1) != 0;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    placement.showCmd = maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement.rcNormalPosition = kept;
+    ::SetWindowPlacement(m_hWnd, &placement);
 }
 
 void CMainFrame::RecalcLayout(BOOL notify)

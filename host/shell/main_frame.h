@@ -54,6 +54,9 @@ inline constexpr COLORREF kPromptMarkColor = 0x00C00000;
 // The profile section of the bar layout.
 inline constexpr const char* kBarLayoutSection = "General";
 inline constexpr const char* kMainFrameCaption = "nuvex 2005 ";
+// The profile section of the main window's place (its restored rectangle
+// in screen pixels and whether it was maximised).
+inline constexpr const char* kWindowPlaceSection = "Main Window";
 
 class CMainFrame : public CMainFrameBase {
     DECLARE_DYNAMIC(CMainFrame)
@@ -114,6 +117,13 @@ public:
     BOOL AddAccelerator(BYTE virtFlags, WORD key, WORD command);
     // The dock state saved under `section` applied to the frame's bars.
     void LoadBarLayout(const char* section);
+    // Keeps the window's restored rectangle and whether it is maximised in
+    // the profile (the frame does it when it closes).
+    void SaveWindowPlace() const;
+    // Shows the window where it was kept: the restored rectangle, then
+    // maximised or not. The first time, or when the kept place is not on
+    // the screen any more (a smaller screen), it shows maximised.
+    void ShowAtKeptPlace();
 
     // For add-in ids the command's status text; others as the language
     // table or the framework give them.

@@ -218,6 +218,12 @@ LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             return 0;
         }
     }
+    if (msg == WM_GETDLGCODE && combo != nullptr) {
+        auto* s = StateOf<ComboState>(combo);
+        const LRESULT code = previous != nullptr ? CallWindowProcA(previous, hwnd, msg, wParam, lParam)
+                                                 : DefWindowProcA(hwnd, msg, wParam, lParam);
+        return code | (s != nullptr && s->dropped ? DLGC_WANTALLKEYS : 0);
+    }
     if (msg == WM_NCDESTROY) {
         RemovePropA(hwnd, "nuvex.combo.edit");
     }
@@ -518,7 +524,10 @@ LRESULT HandleComboBox(HWND hwnd, ComboState& state, UINT msg, WPARAM wParam, LP
         }
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+        // An open list takes Enter and Esc itself: they end the drop, not
+        // the dialog.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
         if (s->edit != nullptr) {
             SetFocus(s->edit);

@@ -2,8 +2,10 @@
 // command line, help, message boxes and the accelerator and string helpers.
 #include "platform/framework/app.h"
 
+#include <cstring>
 #include <memory>
 
+#include "platform/controls/controls.h"
 #include "platform/framework/cmdui.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
@@ -32,12 +34,36 @@ constexpr UINT kHelpFinder = 0x000B;
 
 // CWinThread ------------------------------------------------------------------------
 
+namespace {
+
+// Whether `hwnd` is a combo box, or the edit of one, whose list is open.
+bool IsInDroppedComboBox(HWND hwnd)
+{
+    for (int level = 0; level < 2 && hwnd != nullptr; ++level, hwnd = ::GetParent(hwnd)) {
+        char name[16]{};
+        ::GetClassNameA(hwnd, name, sizeof(name));
+        if (std::strcmp(name, "ComboBox") == 0) {
+            return ::SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 BOOL CWinThread::InitInstance() { return FALSE; }
 
 int CWinThread::ExitInstance() { return m_nExitCode; }
 
 BOOL CWinThread::PreTranslateMessage(MSG* msg)
 {
+    // Keys go to an open drop-down list first: while a combo box shows its
+    // list, arrows move in it, Enter chooses and Esc closes it, and none of
+    // them reaches a dialog's keyboard interface or an accelerator (Esc
+    // would cancel the running command).
+    if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSCHAR && IsInDroppedComboBox(msg->hwnd)) {
+        return FALSE;
+    }
     // The target window and its parents, up to the main window.
     HWND mainWnd = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
     if (CWnd::WalkPreTranslateTree(mainWnd, msg)) {

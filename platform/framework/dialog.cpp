@@ -116,7 +116,21 @@ LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM)
 {
     // The dialog manager's own start (fonts, default button) first.
     Default();
-    return OnInitDialog();
+    CRect before;
+    GetWindowRect(&before);
+    const DWORD styleBefore = GetStyle();
+    const BOOL focusSet = OnInitDialog();
+    // A modal dialog opens centred on its owner (kept on the work area),
+    // wherever its template put it, unless it placed itself while it
+    // started, or its template asks for screen coordinates.
+    CRect after;
+    GetWindowRect(&after);
+    const bool placedItself = after.left != before.left || after.top != before.top;
+    if (m_modal && m_hWnd != nullptr && (styleBefore & (WS_VISIBLE | WS_CHILD)) == 0 &&
+        (GetStyle() & (WS_VISIBLE | WS_CHILD)) == 0 && (styleBefore & DS_ABSALIGN) == 0 && !placedItself) {
+        CenterWindow();
+    }
+    return focusSet;
 }
 
 BOOL CDialog::OnInitDialog()

@@ -278,6 +278,18 @@ LRESULT OnSysCommand(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam)
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE: {
+        // The low four bits name the edge (1 left .. 8 bottom right) or,
+        // for a move, the caption; from the keyboard (no bits) nothing
+        // moves, since there is no keyboard move here.
+        const WPARAM edge = wParam & 0x000F;
+        const LRESULT hit = (wParam & 0xFFF0) == SC_MOVE ? HTCAPTION : static_cast<LRESULT>(HTLEFT + edge - 1);
+        if (edge != 0) {
+            TrackSizeMove(hwnd, hit, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        }
+        break;
+    }
     case SC_VSCROLL:
     case SC_HSCROLL:
         TrackWindowScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
@@ -297,6 +309,17 @@ LRESULT OnNcLButtonDown(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam)
         }
         break;
     case HTCLOSE: Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+    case HTCAPTION: Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
+        Send(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(wParam - HTLEFT + 1), lParam);
+        break;
     case HTVSCROLL: Send(hwnd, WM_SYSCOMMAND, SC_VSCROLL, lParam); break;
     case HTHSCROLL: Send(hwnd, WM_SYSCOMMAND, SC_HSCROLL, lParam); break;
     case HTMINBUTTON: Send(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;

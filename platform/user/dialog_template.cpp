@@ -119,12 +119,15 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
         owner = GetAncestor(owner, GA_ROOT);
     }
     if (!child && (style & DS_CENTER) != 0) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        RECT work{};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        RECT area = work;
         if (owner != nullptr && IsWindowVisible(owner)) {
             GetWindowRect(owner, &area);
         }
-        rect.left = area.left + (area.right - area.left - width) / 2;
-        rect.top = area.top + (area.bottom - area.top - height) / 2;
+        // Centred, but kept on the work area where it fits.
+        rect.left = std::max(work.left, std::min(area.left + (area.right - area.left - width) / 2, work.right - width));
+        rect.top = std::max(work.top, std::min(area.top + (area.bottom - area.top - height) / 2, work.bottom - height));
     } else if (!child && (style & DS_ABSALIGN) == 0 && owner != nullptr) {
         POINT origin{0, 0};
         ClientToScreen(owner, &origin);

@@ -141,8 +141,24 @@ void InjectMouseButton(MouseButton button, KeyAction action)
 
 void InjectMouseWheel(int delta)
 {
+    // The wheel turns what is under the pointer, as on today's desktops: the
+    // capture first, then the window under the pointer when it and its
+    // top-level window take input (a modal dialog disables its owner), else
+    // the focus window or the active one.
     WindowSystem& system = System();
-    HWND target = system.focus != nullptr ? system.focus : system.active;
+    HWND target = system.capture != nullptr && W(system.capture) != nullptr ? system.capture : nullptr;
+    if (target == nullptr) {
+        LRESULT hit = HTNOWHERE;
+        HWND under = WindowUnder(system.cursor, &hit);
+        Window* w = under != nullptr ? W(under) : nullptr;
+        if (w != nullptr && hit != HTERROR && IsWindowEnabled(under) != FALSE &&
+            (TopLevelOf(w)->style & WS_DISABLED) == 0) {
+            target = under;
+        }
+    }
+    if (target == nullptr) {
+        target = system.focus != nullptr ? system.focus : system.active;
+    }
     if (target == nullptr) {
         return;
     }

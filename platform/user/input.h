@@ -15,7 +15,10 @@ enum class KeyAction : uint8_t { Down, Up };
 NUVEX_PLATFORM_API void InjectMouseMove(POINT screen);
 // A button goes down or up at the cursor position.
 NUVEX_PLATFORM_API void InjectMouseButton(MouseButton button, KeyAction action);
-// The wheel turns by `delta` (WHEEL_DELTA per notch); the focus window hears it.
+// The wheel turns by `delta` (WHEEL_DELTA per notch). The capture window
+// hears it, else the enabled window under the cursor (in an enabled
+// top-level window), else the focus window; unanswered it climbs to the
+// parents.
 NUVEX_PLATFORM_API void InjectMouseWheel(int delta);
 // A key goes down or up; the focus window (else the active window, as a
 // system key) hears it. `scanCode` 0 takes the key's usual scan code.

@@ -32,6 +32,13 @@ NUVEX_PLATFORM_API void SetIdleScript(IdleScript script);
 // clock at 0, the cursor at (0, 0), a screen of `width` x `height`.
 NUVEX_PLATFORM_API void ResetWindowSystem(int screenWidth = 1024, int screenHeight = 768);
 
+// The screen as the display shows it: its size, and the work area that
+// maximised windows fill (the screen without the desktop's panels; an empty
+// or outside area means the whole screen). The desktop window and the
+// cursor follow, and maximised top-level windows fill the new work area.
+// A display back-end calls it when it opens and when the screen changes.
+NUVEX_PLATFORM_API void SetScreenArea(int width, int height, RECT workArea);
+
 struct PumpResult {
     int dispatched = 0;   // messages taken and dispatched
     bool quit = false;    // WM_QUIT was taken (it is not dispatched)

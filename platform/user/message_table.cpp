@@ -131,6 +131,8 @@ constexpr MessageInfo kMessages[] = {
     {WM_MDIICONARRANGE, "WM_MDIICONARRANGE", K::Unused, K::Unused, ""},
     {WM_MDIGETACTIVE, "WM_MDIGETACTIVE", K::Unused, K::Pointer, "lParam: BOOL* maximised"},
     {WM_MDISETMENU, "WM_MDISETMENU", K::Handle, K::Handle, "wParam: frame menu; lParam: window menu"},
+    {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE", K::Unused, K::Unused, "the person starts moving or sizing the window"},
+    {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE", K::Unused, K::Unused, "the person ended moving or sizing the window"},
     {WM_MDIREFRESHMENU, "WM_MDIREFRESHMENU", K::Unused, K::Unused, ""},
     {WM_CUT, "WM_CUT", K::Unused, K::Unused, ""},
     {WM_COPY, "WM_COPY", K::Unused, K::Unused, ""},

@@ -239,6 +239,25 @@ HWND WindowUnder(POINT screen, LRESULT* hitCode)
     return hwnd;
 }
 
+RECT MaximisedRect(HWND hwnd)
+{
+    Window* w = W(hwnd);
+    if (w == nullptr) {
+        return RECT{};
+    }
+    const WindowSystem& system = System();
+    const RECT area = IsTopLevel(w) ? system.workArea : RECT{0, 0, Width(w->parent->client), Height(w->parent->client)};
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    MINMAXINFO info{};
+    info.ptMaxSize = {Width(area) + 2 * frame, Height(area) + 2 * frame};
+    info.ptMaxPosition = {area.left - frame, area.top - frame};
+    info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+    Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+                info.ptMaxPosition.y + info.ptMaxSize.y};
+}
+
 } // namespace nuvex::user
 
 using namespace nuvex::user;
@@ -388,21 +407,11 @@ BOOL ShowWindow(HWND hwnd, int command)
             if ((w->style & WS_MINIMIZE) == 0) {
                 w->normalRect = w->rect;
             }
-            MINMAXINFO info{};
-            const int frame = GetSystemMetrics(SM_CXFRAME);
-            RECT area = IsTopLevel(w) ? RECT{0, 0, system.screenWidth, system.screenHeight} : w->parent->client;
-            OffsetRect(&area, -area.left, -area.top);
-            info.ptMaxSize = {Width(area) + 2 * frame, Height(area) + 2 * frame};
-            info.ptMaxPosition = {-frame, -frame};
-            info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-            info.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-            Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+            target = MaximisedRect(hwnd);
             if ((w = W(hwnd)) == nullptr) {
                 return wasVisible;
             }
             w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-            target = {info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
-                      info.ptMaxPosition.y + info.ptMaxSize.y};
             resize = true;
         }
         sizeKind = SIZE_MAXIMIZED;
@@ -420,7 +429,8 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
             const int cx = GetSystemMetrics(SM_CXMIN) + 48;
             const int cy = GetSystemMetrics(SM_CYMIN);
-            target = {0, system.screenHeight - cy, cx, system.screenHeight};
+            target = {system.workArea.left, system.workArea.bottom - cy, system.workArea.left + cx,
+                      system.workArea.bottom};
             resize = true;
         }
         sizeKind = SIZE_MINIMIZED;

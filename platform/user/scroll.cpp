@@ -129,9 +129,11 @@ RECT BarPlace(const Window* w, int bar)
     return bar == SB_VERT ? l.vScroll : l.hScroll;
 }
 
-// Waits for the next input while a bar is tracked: the test's idle script
-// or the display back-end. False when no input can come, so the release
-// never will either.
+} // namespace
+
+// Waits for the next input while a bar or a window is tracked: the test's
+// idle script or the display back-end. False when no input can come, so
+// the release never will either.
 bool WaitWhileTracking()
 {
     if (IdleScript script = System().idleScript; script && script()) {
@@ -150,8 +152,6 @@ bool IsMouseInput(UINT message)
 }
 
 bool IsKeyInput(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSCHAR; }
-
-} // namespace
 
 void NormaliseScroll(ScrollData& d)
 {

@@ -142,8 +142,9 @@ MINMAXINFO DefaultMinMax()
 {
     MINMAXINFO info{};
     const int frame = GetSystemMetrics(SM_CXFRAME);
-    info.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
-    info.ptMaxPosition = {-frame, -frame};
+    const RECT area = System().workArea;
+    info.ptMaxSize = {Width(area) + 2 * frame, Height(area) + 2 * frame};
+    info.ptMaxPosition = {area.left - frame, area.top - frame};
     info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     info.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
     return info;
@@ -188,13 +189,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         style |= WS_CLIPSIBLINGS | WS_CAPTION;
         exStyle |= WS_EX_WINDOWEDGE;
     }
+    // Overlapped windows without a place of their own start at the work
+    // area's corner, three quarters of its size.
     if (x == CW_USEDEFAULT) {
-        x = 0;
-        y = overlapped ? 0 : y;
+        x = overlapped ? static_cast<int>(system.workArea.left) : 0;
+        y = overlapped ? static_cast<int>(system.workArea.top) : y;
     }
     if (width == CW_USEDEFAULT) {
-        width = overlapped ? system.screenWidth * 3 / 4 : 0;
-        height = overlapped ? system.screenHeight * 3 / 4 : 0;
+        width = overlapped ? Width(system.workArea) * 3 / 4 : 0;
+        height = overlapped ? Height(system.workArea) * 3 / 4 : 0;
     }
     if (y == CW_USEDEFAULT) {
         y = 0;
@@ -277,6 +280,26 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
          MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left), static_cast<WORD>(w->rect.top + w->client.top)));
     if ((w = W(hwnd)) == nullptr) {
         return nullptr;
+    }
+    if ((style & (WS_VISIBLE | WS_MAXIMIZE)) == WS_MAXIMIZE && topLevel) {
+        // A hidden top-level window made maximised takes its maximised place
+        // now, so that showing it later shows it maximised; the given
+        // rectangle stays its restored place.
+        const RECT target = MaximisedRect(hwnd);
+        if ((w = W(hwnd)) == nullptr) {
+            return nullptr;
+        }
+        SetWindowPos(hwnd, nullptr, target.left, target.top, Width(target), Height(target),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if ((w = W(hwnd)) == nullptr) {
+            return nullptr;
+        }
+        w->normalRect = RECT{x, y, x + width, y + height};
+        Send(hwnd, WM_SIZE, SIZE_MAXIMIZED,
+             MAKELPARAM(static_cast<WORD>(Width(w->client)), static_cast<WORD>(Height(w->client))));
+        if ((w = W(hwnd)) == nullptr) {
+            return nullptr;
+        }
     }
     if ((style & WS_VISIBLE) != 0) {
         int command = SW_SHOW;

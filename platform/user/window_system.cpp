@@ -239,12 +239,54 @@ void ResetWindowSystem(int screenWidth, int screenHeight)
     WindowSystem& system = *current;
     system.screenWidth = std::max(screenWidth, 1);
     system.screenHeight = std::max(screenHeight, 1);
+    system.workArea = {0, 0, system.screenWidth, system.screenHeight};
     system.Desktop()->rect = {0, 0, system.screenWidth, system.screenHeight};
     system.Desktop()->client = system.Desktop()->rect;
     system.screenPixels.assign(static_cast<size_t>(system.screenWidth) * system.screenHeight, 0);
     RegisterSystemClasses(system);
     GdiSetSysColorSource(CurrentSysColor);
     GdiSetScreenSize(system.screenWidth, system.screenHeight);
+}
+
+void SetScreenArea(int width, int height, RECT workArea)
+{
+    WindowSystem& system = System();
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A work area off the screen or empty means the whole screen.
+    RECT area{std::clamp(static_cast<int>(workArea.left), 0, width - 1),
+              std::clamp(static_cast<int>(workArea.top), 0, height - 1),
+              std::clamp(static_cast<int>(workArea.right), 0, width), std::clamp(static_cast<int>(workArea.bottom), 0, height)};
+    if (area.right <= area.left || area.bottom <= area.top) {
+        area = {0, 0, width, height};
+    }
+    const bool sameScreen = width == system.screenWidth && height == system.screenHeight;
+    if (sameScreen && EqualRect(&area, &system.workArea) != FALSE) {
+        return;
+    }
+    system.screenWidth = width;
+    system.screenHeight = height;
+    system.workArea = area;
+    system.Desktop()->rect = {0, 0, width, height};
+    system.Desktop()->client = system.Desktop()->rect;
+    if (!sameScreen) {
+        system.screenPixels.assign(static_cast<size_t>(width) * height, 0);
+        GdiSetScreenSize(width, height);
+    }
+    system.cursor = {std::clamp(static_cast<int>(system.cursor.x), 0, width - 1),
+                     std::clamp(static_cast<int>(system.cursor.y), 0, height - 1)};
+    // Maximised top-level windows fill the new area.
+    std::vector<HWND> maximised;
+    for (Window* child : system.Desktop()->children) {
+        if ((child->style & WS_MAXIMIZE) != 0) {
+            maximised.push_back(child->handle);
+        }
+    }
+    for (HWND hwnd : maximised) {
+        const RECT target = MaximisedRect(hwnd);
+        SetWindowPos(hwnd, nullptr, target.left, target.top, Width(target), Height(target),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void SetMessageSpy(MessageSpy spy) { System().spy = std::move(spy); }
@@ -540,8 +582,8 @@ int GetSystemMetrics(int index)
     case SM_CXFRAME: case SM_CYFRAME: return 4;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return system.screenWidth;
-    case SM_CYFULLSCREEN: return system.screenHeight - 19;
+    case SM_CXFULLSCREEN: return Width(system.workArea);
+    case SM_CYFULLSCREEN: return Height(system.workArea) - 19;
     case SM_CXMIN: return 112;
     case SM_CYMIN: return 27;
     case SM_CXSIZE: case SM_CYSIZE: return 18;
@@ -553,8 +595,8 @@ int GetSystemMetrics(int index)
     case SM_CYSMCAPTION: return 15;
     case SM_CXSMSIZE: case SM_CYSMSIZE: return 12;
     case SM_CXMENUSIZE: case SM_CYMENUSIZE: return 18;
-    case SM_CXMAXIMIZED: return system.screenWidth + 8;
-    case SM_CYMAXIMIZED: return system.screenHeight + 8;
+    case SM_CXMAXIMIZED: return Width(system.workArea) + 8;
+    case SM_CYMAXIMIZED: return Height(system.workArea) + 8;
     case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
     case SM_CMONITORS: return 1;
     case SM_REMOTESESSION: return 0;
@@ -605,7 +647,7 @@ BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT)
     case SPI_GETBORDER: *static_cast<int*>(data) = 1; return TRUE;
     case SPI_GETWORKAREA: {
         auto* rect = static_cast<RECT*>(data);
-        *rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        *rect = System().workArea;
         return TRUE;
     }
     case SPI_GETKEYBOARDCUES:

@@ -180,6 +180,9 @@ public:
     // Display ----------------------------------------------------------------
     int screenWidth = 1024;
     int screenHeight = 768;
+    // The part of the screen windows fill when maximised: the whole screen
+    // unless the display reports the desktop's panels.
+    RECT workArea{0, 0, 1024, 768};
     std::vector<uint32_t> screenPixels;
     std::unordered_map<HDC, DeviceContextRecord> dcs;
     COLORREF sysColors[kSysColorCount]{};
@@ -256,6 +259,20 @@ void InvalidateWhole(Window* w, EraseBackground erase, WithFrame frame, WithChil
 // invalidation away from them.
 void InvalidateUncovered(Window* parent, const Window* w, const RECT& area);
 LRESULT HitTest(HWND hwnd, POINT screen);
+// Where `w` goes when maximised (parent client coordinates, the frame
+// outside the area): a top-level window fills the work area, a child its
+// parent's client area; WM_GETMINMAXINFO may change it.
+RECT MaximisedRect(HWND hwnd);
+// Moves or sizes `hwnd` as the person drags its caption (HTCAPTION) or an
+// edge or corner (HTLEFT .. HTBOTTOMRIGHT) from `screen`, in a loop of its
+// own with the capture, until the button is released (Esc puts the window
+// back).
+void TrackSizeMove(HWND hwnd, LRESULT hit, POINT screen);
+// Shared by the window system's own tracking loops: waits for input (false
+// when none can come), and tells mouse and key messages apart.
+bool WaitWhileTracking();
+bool IsMouseInput(UINT message);
+bool IsKeyInput(UINT message);
 // The deepest visible, enabled-or-not window under `screen`, with its hit code.
 HWND WindowUnder(POINT screen, LRESULT* hitCode);
 DWORD Now();

@@ -19,6 +19,7 @@
 #include "platform/framework/ids.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
+#include "platform/user/inspect.h"
 
 namespace {
 
@@ -259,3 +260,70 @@ TEST_F(StartupTest, WithoutTheKeyTheExecutablesFolderIsUsedAndWrittenBack)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the main window as the person does (its place is kept then), then
+// shuts the program down.
+void CloseAsThePersonDoes(RunningProgram& program)
+{
+    program.Frame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUntilIdle();
+    program.Stop();
+}
+
+RECT WindowRectOf(CWnd* wnd)
+{
+    RECT rect{};
+    wnd->GetWindowRect(&rect);
+    return rect;
+}
+
+} // namespace
+
+TEST_F(StartupTest, TheMainWindowKeepsItsPlaceAndMaximisedStateAcrossRestarts)
+{
+    const RECT place{200, 150, 900, 650};
+    {
+        // The first start shows it maximised.
+        RunningProgram program;
+        ASSERT_TRUE(program.Start());
+        EXPECT_TRUE(program.Frame()->IsZoomed());
+        program.Frame()->ShowWindow(SW_RESTORE);
+        program.Frame()->MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top);
+        CloseAsThePersonDoes(program);
+    }
+    {
+        // Restored where it was left; then left maximised.
+        RunningProgram program;
+        ASSERT_TRUE(program.Start());
+        EXPECT_FALSE(program.Frame()->IsZoomed());
+        const RECT shown = WindowRectOf(program.Frame());
+        EXPECT_TRUE(EqualRect(&shown, &place));
+        program.Frame()->ShowWindow(SW_SHOWMAXIMIZED);
+        CloseAsThePersonDoes(program);
+    }
+    {
+        // Maximised again, its restored place kept; then left off the screen.
+        RunningProgram program;
+        ASSERT_TRUE(program.Start());
+        EXPECT_TRUE(program.Frame()->IsZoomed());
+        program.Frame()->ShowWindow(SW_RESTORE);
+        const RECT shown = WindowRectOf(program.Frame());
+        EXPECT_TRUE(EqualRect(&shown, &place));
+        program.Frame()->MoveWindow(5000, 4000, 700, 500);
+        CloseAsThePersonDoes(program);
+    }
+    {
+        // A place the screen does not show is not used: maximised.
+        RunningProgram program;
+        ASSERT_TRUE(program.Start());
+        EXPECT_TRUE(program.Frame()->IsZoomed());
+        const RECT shown = WindowRectOf(program.Frame());
+        RECT work{};
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        RECT onScreen{};
+        EXPECT_TRUE(::IntersectRect(&onScreen, &shown, &work));
+        EXPECT_TRUE(EqualRect(&onScreen, &work));
+    }
+}

@@ -2,7 +2,9 @@
 #include "platform/display/sdl/sdl_display.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,9 @@
 #include "platform/user/input.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
+
+// Last: the X headers it brings define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -110,6 +115,133 @@ int Latin1Of(const char* utf8)
     return 0;
 }
 
+// The few X library calls the back-end makes itself, reached at run time
+// through the library SDL loaded (no X at all on Wayland): an error handler
+// that reports X errors instead of ending the program, and raising windows
+// without activating them, to stack them as the window system does.
+class XCalls {
+public:
+    using ErrorHandler = int (*)(Display*, XErrorEvent*);
+
+    XCalls()
+    {
+        m_library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (m_library == nullptr) {
+            return;
+        }
+        m_setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(m_library, "XSetErrorHandler"));
+        m_raise = reinterpret_cast<int (*)(Display*, Window)>(dlsym(m_library, "XRaiseWindow"));
+        m_flush = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XFlush"));
+    }
+    ~XCalls()
+    {
+        if (m_library != nullptr) {
+            dlclose(m_library);
+        }
+    }
+    XCalls(const XCalls&) = delete;
+    XCalls& operator=(const XCalls&) = delete;
+
+    // From now on an X error is written to the error stream and the program
+    // goes on. The X library's own handler ends the process on any error,
+    // and a request about a window the server has just destroyed (a popup
+    // closed a moment before) is no reason to lose the person's work.
+    void ReportErrorsInsteadOfEnding()
+    {
+        if (m_setErrorHandler != nullptr) {
+            m_setErrorHandler(&ReportError);
+        }
+    }
+
+    bool CanRaise() const { return m_raise != nullptr && m_flush != nullptr; }
+
+    // Raises each window in turn, so that the last ends on top.
+    void Stack(const std::vector<SDL_Window*>& bottomToTop) const
+    {
+        if (!CanRaise()) {
+            return;
+        }
+        Display* display = nullptr;
+        for (SDL_Window* window : bottomToTop) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
+                continue;
+            }
+            display = info.info.x11.display;
+            m_raise(display, info.info.x11.window);
+        }
+        if (display != nullptr) {
+            m_flush(display);
+        }
+    }
+
+    static int ReportError(Display*, XErrorEvent* error)
+    {
+        std::fprintf(stderr, "sdl display: X error %d (request %d.%d) on resource 0x%lx; ignored\n",
+                     static_cast<int>(error->error_code), static_cast<int>(error->request_code),
+                     static_cast<int>(error->minor_code), static_cast<unsigned long>(error->resourceid));
+        ++ErrorCount();
+        return 0;
+    }
+    static int& ErrorCount()
+    {
+        static int count = 0;
+        return count;
+    }
+
+private:
+    void* m_library = nullptr;
+    ErrorHandler (*m_setErrorHandler)(ErrorHandler) = nullptr;
+    int (*m_raise)(Display*, Window) = nullptr;
+    int (*m_flush)(Display*) = nullptr;
+};
+
+// A top-level window SDL shows as an unmanaged popup: a window without a
+// caption of its own that pops up over another (menus, drop-down lists,
+// tooltips, context menus). The window manager neither decorates nor
+// focuses it, and it stays where the program puts it.
+bool IsPopupWindow(HWND hwnd)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+    if ((style & WS_POPUP) == 0 || (style & WS_CAPTION) == WS_CAPTION) {
+        return false;
+    }
+    return (exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0 || GetWindow(hwnd, GW_OWNER) != nullptr;
+}
+
+// The order the X server should stack the shown windows in, bottom first:
+// the window system's order, with every window kept above its owner (the
+// window system may bring an owner forward, a popup must not sink under it).
+std::vector<HWND> StackingOrder(const std::vector<HWND>& bottomToTop)
+{
+    std::vector<HWND> order = bottomToTop;
+    for (size_t pass = 0; pass < order.size(); ++pass) {
+        bool moved = false;
+        for (size_t i = 0; i < order.size(); ++i) {
+            HWND owner = GetWindow(order[i], GW_OWNER);
+            if (owner == nullptr) {
+                continue;
+            }
+            const auto at = std::find(order.begin(), order.end(), owner);
+            if (at == order.end() || static_cast<size_t>(at - order.begin()) < i) {
+                continue;
+            }
+            HWND owned = order[i];
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+            const auto ownerAt = std::find(order.begin(), order.end(), owner);
+            order.insert(ownerAt + 1, owned);
+            moved = true;
+            break;
+        }
+        if (!moved) {
+            break;
+        }
+    }
+    return order;
+}
+
 class SdlDisplay final : public DisplayBackend {
 public:
     ~SdlDisplay() override
@@ -137,7 +269,30 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        if (std::strcmp(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "", "x11") == 0) {
+            m_x = std::make_unique<XCalls>();
+            m_x->ReportErrorsInsteadOfEnding();
+        }
+        TakeScreenArea();
         return true;
+    }
+
+    // The window system's screen is the display's first screen, and its
+    // work area what the desktop leaves free of panels.
+    void TakeScreenArea()
+    {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+            return;
+        }
+        SDL_Rect usable = bounds;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable = bounds;
+        }
+        m_screen = bounds;
+        SetScreenArea(bounds.w, bounds.h,
+                      RECT{usable.x - bounds.x, usable.y - bounds.y, usable.x - bounds.x + usable.w,
+                           usable.y - bounds.y + usable.h});
     }
 
     void Present() override
@@ -159,10 +314,15 @@ public:
                 ++it;
             }
         }
-        // Bottom first, so that the window on top is raised last.
+        // A window system made afresh (tests do) starts with a screen of
+        // its own; it takes the display's again.
+        if (GetSystemMetrics(SM_CXSCREEN) != m_screen.w || GetSystemMetrics(SM_CYSCREEN) != m_screen.h) {
+            TakeScreenArea();
+        }
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
             Show(*it);
         }
+        Restack(std::vector<HWND>(tops.rbegin(), tops.rend()));
         RestoreKeyboardFocus();
         UpdateCursor();
     }
@@ -184,8 +344,12 @@ public:
                 }
                 continue;
             }
+            // A press on a caption or a sizing edge is handed to the program
+            // before the events after it become messages: it starts a move or
+            // size loop that takes the capture, and what follows must go to
+            // the window that took it.
             bool injected = Handle(event);
-            while (SDL_PollEvent(&event) != 0) {
+            while (!PressedJustNow(event) && SDL_PollEvent(&event) != 0) {
                 injected = Handle(event) || injected;
             }
             if (injected) {
@@ -270,9 +434,7 @@ private:
             char title[256]{};
             GetWindowTextA(hwnd, title, sizeof(title));
             Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-            const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-            const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
-            if ((style & WS_POPUP) != 0 && (exStyle & WS_EX_TOOLWINDOW) != 0) {
+            if (IsPopupWindow(hwnd)) {
                 flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
             }
             SDL_Window* window = SDL_CreateWindow(title, rect.left, rect.top, width, height, flags);
@@ -296,9 +458,7 @@ private:
         if (!shown.visible) {
             SDL_ShowWindow(shown.window);
             shown.visible = true;
-        }
-        if (GetForegroundWindow() == hwnd) {
-            SDL_RaiseWindow(shown.window);
+            m_stacked.clear();
         }
         const GdiSurface pixels = GetWindowSurface(hwnd);
         SDL_Surface* target = SDL_GetWindowSurface(shown.window);
@@ -310,6 +470,54 @@ private:
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels.pixels, pixels.stride * 4, target->format->format,
                           target->pixels, target->pitch);
         SDL_UpdateWindowSurface(shown.window);
+    }
+
+    // Stacks the shown windows as the window system does, popups above their
+    // owners, whenever that order or the foreground window changed. The
+    // foreground window is raised through SDL once when it becomes the
+    // foreground (a window manager then activates it); every other window
+    // is only restacked, so showing a popup never takes the activation or
+    // the keyboard from its owner, and no present hides a popup under the
+    // window it belongs to.
+    void Restack(const std::vector<HWND>& bottomToTop)
+    {
+        std::vector<HWND> shownOrder;
+        for (HWND hwnd : StackingOrder(bottomToTop)) {
+            auto it = m_windows.find(hwnd);
+            if (it != m_windows.end() && it->second.visible) {
+                shownOrder.push_back(hwnd);
+            }
+        }
+        HWND foreground = GetForegroundWindow();
+        const bool newForeground = foreground != m_foreground;
+        if (!newForeground && shownOrder == m_stacked) {
+            return;
+        }
+        if (newForeground) {
+            auto it = m_windows.find(foreground);
+            if (it != m_windows.end() && it->second.visible) {
+                if (!IsPopupWindow(foreground)) {
+                    SDL_RaiseWindow(it->second.window);
+                }
+                m_foreground = foreground;
+            }
+        }
+        if (m_x && m_x->CanRaise()) {
+            std::vector<SDL_Window*> windows;
+            for (HWND hwnd : shownOrder) {
+                windows.push_back(m_windows[hwnd].window);
+            }
+            m_x->Stack(windows);
+        } else {
+            // Without the X calls (Wayland) the compositor stacks popups;
+            // raise the popups once so they are not under their owner.
+            for (HWND hwnd : shownOrder) {
+                if (IsPopupWindow(hwnd) && std::find(m_stacked.begin(), m_stacked.end(), hwnd) == m_stacked.end()) {
+                    SDL_RaiseWindow(m_windows[hwnd].window);
+                }
+            }
+        }
+        m_stacked = shownOrder;
     }
 
     // An X server without a window manager hands the keyboard to each window
@@ -390,6 +598,68 @@ private:
         return POINT{shown->second.rect.left + x, shown->second.rect.top + y};
     }
 
+    // Whether `event` pressed a button on a window's caption or sizing edge,
+    // where the window system starts a move or size loop that takes the
+    // capture.
+    static bool PressedJustNow(const SDL_Event& event)
+    {
+        if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
+            return false;
+        }
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        HWND under = WindowFromPoint(cursor);
+        if (under == nullptr) {
+            return false;
+        }
+        const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0,
+                                         MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+        return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
+    }
+
+    // Where the pointer is on the screen while a button is held: a drag may
+    // move the very window its events are measured from, so the X server
+    // is asked where the pointer is now, not where the window was.
+    POINT DragPoint(Uint32 windowId, int x, int y) const
+    {
+        if (m_x) {
+            int gx = 0;
+            int gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            return POINT{gx - m_screen.x, gy - m_screen.y};
+        }
+        return ScreenPoint(windowId, x, y);
+    }
+
+    // The window manager (or the desktop) moved or resized a window: the
+    // window system's window follows, so that its pixels, hit-testing and
+    // the pointer's coordinates agree with the screen again. A report of a
+    // place the program asked for itself changes nothing; a stale report
+    // is corrected by the next one, which the X server always sends last.
+    void Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event)
+    {
+        RECT now = shown.rect;
+        if (event.event == SDL_WINDOWEVENT_MOVED) {
+            OffsetRect(&now, event.data1 - m_screen.x - now.left, event.data2 - m_screen.y - now.top);
+        } else {
+            now.right = now.left + std::max(event.data1, 1);
+            now.bottom = now.top + std::max(event.data2, 1);
+        }
+        if (EqualRect(&now, &shown.rect) != FALSE) {
+            return;
+        }
+        RECT current{};
+        GetWindowRect(hwnd, &current);
+        shown.rect = now;
+        if (EqualRect(&now, &current) != FALSE) {
+            return;
+        }
+        const UINT keep = SWP_NOZORDER | SWP_NOACTIVATE |
+                          (event.event == SDL_WINDOWEVENT_MOVED ? SWP_NOSIZE : SWP_NOMOVE);
+        SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top, keep);
+        m_repaint = true;
+    }
+
     static MouseButton ButtonOf(Uint8 button)
     {
         switch (button) {
@@ -404,18 +674,23 @@ private:
     {
         switch (event.type) {
         case SDL_MOUSEMOTION:
-            InjectMouseMove(ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y));
+            InjectMouseMove(event.motion.state != 0
+                                ? DragPoint(event.motion.windowID, event.motion.x, event.motion.y)
+                                : ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y));
             return true;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT &&
                 event.button.button != SDL_BUTTON_MIDDLE) {
                 return false;
             }
-            InjectMouseMove(ScreenPoint(event.button.windowID, event.button.x, event.button.y));
-            InjectMouseButton(ButtonOf(event.button.button),
-                              event.type == SDL_MOUSEBUTTONDOWN ? KeyAction::Down : KeyAction::Up);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            InjectMouseMove(!down && m_buttonsHeld > 0 ? DragPoint(event.button.windowID, event.button.x, event.button.y)
+                                                       : ScreenPoint(event.button.windowID, event.button.x, event.button.y));
+            m_buttonsHeld = std::max(0, m_buttonsHeld + (down ? 1 : -1));
+            InjectMouseButton(ButtonOf(event.button.button), down ? KeyAction::Down : KeyAction::Up);
             return true;
+        }
         case SDL_MOUSEWHEEL:
             if (event.wheel.y == 0) {
                 return false;
@@ -459,6 +734,12 @@ private:
                 }
                 m_repaint = true;
                 return false;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (shown != m_windows.end()) {
+                    Follow(it->second, shown->second, event.window);
+                }
+                return false;
             case SDL_WINDOWEVENT_CLOSE:
                 PostMessageA(it->second, WM_SYSCOMMAND, SC_CLOSE, 0);
                 return true;
@@ -473,6 +754,14 @@ private:
 
     std::map<HWND, Shown> m_windows;
     std::map<Uint32, HWND> m_byId;
+    std::unique_ptr<XCalls> m_x;
+    SDL_Rect m_screen{0, 0, 0, 0};
+    // The shown windows as last stacked, bottom first, and the foreground
+    // window last raised.
+    std::vector<HWND> m_stacked;
+    HWND m_foreground = nullptr;
+    // Mouse buttons held, so that a drag reads the pointer from the screen.
+    int m_buttonsHeld = 0;
     std::map<HCURSOR, SDL_Cursor*> m_cursors;
     HCURSOR m_cursor = nullptr;
     // A window was hidden or went away since the keyboard was last given back.

@@ -96,7 +96,26 @@ std::filesystem::path OutputBase(const std::string& reference)
     return base;
 }
 
+// Whether `drawn` matches `expected` within the tolerance.
+bool Within(const Picture& drawn, const Picture& expected, PictureTolerance tolerance)
+{
+    if (drawn.pixels.empty() || expected.width != drawn.width || expected.height != drawn.height) {
+        return false;
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+        differing += Differs(drawn.pixels[i], expected.pixels[i], tolerance.channel) ? 1 : 0;
+    }
+    return static_cast<double>(differing) / static_cast<double>(drawn.pixels.size()) <= tolerance.fraction;
+}
+
 } // namespace
+
+bool ReferencePictureMatches(const GdiSurface& pixels, const std::string& reference, PictureTolerance tolerance)
+{
+    const std::filesystem::path referencePath = std::filesystem::path(NUVEX_TEST_SOURCE_DIR) / reference;
+    return Within(Copy(pixels), Load(referencePath.string()), tolerance);
+}
 
 testing::AssertionResult MatchesReferencePicture(const GdiSurface& pixels, const std::string& reference,
                                                  PictureTolerance tolerance)

@@ -31,3 +31,6 @@ testing::AssertionResult MatchesReferencePicture(HWND window, const std::string&
                                                  PictureTolerance tolerance = {});
 testing::AssertionResult MatchesReferencePicture(const GdiSurface& pixels, const std::string& reference,
                                                  PictureTolerance tolerance = {});
+// The same comparison without writing anything: for waiting until what is
+// shown settles on the reference.
+bool ReferencePictureMatches(const GdiSurface& pixels, const std::string& reference, PictureTolerance tolerance = {});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "platform/framework/ddx.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/filedialog.h"
+#include "platform/framework/app.h"
+#include "platform/framework/framewnd.h"
+#include "platform/user/input.h"
+#include "platform/user/keyboard.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 
@@ -260,6 +265,195 @@ TEST_F(DialogTest, FileDialogPassesTheFilterAndGivesThePartsOfTheChosenPath)
     EXPECT_STREQ(dialog.GetFileTitle(), "bracket");
     EXPECT_STREQ(dialog.GetFileExt(), "nvx");
     EXPECT_STREQ(dialog.GetFolderPath(), "/tmp/parts");
+}
+
+
+
+// A main window for dialogs to be centred on.
+class CenteredOwner {
+public:
+    explicit CenteredOwner(RECT rect)
+    {
+        m_hwnd = ::CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect.left, rect.top,
+                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+        m_wnd.Attach(m_hwnd);
+    }
+    ~CenteredOwner()
+    {
+        m_wnd.Detach();
+        ::DestroyWindow(m_hwnd);
+    }
+    CWnd* Wnd() { return &m_wnd; }
+
+private:
+    HWND m_hwnd = nullptr;
+    CWnd m_wnd;
+};
+
+// A dialog that, when asked, puts itself at (40, 30) while it starts.
+class CPlacedDialog : public CPocketDialog {
+public:
+    bool placeItself = false;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        if (placeItself) {
+            SetWindowPos(nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        return CPocketDialog::OnInitDialog();
+    }
+};
+
+TEST_F(DialogTest, ModalDialogsOpenCentredOnTheirOwnerAndOnTheWorkArea)
+{
+    struct CentreCase {
+        const char* name;
+        bool hasOwner;
+        RECT owner;
+        bool placeItself;
+        // Where the dialog's centre lies, or its corner when it placed itself
+        // or was pushed back onto the work area.
+        enum class Check { Centre, Corner } check;
+        POINT expected;
+    };
+    const CentreCase cases[] = {
+        {"centred_on_its_owner", true, {100, 100, 700, 500}, false, CentreCase::Check::Centre, {400, 300}},
+        {"centred_on_the_screen_without_owner", false, {}, false, CentreCase::Check::Centre, {512, 384}},
+        // An owner at the screen's corner: the dialog stays on the work area.
+        {"kept_on_the_work_area", true, {-300, -200, 100, 100}, false, CentreCase::Check::Corner, {0, 0}},
+        {"placed_itself", true, {100, 100, 700, 500}, true, CentreCase::Check::Corner, {40, 30}},
+    };
+    for (const CentreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CenteredOwner> owner;
+        if (c.hasOwner) {
+            owner = std::make_unique<CenteredOwner>(c.owner);
+        }
+        CPlacedDialog dialog;
+        dialog.placeItself = c.placeItself;
+        ASSERT_TRUE(dialog.InitModalIndirect(PocketTemplate(), owner ? owner->Wnd() : nullptr));
+        RECT shown{};
+        Play({[&]() {
+            ::GetWindowRect(dialog.m_hWnd, &shown);
+            ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ASSERT_GT(shown.right - shown.left, 0);
+        if (c.check == CentreCase::Check::Centre) {
+            EXPECT_NEAR((shown.left + shown.right) / 2, c.expected.x, 1);
+            EXPECT_NEAR((shown.top + shown.bottom) / 2, c.expected.y, 1);
+        } else {
+            EXPECT_EQ(shown.left, c.expected.x);
+            EXPECT_EQ(shown.top, c.expected.y);
+        }
+    }
+}
+
+TEST_F(DialogTest, KeysGoToAnOpenDropDownListBeforeTheDialog)
+{
+    // Down moves in the open list, Esc closes only the list (the dialog
+    // stays), Enter in the open list chooses without pressing OK.
+    CPocketDialog dialog;
+    ASSERT_TRUE(dialog.InitModalIndirect(PocketTemplate()));
+    auto combo = [&dialog] { return ::GetDlgItem(dialog.m_hWnd, kToolCombo); };
+    auto press = [](int key) {
+        InjectKey(key, KeyAction::Down);
+        InjectKey(key, KeyAction::Up);
+    };
+    struct Seen {
+        LRESULT droppedAfterEscape = -1;
+        LRESULT selectionAfterEscape = -1;
+        bool dialogAfterEscape = false;
+        LRESULT droppedAfterEnter = -1;
+        LRESULT selectionAfterEnter = -1;
+        bool dialogAfterEnter = false;
+    } seen;
+    Play({
+        [&]() {
+            ::SetFocus(combo());
+            ::SendMessageA(combo(), CB_SHOWDROPDOWN, TRUE, 0);
+            press(VK_DOWN);
+            press(VK_ESCAPE);
+        },
+        [&]() {
+            seen.droppedAfterEscape = ::SendMessageA(combo(), CB_GETDROPPEDSTATE, 0, 0);
+            seen.selectionAfterEscape = ::SendMessageA(combo(), CB_GETCURSEL, 0, 0);
+            seen.dialogAfterEscape = ::IsWindowVisible(dialog.m_hWnd) != FALSE;
+            ::SendMessageA(combo(), CB_SHOWDROPDOWN, TRUE, 0);
+            press(VK_DOWN);
+            press(VK_DOWN);
+            press(VK_RETURN);
+        },
+        [&]() {
+            seen.droppedAfterEnter = ::SendMessageA(combo(), CB_GETDROPPEDSTATE, 0, 0);
+            seen.selectionAfterEnter = ::SendMessageA(combo(), CB_GETCURSEL, 0, 0);
+            seen.dialogAfterEnter = ::IsWindowVisible(dialog.m_hWnd) != FALSE;
+            ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen.droppedAfterEscape, FALSE);
+    EXPECT_EQ(seen.selectionAfterEscape, 0) << "Esc puts the selection back";
+    EXPECT_TRUE(seen.dialogAfterEscape) << "Esc in the open list closed the dialog";
+    EXPECT_EQ(seen.droppedAfterEnter, FALSE);
+    EXPECT_EQ(seen.selectionAfterEnter, 2);
+    EXPECT_TRUE(seen.dialogAfterEnter) << "Enter in the open list pressed the dialog's OK";
+}
+
+// A frame whose accelerator Esc sends a command, with a drop-down list.
+class CAcceleratedFrame : public CFrameWnd {
+public:
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == 1) {
+            commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override {}
+};
+
+TEST_F(DialogTest, KeysGoToAnOpenDropDownListBeforeTheAccelerators)
+{
+    constexpr WORD kCancelCommand = 32773;
+    CAcceleratedFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 650, 450)));
+    ACCEL escape{FVIRTKEY, VK_ESCAPE, kCancelCommand};
+    frame.m_hAccelTable = ::CreateAcceleratorTableA(&escape, 1);
+    HWND combo = ::CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10,
+                                   150, 120, frame.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (const char* tool : {"End mill 6", "End mill 10", "Ball 4"}) {
+        ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool));
+    }
+    ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    CWinThread thread;
+    thread.m_pMainWnd = &frame;
+    auto pumpKey = [&thread](int key) {
+        InjectKey(key, KeyAction::Down);
+        InjectKey(key, KeyAction::Up);
+        MSG msg{};
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE) {
+            thread.PumpMessage();
+        }
+    };
+    ::SetFocus(combo);
+    ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    pumpKey(VK_DOWN);
+    EXPECT_EQ(::SendMessageA(combo, CB_GETCURSEL, 0, 0), 1) << "Down moves in the open list";
+    pumpKey(VK_ESCAPE);
+    EXPECT_EQ(::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    EXPECT_TRUE(frame.commands.empty()) << "Esc in the open list reached the accelerators";
+    // With the list closed Esc is the frame's command again.
+    pumpKey(VK_ESCAPE);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kCancelCommand});
+    thread.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
 }
 
 } // namespace

@@ -156,15 +156,53 @@ TEST_F(MouseInput, CloseButtonClosesTheWindow)
     EXPECT_FALSE(IsWindow(frame));
 }
 
-TEST_F(MouseInput, WheelGoesToTheFocusWindowAndUpToItsParent)
+TEST_F(MouseInput, WheelGoesToTheWindowUnderThePointerElseTheFocusAndUpToItsParent)
 {
-    SetFocus(view);
+    struct WheelCase {
+        const char* name;
+        POINT pointer;
+        bool ownerDisabled; // a modal dialog of the frame is up
+        std::vector<Expect> expected;
+    };
+    const WheelCase cases[] = {
+        // Over the view whatever has the focus: the view first, then the frame.
+        {"over_the_view", {150, 150}, false, {Posted("view", WM_MOUSEWHEEL), Sent("frame", WM_MOUSEWHEEL)}},
+        // Over the frame's client beside the view: the frame alone.
+        {"over_the_frame", {300, 300}, false, {Posted("frame", WM_MOUSEWHEEL)}},
+        // Over the inactive popup: the popup, as desktops turn what is under the pointer.
+        {"over_another_window", {650, 150}, false, {Posted("other", WM_MOUSEWHEEL)}},
+        // Over nothing of the program: the focus window and up to its parent.
+        {"over_the_desktop", {900, 600}, false, {Posted("view", WM_MOUSEWHEEL), Sent("frame", WM_MOUSEWHEEL)}},
+        // Over a disabled frame (a modal dialog is up): the focus window.
+        {"over_a_disabled_frame", {300, 300}, true, {Posted("view", WM_MOUSEWHEEL), Sent("frame", WM_MOUSEWHEEL)}},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(view);
+        EnableWindow(frame, c.ownerDisabled ? FALSE : TRUE);
+        SetFocus(view);
+        PumpUntilIdle();
+        recorder.Clear();
+        recorder.Only({WM_MOUSEWHEEL});
+        InjectMouseMove(c.pointer);
+        InjectMouseWheel(-WHEEL_DELTA);
+        PumpUntilIdle();
+        EXPECT_TRUE(recorder.Matches(c.expected));
+        ASSERT_FALSE(recorder.Log().empty());
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(recorder.Log().back().wParam), -WHEEL_DELTA);
+    }
+    EnableWindow(frame, TRUE);
+}
+
+TEST_F(MouseInput, WheelGoesToTheCaptureWindow)
+{
+    SetCapture(view);
     recorder.Only({WM_MOUSEWHEEL});
-    InjectMouseMove(POINT{300, 300});
-    InjectMouseWheel(-WHEEL_DELTA);
+    InjectMouseMove(POINT{650, 150});
+    InjectMouseWheel(WHEEL_DELTA);
     PumpUntilIdle();
     EXPECT_TRUE(recorder.Matches({Posted("view", WM_MOUSEWHEEL), Sent("frame", WM_MOUSEWHEEL)}));
-    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(recorder.Log().back().wParam), -WHEEL_DELTA);
+    ReleaseCapture();
 }
 
 TEST_F(MouseInput, WindowMovingUnderTheCursorBringsOneMouseMove)

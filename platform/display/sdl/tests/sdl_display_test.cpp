@@ -26,6 +26,10 @@
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
 
+// Last: the X headers define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
 namespace {
 
 using nuvex::testing::FindPopupMenuWindow;
@@ -252,6 +256,59 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program outlived SIGTERM";
+    ResetWindowSystem();
+    setenv("NUVEX_DISPLAY", "headless", 1);
+}
+
+TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
+{
+    const std::string program = FindProgram("Xvfb");
+    if (program.empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package)";
+    }
+    VirtualServer server(program);
+    const std::string display = server.Start();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("NUVEX_DISPLAY", "sdl", 1);
+    ResetWindowSystem(1024, 768);
+    ASSERT_TRUE(StartSdlDisplay());
+    HWND frame = CreateWindowExA(0, "Static", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "popup", WS_POPUP | WS_BORDER | WS_VISIBLE, 150, 120,
+                                 120, 80, frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(SdlWaitUntilShown(popup, 5000)) << "the popup never showed on the X server";
+
+    // The X server forgets the popup's window behind the program's back
+    // (as when the server destroyed it a moment before the program asked
+    // about it); every later request about it is a BadWindow error.
+    SDL_Window* window = SDL_GetWindowFromID(SdlWindowId(popup));
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(x11, nullptr);
+    auto destroy = reinterpret_cast<int (*)(Display*, Window)>(dlsym(x11, "XDestroyWindow"));
+    auto raiseWindow = reinterpret_cast<int (*)(Display*, Window)>(dlsym(x11, "XRaiseWindow"));
+    auto sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
+    ASSERT_TRUE(destroy != nullptr && raiseWindow != nullptr && sync != nullptr);
+    ::testing::internal::CaptureStderr();
+    destroy(info.info.x11.display, info.info.x11.window);
+    raiseWindow(info.info.x11.display, info.info.x11.window);
+    sync(info.info.x11.display, 0);
+    // The popup goes and the frame comes forward: the program's own
+    // requests about the gone window fail too.
+    DestroyWindow(popup);
+    PumpDisplay(100);
+    sync(info.info.x11.display, 0);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    dlclose(x11);
+    EXPECT_NE(errors.find("X error"), std::string::npos) << errors;
+    EXPECT_TRUE(SdlWaitUntilShown(frame, 5000)) << "the frame is gone from the X server";
+    DestroyWindow(frame);
+    StopSdlDisplay();
     ResetWindowSystem();
     setenv("NUVEX_DISPLAY", "headless", 1);
 }

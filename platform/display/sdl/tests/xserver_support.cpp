@@ -143,8 +143,9 @@ VirtualServer::~VirtualServer()
     }
 }
 
-std::string VirtualServer::Start()
+std::string VirtualServer::Start(int width, int height)
 {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     int fds[2];
     if (pipe(fds) != 0) {
         return {};
@@ -156,7 +157,7 @@ std::string VirtualServer::Start()
         if (freopen("/dev/null", "w", stderr) == nullptr) {
             _exit(127);
         }
-        execl(m_program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execl(m_program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
               static_cast<char*>(nullptr));
         _exit(127);
     }

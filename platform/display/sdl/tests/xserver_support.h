@@ -23,9 +23,10 @@ public:
     VirtualServer(const VirtualServer&) = delete;
     VirtualServer& operator=(const VirtualServer&) = delete;
 
-    // Starts it on a free display (a 1024x768 screen of 24 bits) and
-    // returns its name (":N"), or "" when it did not start.
-    std::string Start();
+    // Starts it on a free display (a `width` x `height` screen of 24 bits,
+    // 1024x768 unless given) and returns its name (":N"), or "" when it
+    // did not start.
+    std::string Start(int width = 1024, int height = 768);
 
 private:
     std::string m_program;

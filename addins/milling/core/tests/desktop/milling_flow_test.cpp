@@ -402,6 +402,7 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             return open != nullptr && std::filesystem::last_write_time(drawing) > copied && !open->IsModified();
         };
         auto settledSince = std::chrono::steady_clock::now();
+        POINT boxCorner{-1, -1};
         // The curves the running command shows picked: its temporary
         // objects highlighted as picked (a hovered curve is highlighted
         // otherwise).
@@ -552,11 +553,11 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
              "islands and show the toolpath",
              [&] {
                  const POINT from = screenPointOf(kPocketBoxLeft, kPocketBoxTop);
-                 const POINT to = screenPointOf(kPocketBoxRight, kPocketBoxBottom);
+                 boxCorner = screenPointOf(kPocketBoxRight, kPocketBoxBottom);
                  pointer.Click(top, from);
-                 pointer.Move(top, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-                 pointer.Move(top, POINT{to.x - 2, to.y - 2});
-                 pointer.Click(top, to);
+                 pointer.Move(top, POINT{(from.x + boxCorner.x) / 2, (from.y + boxCorner.y) / 2});
+                 pointer.Move(top, POINT{boxCorner.x - 2, boxCorner.y - 2});
+                 pointer.Click(top, boxCorner);
              },
              [&] {
                  if (pickedCount() == 0)
@@ -564,7 +565,15 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  shownAfterPick = ShownChecksum(top, viewRect());
                  return shownAfterPick != shownBeforePick;
              },
-             [&] { return pickedCount() > 0; }},
+             // The clicks arrived once the pointer reached the box's second
+             // corner: a loaded machine may take longer than the retry time
+             // to get there, and clicking the box again then would start a
+             // second box over the first one's picks.
+             [&] {
+                 POINT cursor{};
+                 ::GetCursorPos(&cursor);
+                 return pickedCount() > 0 || (cursor.x == boxCorner.x && cursor.y == boxCorner.y);
+             }},
             {"the panel scrolled until its Z Bottom shows", [] {}, [&] { return scrolledTo(kZBottom); }},
             {"the pocket's depth typed into Z Bottom", typeDepth, depthTyped, depthTyped},
             {"the panel scrolled down until its tool list shows", [] {}, [&] { return scrolledTo(kToolList); }},

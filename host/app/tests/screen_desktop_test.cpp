@@ -1,0 +1,358 @@
+// The program on a 1600 x 1000 virtual X screen as a person sees it, once
+// on a bare X server and once under openbox: the shipped sample part opened
+// in the maximised main window, the File menu over the drawing, the Options
+// dialog centred on the main window and its drop-down list open, each
+// compared from the X root window's pixels with a reviewed picture; and a
+// person's steps: restore and maximise by the caption button, move by the
+// caption and resize by an edge (the X server's window follows), the wheel
+// over the view after a click elsewhere, arrows and Esc in an open list
+// (Esc closes the list, not the dialog). Skipped without Xvfb or openbox.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/app/nuvex_app.h"
+#include "host/app/tests/menu_bar_support.h"
+#include "host/app/tests/program_folder_support.h"
+#include "host/document/nuvex_doc.h"
+#include "host/menulook/new_menu_bar.h"
+#include "host/shell/main_frame.h"
+#include "host/shell/mpc_status_bar.h"
+#include "ihost.h"
+#include "platform/controls/controls.h"
+#include "platform/display/screenshot.h"
+#include "platform/display/sdl/sdl_display.h"
+#include "platform/display/sdl/tests/desktop_session.h"
+#include "platform/display/sdl/tests/desktop_steps.h"
+#include "platform/user/inspect.h"
+#include "platform/user/menu.h"
+#include "platform/user/winuser.h"
+
+namespace {
+
+using nuvex::testing::AfterLastStep;
+using nuvex::testing::DesktopStep;
+using nuvex::testing::DesktopStepRunner;
+using nuvex::testing::FindPopupMenuWindow;
+using nuvex::testing::MenuChoice;
+using nuvex::testing::WindowManager;
+
+// Generous limits for a loaded machine: every step waits on the program's
+// state or the screen, these only end a hung run.
+constexpr auto kStepTime = std::chrono::seconds(40);
+constexpr int kShowTimeoutMs = 10000;
+constexpr UINT_PTR kWakeTimer = 1;
+constexpr UINT kWakeMs = 50;
+constexpr UINT kOptionsCommand = 32771;
+constexpr int kOptionsLanguageList = 1001;
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1000;
+
+POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+RECT WindowRectOf(HWND hwnd)
+{
+    RECT rect{};
+    ::GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+// The first point along the window's caption row, from the right, that
+// the frame hit-tests as `hit`; (-1, -1) when none.
+POINT CaptionPoint(HWND top, LRESULT hit)
+{
+    const RECT rect = WindowRectOf(top);
+    const int y = rect.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+    for (int x = rect.right - 1; x > rect.left; --x) {
+        if (::SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) {
+            return POINT{x, y};
+        }
+    }
+    return POINT{-1, -1};
+}
+
+// The position of the main menu's item with that text, or -1.
+int MenuPosition(HMENU menu, const char* text)
+{
+    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
+    for (int position = 0; position < count; ++position) {
+        if (GetMenuItemCaption(menu, static_cast<UINT>(position)) == text) {
+            return position;
+        }
+    }
+    return -1;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The modal dialog up over the main window, else null.
+HWND ModalDialog(HWND top)
+{
+    HWND active = ::GetActiveWindow();
+    return active != nullptr && active != top && ::GetWindow(active, GW_OWNER) == top ? active : nullptr;
+}
+
+std::string Picture(const char* name, WindowManager manager)
+{
+    return std::string("host/app/tests/pictures/screen/") + name + "_" + nuvex::testing::NameOf(manager) + ".png";
+}
+
+class ScreenTest : public ::testing::TestWithParam<WindowManager> {};
+
+TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
+{
+    const WindowManager manager = GetParam();
+    nuvex::testing::DesktopSession session(manager, kScreenWidth, kScreenHeight);
+    std::string why;
+    if (!session.Start(&why)) {
+        if (why.find("not installed") != std::string::npos) {
+            GTEST_SKIP() << why;
+        }
+        FAIL() << why;
+    }
+
+    TestProgramFolder folder;
+    folder.AddEntityComponent();
+    const std::filesystem::path built = NUVEX_TEST_BIN_DIR;
+    // The shipped texts, with two more languages in the Options list so that
+    // arrows have somewhere to go.
+    folder.Write("Language/language.txt", "EN\n");
+    folder.Write("Language/nuvex.txt", ReadFile(built / "Language" / "nuvex.txt") +
+                                           "EN LNAME DE Deutsch\nEN LNAME FR Francais\n");
+    const std::filesystem::path drawing = folder.Path() / "sample_part.nvx";
+    std::filesystem::copy_file(built / "samples" / "sample_part.nvx", drawing);
+
+    RunningProgram program({drawing.string()});
+    ASSERT_TRUE(StartSdlDisplay());
+    ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), kScreenWidth) << "the screen's size does not come from the display";
+    ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
+    ASSERT_TRUE(program.Start());
+    CMainFrame* frame = program.Frame();
+    ASSERT_NE(frame, nullptr);
+    HWND top = frame->GetSafeHwnd();
+    ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
+    ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
+    CNuvexDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    POSITION position = document->GetFirstViewPosition();
+    CView* view = document->GetNextView(position);
+    ASSERT_NE(view, nullptr);
+    IHostView* hostView = nullptr;
+    document->GetHostDocument()->GetFirstView(&hostView);
+    ASSERT_NE(hostView, nullptr);
+    auto viewScale = [&] {
+        double scale = 0.0;
+        hostView->GetScale(&scale);
+        return scale;
+    };
+    nuvex::testing::Pointer& pointer = session.Input();
+
+    // Whether the X server shows the window where the window system has it.
+    auto shownWhereItIs = [&](HWND hwnd) {
+        RECT shown{};
+        return session.ShownRect(hwnd, &shown) && SameRect(shown, WindowRectOf(hwnd));
+    };
+    CNewMenuBar& menuBar = frame->MenuBar();
+    MenuChoice menuChoice;
+    auto chooseMenuItem = [&](const char* caption, UINT command) {
+        const int at = MenuPosition(menuBar.GetMenu(), caption);
+        HMENU popupMenu = ::GetSubMenu(menuBar.GetMenu(), at);
+        menuChoice.Start([&, at] { pointer.Click(top, Centre(MenuBarButton(menuBar, at))); },
+                         [&, popupMenu, command](HWND popup) {
+                             RECT rect{};
+                             int item = 0;
+                             while (item < ::GetMenuItemCount(popupMenu) &&
+                                    ::GetMenuItemID(popupMenu, item) != command) {
+                                 ++item;
+                             }
+                             EXPECT_TRUE(GetMenuItemRect(popup, popupMenu, static_cast<UINT>(item), &rect));
+                             pointer.Click(popup, Centre(rect));
+                         });
+    };
+    const RECT maximised{-4, -4, kScreenWidth + 4, kScreenHeight + 4};
+    RECT restored{};
+    RECT before{};
+    double scaleBefore = 0.0;
+    HWND dialog = nullptr;
+    auto list = [&] { return ::GetDlgItem(dialog, kOptionsLanguageList); };
+    auto listDropped = [&] { return dialog != nullptr && ::SendMessageA(list(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
+    LRESULT selectionBefore = -1;
+    bool dialogStayed = false;
+
+    std::vector<DesktopStep> steps = {
+        {"the main window fills the screen, maximised",
+         [] {},
+         [&] { return ::IsZoomed(top) != FALSE && SameRect(WindowRectOf(top), maximised) && shownWhereItIs(top); }},
+        session.ScreenStep(Picture("main_window_maximised", manager)),
+        {"the File menu opens over the drawing",
+         [&] {
+             const int file = MenuPosition(menuBar.GetMenu(), "&File");
+             pointer.Click(top, Centre(MenuBarButton(menuBar, file)));
+         },
+         [&] {
+             HWND popup = FindPopupMenuWindow();
+             return popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs);
+         }},
+        session.ScreenStep(Picture("file_menu_open", manager)),
+        {"Esc closes the menu", [&] { pointer.Key(top, VK_ESCAPE); },
+         [&] { return FindPopupMenuWindow() == nullptr; }},
+        // The person's steps on the main window.
+        {"the caption's button restores the window",
+         [&] { pointer.Click(top, CaptionPoint(top, HTMAXBUTTON)); },
+         [&] {
+             restored = WindowRectOf(top);
+             return ::IsZoomed(top) == FALSE && restored.right - restored.left < kScreenWidth && shownWhereItIs(top);
+         }},
+        {"a drag of the caption moves the window",
+         [&] {
+             before = WindowRectOf(top);
+             const POINT from = CaptionPoint(top, HTCAPTION);
+             pointer.Move(top, from);
+             pointer.Press(top, from);
+             pointer.Move(top, POINT{from.x + 30, from.y + 20});
+             pointer.Move(top, POINT{from.x + 60, from.y + 40});
+             pointer.Release(top, POINT{from.x + 60, from.y + 40});
+         },
+         [&] {
+             RECT moved = before;
+             OffsetRect(&moved, 60, 40);
+             return SameRect(WindowRectOf(top), moved) && ::GetCapture() == nullptr && shownWhereItIs(top);
+         }},
+        {"a drag of the right edge widens the window",
+         [&] {
+             before = WindowRectOf(top);
+             const POINT from{before.right - 2, (before.top + before.bottom) / 2};
+             pointer.Move(top, from);
+             pointer.Press(top, from);
+             pointer.Move(top, POINT{from.x + 40, from.y});
+             pointer.Move(top, POINT{from.x + 80, from.y});
+             pointer.Release(top, POINT{from.x + 80, from.y});
+         },
+         [&] {
+             RECT widened = before;
+             widened.right += 80;
+             return SameRect(WindowRectOf(top), widened) && ::GetCapture() == nullptr && shownWhereItIs(top);
+         }},
+        {"the caption's button maximises the window again",
+         [&] { pointer.Click(top, CaptionPoint(top, HTMAXBUTTON)); },
+         [&] { return ::IsZoomed(top) != FALSE && SameRect(WindowRectOf(top), maximised) && shownWhereItIs(top); }},
+        // The wheel zooms the view under the pointer whatever was clicked.
+        {"the wheel over the view after a click in it zooms",
+         [&] {
+             RECT area{};
+             view->GetWindowRect(&area);
+             pointer.Click(top, POINT{area.left + 20, area.bottom - 20});
+             scaleBefore = viewScale();
+             pointer.Wheel(top, Centre(area), 1);
+         },
+         [&] { return std::fabs(viewScale() - scaleBefore) > 1e-12; }},
+        {"the wheel over the view after a click on the status bar zooms",
+         [&] {
+             RECT bar{};
+             frame->StatusBar().GetWindowRect(&bar);
+             pointer.Click(top, POINT{bar.left + 40, (bar.top + bar.bottom) / 2});
+             RECT area{};
+             view->GetWindowRect(&area);
+             scaleBefore = viewScale();
+             pointer.Wheel(top, Centre(area), -1);
+         },
+         [&] { return std::fabs(viewScale() - scaleBefore) > 1e-12; }},
+        // A dialog centred on the main window, and its drop-down list.
+        {"Tools > Options opens the dialog centred on the main window",
+         [&] { chooseMenuItem("&Tools", kOptionsCommand); },
+         [&] {
+             dialog = ModalDialog(top);
+             if (dialog == nullptr) {
+                 menuChoice.Follow();
+                 return false;
+             }
+             const POINT centre = Centre(WindowRectOf(dialog));
+             const POINT owner = Centre(WindowRectOf(top));
+             EXPECT_LE(std::abs(centre.x - owner.x), 1);
+             EXPECT_LE(std::abs(centre.y - owner.y), 1);
+             return SdlWaitUntilShown(dialog, kShowTimeoutMs) && shownWhereItIs(dialog);
+         }},
+        session.ScreenStep(Picture("options_dialog_centred", manager)),
+        {"a click on the language list opens it",
+         [&] {
+             RECT field{};
+             ::GetWindowRect(list(), &field);
+             pointer.Click(dialog, Centre(field));
+         },
+         [&] { return listDropped(); }},
+        session.ScreenStep(Picture("dropdown_list_open", manager)),
+        {"Down moves the selection in the open list",
+         [&] {
+             selectionBefore = ::SendMessageA(list(), CB_GETCURSEL, 0, 0);
+             pointer.Key(dialog, VK_DOWN);
+         },
+         [&] { return listDropped() && ::SendMessageA(list(), CB_GETCURSEL, 0, 0) != selectionBefore; }},
+        {"Esc closes only the list",
+         [&] { pointer.Key(dialog, VK_ESCAPE); },
+         [&] {
+             if (listDropped()) {
+                 return false;
+             }
+             dialogStayed = ModalDialog(top) == dialog;
+             return true;
+         }},
+        {"the dialog's Cancel closes it",
+         [&] {
+             RECT cancel{};
+             ::GetWindowRect(::GetDlgItem(dialog, IDCANCEL), &cancel);
+             pointer.Click(dialog, Centre(cancel));
+         },
+         [&] { return ::IsWindow(dialog) == FALSE || ModalDialog(top) == nullptr; }},
+    };
+    DesktopStepRunner runner(
+        std::move(steps),
+        [&] {
+            const std::string shot = ::testing::TempDir() + "nuvex_screen_stuck-" + std::to_string(getpid()) + ".png";
+            SaveWindowScreenshot(top, shot.c_str());
+            std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+            const RECT rect = WindowRectOf(top);
+            RECT shown{};
+            const bool known = session.ShownRect(top, &shown);
+            std::printf("main window {%d, %d, %d, %d}%s; the X server shows it %s{%d, %d, %d, %d}\n",
+                        static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+                        static_cast<int>(rect.bottom), ::IsZoomed(top) != FALSE ? " maximised" : "",
+                        known ? "" : "nowhere ", static_cast<int>(shown.left), static_cast<int>(shown.top),
+                        static_cast<int>(shown.right), static_cast<int>(shown.bottom));
+        },
+        AfterLastStep::QuitLoop, kStepTime);
+    SetIdleScript([&] { return runner.OnIdle(); });
+    program.Run();
+    SetIdleScript(nullptr);
+    EXPECT_TRUE(runner.Failed().empty()) << "stuck at: " << runner.Failed() << " ("
+                                         << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
+    EXPECT_TRUE(dialogStayed) << "Esc in the open list closed the dialog";
+    if (::IsWindow(top) != FALSE) {
+        program.Stop();
+    }
+    StopSdlDisplay();
+    ResetWindowSystem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScreenTest, ::testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<WindowManager>& info) {
+                             return std::string(nuvex::testing::NameOf(info.param));
+                         });
+
+} // namespace

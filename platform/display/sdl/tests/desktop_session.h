@@ -1,0 +1,97 @@
+// A desktop for screen tests: a virtual X server of a given size (1600 x
+// 1000 by default) started for the length of a test, with or without a
+// window manager (openbox, started by the session), a fresh home folder, a
+// person's pointer and keys, and the screen as the person sees it: the X
+// root window's pixels (the windows as the X server stacked and drew
+// them, not the program's own surfaces), compared with reviewed reference
+// pictures within the shared tolerance.
+//
+// The program runs in the test's process on the sdl back-end; the test's
+// steps run from the program's idle time (DesktopStepRunner) and each waits
+// until the program's state or the screen shows it done, never for a time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "platform/display/sdl/tests/desktop_steps.h"
+#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/tests/reference_picture.h"
+
+namespace nuvex::testing {
+
+enum class WindowManager : uint8_t { None, Openbox };
+
+// The name a set-up gives to the pictures and test cases ("bare", "openbox").
+const char* NameOf(WindowManager manager);
+
+// The X root window's pixels at one moment (BGRA, rows top-down).
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    bool Empty() const { return pixels.empty(); }
+    // The colour (0xRRGGBB) at a point; 0 outside.
+    uint32_t At(POINT p) const;
+    // How many pixels of `area` have the colour `rgb` (0xRRGGBB).
+    int Count(RECT area, uint32_t rgb) const;
+    // Whether most of `area` (nine in ten pixels) has the colour `rgb`.
+    bool Shows(RECT area, uint32_t rgb) const;
+    GdiSurface Surface() const;
+};
+
+class DesktopSession {
+public:
+    explicit DesktopSession(WindowManager manager, int width = 1600, int height = 1000);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Starts the X server and, when asked, the window manager (waiting until
+    // it has taken the screen), points DISPLAY there with the sdl back-end
+    // chosen, and makes a fresh HOME. False with the reason in `why` when a
+    // program is missing (the test then skips) or did not start.
+    bool Start(std::string* why);
+    WindowManager Manager() const { return m_manager; }
+    const std::string& DisplayName() const { return m_display; }
+    Pointer& Input() { return *m_pointer; }
+    const std::string& Home() const { return m_home; }
+
+    // What the X server shows now.
+    ScreenImage Screen() const;
+    // Whether the screen now matches the reference picture `reference`
+    // (path relative to the source root) within the shared tolerance. A
+    // mismatch writes what the screen showed under the build's pictures
+    // folder for tools/accept_pictures.sh; with `quiet` nothing is written
+    // (for waiting until the screen settles).
+    ::testing::AssertionResult MatchesReference(const std::string& reference, bool quiet = false) const;
+    // The X server's own idea of a window's place: the rectangle of the top
+    // X window under the window manager's frame that shows `topLevel`.
+    bool ShownRect(HWND topLevel, RECT* rect) const;
+
+    // A step that waits until the screen matches the reference picture, and
+    // then checks it once more (writing the picture when it fails).
+    DesktopStep ScreenStep(const std::string& reference);
+
+private:
+    bool WaitForWindowManager();
+
+    WindowManager m_manager;
+    int m_width;
+    int m_height;
+    std::unique_ptr<VirtualServer> m_server;
+    std::unique_ptr<Pointer> m_pointer;
+    std::string m_display;
+    std::string m_home;
+    int m_managerPid = -1;
+    void* m_x = nullptr; // the session's own X connection (Display*)
+    std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
+};
+
+} // namespace nuvex::testing
