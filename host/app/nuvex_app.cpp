@@ -18,6 +18,7 @@
 #include "host/shell/main_frame.h"
 #include "host/shell/windows_manager.h"
 #include "host/view/platform_save_prompts.h"
+#include "host/view/print_commands.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/ids.h"
 #include "platform/kernel/filefind.h"
@@ -95,6 +96,7 @@ BEGIN_MESSAGE_MAP(CNuvexApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
     ON_COMMAND(kOptionsCommand, OnOptions)
 END_MESSAGE_MAP()
 
@@ -138,13 +140,18 @@ BOOL CNuvexApp::InitInstance()
     COleTemplateServer::RegisterAll();
     OnStartupStep(StartupStep::ServerConnected);
 
-    // 11. The main frame. (Files dropped from the desktop are not taken:
-    // the display back-end passes no drops on.)
+    // 10. The event source, with its point for IDispatch sinks.
+    HostApplication()->CreateEventSource();
+    OnStartupStep(StartupStep::EventSourceMade);
+
+    // 11. The main frame, which opens the files dropped on it from the
+    // desktop.
     auto* frame = new CMainFrame(*this);
     if (!frame->LoadFrame(kMainFrameResource, kMainFrameLoadStyle)) {
         delete frame;
         return FALSE;
     }
+    frame->DragAcceptFiles(TRUE);
     m_pMainWnd = frame;
     SetMainFrame(frame);
     OnStartupStep(StartupStep::MainFrameCreated);
@@ -192,6 +199,8 @@ BOOL CNuvexApp::InitInstance()
     OnStartupStep(StartupStep::MainWindowShown);
     return TRUE;
 }
+
+void CNuvexApp::OnFilePrintSetup() { RunPrintSetupDialog(m_pMainWnd, CurrentPrintPageSetup()); }
 
 BOOL CNuvexApp::OnIdle(LONG count)
 {

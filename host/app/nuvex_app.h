@@ -26,6 +26,7 @@ enum class StartupStep {
     ProfileLoaded,
     TemplateAdded,
     ServerConnected,
+    EventSourceMade,
     MainFrameCreated,
     AddinsLoaded,
     VariablesRegistered,
@@ -89,6 +90,8 @@ public:
     BOOL PromptForFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openDialog, CDocTemplate* onlyTemplate);
     // The properties page in the add-in's "Workshop" group, when it has one.
     void ShowPropertiesPanel();
+    // File > Print Setup: the paper and orientation the drawings print on.
+    void OnFilePrintSetup();
     IControlPanel* PropertiesPanel() const { return m_propertiesPanel; }
     IUnknown* SelectedCountControl() const { return m_selectedCount; }
 

@@ -348,12 +348,16 @@ int32_t CNuvexDoc::CloseNamedLevel(int32_t commandIndex, LONG event)
     }
     RemoveCommandObjects(OfCommand::Current, OfOwner::Any, 0);
     m_output.UpdateCommandButtons(commandIndex, kButtonEnabled);
+    // The level goes with every level above it: a nested command never
+    // outlives the command it was started from.
     if (m_levels.size() > 1) {
-        PopCommandLevels(found, 1);
+        PopCommandLevels(found, static_cast<int32_t>(m_levels.size()) - found);
     }
     SetCurrentCommandLevel(-1);
     LONG resumed = kNotHandled;
-    if (wasTop && m_levels.size() > 1) {
+    // Whichever level closed, a level left above the root resumes: it is
+    // the one the person works in now.
+    if (m_levels.size() > 1) {
         m_output.UpdateCommandButtons(TopCommandIndex(), kButtonChecked);
         SendCommandEvent(kChildEnded, nullptr, 1, 0, &resumed);
     } else if (m_levels.size() == 1) {

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "host/document/command_engine.h"
 #include "host/document/nuvex_doc.h"
+#include "host/document/snap_engine.h"
 #include "iselection.h"
 #include "objectmodel/collection_c.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/line_object.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/menu.h"
 
@@ -95,14 +98,49 @@ HRESULT CHostDocument::CreatePopupMenu()
     return S_OK;
 }
 
+namespace {
+
+// Whether the line through a and b meets one of the tracking lines: it
+// crosses it (the two lie in one plane and are not parallel) or is the same
+// line. Two equal points stand for the point itself, which meets a line
+// through it.
+bool LineMeetsTrackingLine(const CVector3& a, const CVector3& b, const std::vector<TrackingLine>& lines)
+{
+    const CVector3 d = b - a;
+    for (const TrackingLine& tracking : lines) {
+        if (tracking.line == nullptr) {
+            continue;
+        }
+        const CVector3& e = tracking.line->GetDirectionValue();
+        const CVector3& q = tracking.line->GetPointValue();
+        if (d.IsZero() || e.IsZero()) {
+            if (tracking.line->ContainsPoint(a)) {
+                return true;
+            }
+            continue;
+        }
+        const CVector3 c = d.Cross(e);
+        if (c.IsZero()) {
+            if (tracking.line->ContainsPoint(a)) {
+                return true;
+            }
+            continue;
+        }
+        if (c.Dot(q - a).IsEqual(0.0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 HRESULT CHostDocument::HitsTrackingLine(IVector3* first, IVector3* second, LONG* hit)
 {
     if (first == nullptr || second == nullptr || hit == nullptr) {
         return E_POINTER;
     }
-    uint32_t active = 0;
-    m_document.SnapEngine().QueryTrackingActive(&active);
-    *hit = active != 0 ? 1 : 0;
+    *hit = LineMeetsTrackingLine(CVector3(first), CVector3(second), m_document.SnapEngine().TrackingLines()) ? 1 : 0;
     return S_OK;
 }
 
@@ -117,19 +155,25 @@ HRESULT CHostDocument::GetActiveObject(IUnknown** object)
     if (object == nullptr) {
         return E_POINTER;
     }
-    *object = m_document.GetCurrentGroup();
+    *object = m_activeObject != nullptr ? m_activeObject : static_cast<IUnknown*>(m_document.GetCurrentGroup());
     return S_OK;
 }
 
+// A group hears that it became current (and, when none is set, the old one
+// that it no longer is). Another object is kept but told nothing: it has no
+// such operation, and an operation it lacks must not be called on it.
 HRESULT CHostDocument::SetActiveObject(IUnknown* object)
 {
-    // The active object is a group: it hears that it became current (and
-    // the old one that it no longer is).
     ComPtr<IIdGroup> group;
-    if (object != nullptr && (FAILED(object->QueryInterface(IID_IIdGroup, group.ReceiveVoid())) || !group)) {
-        return E_NOINTERFACE;
+    if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_IIdGroup, group.ReceiveVoid())) && group) {
+        m_activeObject = nullptr;
+        m_document.SetCurrentGroup(group.Get());
+    } else if (object != nullptr) {
+        m_activeObject = object;
+    } else {
+        m_activeObject = nullptr;
+        m_document.SetCurrentGroup(nullptr);
     }
-    m_document.SetCurrentGroup(group.Get());
     m_document.BroadcastChangeEvent();
     return S_OK;
 }
@@ -314,9 +358,10 @@ HRESULT CHostDocument::ModifyObjectAt(LONG index)
 
 HRESULT CHostDocument::ModifyObject(IEntityRecord* holder)
 {
+    // Each entry as ModifyObjectAt takes it: a locked one is left alone.
     for (size_t i = 0; i < m_document.GetObjectCount(); ++i) {
         if (m_document.GetObjectAt(i) == holder) {
-            m_document.ModifyObjectAt(static_cast<int32_t>(i));
+            ModifyObjectAt(static_cast<LONG>(i));
         }
     }
     return S_OK;

@@ -126,4 +126,7 @@ public:
 private:
     CNuvexDoc& m_document;
     CReferenceCount m_references{Lifetime::OwnerHeld};
+    // The active object when it is no id group (borrowed, as the current
+    // group is); null otherwise.
+    IUnknown* m_activeObject = nullptr;
 };

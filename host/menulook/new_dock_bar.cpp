@@ -65,12 +65,40 @@ BOOL CNewDockBar::EraseBackground(HDC dc)
     return TRUE;
 }
 
+// The window's frame: the client area left out, the rest erased with the
+// menu background through WM_ERASEBKGND, then the bar's gripper.
+void CNewDockBar::PaintNonClient()
+{
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (dc == nullptr) {
+        return;
+    }
+    CRect window;
+    GetWindowRect(&window);
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    client.OffsetRect(-window.left, -window.top);
+    window.OffsetRect(-window.left, -window.top);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    IntersectClipRect(dc, window.left, window.top, window.right, window.bottom);
+    SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    // A dock bar has a gripper only when its style asks for one.
+    const GripperBorders borders{m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder};
+    DrawBarGripper(dc, window, m_dwStyle, borders, window, window);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
 LRESULT CNewDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZEPARENT:
+    case WM_SIZEPARENT: {
         SeparateMenuBarRows();
-        break;
+        return CDockBar::WindowProc(message, wParam, lParam);
+    }
+    case WM_NCPAINT:
+        PaintNonClient();
+        return 0;
     case WM_ERASEBKGND:
         if (EraseBackground(reinterpret_cast<HDC>(wParam))) {
             return 1;
@@ -110,19 +138,109 @@ void CNewDialogBar::DrawGripper(HDC dc, const CRect& rect)
                    RECT{rect.left + 2, rect.top, rect.right - 3, rect.bottom - 1});
 }
 
+// The dialog bar's own background (not the toolbar's: no light line along
+// its inside edge): the window rectangle in client coordinates while
+// docked, the client rectangle while floating.
 void CNewDialogBar::EraseBackground(HDC dc)
 {
+    const bool docked = !IsFloating();
+    CRect r;
+    if (docked) {
+        GetWindowRect(&r);
+        ScreenToClient(&r);
+    } else {
+        GetClientRect(&r);
+    }
+    const bool horizontal = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    const int code = CNewMenu::GetMenuDrawMode();
+    if (code == 2 || code == 3) {
+        FillSolidRect(dc, &r, MixColor86(GetMenuFaceColor(), ::GetSysColor(COLOR_WINDOW)));
+        return;
+    }
+    if (code < 6 || code > 11) {
+        FillSolidRect(dc, &r, ::GetSysColor(COLOR_3DLIGHT));
+        return;
+    }
+    if (docked) {
+        FillDockBackground(m_hWnd, dc, r);
+    }
+    if (GetScreenColorDepth() < 256) {
+        CRect narrowed = r;
+        if (!horizontal) {
+            narrowed.left += 2;
+            narrowed.right -= 3;
+        } else if (docked) {
+            narrowed.top += 2;
+            narrowed.bottom -= 2;
+        }
+        const COLORREF base = code <= 7 ? GetMenuBarBkColor(nullptr) : GetHighlightColor();
+        FillSolidRect(dc, &narrowed, DarkenColorBy(30, base));
+        return;
+    }
+    const ShadedBarColours colours = BarGradientColours(code);
+    if (!horizontal) {
+        if (docked && colours.line != CLR_INVALID) {
+            const RECT line{r.right - 3, r.top, r.right - 2, r.bottom};
+            FillSolidRect(dc, &line, colours.line);
+        }
+        const int half = r.right / 2;
+        DrawGradient(dc, RECT{r.left + 2, r.top, half, r.bottom}, colours.light, colours.mid,
+                     GradientDirection::Horizontal, NearestColor::No);
+        DrawGradient(dc, RECT{half, r.top, r.right - 3, r.bottom}, colours.mid, colours.dark,
+                     GradientDirection::Horizontal, NearestColor::No);
+        return;
+    }
+    const int half = r.bottom / 2;
+    DrawGradient(dc, RECT{r.left, r.top + 2, r.right, half}, colours.light, colours.mid, GradientDirection::Vertical,
+                 NearestColor::No);
+    DrawGradient(dc, RECT{r.left, half, r.right, docked ? r.bottom - 2 : r.bottom}, colours.mid, colours.dark,
+                 GradientDirection::Vertical, NearestColor::No);
+    if (docked && colours.line != CLR_INVALID) {
+        const RECT line{r.left + 2, r.bottom - 3, r.right - 2, r.bottom - 2};
+        FillSolidRect(dc, &line, colours.line);
+    }
+}
+
+// The frame: borders round the window rectangle outside the client area,
+// the background through WM_ERASEBKGND (at the window's top-left while
+// docked), then the gripper.
+void CNewDialogBar::PaintNonClient()
+{
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (dc == nullptr) {
+        return;
+    }
+    CRect window;
+    GetWindowRect(&window);
     CRect client;
     GetClientRect(&client);
-    CRect inner = client;
-    CalcInsideRect(inner, (m_dwStyle & CBRS_ORIENT_HORZ) != 0);
-    FillBarBackground(dc, BarBackgroundOf(m_hWnd, client, inner, m_dwStyle));
+    ClientToScreen(&client);
+    client.OffsetRect(-window.left, -window.top);
+    CRect inClient = window;
+    ScreenToClient(&inClient);
+    window.OffsetRect(-window.left, -window.top);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    CRect borders = window;
+    DrawBorders(dc, borders);
+    IntersectClipRect(dc, window.left, window.top, window.right, window.bottom);
+    POINT oldOrigin{};
+    const bool docked = !IsFloating();
+    if (docked) {
+        SetWindowOrgEx(dc, inClient.left, inClient.top, &oldOrigin);
+    }
+    SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    if (docked) {
+        SetWindowOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+    }
+    DrawGripper(dc, window);
+    ::ReleaseDC(m_hWnd, dc);
 }
 
 LRESULT CNewDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND: EraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
+    case WM_NCPAINT: PaintNonClient(); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(m_hWnd, &ps);

@@ -18,6 +18,7 @@ protected:
 
 private:
     BOOL EraseBackground(HDC dc);
+    void PaintNonClient();
 };
 
 class CNewDialogBar : public CDialogBar {
@@ -32,4 +33,5 @@ protected:
 
 private:
     void EraseBackground(HDC dc);
+    void PaintNonClient();
 };

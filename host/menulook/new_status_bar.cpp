@@ -148,8 +148,9 @@ void CNewStatusBar::OnPaint()
     }
     HWND top = GetAncestor(m_hWnd, GA_ROOT);
     if (top == nullptr || top == m_hWnd) {
-        EndPaint(m_hWnd, &ps);
+        // The control paints into the paint DC while it is still valid.
         CStatusBar::DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        EndPaint(m_hWnd, &ps);
         return;
     }
     CRect client;

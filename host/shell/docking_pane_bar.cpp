@@ -102,7 +102,10 @@ CSize CDockingPaneBar::WindowSize() const
 }
 
 // Floating: the floating size. Docked: across the side when stretching,
-// else as long as the side's dock bar, with the docked thickness.
+// else as long as the side's dock bar, with the docked thickness. (No 4
+// pixels more: they make up for borders of the class library's dock bars,
+// which ours do not have; the bar would reach 4 pixels past its dock bar
+// and lose the bottom of its page tabs.)
 CSize CDockingPaneBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
 {
     if (IsFloating()) {
@@ -119,9 +122,31 @@ CSize CDockingPaneBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
     return horizontal ? CSize(length, m_horizontalSize.cy) : CSize(m_verticalSize.cx, length);
 }
 
+// 1. A floating bar's frame sizes by its corners only: it loses the 4-way
+//    thick frame.
+// 2. Docked: a bar that changed sides gets its frame recomputed and the
+//    dock site laid out again (once: the layout that follows finds the
+//    frame in step); the fixed layout.
+// 3. The most recent floating size; a commit keeps the width.
+// 4. While the floating frame is sized by a corner, the floating size and
+//    the frame's rectangle follow the cursor.
+// 5. Otherwise a height or a width for the length.
 CSize CDockingPaneBar::CalcDynamicLayout(int length, DWORD mode)
 {
+    CWnd* floatingFrame = IsFloating() && m_pDockBar != nullptr ? m_pDockBar->GetParent() : nullptr;
+    if (floatingFrame != nullptr && (floatingFrame->GetStyle() & MFS_4THICKFRAME) != 0) {
+        floatingFrame->ModifyStyle(MFS_4THICKFRAME, 0);
+    }
     if ((mode & (LM_HORZDOCK | LM_VERTDOCK)) != 0) {
+        const PaneBarSide side = Side();
+        if (side != m_layoutSide && !m_placing && GetSafeHwnd() != nullptr) {
+            m_layoutSide = side;
+            SetWindowPos(nullptr, 0, 0, 0, 0,
+                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            if (auto* site = dynamic_cast<CFrameWnd*>(m_pDockSite)) {
+                site->DelayRecalcLayout();
+            }
+        }
         return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
     }
     if ((mode & LM_MRUWIDTH) != 0) {
@@ -129,6 +154,17 @@ CSize CDockingPaneBar::CalcDynamicLayout(int length, DWORD mode)
     }
     if ((mode & LM_COMMIT) != 0) {
         m_floatingSize.cx = length;
+        return m_floatingSize;
+    }
+    if (floatingFrame != nullptr && m_nFloatSizingHit != 0) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        CRect frame;
+        floatingFrame->GetWindowRect(&frame);
+        const FloatingCornerSize sized =
+            SizeByFloatingCorner(m_nFloatSizingHit, CPoint(cursor.x, cursor.y), frame, m_floatingSize, m_floatingMetrics);
+        m_floatingSize = sized.floating;
+        m_rectFloatSizing = sized.frameDrag;
         return m_floatingSize;
     }
     if ((mode & LM_LENGTHY) != 0) {

@@ -17,6 +17,7 @@
 #include "host/shell/pane_group_dialog.h"
 #include "platform/framework/commonctrls.h"
 #include "platform/framework/controlbar.h"
+#include "platform/user/winuser.h"
 
 class CFrameWnd;
 class CNuvexDoc;
@@ -107,4 +108,9 @@ private:
     Tracking m_tracking = Tracking::None;
     bool m_placing = false;
     CWnd* m_lastDockBar = nullptr;
+    // The side the last docked layout was made for.
+    PaneBarSide m_layoutSide = PaneBarSide::Floating;
+    // Read when the bar is made.
+    FloatingFrameMetrics m_floatingMetrics{::GetSystemMetrics(SM_CXMIN), ::GetSystemMetrics(SM_CYMIN),
+                                           ::GetSystemMetrics(SM_CYSMCAPTION)};
 };

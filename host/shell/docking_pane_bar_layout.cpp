@@ -139,3 +139,31 @@ int SizedThickness(int thickness, int delta, int frameExtent)
 {
     return std::clamp(thickness + delta, kPaneBarMinimum, std::max(thickness + frameExtent, kPaneBarMinimum));
 }
+
+// The floating frame follows the cursor at the corner; its far sides stay.
+// The caption, the frame's thickness and the system's smallest frame are
+// taken off the sizes, as the frame adds them round the bar again.
+FloatingCornerSize SizeByFloatingCorner(LRESULT corner, CPoint cursor, const CRect& frame, CSize floating,
+                                        const FloatingFrameMetrics& metrics)
+{
+    FloatingCornerSize sized{floating, frame};
+    const bool left = corner == HTTOPLEFT || corner == HTBOTTOMLEFT;
+    const bool top = corner == HTTOPLEFT || corner == HTTOPRIGHT;
+    if (!left && !top && corner != HTBOTTOMRIGHT) {
+        return sized;
+    }
+    if (left) {
+        sized.floating.cx = std::max<int>(frame.right - cursor.x, metrics.minWidth) - 3;
+        sized.frameDrag.left = std::min<int>(cursor.x, frame.right - metrics.minWidth) - 1;
+    } else {
+        const int width = cursor.x - frame.left;
+        sized.floating.cx = width > metrics.minWidth ? width : metrics.minWidth;
+    }
+    if (top) {
+        sized.floating.cy = std::max<int>(frame.bottom - metrics.captionHeight - cursor.y, metrics.minHeight) - 1;
+        sized.frameDrag.top = std::min<int>(cursor.y, frame.bottom - metrics.captionHeight - metrics.minHeight) - 3;
+    } else {
+        sized.floating.cy = std::max<int>(cursor.y - frame.top - metrics.captionHeight, metrics.minHeight);
+    }
+    return sized;
+}

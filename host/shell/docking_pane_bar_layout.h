@@ -49,3 +49,20 @@ LRESULT HitTestPaneBar(const PaneBarGripper& gripper, const CRect& sizingEdge, C
 CPoint CorrectSizingPoint(PaneBarSide side, CPoint cursor);
 int SizingDelta(PaneBarSide side, CPoint trackerCentre, CPoint start);
 int SizedThickness(int thickness, int delta, int frameExtent);
+
+// Sizing a floating bar's frame by a corner: the system's smallest frame
+// (SM_CXMIN, SM_CYMIN) and the small caption's height (SM_CYSMCAPTION).
+struct FloatingFrameMetrics {
+    int minWidth = 0;
+    int minHeight = 0;
+    int captionHeight = 0;
+};
+struct FloatingCornerSize {
+    CSize floating;  // the bar's new floating size
+    CRect frameDrag; // the frame's rectangle as the sizing moves it
+};
+// The floating size and frame rectangle for the cursor on `corner`
+// (HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT) of `frame` (screen);
+// another hit code changes nothing.
+FloatingCornerSize SizeByFloatingCorner(LRESULT corner, CPoint cursor, const CRect& frame, CSize floating,
+                                        const FloatingFrameMetrics& metrics);

@@ -7,6 +7,7 @@
 #include "host/shell/main_frame.h"
 #include "iaddin.h"
 #include "platform/kernel/help.h"
+#include "platform/user/helppage.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ HelpRoute RouteHelp(CAddinHost& host, CNuvexDoc* activeDocument, BOOL& contextHe
         }
     }
     const std::string page = HostHelpPage(host.LanguageTable().ChosenLanguage());
-    ::HtmlHelpA(nullptr, page.c_str(), HH_DISPLAY_TOPIC, 0);
+    // A page that is not there is reported instead of nothing happening.
+    ::ShowHelpPage(nullptr, page.c_str());
     return HelpRoute::HostPage;
 }

@@ -27,14 +27,16 @@ void CopyText(const std::string& text, char* out) { std::memcpy(out, text.c_str(
 
 } // namespace
 
-CHostApplication::CHostApplication(CAddinHost& host) : CHostApplication(static_cast<IDocumentServices&>(host))
-{
-    m_host = &host;
-}
+CHostApplication::CHostApplication(CAddinHost& host) : m_services(host), m_host(&host) {}
 
-CHostApplication::CHostApplication(IDocumentServices& services)
-    : m_services(services), m_events(ComPtr<CConnectionPointContainer>::Share(new CConnectionPointContainer()))
+CHostApplication::CHostApplication(IDocumentServices& services) : m_services(services) { CreateEventSource(); }
+
+void CHostApplication::CreateEventSource()
 {
+    if (m_events.Get() != nullptr) {
+        return;
+    }
+    m_events = ComPtr<CConnectionPointContainer>::Share(new CConnectionPointContainer());
     m_events->AddConnectionPoint(IID_IDispatch, kMainEventGroup);
 }
 
@@ -48,6 +50,9 @@ CHostApplication* CHostApplication::FromInterface(IHostApplication* application)
 HRESULT CHostApplication::FireDocumentEvent(DISPID dispid, IHostDocument* document)
 {
     IUnknown* argument = document;
+    if (m_events.Get() == nullptr) {
+        return S_OK;
+    }
     return m_events->FireEvent(dispid, VTS_PUNKNOWN, {&argument});
 }
 
@@ -619,6 +624,10 @@ HRESULT CHostApplication::GetAddinConnectionPoint(IAddin* addin, IConnectionPoin
     if (point == nullptr) {
         return E_POINTER;
     }
+    if (m_events.Get() == nullptr) {
+        *point = nullptr;
+        return E_FAIL;
+    }
     const int32_t group = AddinIndexOf(addin);
     CConnectionPoint* found = m_events->Find(IID_IDispatch, group);
     if (found == nullptr) {
@@ -634,11 +643,12 @@ HRESULT CHostApplication::GetEventConnectionPoint(IConnectionPoint** point)
     if (point == nullptr) {
         return E_POINTER;
     }
-    CConnectionPoint* main = m_events->Find(IID_IDispatch, kMainEventGroup);
-    if (main != nullptr) {
-        main->AddRef();
-    }
+    CConnectionPoint* main = m_events.Get() != nullptr ? m_events->Find(IID_IDispatch, kMainEventGroup) : nullptr;
     *point = main;
+    if (main == nullptr) {
+        return E_FAIL;
+    }
+    main->AddRef();
     return S_OK;
 }
 

@@ -40,10 +40,10 @@ inline constexpr uint32_t kPaneDockRight = 0x2;
 inline constexpr uint32_t kPaneDockTop = 0x4;
 inline constexpr uint32_t kPaneDockBottom = 0x8;
 inline constexpr uint32_t kPaneHasTabs = 0x10;
-inline constexpr uint32_t kPaneMayDockLeft = 0x100;
-inline constexpr uint32_t kPaneMayDockRight = 0x200;
-inline constexpr uint32_t kPaneMayDockTop = 0x400;
-inline constexpr uint32_t kPaneMayDockBottom = 0x800;
+inline constexpr uint32_t kPaneMayDockTop = 0x100;
+inline constexpr uint32_t kPaneMayDockLeft = 0x200;
+inline constexpr uint32_t kPaneMayDockBottom = 0x400;
+inline constexpr uint32_t kPaneMayDockRight = 0x800;
 
 // Page flag word: the kind of page.
 inline constexpr uint32_t kPageTree = 0x1;
@@ -65,10 +65,12 @@ struct PaneGroup {
 
 class CHostApplication final : public IHostApplication {
 public:
-    // The program's object: `host` keeps the tables and outlives it.
+    // The program's object: `host` keeps the tables and outlives it. Its
+    // event source is made by the program's start-up (CreateEventSource).
     explicit CHostApplication(CAddinHost& host);
-    // Without the program's tables: `services` finds add-ins and
-    // command-table entries; it outlives the object.
+    // Without the program's tables and start-up: `services` finds add-ins
+    // and command-table entries; it outlives the object. The event source
+    // is made at once.
     explicit CHostApplication(IDocumentServices& services);
     ~CHostApplication();
     CHostApplication(const CHostApplication&) = delete;
@@ -79,7 +81,14 @@ public:
     static CHostApplication* FromInterface(IHostApplication* application);
 
     // Fires an application event with the document's IHostDocument.
+    // Nothing is fired before the event source is made.
     HRESULT FireDocumentEvent(DISPID dispid, IHostDocument* document);
+    // Makes the event source: a connection-point container with the point
+    // for IDispatch sinks of the main event group. Once; later calls keep
+    // the source made first.
+    void CreateEventSource();
+    bool HasEventSource() const { return m_events.Get() != nullptr; }
+    // Only once it is made.
     CConnectionPointContainer& EventSource() { return *m_events.Get(); }
     const std::vector<PaneGroup>& PaneGroups() const { return m_paneGroups; }
 

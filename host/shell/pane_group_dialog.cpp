@@ -298,6 +298,16 @@ LRESULT CPaneGroupDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_DESTROY) {
         // The panels go first: their controls live in the page dialog.
         DeletePanels();
+        // The pane objects go while their windows are still there: an
+        // object that lent its window to others (the milling job fills the
+        // text pages of every window of a drawing) takes it back as it
+        // goes, so nothing writes into a window after it is destroyed.
+        for (PanePage& page : m_pages) {
+            if (auto* tree = dynamic_cast<CPanelTree*>(page.window.get())) {
+                tree->SetOwner(nullptr);
+            }
+            page.handler.Reset();
+        }
         for (PanePage& page : m_pages) {
             page.window.reset();
         }

@@ -6,9 +6,12 @@
 #include "host/shell/host_application.h"
 #include "host/shell/snap_glyph_strip.h"
 #include "host/view/host_view.h"
+#include "host/view/print_commands.h"
 #include "host/view/view_pane_bars.h"
 #include "host/view/view_print.h"
+#include "platform/framework/app.h"
 #include "platform/framework/cmdui.h"
+#include "platform/framework/ids.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gditext.h"
 #include "platform/kernel/resource.h"
@@ -212,6 +215,18 @@ void CNuvexView::OnDraw(CDC*)
     m_document.SetDeferRedraw(FALSE);
     m_drawInProgress = false;
     g_viewDrawing = false;
+}
+
+void CNuvexView::RunPrintCommand(UINT id)
+{
+    const std::string name = m_document.GetPathName().GetString();
+    const PrintPageDrawer draw = [this](HDC dc, const RECT& area) { return PrintPage(dc, area); };
+    CWnd* owner = AfxGetMainWnd();
+    if (id == ID_FILE_PRINT_PREVIEW) {
+        RunPrintPreview(owner, name, draw);
+    } else {
+        ::RunPrintCommand(owner, name, draw);
+    }
 }
 
 BOOL CNuvexView::PrintPage(HDC dc, const RECT& page)
@@ -418,6 +433,15 @@ BOOL CNuvexView::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CNuvexView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
+    const bool print = id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT || id == ID_FILE_PRINT_PREVIEW;
+    if (print && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
+        if (code == CN_UPDATE_COMMAND_UI && extra != nullptr) {
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        } else if (code == CN_COMMAND && handlerInfo == nullptr) {
+            RunPrintCommand(id);
+        }
+        return TRUE;
+    }
     if (IsOwnViewCommand(id) && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
         if (code == CN_UPDATE_COMMAND_UI && extra != nullptr) {
             static_cast<CCmdUI*>(extra)->Enable(TRUE);

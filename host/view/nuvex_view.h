@@ -85,6 +85,9 @@ public:
     // page rectangle of dc and copied there. FALSE when nothing could be
     // rendered.
     BOOL PrintPage(HDC dc, const RECT& page);
+    // File > Print (the print dialog, then a PDF file or the print queue)
+    // and File > Print Preview for this view's page.
+    void RunPrintCommand(UINT id);
 
     // The view's event connection points: its main point and an add-in's
     // (made on the first request), AddRef'ed.

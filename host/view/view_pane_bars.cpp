@@ -30,10 +30,10 @@ struct AllowedSide {
     DWORD align;
 };
 constexpr AllowedSide kAllowedSides[] = {
-    {kPaneMayDockLeft, CBRS_ALIGN_LEFT},
-    {kPaneMayDockRight, CBRS_ALIGN_RIGHT},
     {kPaneMayDockTop, CBRS_ALIGN_TOP},
+    {kPaneMayDockLeft, CBRS_ALIGN_LEFT},
     {kPaneMayDockBottom, CBRS_ALIGN_BOTTOM},
+    {kPaneMayDockRight, CBRS_ALIGN_RIGHT},
 };
 
 // Tool tips, fly-by prompts and a dynamic size.

@@ -103,6 +103,14 @@ public:
     // Bars are not deleted with their window unless they say so.
     BOOL m_bAutoDelete = FALSE;
 
+    // While the floating frame that holds the bar is sized by a corner:
+    // the corner's hit code (HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT or
+    // HTBOTTOMRIGHT) and the frame's rectangle as the sizing has it
+    // (screen), which a bar of dynamic size (CBRS_SIZE_DYNAMIC) moves with
+    // the corner in its CalcDynamicLayout. The hit code is 0 otherwise.
+    int m_nFloatSizingHit = 0;
+    CRect m_rectFloatSizing;
+
 protected:
     void PostNcDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

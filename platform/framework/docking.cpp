@@ -300,7 +300,8 @@ BOOL CMiniDockFrameWnd::Create(CWnd* dockSite, DWORD barStyle)
 {
     (void)barStyle;
     m_pDockSite = dockSite;
-    if (!CMiniFrameWnd::Create(nullptr, WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, CRect(0, 0, 100, 50), dockSite)) {
+    if (!CMiniFrameWnd::Create(nullptr, WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | MFS_THICKFRAME | MFS_4THICKFRAME,
+                               CRect(0, 0, 100, 50), dockSite)) {
         return FALSE;
     }
     if (!m_wndDockBar.Create(this, CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT)) {
@@ -354,6 +355,70 @@ void CMiniDockFrameWnd::EndDrag(bool drop)
     }
 }
 
+LRESULT CMiniDockFrameWnd::CornerAt(CPoint screen) const
+{
+    // The corners take this many pixels of each side.
+    constexpr int kCorner = 8;
+    CRect frame;
+    GetWindowRect(&frame);
+    if (!frame.PtInRect(screen)) {
+        return HTNOWHERE;
+    }
+    const bool left = screen.x < frame.left + kCorner;
+    const bool right = screen.x >= frame.right - kCorner;
+    const bool top = screen.y < frame.top + kCorner;
+    const bool bottom = screen.y >= frame.bottom - kCorner;
+    if (top && left) {
+        return HTTOPLEFT;
+    }
+    if (top && right) {
+        return HTTOPRIGHT;
+    }
+    if (bottom && left) {
+        return HTBOTTOMLEFT;
+    }
+    if (bottom && right) {
+        return HTBOTTOMRIGHT;
+    }
+    return HTNOWHERE;
+}
+
+void CMiniDockFrameWnd::SizeByCorner()
+{
+    CRect frame;
+    GetWindowRect(&frame);
+    CRect sized = frame;
+    for (CControlBar* bar : Bars()) {
+        if ((bar->GetBarStyle() & CBRS_SIZE_DYNAMIC) == 0) {
+            continue;
+        }
+        bar->m_nFloatSizingHit = m_cornerSizing;
+        bar->m_rectFloatSizing = frame;
+        bar->CalcDynamicLayout(0, LM_HORZ);
+        sized = bar->m_rectFloatSizing;
+    }
+    // The frame's top-left follows a top or left corner; RecalcLayout then
+    // sizes it round its bars.
+    if (sized.TopLeft() != frame.TopLeft()) {
+        SetWindowPos(nullptr, sized.left, sized.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RecalcLayout();
+}
+
+void CMiniDockFrameWnd::EndCornerSizing()
+{
+    if (m_cornerSizing == 0) {
+        return;
+    }
+    m_cornerSizing = 0;
+    for (CControlBar* bar : Bars()) {
+        bar->m_nFloatSizingHit = 0;
+    }
+    if (::GetCapture() == m_hWnd) {
+        ReleaseCapture();
+    }
+}
+
 void CMiniDockFrameWnd::RecalcLayout()
 {
     // The caption shows the title of the first bar that floats here.
@@ -390,7 +455,22 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         ShowWindow(SW_HIDE);
         return 0;
     }
+    case WM_NCHITTEST: {
+        const LRESULT corner = CornerAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        if (corner != HTNOWHERE && (GetStyle() & (MFS_THICKFRAME | MFS_4THICKFRAME)) != 0) {
+            return corner;
+        }
+        break;
+    }
     case WM_NCLBUTTONDOWN:
+        if ((wParam == static_cast<WPARAM>(HTTOPLEFT) || wParam == static_cast<WPARAM>(HTTOPRIGHT) ||
+             wParam == static_cast<WPARAM>(HTBOTTOMLEFT) || wParam == static_cast<WPARAM>(HTBOTTOMRIGHT)) &&
+            m_pDockSite != nullptr) {
+            m_cornerSizing = static_cast<int>(wParam);
+            m_sizingCursor = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            SetCapture();
+            return 0;
+        }
         if (wParam == static_cast<WPARAM>(HTCAPTION) && m_pDockSite != nullptr) {
             m_dragging = true;
             m_dragStart = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -401,6 +481,17 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_MOUSEMOVE:
+        if (m_cornerSizing != 0) {
+            // Sizing the frame moves it under the cursor, which sends a
+            // mouse move of its own: only a cursor that moved sizes again.
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            if (cursor.x != m_sizingCursor.x || cursor.y != m_sizingCursor.y) {
+                m_sizingCursor = CPoint(cursor.x, cursor.y);
+                SizeByCorner();
+            }
+            return 0;
+        }
         if (m_dragging) {
             POINT cursor{};
             ::GetCursorPos(&cursor);
@@ -416,12 +507,20 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_LBUTTONUP:
+        if (m_cornerSizing != 0) {
+            SizeByCorner();
+            EndCornerSizing();
+            return 0;
+        }
         if (m_dragging) {
             EndDrag(true);
             return 0;
         }
         break;
     case WM_CAPTURECHANGED:
+        if (m_cornerSizing != 0 && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+            EndCornerSizing();
+        }
         if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) {
             EndDrag(false);
         }

@@ -42,6 +42,11 @@ private:
     std::vector<std::vector<CControlBar*>> m_rows;
 };
 
+// The sizing frame of a mini frame: by its corners, and with the 4-way
+// style by its edges too.
+constexpr DWORD MFS_THICKFRAME = 0x0004;
+constexpr DWORD MFS_4THICKFRAME = 0x0200;
+
 // A small popup frame with a tool-window caption.
 class NUVEX_PLATFORM_API CMiniFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CMiniFrameWnd)
@@ -54,6 +59,9 @@ public:
 // caption shows its bars' title; dragging the caption moves the frame, or
 // docks its bars when dropped near a side of the dock site they allow, and
 // an outline on the dock site shows where the frame goes meanwhile.
+// Dragging a corner of the frame sizes it: a bar of dynamic size
+// (CBRS_SIZE_DYNAMIC) tells its new size from the corner and the cursor
+// (CControlBar::m_nFloatSizingHit), and the frame follows the bar.
 class NUVEX_PLATFORM_API CMiniDockFrameWnd : public CMiniFrameWnd {
     DECLARE_DYNAMIC(CMiniDockFrameWnd)
 public:
@@ -72,6 +80,14 @@ private:
     // The bars that float here.
     std::vector<CControlBar*> Bars() const;
     void EndDrag(bool drop);
+    // The corner (HTTOPLEFT ...) under a screen point, or HTNOWHERE.
+    LRESULT CornerAt(CPoint screen) const;
+    // One step of sizing by the corner: the bars size themselves for the
+    // cursor and the frame takes the rectangle they give.
+    void SizeByCorner();
+    void EndCornerSizing();
+    int m_cornerSizing = 0;
+    CPoint m_sizingCursor;
     bool m_dragging = false;
     CPoint m_dragStart;
     CRect m_dragOutline;

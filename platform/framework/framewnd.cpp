@@ -2,6 +2,10 @@
 // routing, idle command-UI updates, prompts and closing.
 #include "platform/framework/framewnd.h"
 
+#include <sys/stat.h>
+
+#include <string>
+
 #include "platform/framework/app.h"
 #include "platform/framework/cmdui.h"
 #include "platform/framework/dc.h"
@@ -10,6 +14,7 @@
 #include "platform/framework/ids.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/view.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/keyboard.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -36,6 +41,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+    ON_MESSAGE(WM_DROPFILES, OnDropFilesMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -550,6 +556,36 @@ void CFrameWnd::OnContextHelp()
     if (CWinApp* app = AfxGetApp()) {
         app->m_bHelpMode = TRUE;
     }
+}
+
+LRESULT CFrameWnd::OnDropFilesMessage(WPARAM wParam, LPARAM)
+{
+    OnDropFiles(reinterpret_cast<HDROP>(wParam));
+    return 0;
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop)
+{
+    SetActiveWindow();
+    CWinApp* app = AfxGetApp();
+    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count && app != nullptr; ++i) {
+        std::string name(static_cast<size_t>(::DragQueryFileA(drop, i, nullptr, 0)) + 1, '\0');
+        ::DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size()));
+        name.resize(name.size() - 1);
+        // A name that is no file to read is said at once; a file is opened
+        // as File > Open opens it (which reports its own failures).
+        struct stat info {};
+        const bool exists = ::stat(name.c_str(), &info) == 0;
+        if (!exists || !S_ISREG(info.st_mode)) {
+            const std::string text = "The dropped file " + name + " cannot be opened: " +
+                                     (exists ? "it is a folder, not a file." : "there is no such file.");
+            ::MessageBoxA(m_hWnd, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+            continue;
+        }
+        app->OpenDocumentFile(name.c_str());
+    }
+    ::DragFinish(drop);
 }
 
 void CFrameWnd::OnEnterIdleLayout() { RecalcLayout(); }

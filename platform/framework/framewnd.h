@@ -7,6 +7,7 @@
 
 #include "platform/base/api.h"
 #include "platform/base/types.h"
+#include "platform/user/shellapi.h"
 #include "platform/framework/list.h"
 #include "platform/framework/wnd.h"
 
@@ -138,6 +139,11 @@ protected:
     void OnEnterIdleLayout();
     void OnHelp();
     void OnContextHelp();
+    LRESULT OnDropFilesMessage(WPARAM wParam, LPARAM lParam);
+    // Files dropped from the desktop: the frame comes to the front and each
+    // file is opened as the File menu's Open would open it; the drop is
+    // finished.
+    virtual void OnDropFiles(HDROP drop);
     // Makes the client (the view, or the MDI client) from the context.
     virtual BOOL OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context);
     int OnCreateHelper(CREATESTRUCTA* cs, CCreateContext* context);

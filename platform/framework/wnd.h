@@ -154,6 +154,8 @@ public:
     // the frame change. Returns whether the style changed.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags = 0);
+    // Files dropped from the desktop reach the window as WM_DROPFILES.
+    void DragAcceptFiles(BOOL accept = TRUE);
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
     BOOL IsWindowEnabled() const;

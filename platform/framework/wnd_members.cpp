@@ -11,6 +11,8 @@
 #include "platform/framework/menu.h"
 #include "platform/framework/wnd.h"
 
+#include "platform/user/shellapi.h"
+
 // Relations --------------------------------------------------------------------
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
@@ -106,6 +108,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags)
 {
     return ModifyStyleAt(m_hWnd, GWL_STYLE, remove, add, swpFlags);
 }
+void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }
+
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags)
 {
     return ModifyStyleAt(m_hWnd, GWL_EXSTYLE, remove, add, swpFlags);

@@ -2,6 +2,7 @@
 #include "platform/gdi/printer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdipng.h"
+#include "platform/gdi/pdf.h"
 #include "platform/gdi/surface.h"
 
 namespace {
@@ -27,7 +29,20 @@ struct Printer {
     bool inPage = false;
     std::string firstFile;
     std::vector<std::string> files;
+    // A job whose output ends in ".pdf" keeps its pages for one document.
+    bool pdf = false;
+    std::vector<PdfPageImage> pdfPages;
 };
+
+bool EndsWithPdf(const std::string& file)
+{
+    if (file.size() < 4) {
+        return false;
+    }
+    std::string end = file.substr(file.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".pdf";
+}
 
 std::map<HDC, std::unique_ptr<Printer>>& Printers()
 {
@@ -124,6 +139,8 @@ int StartDocA(HDC dc, const DOCINFOA* info)
     }
     printer->firstFile = output;
     printer->files.clear();
+    printer->pdf = EndsWithPdf(output);
+    printer->pdfPages.clear();
     printer->inJob = true;
     return 1;
 }
@@ -146,6 +163,18 @@ int EndPage(HDC dc)
         return 0;
     }
     printer->inPage = false;
+    if (printer->pdf) {
+        // Written with the document at EndDoc.
+        PdfPageImage page;
+        page.pixels = printer->page;
+        page.width = printer->width;
+        page.height = printer->height;
+        page.widthPoints = printer->width * 72.0 / printer->dotsPerInch;
+        page.heightPoints = printer->height * 72.0 / printer->dotsPerInch;
+        printer->pdfPages.push_back(std::move(page));
+        printer->files.emplace_back();
+        return 1;
+    }
     const std::string file = PageFile(printer->firstFile, printer->files.size() + 1);
     const GdiSurface surface{printer->page.data(), printer->width, printer->height, printer->width};
     const bool written = SavePngSurface(surface, file.c_str(), PngAlpha::Opaque) != FALSE;
@@ -163,6 +192,17 @@ int EndDoc(HDC dc)
         EndPage(dc);
     }
     printer->inJob = false;
+    if (printer->pdf) {
+        std::vector<PdfPageImage> pages = std::move(printer->pdfPages);
+        printer->pdfPages.clear();
+        if (pages.empty()) {
+            return 1;
+        }
+        if (!WritePdfDocument(printer->firstFile, pages, nullptr)) {
+            return 0;
+        }
+        std::fill(printer->files.begin(), printer->files.end(), printer->firstFile);
+    }
     return 1;
 }
 
@@ -174,6 +214,7 @@ int AbortDoc(HDC dc)
     }
     printer->inPage = false;
     printer->inJob = false;
+    printer->pdfPages.clear();
     return 1;
 }
 

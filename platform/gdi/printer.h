@@ -2,7 +2,11 @@
 // memory, and every finished page is written as a PNG file. The document
 // calls are those of the platform's print jobs (StartDoc, StartPage,
 // EndPage, EndDoc, AbortDoc). Page k of a job whose output is "name.png"
-// goes to "name.png" for the first page and "name-k.png" for the others.
+// goes to "name.png" for the first page and "name-k.png" for the others. A
+// job whose output ends in ".pdf" writes one PDF document of all its pages
+// at EndDoc (each page a picture of the page as drawn, pdf.h); EndDoc
+// answers 0 when it cannot be written, and a file already there stays as
+// it was.
 #pragma once
 
 #include "platform/base/api.h"

@@ -50,6 +50,15 @@ std::string HelpPageOf(const std::string& requested)
     return ResolveExistingPath(AbsolutePath(page));
 }
 
+bool HelpPageExists(const std::string& page) { return !page.empty() && IsRegularFile(page); }
+
+bool HelpRequestsRecorded()
+{
+    HelpSeam& seam = Seam();
+    std::lock_guard lock(seam.mutex);
+    return static_cast<bool>(seam.recorder);
+}
+
 HWND HtmlHelpA(HWND, LPCSTR file, UINT command, DWORD_PTR)
 {
     if (command != HH_DISPLAY_TOPIC || file == nullptr) {

@@ -25,6 +25,10 @@ struct HelpRequest {
 // The page file that a request names (absolute, as on disk when a folder
 // differs only in letter case). Empty for an empty name.
 NUVEX_PLATFORM_API std::string HelpPageOf(const std::string& requested);
+// Whether a recorder takes the requests now.
+NUVEX_PLATFORM_API bool HelpRequestsRecorded();
+// Whether a page file (as HelpPageOf gives it) is there.
+NUVEX_PLATFORM_API bool HelpPageExists(const std::string& page);
 
 // HH_DISPLAY_TOPIC opens the page (other commands do nothing). A page that
 // does not exist is not opened. There is no help window in this process: the
@@ -33,7 +37,8 @@ NUVEX_PLATFORM_API HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_
 NUVEX_PLATFORM_API HWND HtmlHelp(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
 
 // While alive, every display request (whether its page exists or not) goes
-// to `recorder` and nothing is opened. Guards nest.
+// to `recorder` and nothing is opened or reported (ShowHelpPage). Guards
+// nest.
 class NUVEX_PLATFORM_API ScopedHelpRecorder {
 public:
     using Recorder = std::function<void(const HelpRequest&)>;

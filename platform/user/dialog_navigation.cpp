@@ -229,6 +229,20 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg)
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) {
         return FALSE;
     }
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        // F1 asks for help on the focused control: WM_HELP goes to it and
+        // each window that does not answer passes it to its parent, so the
+        // dialog hears it.
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = GetDlgCtrlID(msg->hwnd);
+        info.hItemHandle = msg->hwnd;
+        info.MousePos = msg->pt;
+        SendMessageA(msg->hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        return TRUE;
+    }
     if (msg->message == WM_KEYDOWN) {
         const LRESULT code = DialogCode(msg->hwnd, msg);
         if ((code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) == 0 && NavigationKey(dialog, *msg, code)) {

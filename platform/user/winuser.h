@@ -58,6 +58,7 @@ constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_MDICHILD = 0x00000040;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
@@ -133,6 +134,17 @@ struct MSG {
     POINT pt;
 };
 using LPMSG = MSG*;
+// What WM_HELP carries: the window (or menu item) help was asked for.
+constexpr int HELPINFO_WINDOW = 0x0001;
+constexpr int HELPINFO_MENUITEM = 0x0002;
+struct HELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    void* hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
 struct WINDOWPOS {
     HWND hwnd;
     HWND hwndInsertAfter;

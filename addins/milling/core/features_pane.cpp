@@ -24,30 +24,43 @@ std::string CFeaturesPane::FeatureLabel(const CMillingFeature& feature)
     return feature.GetLabel(m_language.GetStaticText(30006, "Hidden"));
 }
 
+CFeaturesPane::~CFeaturesPane() { LeaveJob(); }
+
+void CFeaturesPane::LeaveJob()
+{
+    if (m_job == nullptr)
+        return;
+    m_job->RemoveFeaturesTree(m_tree);
+    m_job->RemovePane(this);
+    m_job = nullptr;
+}
+
 HRESULT CFeaturesPane::Create(IHostDocument* document, LONG, LONG_PTR context)
 {
+    LeaveJob();
     m_document = document;
     m_tree = reinterpret_cast<ITreeControl*>(context);
     if (document == nullptr)
         return S_OK;
     m_addin = AddinWithLanguage(document, m_language);
-    m_job = FindMillingJob(document);
-    if (m_job == nullptr || m_tree == nullptr)
+    CMillingJob* job = FindMillingJob(document);
+    if (job == nullptr || m_tree == nullptr)
         return S_OK;
+    m_job = job;
+    m_job->AddPane(this);
 
     m_tree->InsertItem(m_language.GetStaticText(20019, "Milling 2.5D"), TVI_ROOT, TVI_LAST, &m_rootItem);
-    m_job->SetFeaturesTree(m_tree, m_rootItem);
+    m_job->AddFeaturesTree(m_tree, m_rootItem);
     for (long i = 0; i < m_job->GetOperationCount(); ++i) {
         CMillingOperation& operation = *m_job->GetOperation(i);
         HTREEITEM operationItem = nullptr;
         m_tree->InsertItem(operation.GetName().c_str(), m_rootItem, TVI_LAST, &operationItem);
-        operation.m_treeItem = operationItem;
-        operation.m_featureItems.clear();
+        operation.SetTreeItem(m_tree, operationItem);
         for (size_t j = 0; j < operation.GetFeatureCount(); ++j) {
             CMillingFeature* feature = operation.GetFeature(j);
             HTREEITEM featureItem = nullptr;
             m_tree->InsertItem(FeatureLabel(*feature).c_str(), operationItem, TVI_LAST, &featureItem);
-            operation.m_featureItems[feature] = featureItem;
+            operation.SetFeatureTreeItem(m_tree, feature, featureItem);
         }
         if (i == m_job->GetActiveOperation()) {
             m_tree->Expand(m_rootItem, TVE_EXPAND);
@@ -80,7 +93,7 @@ void CFeaturesPane::OnRightClick(const POINT& point)
     HTREEITEM item = nullptr;
     if (FAILED(m_tree->HitTest(point.x, point.y, &flags, &item)) || (flags & kHitOnItem) == 0 || item == nullptr)
         return;
-    if (!m_job->FindTreeItem(item, &m_operationIndex, &m_featureIndex) || m_operationIndex < 0)
+    if (!m_job->FindTreeItem(m_tree, item, &m_operationIndex, &m_featureIndex) || m_operationIndex < 0)
         return;
     LONG x = point.x;
     LONG y = point.y;
@@ -144,8 +157,8 @@ void CFeaturesPane::OnPopupItem(uint32_t item)
             return;
         feature->SetVisible(item == kFeaturesItemShow);
         m_job->MarkModified();
-        if (HTREEITEM featureItem = operation->FeatureTreeItem(feature); featureItem != nullptr)
-            m_tree->SetItemText(featureItem, FeatureLabel(*feature).c_str());
+        // Every window's tree shows the new label.
+        operation->RelabelFeature(feature, FeatureLabel(*feature));
         break;
     case kFeaturesItemDeleteFeature:
         if (feature == nullptr)

@@ -9,6 +9,7 @@
 
 #include "addins/milling/core/command_object.h"
 #include "addins/milling/core/language_table.h"
+#include "addins/milling/core/milling_job.h"
 #include "addins/milling/core/strimo_ids.h"
 #include "platform/base/types.h"
 
@@ -16,7 +17,6 @@
 
 class CMillingAddin;
 class CMillingFeature;
-class CMillingJob;
 struct ITreeControl;
 
 // The popup items of the pane, as the host hands them back.
@@ -28,9 +28,11 @@ enum FeaturesPaneItem : uint32_t {
     kFeaturesItemDeleteFeature = 103,
 };
 
-class CFeaturesPane final : public CAddinCommandObject<CLSID_FeaturesPane> {
+class CFeaturesPane final : public CAddinCommandObject<CLSID_FeaturesPane>, private CMillingJob::CPane {
 public:
     CFeaturesPane() = default;
+    // The job forgets the tree: it goes with the page.
+    ~CFeaturesPane() override;
 
     // `context` is the page's tree (ITreeControl*). Fills the tree with the
     // job's operations and features and tells the job its tree. S_OK, also
@@ -43,6 +45,9 @@ public:
     HTREEITEM RootItem() const { return m_rootItem; }
 
 private:
+    void JobGone() override { m_job = nullptr; }
+    // The job shows no more in this pane.
+    void LeaveJob();
     void OnRightClick(const POINT& point);
     void OnPopupItem(uint32_t item);
     // Asks whether `what` is to be deleted (it cannot be undone); true for

@@ -250,6 +250,13 @@ void CPostprocessorSettingsDlg::OnHelpButton()
     ShowAddinHelp(language, "postprocessor.htm");
 }
 
+LRESULT CPostprocessorSettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HELP)
+        OnHelpButton();
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
 void CPostprocessorSettingsDlg::OnOK()
 {
     if (m_read.Damaged() && m_keptCopy.empty()) {

@@ -12,6 +12,7 @@
 #include "icontrols.h"
 #include "platform/com/connpoint.h"
 #include "platform/kernel/help.h"
+#include "platform/user/helppage.h"
 #include "platform/kernel/module.h"
 
 namespace {
@@ -68,7 +69,8 @@ constexpr HelpTopic kHelpTopics[] = {
     {kCommandAddOperation, "operation.htm"},      {kCommandCurveMilling, "curve_feature.htm"},
     {kCommandContourMilling, "contour_feature.htm"}, {kCommandPocketMilling, "pocket_feature.htm"},
     {kCommandSimulation, "simulation.htm"},       {kCommandToolStore, "toolstore.htm"},
-    {kCommandMachineSettings, "postprocessor.htm"},
+    {kCommandMachineSettings, "postprocessor.htm"}, {kCommandOpenNcFile, "ncfile.htm"},
+    {kCommandSaveNcFile, "ncfile.htm"},
 };
 
 } // namespace
@@ -119,7 +121,7 @@ std::string AddinHelpPath(const std::string& language, const char* topic)
 
 void ShowAddinHelp(const std::string& language, const char* topic)
 {
-    HtmlHelpA(nullptr, AddinHelpPath(language, topic).c_str(), HH_DISPLAY_TOPIC, 0);
+    ShowHelpPage(nullptr, AddinHelpPath(language, topic).c_str());
 }
 
 CMillingAddin::CMillingAddin() { LiveAddins().insert(this); }

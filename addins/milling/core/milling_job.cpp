@@ -1,6 +1,7 @@
 // CMillingJob: the job's identity, record, operations and NC program.
 #include "addins/milling/core/milling_job.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,14 @@ constexpr uint32_t kJobHolderFlag = 0x10;
 
 } // namespace
 
-CMillingJob::~CMillingJob() { m_ncCodeFill.reset(); }
+CMillingJob::~CMillingJob()
+{
+    m_ncCodes.clear();
+    // The panes that still show the job must not reach it any more.
+    const std::vector<CPane*> panes = std::move(m_panes);
+    for (CPane* pane : panes)
+        pane->JobGone();
+}
 
 CMillingJob* CMillingJob::FromInterface(IUnknown* object)
 {
@@ -85,7 +93,6 @@ HRESULT CMillingJob::Clone(IObjectBase** copy)
             operation.m_job = job;
             operation.m_postprocessor = m_operations[i]->m_postprocessor;
             operation.m_machineName = m_operations[i]->m_machineName;
-            operation.m_treeItem = m_operations[i]->m_treeItem;
         }
     }
     *copy = static_cast<IMillingJob*>(job);
@@ -200,17 +207,19 @@ void CMillingJob::AddOperation(std::unique_ptr<CMillingOperation> operation, boo
             }
         }
     }
-    if (m_tree != nullptr) {
+    if (!m_trees.empty()) {
         // The machine entry's name when one was chosen; otherwise the name
         // of the operation's postprocessor (or the one its record named).
         const std::string machine = operation->m_postprocessor != nullptr && !operation->m_machineLabel.empty()
                                         ? operation->m_machineLabel
                                         : operation->MachineNameForRecord();
         const std::string label = operation->m_name + " <" + (machine.empty() ? "NO MACHINE" : machine) + ">";
-        HTREEITEM item = nullptr;
-        m_tree->InsertItem(label.c_str(), m_treeRoot, TVI_LAST, &item);
-        operation->m_treeItem = item;
-        m_tree->Expand(m_treeRoot, TVE_EXPAND);
+        for (const FeaturesTree& shown : m_trees) {
+            HTREEITEM item = nullptr;
+            shown.tree->InsertItem(label.c_str(), shown.root, TVI_LAST, &item);
+            operation->SetTreeItem(shown.tree, item);
+            shown.tree->Expand(shown.root, TVE_EXPAND);
+        }
     }
     m_operations.push_back(std::move(operation));
     MarkModified();
@@ -226,13 +235,15 @@ bool CMillingJob::SetActiveOperation(long index)
         return false;
     if ((index < 0 ? -1 : index) != m_activeOperation)
         MarkModified();
-    if (m_tree != nullptr)
-        if (CMillingOperation* old = GetOperation(m_activeOperation); old != nullptr && old->m_treeItem != nullptr)
-            m_tree->SetItemState(old->m_treeItem, 0, TVIS_BOLD);
+    for (const FeaturesTree& shown : m_trees)
+        if (CMillingOperation* old = GetOperation(m_activeOperation); old != nullptr)
+            if (HTREEITEM item = old->TreeItem(shown.tree); item != nullptr)
+                shown.tree->SetItemState(item, 0, TVIS_BOLD);
     m_activeOperation = index < 0 ? -1 : index;
-    if (m_tree != nullptr)
-        if (CMillingOperation* now = GetOperation(m_activeOperation); now != nullptr && now->m_treeItem != nullptr)
-            m_tree->SetItemState(now->m_treeItem, TVIS_BOLD, TVIS_BOLD);
+    for (const FeaturesTree& shown : m_trees)
+        if (CMillingOperation* now = GetOperation(m_activeOperation); now != nullptr)
+            if (HTREEITEM item = now->TreeItem(shown.tree); item != nullptr)
+                shown.tree->SetItemState(item, TVIS_BOLD, TVIS_BOLD);
     UpdateNcCodePane();
     return true;
 }
@@ -241,11 +252,12 @@ void CMillingJob::DeleteOperation(long index)
 {
     if (index < 0 || index >= GetOperationCount())
         return;
-    if (m_tree != nullptr) {
-        if (CMillingOperation* active = GetOperation(m_activeOperation); active != nullptr && active->m_treeItem)
-            m_tree->SetItemState(active->m_treeItem, 0, TVIS_BOLD);
-        if (HTREEITEM item = m_operations[static_cast<size_t>(index)]->m_treeItem; item != nullptr)
-            m_tree->DeleteItem(item);
+    for (const FeaturesTree& shown : m_trees) {
+        if (CMillingOperation* active = GetOperation(m_activeOperation); active != nullptr)
+            if (HTREEITEM item = active->TreeItem(shown.tree); item != nullptr)
+                shown.tree->SetItemState(item, 0, TVIS_BOLD);
+        if (HTREEITEM item = m_operations[static_cast<size_t>(index)]->TreeItem(shown.tree); item != nullptr)
+            shown.tree->DeleteItem(item);
     }
     m_operations.erase(m_operations.begin() + index);
     MarkModified();
@@ -329,49 +341,84 @@ std::vector<std::string> CMillingJob::NcCodePaneLines(std::vector<bool>* heading
     return NcCodePaneSource()->All(heading);
 }
 
-void CMillingJob::SetNcCodeControl(IRichEditControl* control)
+void CMillingJob::FillNcCodeView(NcCodeView& view)
 {
-    if (control != m_ncCode)
-        m_ncCodeFill.reset();
-    m_ncCode = control;
+    // A fill still running for the old state goes first: its timer must not
+    // append to the new text.
+    view.fill.reset();
+    const CMillingOperation* active = GetOperation(m_activeOperation);
+    view.fill = std::make_unique<CNcCodePaneFill>(*view.control, NcCodePaneSource(),
+                                                  active != nullptr ? active->m_postprocessor : nullptr,
+                                                  [this]() { return GetOperation(m_activeOperation); });
+    view.fill->Begin();
 }
 
 void CMillingJob::UpdateNcCodePane()
 {
-    // A fill still running for the old state goes first: its timer must not
-    // append to the new text.
-    m_ncCodeFill.reset();
-    if (m_ncCode == nullptr)
-        return;
-    const CMillingOperation* active = GetOperation(m_activeOperation);
-    m_ncCodeFill = std::make_unique<CNcCodePaneFill>(*m_ncCode, NcCodePaneSource(),
-                                                     active != nullptr ? active->m_postprocessor : nullptr,
-                                                     [this]() { return GetOperation(m_activeOperation); });
-    m_ncCodeFill->Begin();
+    for (NcCodeView& view : m_ncCodes)
+        FillNcCodeView(view);
 }
 
-bool CMillingJob::ContinueNcCodePane() { return m_ncCodeFill != nullptr && m_ncCodeFill->Slice(); }
+bool CMillingJob::ContinueNcCodePane()
+{
+    bool more = false;
+    for (NcCodeView& view : m_ncCodes)
+        more = (view.fill != nullptr && view.fill->Slice()) || more;
+    return more;
+}
 
 void CMillingJob::FinishNcCodePane()
 {
-    if (m_ncCodeFill != nullptr)
-        m_ncCodeFill->Finish();
+    for (NcCodeView& view : m_ncCodes)
+        if (view.fill != nullptr)
+            view.fill->Finish();
 }
 
-bool CMillingJob::FindTreeItem(HTREEITEM item, long* operation, long* feature) const
+void CMillingJob::AddNcCodeControl(IRichEditControl* control)
+{
+    if (control == nullptr)
+        return;
+    for (NcCodeView& view : m_ncCodes)
+        if (view.control == control) {
+            FillNcCodeView(view);
+            return;
+        }
+    m_ncCodes.push_back(NcCodeView{control, nullptr});
+    FillNcCodeView(m_ncCodes.back());
+}
+
+void CMillingJob::RemoveNcCodeControl(const IRichEditControl* control)
+{
+    std::erase_if(m_ncCodes, [control](const NcCodeView& view) { return view.control == control; });
+}
+
+void CMillingJob::SetNcCodeControl(IRichEditControl* control)
+{
+    if (m_ncCodes.size() == 1 && m_ncCodes.front().control == control)
+        return;
+    m_ncCodes.clear();
+    if (control != nullptr)
+        m_ncCodes.push_back(NcCodeView{control, nullptr});
+}
+
+bool CMillingJob::FindTreeItem(const ITreeControl* tree, HTREEITEM item, long* operation, long* feature) const
 {
     long foundOperation = -1;
     long foundFeature = -1;
-    bool found = item != nullptr && item == m_treeRoot;
-    for (size_t i = 0; !found && i < m_operations.size(); ++i) {
+    bool found = false;
+    if (item != nullptr) {
+        for (const FeaturesTree& shown : m_trees)
+            found = found || (shown.tree == tree && shown.root == item);
+    }
+    for (size_t i = 0; item != nullptr && !found && i < m_operations.size(); ++i) {
         const CMillingOperation& candidate = *m_operations[i];
-        if (candidate.m_treeItem == item && item != nullptr) {
+        if (candidate.TreeItem(tree) == item) {
             foundOperation = static_cast<long>(i);
             found = true;
             break;
         }
         for (size_t j = 0; j < candidate.m_features.size(); ++j) {
-            if (item != nullptr && candidate.FeatureTreeItem(candidate.m_features[j].get()) == item) {
+            if (candidate.FeatureTreeItem(tree, candidate.m_features[j].get()) == item) {
                 foundOperation = static_cast<long>(i);
                 foundFeature = static_cast<long>(j);
                 found = true;
@@ -386,11 +433,39 @@ bool CMillingJob::FindTreeItem(HTREEITEM item, long* operation, long* feature) c
     return found;
 }
 
+void CMillingJob::AddFeaturesTree(ITreeControl* tree, HTREEITEM root)
+{
+    if (tree == nullptr)
+        return;
+    for (FeaturesTree& shown : m_trees)
+        if (shown.tree == tree) {
+            shown.root = root;
+            return;
+        }
+    m_trees.push_back(FeaturesTree{tree, root});
+}
+
+void CMillingJob::RemoveFeaturesTree(const ITreeControl* tree)
+{
+    std::erase_if(m_trees, [tree](const FeaturesTree& shown) { return shown.tree == tree; });
+    for (const auto& operation : m_operations)
+        operation->ForgetTree(tree);
+}
+
 void CMillingJob::SetFeaturesTree(ITreeControl* tree, HTREEITEM root)
 {
-    m_tree = tree;
-    m_treeRoot = root;
+    while (!m_trees.empty())
+        RemoveFeaturesTree(m_trees.back().tree);
+    AddFeaturesTree(tree, root);
 }
+
+void CMillingJob::AddPane(CPane* pane)
+{
+    if (pane != nullptr && std::find(m_panes.begin(), m_panes.end(), pane) == m_panes.end())
+        m_panes.push_back(pane);
+}
+
+void CMillingJob::RemovePane(const CPane* pane) { std::erase(m_panes, pane); }
 
 CMillingJob* FindMillingJob(IHostDocument* document)
 {

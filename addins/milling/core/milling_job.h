@@ -118,24 +118,55 @@ public:
     // "Not Enough Memory..." in place of the rest. `heading`, when given,
     // is true for the lines that are no NC blocks.
     std::vector<std::string> NcCodePaneLines(std::vector<bool>* heading = nullptr) const;
-    // Refills the NC code pane, when the job knows one: its first rows at
-    // once, the rest a slice at a time from the message loop
-    // (nc_code_fill.h tells how).
+    // Refills every NC code pane the job knows: its first rows at once,
+    // the rest a slice at a time from the message loop (nc_code_fill.h
+    // tells how).
     void UpdateNcCodePane();
-    // What the message loop's timer does while the NC code pane fills: the
-    // next slice appended; true while more remain.
+    // What the message loop's timer does while the NC code panes fill: the
+    // next slice of each appended; true while more remain.
     bool ContinueNcCodePane();
-    // Appends what the NC code pane still lacks at once.
+    // Appends what the NC code panes still lack at once.
     void FinishNcCodePane();
 
-    // The Features pane's tree and its root item, and the NC code pane's
-    // control, set by the panes when they are made (lent by the host).
+    // Each window of the drawing has its own Features tree and NC code
+    // pane: the panes show themselves to the job when they are made and
+    // take themselves back when they go, so the job writes only into
+    // controls that are there. The controls are lent by the host.
+    struct FeaturesTree {
+        ITreeControl* tree = nullptr;
+        HTREEITEM root = nullptr;
+    };
+    // Adds the tree with its root item (a tree already known gets the new
+    // root); a null tree does nothing.
+    void AddFeaturesTree(ITreeControl* tree, HTREEITEM root);
+    // The tree and the operations' items in it are forgotten.
+    void RemoveFeaturesTree(const ITreeControl* tree);
+    const std::vector<FeaturesTree>& FeaturesTrees() const { return m_trees; }
+    // Adds the control and fills it; a control already known is refilled.
+    void AddNcCodeControl(IRichEditControl* control);
+    // Its fill stops and the control is forgotten.
+    void RemoveNcCodeControl(const IRichEditControl* control);
+    // The one tree, or the one control, the job shows (null: none), in
+    // place of those it knew.
     void SetFeaturesTree(ITreeControl* tree, HTREEITEM root);
     void SetNcCodeControl(IRichEditControl* control);
-    ITreeControl* FeaturesTree() const { return m_tree; }
-    // What a Features tree item stands for: the root (-1, -1), an operation
-    // (i, -1) or a feature (i, j); false, with (-1, -1), for any other item.
-    bool FindTreeItem(HTREEITEM item, long* operation, long* feature) const;
+
+    // What a pane that shows the job hears when the job goes before it
+    // (the drawing's objects are deleted while a window still shows them).
+    class CPane {
+    public:
+        virtual void JobGone() = 0;
+
+    protected:
+        ~CPane() = default;
+    };
+    void AddPane(CPane* pane);
+    void RemovePane(const CPane* pane);
+
+    // What an item of a Features tree stands for: the root (-1, -1), an
+    // operation (i, -1) or a feature (i, j); false, with (-1, -1), for any
+    // other item.
+    bool FindTreeItem(const ITreeControl* tree, HTREEITEM item, long* operation, long* feature) const;
 
     // Marks the drawing changed: the job lives outside the drawing's undo
     // history, so each change of it (operations, features, Hide and Show,
@@ -156,10 +187,16 @@ private:
 
     IHostDocument* m_document = nullptr;
     CLanguageTable m_language;
-    IRichEditControl* m_ncCode = nullptr;
-    std::unique_ptr<CNcCodePaneFill> m_ncCodeFill;
-    HTREEITEM m_treeRoot = nullptr;
-    ITreeControl* m_tree = nullptr;
+    // An NC code pane's control with its fill while one runs.
+    struct NcCodeView {
+        IRichEditControl* control = nullptr;
+        std::unique_ptr<CNcCodePaneFill> fill;
+    };
+    // Starts the fill of one pane for what the job holds now.
+    void FillNcCodeView(NcCodeView& view);
+    std::vector<NcCodeView> m_ncCodes;
+    std::vector<FeaturesTree> m_trees;
+    std::vector<CPane*> m_panes;
     long m_activeOperation = -1;
     std::vector<std::unique_ptr<CMillingOperation>> m_operations;
     JobRecordStatus m_loadError;

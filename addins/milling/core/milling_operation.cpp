@@ -68,21 +68,54 @@ void CMillingOperation::AddFeature(std::unique_ptr<CMillingFeature> feature)
     }
     CMillingFeature* added = feature.get();
     CMillingOperationBase::AddFeature(std::move(feature));
-    if (m_job != nullptr)
-        m_job->MarkModified();
-    ITreeControl* tree = m_job != nullptr ? m_job->FeaturesTree() : nullptr;
-    if (tree != nullptr && m_treeItem != nullptr) {
+    if (m_job == nullptr)
+        return;
+    m_job->MarkModified();
+    for (const CMillingJob::FeaturesTree& shown : m_job->FeaturesTrees()) {
+        const HTREEITEM parent = TreeItem(shown.tree);
+        if (parent == nullptr)
+            continue;
         HTREEITEM item = nullptr;
-        tree->InsertItem(added->m_name.c_str(), m_treeItem, TVI_LAST, &item);
-        tree->Expand(m_treeItem, TVE_EXPAND);
-        m_featureItems[added] = item;
+        shown.tree->InsertItem(added->m_name.c_str(), parent, TVI_LAST, &item);
+        shown.tree->Expand(parent, TVE_EXPAND);
+        SetFeatureTreeItem(shown.tree, added, item);
     }
 }
 
-HTREEITEM CMillingOperation::FeatureTreeItem(const CMillingFeature* feature) const
+HTREEITEM CMillingOperation::TreeItem(const ITreeControl* tree) const
 {
-    const auto found = m_featureItems.find(feature);
-    return found != m_featureItems.end() ? found->second : nullptr;
+    const auto found = m_treeItems.find(tree);
+    return found != m_treeItems.end() ? found->second.operation : nullptr;
+}
+
+HTREEITEM CMillingOperation::FeatureTreeItem(const ITreeControl* tree, const CMillingFeature* feature) const
+{
+    const auto found = m_treeItems.find(tree);
+    if (found == m_treeItems.end())
+        return nullptr;
+    const auto item = found->second.features.find(feature);
+    return item != found->second.features.end() ? item->second : nullptr;
+}
+
+void CMillingOperation::SetTreeItem(const ITreeControl* tree, HTREEITEM item)
+{
+    TreeItems& items = m_treeItems[tree];
+    items.operation = item;
+    items.features.clear();
+}
+
+void CMillingOperation::SetFeatureTreeItem(const ITreeControl* tree, const CMillingFeature* feature, HTREEITEM item)
+{
+    m_treeItems[tree].features[feature] = item;
+}
+
+void CMillingOperation::RelabelFeature(const CMillingFeature* feature, const std::string& label) const
+{
+    if (m_job == nullptr)
+        return;
+    for (const CMillingJob::FeaturesTree& shown : m_job->FeaturesTrees())
+        if (HTREEITEM item = FeatureTreeItem(shown.tree, feature); item != nullptr)
+            shown.tree->SetItemText(item, label.c_str());
 }
 
 void CMillingOperation::RemoveFeature(long index)
@@ -90,10 +123,12 @@ void CMillingOperation::RemoveFeature(long index)
     if (index < 0 || static_cast<size_t>(index) >= m_features.size())
         return;
     const CMillingFeature* feature = m_features[static_cast<size_t>(index)].get();
-    ITreeControl* tree = m_job != nullptr ? m_job->FeaturesTree() : nullptr;
-    if (HTREEITEM item = FeatureTreeItem(feature); item != nullptr && tree != nullptr)
-        tree->DeleteItem(item);
-    m_featureItems.erase(feature);
+    if (m_job != nullptr)
+        for (const CMillingJob::FeaturesTree& shown : m_job->FeaturesTrees())
+            if (HTREEITEM item = FeatureTreeItem(shown.tree, feature); item != nullptr)
+                shown.tree->DeleteItem(item);
+    for (auto& [tree, items] : m_treeItems)
+        items.features.erase(feature);
     m_features.erase(m_features.begin() + index);
     if (m_job != nullptr)
         m_job->MarkModified();

@@ -20,6 +20,7 @@ class CMillingAddin;
 struct IGraphicsContext;
 struct IHostDocument;
 struct IPostprocessor;
+struct ITreeControl;
 
 class CMillingOperationBase {
 public:
@@ -60,10 +61,19 @@ public:
     void AddFeature(std::unique_ptr<CMillingFeature> feature) override;
     // The origin marker, then the features.
     void Draw(IGraphicsContext* context) const override;
-    // Within range: the feature's tree item and the feature go.
+    // Within range: the feature's items in every Features tree and the
+    // feature go.
     void RemoveFeature(long index);
-    // The feature's item in the Features tree; null when it has none.
-    HTREEITEM FeatureTreeItem(const CMillingFeature* feature) const;
+    // The operation's and a feature's item in one Features tree (each
+    // window of the drawing has its own); null when it has none.
+    HTREEITEM TreeItem(const ITreeControl* tree) const;
+    HTREEITEM FeatureTreeItem(const ITreeControl* tree, const CMillingFeature* feature) const;
+    void SetTreeItem(const ITreeControl* tree, HTREEITEM item);
+    void SetFeatureTreeItem(const ITreeControl* tree, const CMillingFeature* feature, HTREEITEM item);
+    // The items of a tree that goes are forgotten.
+    void ForgetTree(const ITreeControl* tree) { m_treeItems.erase(tree); }
+    // The feature's label set in every Features tree.
+    void RelabelFeature(const CMillingFeature* feature, const std::string& label) const;
     // The job's document; null while the operation has no job.
     IHostDocument* GetHostDocument() const;
 
@@ -79,8 +89,12 @@ public:
     // The name of the machine entry chosen when the operation was made, for
     // its label; empty when none was chosen.
     std::string m_machineLabel;
-    HTREEITEM m_treeItem = nullptr;
-    std::map<const CMillingFeature*, HTREEITEM> m_featureItems;
+    // The operation's item and its features' items, per Features tree.
+    struct TreeItems {
+        HTREEITEM operation = nullptr;
+        std::map<const CMillingFeature*, HTREEITEM> features;
+    };
+    std::map<const ITreeControl*, TreeItems> m_treeItems;
     int32_t m_invertedZ = 0;
     CMovePoint m_origin;
 };

@@ -140,18 +140,33 @@ void FillNcCodePane(IRichEditControl& control, const NcCodePaneText& text)
     AppendNcCodePaneText(control, text, 0);
 }
 
+CNcCodePane::~CNcCodePane() { LeaveJob(); }
+
+void CNcCodePane::LeaveJob()
+{
+    if (m_job == nullptr)
+        return;
+    m_job->RemoveNcCodeControl(m_control);
+    m_job->RemovePane(this);
+    m_job = nullptr;
+}
+
 HRESULT CNcCodePane::Create(IHostDocument* document, LONG, LONG_PTR context)
 {
+    LeaveJob();
     m_document = document;
     m_control = reinterpret_cast<IRichEditControl*>(context);
     if (document == nullptr)
         return S_OK;
     m_addin = CMillingAddin::FromDocument(document);
     CMillingJob* job = FindMillingJob(document);
-    if (job == nullptr)
+    if (job == nullptr || m_control == nullptr)
         return S_OK;
-    job->SetNcCodeControl(m_control);
-    job->UpdateNcCodePane();
+    m_job = job;
+    m_job->AddPane(this);
+    // Each window's pane is one of the job's: a second window's pane joins
+    // the first's instead of taking its place.
+    m_job->AddNcCodeControl(m_control);
     return S_OK;
 }
 

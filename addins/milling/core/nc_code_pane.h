@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addins/milling/core/command_object.h"
+#include "addins/milling/core/milling_job.h"
 #include "addins/milling/core/strimo_ids.h"
 #include "platform/base/types.h"
 
@@ -17,9 +18,11 @@ class CMillingAddin;
 struct IPostprocessor;
 struct IRichEditControl;
 
-class CNcCodePane final : public CAddinCommandObject<CLSID_NcCodePane> {
+class CNcCodePane final : public CAddinCommandObject<CLSID_NcCodePane>, private CMillingJob::CPane {
 public:
     CNcCodePane() = default;
+    // The job forgets the control: it goes with the page.
+    ~CNcCodePane() override;
 
     // `context` is the page's text control (IRichEditControl*). The job
     // keeps it and fills it at once. S_OK, also without a document.
@@ -28,6 +31,10 @@ public:
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override;
 
 private:
+    void JobGone() override { m_job = nullptr; }
+    void LeaveJob();
+
+    CMillingJob* m_job = nullptr;
     CMillingAddin* m_addin = nullptr;
     IRichEditControl* m_control = nullptr;
     IHostDocument* m_document = nullptr;

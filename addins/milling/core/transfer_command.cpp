@@ -19,6 +19,7 @@
 #include "ihost.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
+#include "platform/user/helppage.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -197,8 +198,8 @@ HRESULT CTransferCommand::OnEvent(LONG event, void* value, LONG, LONG, LONG* res
         break;
     case kTransferHelp:
         if (notification.code == kNotifyClick)
-            HtmlHelpA(nullptr, ("help\\" + m_language.ChosenLanguage() + "\\nuvex.chm::/html/spline.htm").c_str(),
-                      HH_DISPLAY_TOPIC, 0);
+            ShowHelpPage(nullptr,
+                         ("help\\" + m_language.ChosenLanguage() + "\\nuvex.chm::/html/spline.htm").c_str());
         break;
     case kTransferOk:
         if (notification.code == kNotifyClick)

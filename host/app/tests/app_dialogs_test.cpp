@@ -20,6 +20,7 @@
 #include "host/shell/options_dialog.h"
 #include "icontrols.h"
 #include "platform/controls/controls.h"
+#include "platform/framework/cmdui.h"
 #include "platform/framework/ids.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
@@ -140,6 +141,35 @@ TEST_F(AppDialogsTest, HelpGoesToTheRunningAddinCommandElseToTheProgramsPageInTh
     addin->Reset();
     EXPECT_TRUE(HelpPages([&]() { program->App().WinHelp(0, 0x0002); }).empty());
     EXPECT_TRUE(addin->Log().empty());
+}
+
+// Help > Help Topics is enabled and opens the contents page; a page that
+// is not in the program folder is reported by name instead of nothing
+// happening.
+TEST_F(AppDialogsTest, HelpTopicsOpensTheContentsAndAMissingPageSaysSo)
+{
+    Start();
+    struct Probe : CCmdUI {
+        int enabled = -1;
+        void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    } probe;
+    probe.m_nID = ID_HELP_FINDER;
+    // The menu's update: the handler's command makes the item enabled.
+    probe.DoUpdate(program->Frame(), TRUE);
+    EXPECT_EQ(probe.enabled, 1) << "Help Topics is greyed";
+    EXPECT_EQ(HelpPages([&]() { Press(ID_HELP_FINDER); }),
+              (std::vector<std::string>{"help\\EN\\nuvex.chm::/html/home.htm"}));
+
+    // The test's program folder has no help pages.
+    requests.clear();
+    Press(ID_HELP_FINDER);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, DialogRequestKind::MessageBox);
+    EXPECT_NE(requests[0].text.find("help/EN/html/home.htm"), std::string::npos) << requests[0].text;
+    EXPECT_NE(requests[0].text.find("no such file"), std::string::npos) << requests[0].text;
+    requests.clear();
+    program->App().WinHelp(0, kHelpContext);
+    EXPECT_EQ(requests.size(), 1u) << "F1 with no command running says so too";
 }
 
 TEST_F(AppDialogsTest, ContextHelpOnAnAddinItemAsksItsAddinAndOnAHostItemDoesNothing)

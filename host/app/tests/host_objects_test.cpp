@@ -236,21 +236,66 @@ TEST_F(HostObjectsTest, TheWorkPlaneBuildsAnOrthonormalFrameWhereverThePlaneLies
     EXPECT_NEAR(frame.GetXAxisValue().Dot(frame.GetZAxisValue()).GetValue(), 0.0, 1e-12);
 }
 
-TEST_F(HostObjectsTest, TheActiveObjectIsAGroup)
+// A group becomes the active object; another object is kept as the active
+// object and told nothing (it used to be refused with E_NOINTERFACE); null
+// clears both.
+TEST_F(HostObjectsTest, TheActiveObjectIsAGroupOrAnyOtherObject)
 {
     const ComPtr<CIdGroupObject> group = ComPtr<CIdGroupObject>::Share(new CIdGroupObject());
     EXPECT_EQ(host->SetActiveObject(static_cast<IIdGroup*>(group.Get())), S_OK);
     IUnknown* active = nullptr;
     EXPECT_EQ(host->GetActiveObject(&active), S_OK);
     EXPECT_EQ(active, static_cast<IIdGroup*>(group.Get()));
-    // Anything else is refused and leaves the group active.
+
     const ComPtr<CPlaneObject> notAGroup = ComPtr<CPlaneObject>::Share(new CPlaneObject());
-    EXPECT_EQ(host->SetActiveObject(static_cast<IPlaneEx*>(notAGroup.Get())), E_NOINTERFACE);
+    IUnknown* plane = static_cast<IPlaneEx*>(notAGroup.Get());
+    EXPECT_EQ(host->SetActiveObject(plane), S_OK);
+    EXPECT_EQ(host->GetActiveObject(&active), S_OK);
+    EXPECT_EQ(active, plane);
+    // A group set later takes over from the object.
+    EXPECT_EQ(host->SetActiveObject(static_cast<IIdGroup*>(group.Get())), S_OK);
     EXPECT_EQ(host->GetActiveObject(&active), S_OK);
     EXPECT_EQ(active, static_cast<IIdGroup*>(group.Get()));
+    EXPECT_EQ(host->SetActiveObject(plane), S_OK);
     EXPECT_EQ(host->SetActiveObject(nullptr), S_OK);
     EXPECT_EQ(host->GetActiveObject(&active), S_OK);
     EXPECT_EQ(active, nullptr);
+}
+
+// Slot 7 asks whether the line through two points meets a tracking line:
+// the three axis lines through the origin are there from the start, and a
+// tracking point adds three more through it.
+TEST_F(HostObjectsTest, HitsTrackingLineTestsTheLineAgainstTheTrackingLines)
+{
+    document->SnapEngine().Refresh();
+    CVector3 tracked(5.0, 5.0, 5.0);
+    ASSERT_EQ(host->AddTrackingPoint(&tracked), S_OK);
+    struct Case {
+        const char* name;
+        CVector3 a;
+        CVector3 b;
+        LONG hit;
+    };
+    const Case cases[] = {
+        {"crosses the Y axis in the XY plane", CVector3(1, 1, 0), CVector3(2, 1, 0), 1},
+        {"skew to every line", CVector3(1, 1, 1), CVector3(2, 1, 1), 0},
+        {"the X line through the tracked point itself", CVector3(0, 5, 5), CVector3(1, 5, 5), 1},
+        {"parallel to the X lines, on none", CVector3(0, 2, 3), CVector3(1, 2, 3), 0},
+        {"through the tracked point", CVector3(5, 5, 5), CVector3(7, 9, 11), 1},
+        {"one point on the Z axis", CVector3(0, 0, 4), CVector3(0, 0, 4), 1},
+        {"one point on no line", CVector3(1, 2, 3), CVector3(1, 2, 3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVector3 a = c.a;
+        CVector3 b = c.b;
+        LONG hit = -1;
+        EXPECT_EQ(host->HitsTrackingLine(&a, &b, &hit), S_OK);
+        EXPECT_EQ(hit, c.hit);
+    }
+    CVector3 a(0, 0, 0);
+    LONG hit = 0;
+    EXPECT_EQ(host->HitsTrackingLine(nullptr, &a, &hit), E_POINTER);
 }
 
 TEST_F(HostObjectsTest, TheViewsScaleOffsetsAndWindow)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,16 @@
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/child_frame.h"
+#include "host/shell/host_application.h"
 #include "host/shell/in_place_frame.h"
 #include "host/shell/main_frame.h"
 #include "ientitycomponent.h"
 #include "platform/framework/ids.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
+#include "platform/framework/doctemplate.h"
 #include "platform/user/inspect.h"
+#include "platform/user/shellapi.h"
 
 namespace {
 
@@ -56,7 +60,7 @@ TEST_F(StartupTest, TheStepsRunInTheirOrderAndAddinsSeeTheLanguageAndTheVariable
         const std::vector<StartupStep> expected = {
             StartupStep::ProgramFolder,       StartupStep::LanguageLoaded,    StartupStep::OleReady,
             StartupStep::ProfileLoaded,       StartupStep::TemplateAdded,     StartupStep::ServerConnected,
-            StartupStep::MainFrameCreated,    StartupStep::AddinsLoaded,      StartupStep::VariablesRegistered,
+            StartupStep::EventSourceMade,     StartupStep::MainFrameCreated,    StartupStep::AddinsLoaded,      StartupStep::VariablesRegistered,
             StartupStep::AddinsConnected,     StartupStep::BarLayoutRestored, StartupStep::CommandLineParsed,
             StartupStep::ShellCommandDone,    StartupStep::MainWindowShown,
         };
@@ -257,6 +261,77 @@ TEST_F(StartupTest, WithoutTheKeyTheExecutablesFolderIsUsedAndWrittenBack)
     CNuvexApp next;
     EXPECT_TRUE(next.FindProgramFolder());
     EXPECT_EQ(next.ProgramFolder(), ProgramFolderOfExecutable());
+}
+
+// The event source is the start-up's (step 10), not the application
+// object's constructor's.
+TEST_F(StartupTest, TheEventSourceIsMadeByTheStartUp)
+{
+    CNuvexApp app;
+    EXPECT_FALSE(app.HostApplication()->HasEventSource());
+    RunningProgram program;
+    ASSERT_TRUE(program.Start());
+    EXPECT_TRUE(program.App().HostApplication()->HasEventSource());
+    program.Stop();
+}
+
+// Files dropped from the desktop onto the main window are opened, each in
+// its window, as File > Open opens them; a file that cannot be opened is
+// reported by name and opens nothing, and the files saved stay as they were.
+TEST_F(StartupTest, FilesDroppedOnTheMainWindowAreOpened)
+{
+    RunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CMainFrame* frame = program.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->GetExStyle() & WS_EX_ACCEPTFILES, 0u);
+    // Two saved drawings, closed again.
+    std::vector<std::string> saved;
+    for (const char* name : {"first.nvx", "second.nvx"}) {
+        CNuvexDoc* document = program.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        const std::string path = (folder.Path() / name).string();
+        ASSERT_TRUE(document->OnSaveDocument(path.c_str()));
+        saved.push_back(path);
+        frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+        PumpUntilIdle();
+    }
+    const std::string firstBytes = folder.Read("first.nvx");
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        size_t opened;   // documents titled by a dropped file afterwards
+        bool reported;   // a message names the file
+    };
+    const Case cases[] = {
+        {"one drawing", {saved[0]}, 1, false},
+        {"two drawings", {saved[0], saved[1]}, 2, false},
+        {"a missing file", {(folder.Path() / "missing.nvx").string()}, 0, true},
+        {"a folder", {folder.Path().string()}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.messages.clear();
+        ASSERT_TRUE(DropFilesOn(frame->GetSafeHwnd(), c.files));
+        PumpUntilIdle();
+        size_t opened = 0;
+        for (const std::string& file : c.files) {
+            POSITION templates = program.App().GetFirstDocTemplatePosition();
+            CDocTemplate* drawings = program.App().GetNextDocTemplate(templates);
+            POSITION position = drawings->GetFirstDocPosition();
+            while (position != nullptr) {
+                CDocument* document = drawings->GetNextDoc(position);
+                opened += std::filesystem::path(document->GetPathName().GetString()) == file ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(!program.messages.empty(), c.reported) << ::testing::PrintToString(program.messages);
+    }
+    EXPECT_EQ(folder.Read("first.nvx"), firstBytes);
+    // A window that takes no files gets none.
+    frame->DragAcceptFiles(FALSE);
+    EXPECT_FALSE(DropFilesOn(frame->GetSafeHwnd(), saved));
+    program.Stop();
 }
 
 } // namespace

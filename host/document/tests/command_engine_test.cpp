@@ -3,6 +3,7 @@
 // events, answers and host calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -331,6 +332,44 @@ TEST_F(CommandEngineTest, TheHostDocumentClosesANamedCommand)
     EXPECT_EQ(host->CancelCommand(addin, 100), E_FAIL);
     EXPECT_EQ(host->AcceptCommand(addin, 999), E_FAIL);
     (void)a;
+}
+
+// Closing a named command that is not the topmost takes the levels above
+// it too; a level left above the root resumes (0x400) whichever level
+// closed, on Accept and on Cancel.
+TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
+{
+    struct Case {
+        const char* name;
+        bool accept;
+        const char* closing; // the event the closed level hears
+    };
+    const Case cases[] = {{"accept", true, "B 100"}, {"cancel", false, "B 10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripts.clear();
+        fixture.services.commands.clear();
+        const int32_t a = AddCommand({{kStart, {0, {}}}, {kChildEnded, {0, {}}}, {kCancel, {kEnd, {}}}});
+        const int32_t b =
+            AddCommand({{kStart, {kNested, {}}}, {kAccept, {kEnd, {}}}, {kCancel, {kEnd, {}}}, {kChildEnded, {0, {}}}});
+        const int32_t nested = AddCommand({{kStart, {kNested, {}}}, {kCancel, {kEnd, {}}}});
+        document.StartCommand(a, 1);
+        document.StartCommand(b, 1);
+        document.StartCommand(nested, 1);
+        ASSERT_EQ(document.GetLevelCount(), 4u);
+        log.clear();
+        IHostDocument* host = document.GetHostDocument();
+        IAddin* addin = fixture.services.fakeAddin;
+        EXPECT_EQ(c.accept ? host->AcceptCommand(addin, 101) : host->CancelCommand(addin, 101), S_OK);
+        EXPECT_EQ(document.GetLevelCount(), 2u);
+        const std::vector<std::string> events = Events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), c.closing);
+        EXPECT_NE(std::find(events.begin(), events.end(), "A 400"), events.end()) << ::testing::PrintToString(events);
+        EXPECT_EQ(std::find(events.begin(), events.end(), "root 1"), events.end());
+        document.CancelCommand();
+        EXPECT_EQ(document.GetLevelCount(), 1u);
+    }
 }
 
 TEST_F(CommandEngineTest, WithoutAViewTheRootAnswersNothing)

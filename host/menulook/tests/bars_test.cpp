@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "host/menulook/bar_look.h"
 #include "host/menulook/menu_colors.h"
 #include "host/menulook/menu_drawing.h"
 #include "host/menulook/new_dock_bar.h"
+#include "host/menulook/new_menu_bar.h"
 #include "host/menulook/new_status_bar.h"
 #include "host/menulook/tests/look_frame.h"
 #include "host/menulook/tests/menu_test_support.h"
@@ -265,6 +267,55 @@ TEST_F(BarsTest, AFloatingDialogBarHasNoGripperAndTheDockBarsAreTheLibrarys)
     EXPECT_GT(marks(CBRS_TOP | CBRS_GRIPPER), 0);
     EXPECT_EQ(marks(CBRS_TOP | CBRS_GRIPPER | CBRS_FLOATING), 0);
     EXPECT_EQ(marks(CBRS_TOP), 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    bar.DestroyWindow();
+}
+
+// The dialog bar draws its own background: for the gradient look (code 6)
+// docked across the top, the two rows of dock background, the gradient from
+// its light colour down to its dark colour and the dark line three pixels
+// above the bottom, with no light line below the top (the toolbar's).
+TEST_F(BarsTest, TheDialogBarDrawsItsOwnBackground)
+{
+    UseStyle(6);
+    DialogTemplate dialog;
+    dialog.style = WS_CHILD;
+    dialog.cx = 60;
+    dialog.cy = 20;
+    CNewDialogBar bar;
+    ASSERT_TRUE(bar.CreateIndirect(m_frame, dialog, CBRS_TOP, 0xE892));
+    CRect client;
+    bar.GetClientRect(&client);
+    ASSERT_GT(client.Height(), 10);
+    const int w = client.Width();
+    const int h = client.Height();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, w, h};
+    FillSolidRect(dc, &all, RGB(1, 2, 3));
+    EXPECT_EQ(bar.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    // What the gradients alone give on a scratch bitmap.
+    HDC scratch = CreateCompatibleDC(nullptr);
+    HBITMAP scratchBitmap = CreateBitmap(w, h, 1, 32, nullptr);
+    HGDIOBJ oldScratch = SelectObject(scratch, scratchBitmap);
+    const ShadedBarColours colours = BarGradientColours(6);
+    DrawGradient(scratch, RECT{0, 2, w, h / 2}, colours.light, colours.mid, GradientDirection::Vertical,
+                 NearestColor::No);
+    DrawGradient(scratch, RECT{0, h / 2, w, h - 2}, colours.mid, colours.dark, GradientDirection::Vertical,
+                 NearestColor::No);
+    const int x = w / 2;
+    for (int y = 2; y < h - 3; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(GetPixel(dc, x, y), GetPixel(scratch, x, y));
+    }
+    EXPECT_EQ(GetPixel(dc, x, h - 3), colours.line);
+    EXPECT_NE(GetPixel(dc, x, 0), RGB(1, 2, 3)) << "the dock background is drawn";
+    SelectObject(scratch, oldScratch);
+    DeleteObject(scratchBitmap);
+    DeleteDC(scratch);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

@@ -162,6 +162,89 @@ TEST_F(DockingPaneBarTest, TheToggleButtonFloatsAndTheCaptionDragDocksAgain)
     EXPECT_EQ(InSite(view).right, InSite(*bar).left);
 }
 
+// Floating, the bar's frame sizes by its corners only: it has lost the
+// 4-way thick frame, each corner answers its hit code, and dragging the
+// bottom-right corner grows the bar and its frame while dragging the
+// top-left corner moves the frame's top-left and keeps its bottom-right.
+TEST_F(DockingPaneBarTest, AFloatingBarIsSizedByItsCorners)
+{
+    const PaneBarGripper gripper = LayoutPaneBarGripper(PaneBarSide::Left, Window(*bar).Size());
+    Click(OnBar(gripper.toggleButton));
+    HWND floating = FloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLongA(floating, GWL_STYLE)) & MFS_4THICKFRAME, 0u);
+    CRect frame;
+    ::GetWindowRect(floating, &frame);
+    struct Corner {
+        const char* name;
+        CPoint at;
+        LRESULT hit;
+    };
+    const Corner corners[] = {
+        {"top-left", CPoint(frame.left + 2, frame.top + 2), HTTOPLEFT},
+        {"top-right", CPoint(frame.right - 3, frame.top + 2), HTTOPRIGHT},
+        {"bottom-left", CPoint(frame.left + 2, frame.bottom - 3), HTBOTTOMLEFT},
+        {"bottom-right", CPoint(frame.right - 3, frame.bottom - 3), HTBOTTOMRIGHT},
+    };
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.name);
+        EXPECT_EQ(::SendMessageA(floating, WM_NCHITTEST, 0, MAKELPARAM(corner.at.x, corner.at.y)), corner.hit);
+    }
+
+    const CSize before = bar->FloatingSize();
+    Drag(CPoint(frame.right - 3, frame.bottom - 3), CPoint(frame.right + 57, frame.bottom + 37));
+    ASSERT_EQ(FloatingFrame(), floating) << "the corner drag docked or floated the bar anew";
+    CRect grown;
+    ::GetWindowRect(floating, &grown);
+    EXPECT_EQ(grown.TopLeft(), frame.TopLeft());
+    EXPECT_NEAR(grown.Width(), frame.Width() + 60, 8);
+    EXPECT_NEAR(grown.Height(), frame.Height() + 40, 8);
+    EXPECT_GT(bar->FloatingSize().cx, before.cx + 50);
+    EXPECT_GT(bar->FloatingSize().cy, before.cy + 30);
+    EXPECT_EQ(Window(*bar).Size(), bar->FloatingSize());
+
+    Drag(CPoint(grown.left + 2, grown.top + 2), CPoint(grown.left - 28, grown.top - 18));
+    CRect moved;
+    ::GetWindowRect(floating, &moved);
+    EXPECT_NEAR(moved.left, grown.left - 30, 4);
+    EXPECT_NEAR(moved.top, grown.top - 20, 4);
+    // The far sides stay within the frame's borders, which the frame adds
+    // round the bar's new size.
+    EXPECT_NEAR(moved.right, grown.right, 12);
+    EXPECT_NEAR(moved.bottom, grown.bottom, 12);
+    EXPECT_EQ(bar->m_nFloatSizingHit, 0) << "the sizing ended with the button";
+}
+
+// The floating size and the frame's rectangle for each corner.
+TEST(FloatingCornerSizing, EachCornerFollowsTheCursorAndKeepsTheFarSides)
+{
+    const FloatingFrameMetrics metrics{112, 27, 17};
+    const CRect frame(100, 100, 400, 300);
+    const CSize floating(290, 170);
+    struct Case {
+        const char* name;
+        LRESULT corner;
+        CPoint cursor;
+        CSize size;
+        CRect drag;
+    };
+    const Case cases[] = {
+        {"bottom-right", HTBOTTOMRIGHT, CPoint(450, 330), CSize(350, 213), frame},
+        {"bottom-right below the smallest", HTBOTTOMRIGHT, CPoint(150, 110), CSize(112, 27), frame},
+        {"top-left", HTTOPLEFT, CPoint(60, 80), CSize(337, 202), CRect(59, 77, 400, 300)},
+        {"top-left past the far sides", HTTOPLEFT, CPoint(390, 290), CSize(109, 26), CRect(287, 253, 400, 300)},
+        {"top-right", HTTOPRIGHT, CPoint(420, 90), CSize(320, 192), CRect(100, 87, 400, 300)},
+        {"bottom-left", HTBOTTOMLEFT, CPoint(80, 320), CSize(317, 203), CRect(79, 100, 400, 300)},
+        {"not a corner", HTCAPTION, CPoint(80, 320), floating, frame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FloatingCornerSize sized = SizeByFloatingCorner(c.corner, c.cursor, frame, floating, metrics);
+        EXPECT_EQ(sized.floating, c.size);
+        EXPECT_EQ(sized.frameDrag, c.drag);
+    }
+}
+
 TEST_F(DockingPaneBarTest, DraggingTheGripperOutFloatsAndACaptionDragElsewhereMoves)
 {
     const CRect before = Window(*bar);

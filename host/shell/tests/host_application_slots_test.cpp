@@ -203,6 +203,15 @@ TEST_F(HostApplicationSlotsTest, AddinPointsServeTheAddinsRecordAndAnUnknownAddi
     ComPtr<IConnectionPoint> main;
     ComPtr<IConnectionPoint> mine;
     ComPtr<IConnectionPoint> stranger;
+    // The program's application object has no event source until its
+    // start-up makes one: no point is handed out before.
+    EXPECT_FALSE(host.HostApplication()->HasEventSource());
+    EXPECT_EQ(App().GetEventConnectionPoint(main.Receive()), E_FAIL);
+    EXPECT_EQ(main.Get(), nullptr);
+    EXPECT_EQ(App().GetAddinConnectionPoint(kAddinB, mine.Receive()), E_FAIL);
+    EXPECT_EQ(mine.Get(), nullptr);
+    EXPECT_EQ(host.HostApplication()->FireDocumentEvent(1, nullptr), S_OK);
+    host.HostApplication()->CreateEventSource();
     ASSERT_EQ(App().GetEventConnectionPoint(main.Receive()), S_OK);
     ASSERT_EQ(App().GetAddinConnectionPoint(kAddinB, mine.Receive()), S_OK);
     ASSERT_EQ(App().GetAddinConnectionPoint(kUnknownAddin, stranger.Receive()), S_OK);

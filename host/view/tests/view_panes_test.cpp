@@ -225,8 +225,8 @@ TEST_F(ViewPanesTest, EachPaneGroupGetsADockedBarOnTheViewsFrameWithItsPagesAndT
         std::vector<bool> handlers;
     };
     const Expected expected[] = {
-        {"Features", AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT, 3, true, {true, false, false}},
-        {"Output", AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, 1, false, {false}},
+        {"Features", AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT, 3, true, {true, false, false}},
+        {"Output", AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM | CBRS_ALIGN_RIGHT, 1, false, {false}},
     };
     for (size_t i = 0; i < bars.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
@@ -300,9 +300,15 @@ TEST(PaneDockSides, TheFlagWordNamesTheFirstSideAndTheAllowedSides)
         {"right", 0x2, AFX_IDW_DOCKBAR_RIGHT, 0},
         {"top", 0x4, AFX_IDW_DOCKBAR_TOP, 0},
         {"bottom", 0x8, AFX_IDW_DOCKBAR_BOTTOM, 0},
-        {"the milling group", 0x311, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT},
+        // 0x100 top, 0x200 left, 0x400 bottom, 0x800 right (the table
+        // used to read them as left, right, top and bottom).
+        {"the milling group: top and left", 0x311, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT},
         {"every side", 0xF10, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_ANY},
-        {"top and bottom only", 0xC00, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM},
+        {"bottom and right only", 0xC00, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_BOTTOM | CBRS_ALIGN_RIGHT},
+        {"top only", 0x100, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_TOP},
+        {"left only", 0x200, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+        {"bottom only", 0x400, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_BOTTOM},
+        {"right only", 0x800, AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_RIGHT},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

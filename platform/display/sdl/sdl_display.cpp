@@ -10,12 +10,15 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/input.h"
 #include "platform/user/inspect.h"
+#include "platform/user/shellapi.h"
 #include "platform/user/winuser.h"
 
 // Last: the X headers it brings define short macros (None, Bool, Status).
@@ -669,6 +672,36 @@ private:
         }
     }
 
+    // The files of a desktop drop go to the window under the pointer that
+    // accepts files (or the dropped-on window's own, when the pointer is
+    // not over it) as WM_DROPFILES.
+    bool HandOnDrop(Uint32 windowId)
+    {
+        m_dropBegun = false;
+        std::vector<std::string> files = std::move(m_dropped);
+        m_dropped.clear();
+        auto it = m_byId.find(windowId);
+        if (files.empty() || it == m_byId.end()) {
+            return false;
+        }
+        SDL_Window* window = SDL_GetWindowFromID(windowId);
+        int globalX = 0;
+        int globalY = 0;
+        int windowX = 0;
+        int windowY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        if (window != nullptr) {
+            SDL_GetWindowPosition(window, &windowX, &windowY);
+        }
+        const POINT at = ScreenPoint(windowId, globalX - windowX, globalY - windowY);
+        RECT shown{};
+        GetWindowRect(it->second, &shown);
+        if (PtInRect(&shown, at) && DropFilesAt(at, files)) {
+            return true;
+        }
+        return DropFilesOn(it->second, files) != FALSE;
+    }
+
     // Turns an SDL event into input; true when input was injected.
     bool Handle(const SDL_Event& event)
     {
@@ -720,6 +753,24 @@ private:
             PostMessageA(focus, WM_CHAR, static_cast<WPARAM>(c), 1);
             return true;
         }
+        case SDL_DROPBEGIN:
+            m_dropped.clear();
+            m_dropBegun = true;
+            return false;
+        case SDL_DROPFILE:
+            // One event per file; the drop is handed on whole when the
+            // desktop says it is complete (or at once when it sends no
+            // begin and complete).
+            if (event.drop.file != nullptr) {
+                m_dropped.emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            if (m_dropBegun) {
+                return false;
+            }
+            return HandOnDrop(event.drop.windowID);
+        case SDL_DROPCOMPLETE:
+            return HandOnDrop(event.drop.windowID);
         case SDL_WINDOWEVENT: {
             auto it = m_byId.find(event.window.windowID);
             if (it == m_byId.end()) {
@@ -767,6 +818,9 @@ private:
     // A window was hidden or went away since the keyboard was last given back.
     bool m_focusMayBeLost = false;
     bool m_repaint = false;
+    // The files of the desktop drop under way.
+    std::vector<std::string> m_dropped;
+    bool m_dropBegun = false;
 };
 
 std::shared_ptr<SdlDisplay>& Instance()

@@ -224,3 +224,23 @@ for name, rows in ICONS.items():
 # The panels' pictures: the command's image twice the size.
 for name in ('add_operation', 'contour', 'pocket', 'simulate'):
     write_png('bitmaps/%s_panel.png' % name, enlarge(ICONS[name], 2))
+# The transfer panel's picture: the computer, its cable and the machine the
+# program goes to.
+TRANSFER = [
+    "................",
+    ".kkkkkk..gggggg.",
+    ".kcccck..g.kk.g.",
+    ".kcccck..g.kk.g.",
+    ".kcccck..g.kk.g.",
+    ".kkkkkk..g..k.g.",
+    "...kk....g..r.g.",
+    ".kkkkkk..g.ooog.",
+    "...b.....gggggg.",
+    "...b.....g....g.",
+    "...b.....g....g.",
+    "...bbbbbbbbb..g.",
+    ".........gggggg.",
+    "........gggggggg",
+    "................",
+]
+write_png('bitmaps/transfer_panel.png', enlarge(TRANSFER, 2))

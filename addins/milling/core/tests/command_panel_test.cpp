@@ -283,7 +283,7 @@ TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
         }
     }
     EXPECT_TRUE(answers.Messages().empty());
-    job->SetFeaturesTree(nullptr, nullptr);
+    job->RemoveFeaturesTree(&tree);
 }
 
 // A machine store that is missing, empty, without machines or read with

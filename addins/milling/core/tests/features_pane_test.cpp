@@ -67,11 +67,11 @@ protected:
     }
 
     HTREEITEM Root() const { return static_cast<CFeaturesPane*>(m_pane)->RootItem(); }
-    HTREEITEM OperationItem(long i) const { return m_job->GetOperation(i)->m_treeItem; }
+    HTREEITEM OperationItem(long i) const { return m_job->GetOperation(i)->TreeItem(&m_tree); }
     HTREEITEM FeatureItem(long i, size_t j) const
     {
         const CMillingOperation* operation = m_job->GetOperation(i);
-        return operation->FeatureTreeItem(operation->GetFeature(j));
+        return operation->FeatureTreeItem(&m_tree, operation->GetFeature(j));
     }
 
     // A right click on `item` with the hit flags; the log of the popup
@@ -127,7 +127,7 @@ TEST_F(FeaturesPaneTest, TheTreeShowsTheJobInOrderWithTheActiveOperationBold)
     m_job->GetOperation(0)->AddFeature(MakeSquareContour(5, nullptr));
     EXPECT_EQ(m_tree.Children(OperationItem(0)), (Lines{"Phase 1", "Phase 2 <Hidden>", "Phase 3"}));
     long operation = -2, feature = -2;
-    EXPECT_TRUE(m_job->FindTreeItem(FeatureItem(0, 1), &operation, &feature));
+    EXPECT_TRUE(m_job->FindTreeItem(&m_tree, FeatureItem(0, 1), &operation, &feature));
     EXPECT_EQ(operation, 0);
     EXPECT_EQ(feature, 1);
 }
@@ -316,6 +316,98 @@ TEST_F(FeaturesPaneTest, OtherEventsAndItemsDoNothing)
     EXPECT_EQ(Choose(kFeaturesItemHide), Lines{});
     EXPECT_EQ(Choose(77), Lines{});
     EXPECT_EQ(m_job->GetOperationCount(), 2);
+}
+
+// Window > New Window gives the drawing a second Features tree with a pane
+// of its own: both trees follow the job, and when either window closes
+// (its pane released, its tree destroyed) the other goes on working and
+// the job never reaches the destroyed tree again.
+TEST_F(FeaturesPaneTest, TwoWindowsTreesFollowTheJobAndEitherMayClose)
+{
+    struct Case {
+        const char* name;
+        bool secondCloses;
+    };
+    const Case cases[] = {{"the second window closes", true}, {"the first window closes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (m_job->GetOperationCount() > 0)
+            m_job->DeleteOperation(0);
+        FillJob();
+        auto first = std::make_unique<FakeTree>();
+        auto second = std::make_unique<FakeTree>();
+        IAddinCommand* panes[2] = {};
+        FakeTree* trees[2] = {first.get(), second.get()};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(m_services.strimoFactory->CreateInstance(nullptr, CLSID_FeaturesPane,
+                                                               reinterpret_cast<void**>(&panes[k])),
+                      S_OK);
+            panes[k]->AddRef();
+            ASSERT_EQ(panes[k]->Create(m_panelDocument.get(), kPaneFeatures, reinterpret_cast<LONG_PTR>(trees[k])),
+                      S_OK);
+        }
+        auto root = [&](int k) { return static_cast<CFeaturesPane*>(panes[k])->RootItem(); };
+        auto operationItem = [&](int k, long i) { return m_job->GetOperation(i)->TreeItem(trees[k]); };
+
+        // What the job does later reaches both trees.
+        m_job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
+        m_job->GetOperation(2)->AddFeature(MakeSquareContour(5, nullptr));
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(trees[k]->Children(root(k)),
+                      (Lines{"Roughing", "Finishing", "Operation 1 <NO MACHINE>"}));
+            EXPECT_EQ(trees[k]->Children(operationItem(k, 2)), Lines{"Phase 1"});
+        }
+        // A popup of the second window's tree acts on the job, and both
+        // trees show it.
+        trees[1]->hitFlags = TVHT_ONITEMLABEL;
+        trees[1]->hitItem = operationItem(1, 0);
+        POINT point{5, 5};
+        TreeEventRecord record{trees[1], kTreeEventRightClick, &point};
+        LONG result = 0;
+        panes[1]->OnEvent(0x2000000, &record, 1, 0, &result);
+        uint32_t item = kFeaturesItemSetActive;
+        panes[1]->OnEvent(0x8000000, &item, 1, 0, &result);
+        EXPECT_EQ(m_job->GetActiveOperation(), 0);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(trees[k]->At(operationItem(k, 0)).bold);
+            EXPECT_FALSE(trees[k]->At(operationItem(k, 1)).bold);
+        }
+        trees[1]->hitItem = m_job->GetOperation(1)->FeatureTreeItem(trees[1], m_job->GetOperation(1)->GetFeature(0));
+        panes[1]->OnEvent(0x2000000, &record, 1, 0, &result);
+        item = kFeaturesItemHide;
+        panes[1]->OnEvent(0x8000000, &item, 1, 0, &result);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(trees[k]->Children(operationItem(k, 1)), Lines{"Phase 1 <Hidden>"});
+
+        // One window closes: its pane goes, then its tree.
+        const int gone = c.secondCloses ? 1 : 0;
+        const int stays = 1 - gone;
+        panes[gone]->Release();
+        panes[gone]->Release();
+        (gone == 1 ? second : first).reset();
+        ASSERT_EQ(m_job->FeaturesTrees().size(), 1u);
+        EXPECT_EQ(m_job->FeaturesTrees()[0].tree, trees[stays]);
+        m_job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), true);
+        m_job->GetOperation(3)->AddFeature(MakeSquareContour(6, nullptr));
+        m_job->GetOperation(0)->RemoveFeature(0);
+        m_job->DeleteOperation(1);
+        EXPECT_EQ(trees[stays]->Children(root(stays)),
+                  (Lines{"Roughing", "Operation 1 <NO MACHINE>", "Operation 2 <NO MACHINE>"}));
+        EXPECT_EQ(trees[stays]->Children(operationItem(stays, 0)), Lines{"Phase 2 <Hidden>"});
+        EXPECT_TRUE(trees[stays]->At(operationItem(stays, 2)).bold);
+        // The staying window's popups still work.
+        trees[stays]->hitFlags = TVHT_ONITEMLABEL;
+        trees[stays]->hitItem = operationItem(stays, 0);
+        TreeEventRecord staying{trees[stays], kTreeEventRightClick, &point};
+        panes[stays]->OnEvent(0x2000000, &staying, 1, 0, &result);
+        item = kFeaturesItemDeleteOperation;
+        panes[stays]->OnEvent(0x8000000, &item, 1, 0, &result);
+        EXPECT_EQ(trees[stays]->Children(root(stays)),
+                  (Lines{"Operation 1 <NO MACHINE>", "Operation 2 <NO MACHINE>"}));
+        panes[stays]->Release();
+        panes[stays]->Release();
+        EXPECT_TRUE(m_job->FeaturesTrees().empty());
+    }
 }
 
 } // namespace

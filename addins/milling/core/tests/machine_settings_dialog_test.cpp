@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "addins/milling/core/machine_settings_command.h"
 #include "addins/milling/core/machine_settings_dialog.h"
@@ -13,7 +15,9 @@
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/controls/controls.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/input.h"
 #include "platform/user/inspect.h"
+#include "platform/kernel/help.h"
 
 namespace {
 
@@ -338,6 +342,44 @@ TEST_F(MachineSettingsDialogTest, OkThatCannotWriteKeepsTheDialogOpen)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("cannot be saved"), std::string::npos) << messages[0];
     EXPECT_EQ(ReadFileBytes(StorePath()), kShippedStore);
+}
+
+// F1 on a control of the dialog opens its help page, as its Help button
+// does; the dialog stays open.
+TEST_F(MachineSettingsDialogTest, FOneAndHelpOpenTheMachinesPage)
+{
+    long current = 0;
+    CPostprocessorSettingsDlg dialog(&current, m_addin, StorePath());
+    std::vector<std::string> requests;
+    ScopedHelpRecorder recorder([&](const HelpRequest& request) { requests.push_back(request.requested); });
+    std::vector<std::string> afterKey;
+    bool openAfterKey = false;
+    const std::vector<std::function<void()>> steps = {
+        [&]() {
+            ::SetFocus(::GetDlgItem(dialog.m_hWnd, kName));
+            InjectKey(VK_F1, KeyAction::Down);
+            InjectKey(VK_F1, KeyAction::Up);
+        },
+        [&]() {
+            afterKey = requests;
+            openAfterKey = ::IsWindow(dialog.m_hWnd) != FALSE;
+            Press(dialog.m_hWnd, 6022);
+        },
+        [&]() { Press(dialog.m_hWnd, IDCANCEL); },
+    };
+    size_t next = 0;
+    SetIdleScript([&]() {
+        if (next >= steps.size())
+            return false;
+        steps[next++]();
+        return true;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    const std::string topic = "help\\EN\\nuvex.chm::/khtml/postprocessor.htm";
+    EXPECT_EQ(afterKey, std::vector<std::string>{topic});
+    EXPECT_TRUE(openAfterKey);
+    EXPECT_EQ(requests, (std::vector<std::string>{topic, topic}));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MachineSettingsDialogTest, TheCommandWithoutAViewShowsNothingAndEnds)

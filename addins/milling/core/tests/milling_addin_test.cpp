@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/kernel/help.h"
@@ -169,8 +170,10 @@ TEST_F(MillingAddinTest, HelpOpensTheTopicOfEachCommand)
         {200, "help\\EN\\nuvex.chm::/khtml/simulation.htm"},
         {208, "help\\EN\\nuvex.chm::/khtml/toolstore.htm"},
         {210, "help\\EN\\nuvex.chm::/khtml/postprocessor.htm"},
-        {0, ""},
-        {1, ""},
+        // Open and Save NC File have their page too (help for them used to
+        // open nothing).
+        {0, "help\\EN\\nuvex.chm::/khtml/ncfile.htm"},
+        {1, "help\\EN\\nuvex.chm::/khtml/ncfile.htm"},
         {999, ""},
     };
     for (const Row& row : rows) {
@@ -185,6 +188,35 @@ TEST_F(MillingAddinTest, HelpOpensTheTopicOfEachCommand)
             EXPECT_EQ(requests[0], row.path);
         }
     }
+}
+
+// Every page the add-in routes a help request to is in the program
+// folder's help folder: the commands' help, the panels' and dialogs' Help
+// buttons (their topics are the commands') and the transfer panel's page.
+TEST_F(MillingAddinTest, EveryRoutedHelpTopicHasAPageInTheProgramFolder)
+{
+    std::vector<std::string> requests;
+    {
+        ScopedHelpRecorder recorder([&](const HelpRequest& request) { requests.push_back(request.requested); });
+        for (long command = 0; command < 1000; ++command)
+            m_addin->Help(command, 0x10000000);
+    }
+    EXPECT_GE(requests.size(), 9u);
+    requests.push_back("help\\EN\\nuvex.chm::/html/spline.htm");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(NUVEX_TEST_BIN_DIR);
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request);
+        const std::string page = HelpPageOf(request);
+        EXPECT_TRUE(HelpPageExists(page)) << page;
+        // A page says what it is about: a title and a list of its fields or
+        // topics.
+        std::ifstream file(page);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("<h1>"), std::string::npos);
+        EXPECT_TRUE(text.find("<dl>") != std::string::npos || text.find("<ul>") != std::string::npos);
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST_F(MillingAddinTest, ContextMenuAddsContourAndPocketEachTime)

@@ -567,8 +567,8 @@ TEST_F(JobPaneTest, TheTreeFollowsTheOperationsAndFeatures)
     EXPECT_EQ(tree.Children(root),
               (std::vector<std::string>{"Operation 1 <Power Control CNC>", "Operation 2 <NO MACHINE>"}));
     EXPECT_TRUE(tree.At(root).expanded);
-    HTREEITEM first = job->GetOperation(0)->m_treeItem;
-    HTREEITEM second = job->GetOperation(1)->m_treeItem;
+    HTREEITEM first = job->GetOperation(0)->TreeItem(&tree);
+    HTREEITEM second = job->GetOperation(1)->TreeItem(&tree);
     EXPECT_TRUE(tree.At(first).bold);
     EXPECT_FALSE(tree.At(second).bold);
 
@@ -585,12 +585,12 @@ TEST_F(JobPaneTest, TheTreeFollowsTheOperationsAndFeatures)
         {root, true, -1, -1},
         {first, true, 0, -1},
         {second, true, 1, -1},
-        {job->GetOperation(0)->FeatureTreeItem(job->GetOperation(0)->GetFeature(1)), true, 0, 1},
+        {job->GetOperation(0)->FeatureTreeItem(&tree, job->GetOperation(0)->GetFeature(1)), true, 0, 1},
         {reinterpret_cast<HTREEITEM>(999), false, -1, -1},
     };
     for (const Lookup& lookup : lookups) {
         long operation = 7, feature = 7;
-        EXPECT_EQ(job->FindTreeItem(lookup.item, &operation, &feature), lookup.found);
+        EXPECT_EQ(job->FindTreeItem(&tree, lookup.item, &operation, &feature), lookup.found);
         EXPECT_EQ(operation, lookup.operation);
         EXPECT_EQ(feature, lookup.feature);
     }

@@ -113,6 +113,66 @@ TEST_F(NcCodePaneTest, ANewDocumentShowsAnEmptyPane)
     EXPECT_EQ(result, 0x10000000);
 }
 
+// Each window of the drawing has its NC code pane: both show the active
+// operation's program and follow it; once one window closes (its pane
+// released, then its control destroyed) the other is still filled and the
+// job writes nothing into the destroyed control.
+TEST_F(NcCodePaneTest, TwoWindowsPanesFollowTheJobAndEitherMayClose)
+{
+    CMillingJob* job = KnownJob();
+    auto second = std::make_unique<CMillingOperation>(PowerControl(), "", CMovePoint{}, false);
+    second->AddFeature(MakeSquareContour(30, nullptr));
+    job->AddOperation(std::move(second), false);
+    struct Case {
+        const char* name;
+        int closes;
+    };
+    const Case cases[] = {{"the second window closes", 1}, {"the first window closes", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job->SetActiveOperation(0);
+        std::unique_ptr<FakeRichEdit> controls[2] = {std::make_unique<FakeRichEdit>(),
+                                                     std::make_unique<FakeRichEdit>()};
+        IAddinCommand* panes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(m_services.strimoFactory->CreateInstance(nullptr, CLSID_NcCodePane,
+                                                               reinterpret_cast<void**>(&panes[k])),
+                      S_OK);
+            panes[k]->AddRef();
+            ASSERT_EQ(panes[k]->Create(Host(), kPaneNcCode, reinterpret_cast<LONG_PTR>(controls[k].get())), S_OK);
+        }
+        job->FinishNcCodePane();
+        const Lines firstProgram = job->NcCodePaneLines();
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(controls[k]->rows, firstProgram);
+        job->SetActiveOperation(1);
+        job->FinishNcCodePane();
+        const Lines secondProgram = job->NcCodePaneLines();
+        ASSERT_NE(secondProgram, firstProgram);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(controls[k]->rows, secondProgram);
+
+        // A fill is under way in both when one window closes.
+        job->SetActiveOperation(0);
+        panes[c.closes]->Release();
+        panes[c.closes]->Release();
+        controls[c.closes].reset();
+        while (job->ContinueNcCodePane()) {
+        }
+        const int stays = 1 - c.closes;
+        EXPECT_EQ(controls[stays]->rows, firstProgram);
+        job->SetActiveOperation(1);
+        job->FinishNcCodePane();
+        EXPECT_EQ(controls[stays]->rows, secondProgram);
+        panes[stays]->Release();
+        panes[stays]->Release();
+        // No pane left: the job fills nothing.
+        job->SetActiveOperation(0);
+        EXPECT_FALSE(job->ContinueNcCodePane());
+        EXPECT_EQ(controls[stays]->rows, secondProgram);
+    }
+}
+
 // The text is the job's pane program; every character has the colour of
 // its word's class, headings red; the runs are protected like the rest.
 TEST_F(NcCodePaneTest, AKnownJobShowsItsProgramInTheStylesColours)

@@ -15,6 +15,7 @@
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/core/transfer_command.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
 
@@ -125,6 +126,13 @@ TEST_F(TransferCommandTest, ThePanelListsEveryPhaseInJobOrder)
     EXPECT_EQ(Find(kTransferPhases).items, (Lines{"Phase 1", "Phase 2", "Outline", "Phase 2"}));
     EXPECT_EQ(Find(kTransferPhases).selection, 0);
     EXPECT_EQ(Find(kTransferFolder).text, m_folder.Path());
+    // The panel's picture (bitmap 6000) is in the add-in's resources.
+    const HBITMAP picture = Find(kTransferPicture).bitmap;
+    ASSERT_NE(picture, nullptr) << "the transfer picture is missing";
+    BITMAP shape{};
+    ASSERT_NE(::GetObjectA(picture, sizeof shape, &shape), 0);
+    EXPECT_EQ(shape.bmWidth, 32);
+    EXPECT_EQ(shape.bmHeight, 30);
     ASSERT_EQ(Command().Phases().size(), 4u);
     EXPECT_EQ(Command().ChosenPhase(), Command().Phases()[0]);
 }
