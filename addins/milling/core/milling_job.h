@@ -170,6 +170,12 @@ public:
     // other item.
     bool FindTreeItem(const ITreeControl* tree, HTREEITEM item, long* operation, long* feature) const;
 
+    // Marks the drawing changed: the job lives outside the drawing's undo
+    // history, so each change of it (operations, features, Hide and Show,
+    // the active operation) tells the drawing here, and closing it asks
+    // whether to save.
+    void MarkModified() const;
+
     // Why the last Load read nothing; None after a good read.
     const JobRecordStatus& LoadError() const { return m_loadError; }
 

@@ -13,6 +13,7 @@
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pocketfeature.h"
+#include "idocumentmodified.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -216,6 +217,48 @@ TEST_F(MillingJobTest, TheJobComesBackWithASavedAndReopenedDrawing)
     EXPECT_TRUE(read->WriteNcCode(after, 0, CMillingJob::Phases::Unnumbered).ok);
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(after, before);
+}
+
+// The job lives outside the drawing's undo history: each change of it marks
+// the drawing modified itself, also one just read from a file, so that
+// closing asks whether to save. Reading the drawing does not.
+TEST_F(MillingJobTest, EveryChangeOfTheJobMarksTheDrawingModified)
+{
+    TwoOperationJob();
+    const std::string path = m_folder.Path() + "/part.nvx";
+    ASSERT_TRUE(m_document->OnSaveDocument(path.c_str()));
+    struct Row {
+        const char* name;
+        std::function<void(CMillingJob&)> change;
+        bool modifies;
+    };
+    const Row rows[] = {
+        {"nothing", [](CMillingJob&) {}, false},
+        {"an operation added", [](CMillingJob& job) {
+             job.AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
+         }, true},
+        {"another operation made active", [](CMillingJob& job) { job.SetActiveOperation(1); }, true},
+        {"the active operation made active again", [](CMillingJob& job) { job.SetActiveOperation(0); }, false},
+        {"an operation deleted", [](CMillingJob& job) { job.DeleteOperation(1); }, true},
+        {"a feature added", [](CMillingJob& job) {
+             job.GetOperation(1)->AddFeature(MakeSquareContour(20, nullptr));
+         }, true},
+        {"a feature removed", [](CMillingJob& job) { job.GetOperation(0)->RemoveFeature(0); }, true},
+        {"a feature index past the end removed", [](CMillingJob& job) { job.GetOperation(0)->RemoveFeature(5); },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto reopened = NewDocument();
+        ASSERT_TRUE(reopened->OnOpenDocument(path.c_str()));
+        CMillingJob* job = FindMillingJob(reopened->GetHostDocument());
+        ASSERT_NE(job, nullptr);
+        ASSERT_EQ(job->GetOperationCount(), 2);
+        EXPECT_FALSE(reopened->IsModified()) << "reading the drawing changes nothing";
+        row.change(*job);
+        EXPECT_EQ(reopened->IsModified() != FALSE, row.modifies);
+        EXPECT_EQ(DocumentModified(reopened->GetHostDocument()), row.modifies);
+    }
 }
 
 TEST_F(MillingJobTest, AnOperationWithoutAMachineSavesAndLoads)
