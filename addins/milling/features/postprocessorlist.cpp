@@ -220,12 +220,6 @@ MachineStoreStatus CPostprocessorList::Read(const char* path)
     m_entries.clear();
     m_lastRead = {};
     MachineStoreRead& read = m_lastRead;
-    const auto fault = [&read](MachineStoreStatus status, int line) {
-        if (read.problems.empty()) {
-            read.status = status;
-        }
-        read.problems.push_back({status, line});
-    };
     if (path == nullptr) {
         read.status = MachineStoreStatus::CannotOpen;
         return read.status;
@@ -237,7 +231,21 @@ MachineStoreStatus CPostprocessorList::Read(const char* path)
         read.reason = file.reason;
         return read.status;
     }
-    StoreText store(std::move(file.text));
+    return ReadText(std::move(file.text));
+}
+
+MachineStoreStatus CPostprocessorList::ReadText(std::string text)
+{
+    m_entries.clear();
+    m_lastRead = {};
+    MachineStoreRead& read = m_lastRead;
+    const auto fault = [&read](MachineStoreStatus status, int line) {
+        if (read.problems.empty()) {
+            read.status = status;
+        }
+        read.problems.push_back({status, line});
+    };
+    StoreText store(std::move(text));
     if (store.OnlyWhiteSpaceLeft()) {
         fault(MachineStoreStatus::EmptyFile, 1);
         return read.status;
@@ -317,30 +325,48 @@ MachineStoreStatus CPostprocessorList::Write(const char* path) const
     if (path == nullptr) {
         return MachineStoreStatus::CannotWrite;
     }
-    for (const CPostprocessorSettings& entry : m_entries) {
-        if (!Storable(entry.name)) {
-            return MachineStoreStatus::UnsavableName;
-        }
+    std::string text;
+    const MachineStoreStatus formatted = FormatText(text);
+    if (formatted != MachineStoreStatus::Ok) {
+        return formatted;
     }
     const std::string temporary = std::string(path) + ".new";
     FILE* file = OpenCFile(temporary.c_str(), "w");
     if (file == nullptr) {
         return MachineStoreStatus::CannotWrite;
     }
-    bool ok = std::fprintf(file, "%ld\n", static_cast<long>(m_entries.size())) > 0;
-    for (const CPostprocessorSettings& entry : m_entries) {
-        ok = ok && std::fprintf(file, "%s\n", entry.name.c_str()) >= 0;
-        ok = ok && std::fprintf(file, "%d ", entry.modal) > 0;
-        ok = ok && std::fprintf(file, "%d\n", entry.separator) > 0;
-        ok = ok && std::fprintf(file, "%d\n", entry.current) > 0;
-        ok = ok && std::fprintf(file, "%d\n", entry.lineNumbers) > 0;
-    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     ok = (std::fclose(file) == 0) && ok;
     const std::string nativeTemporary = NativePath(temporary);
     if (!ok || std::rename(nativeTemporary.c_str(), NativePath(path).c_str()) != 0) {
         std::remove(nativeTemporary.c_str());
         return MachineStoreStatus::CannotWrite;
     }
+    return MachineStoreStatus::Ok;
+}
+
+MachineStoreStatus CPostprocessorList::FormatText(std::string& text) const
+{
+    for (const CPostprocessorSettings& entry : m_entries) {
+        if (!Storable(entry.name)) {
+            return MachineStoreStatus::UnsavableName;
+        }
+    }
+    const auto number = [](long value, char after) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%ld%c", value, after);
+        return std::string(digits);
+    };
+    std::string out = number(static_cast<long>(m_entries.size()), '\n');
+    for (const CPostprocessorSettings& entry : m_entries) {
+        out += entry.name;
+        out += '\n';
+        out += number(entry.modal, ' ');
+        out += number(entry.separator, '\n');
+        out += number(entry.current, '\n');
+        out += number(entry.lineNumbers, '\n');
+    }
+    text = std::move(out);
     return MachineStoreStatus::Ok;
 }
 

@@ -103,6 +103,11 @@ public:
     int Load(const char* path);
     // The same, answering the first fault (Ok for a whole read).
     MachineStoreStatus Read(const char* path);
+    // Reads the store's text, as Read reads the file's.
+    MachineStoreStatus ReadText(std::string text);
+    // The text Write writes for the whole list; UnsavableName (and `text`
+    // untouched) when a name cannot be stored.
+    MachineStoreStatus FormatText(std::string& text) const;
     // How the last Load or Read went.
     const MachineStoreRead& LastRead() const { return m_lastRead; }
     // Writes the whole list in place of the file (through a temporary file,
