@@ -17,10 +17,15 @@
 // query cases time the chain's distance queries that both of these ask.
 //
 // After the runs a table gives, for each case and size, the CPU time per
-// call (the least of its repetitions) and its growth against n log n from
+// call (the least of its repetitions), for the distance cases how many of
+// the loops the offset gave are closed, and its growth against n log n from
 // the size before: growth =
 // (t(n) / t(m)) / ((n log n) / (m log m)); about 1 or below is n log n or
-// better, 10 / log-ratio above that is quadratic.
+// better, 10 / log-ratio above that is quadratic. Beside the staged
+// distance cases that have a goal it gives the goal (CPU ms on a machine
+// of the class the goals were set on) and whether the time meets it:
+// stroke outlines within 0.5 / 7 / 90 ms at 1 k / 10 k / 100 k segments,
+// polygons and gears of 1 k segments at 1 % within 1.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,12 +90,22 @@ void DistanceCase(benchmark::State& state, Shape shape)
     list->IsClockwise(0);
     const double distance = SizeOf(*list) * static_cast<double>(state.range(1)) / 100.0;
     const int side = state.range(2) ? list->clockwise : 1 - list->clockwise;
+    const OffsetStaging staging = state.range(3) ? OffsetStaging::Staged : OffsetStaging::OneGo;
     for (auto _ : state) {
         Results results;
-        benchmark::DoNotOptimize(list->Offset(distance, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed,
-                                              state.range(3) ? OffsetStaging::Staged : OffsetStaging::OneGo));
+        benchmark::DoNotOptimize(list->Offset(distance, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed, staging));
     }
     state.counters["segments"] = list->GetCount();
+    // The offset of a closed outline is closed loops, at the geometry
+    // tolerance the caller works at: "loops" counts what one offset gave,
+    // "closed" how many of them end where they start.
+    Results results;
+    list->Offset(distance, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed, staging);
+    int closed = 0;
+    for (const auto& r : results)
+        closed += r->IsClosed();
+    state.counters["loops"] = static_cast<double>(results.size());
+    state.counters["closed"] = closed;
 }
 
 int RunOffset(const CCurveList& list, PairSearch search)
@@ -325,15 +340,21 @@ public:
             if (run.error_occurred || !(single || least) || segments == run.counters.end())
                 continue;
             // The time unit is milliseconds for every case.
-            m_cases[run.run_name.function_name].push_back(
-                {static_cast<int64_t>(segments->second.value), run.GetAdjustedCPUTime()});
+            const auto loops = run.counters.find("loops"), closed = run.counters.find("closed");
+            const bool counted = loops != run.counters.end() && closed != run.counters.end();
+            m_cases[run.run_name.function_name].push_back({static_cast<int64_t>(segments->second.value),
+                                                           run.GetAdjustedCPUTime(),
+                                                           counted ? static_cast<int>(loops->second.value) : -1,
+                                                           counted ? static_cast<int>(closed->second.value) : -1});
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %9s %12s %8s\n", "case", "segments", "cpu ms", "growth");
+        std::printf("\n%-26s %9s %12s %8s %12s %13s\n", "case", "segments", "cpu ms", "growth", "closed loops",
+                    "goal ms");
+        int open = 0, goals = 0, met = 0;
         for (auto& [name, sizes] : m_cases) {
             // Interleaved repetitions report the sizes of a case in any order.
             std::sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) { return a.n < b.n; });
@@ -343,17 +364,53 @@ public:
                     const double n = static_cast<double>(sizes[k].n), m = static_cast<double>(sizes[k - 1].n);
                     const double growth = (sizes[k].ms / sizes[k - 1].ms) / ((n * std::log(n)) / (m * std::log(m)));
                     std::printf(" %8.2f", growth);
+                } else {
+                    std::printf(" %8s", "");
+                }
+                if (sizes[k].loops >= 0) {
+                    std::printf(" %5d of %-4d%s", sizes[k].closed, sizes[k].loops,
+                                sizes[k].closed < sizes[k].loops ? " OPEN" : "     ");
+                    open += sizes[k].loops - sizes[k].closed;
+                }
+                if (const double goal = GoalOf(name, sizes[k].n); goal > 0.0) {
+                    const bool meets = sizes[k].ms <= goal;
+                    std::printf(" %8.2f %s", goal, meets ? "met" : "MISSED");
+                    ++goals;
+                    met += meets;
                 }
                 std::printf("\n");
             }
         }
         std::printf("growth: time ratio over the n log n ratio from the size before (1 = n log n)\n");
+        std::printf("closed loops: of the loops one offset gave, those that end where they start; "
+                    "%d open\n", open);
+        std::printf("goal ms: the time a case should take on the goals' machine class; %d of %d met\n", met,
+                    goals);
     }
 
 private:
+    // The goal of a case at a size in CPU ms, or 0 for none. A shape's
+    // segment count lies near the size asked for (a stroke outline has a few
+    // more): the size is the nearest power of ten.
+    static double GoalOf(const std::string& name, int64_t segments)
+    {
+        if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos || segments <= 0)
+            return 0.0;
+        const int64_t n = static_cast<int64_t>(std::pow(10.0, std::round(std::log10(static_cast<double>(segments)))));
+        if (name.find("/stroke_") != std::string::npos)
+            return n == 1000 ? 0.5 : n == 10000 ? 7.0 : n == 100000 ? 90.0 : 0.0;
+        const bool onePercent = name.find("_1pct_") != std::string::npos;
+        if (onePercent && n == 1000 &&
+            (name.find("/polygon_") != std::string::npos || name.find("/gear_") != std::string::npos))
+            return 1.3;
+        return 0.0;
+    }
+
     struct Size {
         int64_t n;
         double ms;
+        int loops;  // -1: not counted (cases other than the distance ones)
+        int closed;
     };
     std::map<std::string, std::vector<Size>> m_cases;
 };

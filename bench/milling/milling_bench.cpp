@@ -20,6 +20,10 @@
 // on, "growth_vs_nlogn": the time's growth from the previous size over the
 // growth of n log n (1 or less: no worse than n log n).
 //
+// The pocket rows of 100 and 1 000 segments also report their goal
+// ("goal_ms": CPU ms on a machine of the class the goals were set on, 2 and
+// 15) and "goal_met" (1: the time meets it).
+//
 // Baseline, in the same run: the pocket of the same part with every arc
 // approximated by chords within 0.001, cleared by repeated plain offsets of
 // the boundary (inwards) and the islands (outwards) by the tool radius plus
@@ -244,6 +248,11 @@ void Toolpath(benchmark::State& state, const char* family, Chains (*make)(int), 
     state.counters["islands"] = static_cast<double>(part.size() - 1);
     state.counters["moves"] = static_cast<double>(moves);
     ReportGrowth(state, family, n, seconds);
+    if (pocket && (state.range(0) == 100 || state.range(0) == 1000)) {
+        const double goal = state.range(0) == 100 ? 2.0 : 15.0;
+        state.counters["goal_ms"] = goal;
+        state.counters["goal_met"] = seconds * 1e3 <= goal ? 1.0 : 0.0;
+    }
     if (pocket && state.range(0) <= kLargestBaseline) {
         const double baseline = BaselineSeconds(part);
         state.counters["baseline_ms"] = baseline * 1e3;

@@ -112,6 +112,9 @@ BOOL CNuvexApp::InitInstance()
     UseProgramFolder();
     OnStartupStep(StartupStep::ProgramFolder);
     LoadLanguageChoice();
+    // What the settings file and the language files could not give is told
+    // on stderr now and in the first message box.
+    ReportStoreProblems();
     OnStartupStep(StartupStep::LanguageLoaded);
 
     // 3-5. OLE, the control containers and the profile.
@@ -197,6 +200,9 @@ BOOL CNuvexApp::InitInstance()
     frame->ShowAtKeptPlace();
     frame->UpdateWindow();
     OnStartupStep(StartupStep::MainWindowShown);
+    // From now on problems with the program's files are shown as they come,
+    // those of the start-up first.
+    ShowProblemsWith([this](const std::string& text) { m_prompts->ShowMessage(text, PromptButtons::Ok); });
     return TRUE;
 }
 
@@ -216,6 +222,9 @@ BOOL CNuvexApp::OnIdle(LONG count)
 int CNuvexApp::ExitInstance()
 {
     SaveAddinConfigs();
+    // A settings file that could not take the bar layout or the recent
+    // files says so.
+    ReportStoreProblems();
     DestroyHostApplication();
     return CWinApp::ExitInstance();
 }
@@ -350,6 +359,7 @@ void CNuvexApp::ShowPropertiesPanel()
     CNuvexDoc* document = GetActiveDocument();
     const PropertiesPage page = ::ShowPropertiesPanel(HostApplication(), document != nullptr ? document->GetHostDocument() : nullptr,
                                                       LanguageTable());
+    SetPropertiesPane(page.group, page.item);
     m_propertiesPanel = page.panel;
     m_selectedCount = page.selectedCount;
 }

@@ -45,8 +45,40 @@ const char* DescribeFileError(DocumentFileError error)
         return "the saved file cannot replace the old one";
     case DocumentFileError::OutOfMemory:
         return "not enough memory for the file";
+    case DocumentFileError::NoFileTypeHandler:
+        return "no add-in reads or writes files of this type";
+    case DocumentFileError::HandlerFailed:
+        return "the add-in that handles this type of file refused it";
     }
     return "unknown error";
+}
+
+std::string DescribeFileFailure(const DocumentFileFailure& failure)
+{
+    std::string text = failure.saving ? "The drawing cannot be saved as \"" : "The drawing \"";
+    text += failure.path;
+    text += failure.saving ? "\": " : "\" cannot be opened: ";
+    switch (failure.error) {
+    case DocumentFileError::CannotOpen:
+        text += failure.saving ? "no file can be made in its folder" : "the file cannot be read";
+        break;
+    case DocumentFileError::Truncated:
+    case DocumentFileError::ImpossibleCount:
+        text += DescribeFileError(failure.error);
+        text += " (at byte " + std::to_string(failure.offset) + "); it is damaged or is not a drawing";
+        break;
+    default:
+        text += DescribeFileError(failure.error);
+        break;
+    }
+    if (failure.systemError != 0) {
+        text += " (";
+        text += std::strerror(failure.systemError);
+        text += ")";
+    }
+    text += failure.saving ? ". No file was changed and the drawing keeps its changes."
+                           : ". Nothing was opened.";
+    return text;
 }
 
 std::string PathExtension(const std::string& path)
@@ -310,7 +342,7 @@ std::string FileSystemPath(const char* path)
     return result;
 }
 
-BOOL RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code)
+DocumentFileError RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code)
 {
     const std::string extension = PathExtension(path);
     const uint32_t bit = code == kFileOpenCode ? kFileTypeOpens : kFileTypeSaves;
@@ -320,20 +352,20 @@ BOOL RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code)
         }
         IClassFactory* factory = document.Services().GetClassFactoryForAddin(handler.addin);
         if (factory == nullptr) {
-            return FALSE;
+            return DocumentFileError::HandlerFailed;
         }
         ComPtr<IAddinCommand> command;
         if (FAILED(factory->CreateInstance(nullptr, handler.handler, command.ReceiveVoid())) || !command) {
-            return FALSE;
+            return DocumentFileError::HandlerFailed;
         }
         if (command->Create(document.GetHostDocument(), code, 0) != S_OK) {
-            return FALSE;
+            return DocumentFileError::HandlerFailed;
         }
         LONG state = kResultNotHandled;
         const HRESULT result = command->OnEvent(code, const_cast<char*>(path), 1, 0, &state);
-        return result == S_OK ? TRUE : FALSE;
+        return result == S_OK ? DocumentFileError::None : DocumentFileError::HandlerFailed;
     }
-    return FALSE;
+    return DocumentFileError::NoFileTypeHandler;
 }
 
 } // namespace document_file

@@ -45,6 +45,7 @@ constexpr LONG kFileOpenCode = 1;
 constexpr LONG kFileSaveCode = 2;
 // The add-in route for an extension the document does not read itself:
 // the first handler registered for the extension and the direction runs.
-BOOL RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code);
+// None when it accepted the path.
+DocumentFileError RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code);
 
 } // namespace document_file

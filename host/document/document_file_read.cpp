@@ -1,15 +1,20 @@
 // Reading the "nvx" document file: after the framing check of the whole
 // file, the second pass creates each object and its children through the
-// class factories the file names, leaves out records of unknown classes,
-// and lets references resolve once every record is in.
+// class factories the file names, leaves out records of unknown classes
+// and records whose objects refuse their data (counting those by kind), and
+// lets references resolve once every record is in.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "host/document/document_file_internal.h"
 #include "host/document/host_document.h"
 #include "host/document/nuvex_doc.h"
 #include "host/document/pooled_entity_record.h"
+#include "ientitycomponent.h"
 #include "objectmodel/entity_record.h"
 
 using namespace document_file;
@@ -21,8 +26,17 @@ class FileForReading {
 public:
     explicit FileForReading(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
+        if (m_fd < 0) {
+            m_systemError = errno;
+            return;
+        }
         struct stat info {};
-        if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (::fstat(m_fd, &info) != 0) {
+            m_systemError = errno;
+        } else if (!S_ISREG(info.st_mode)) {
+            // A folder (or a device) where the drawing should be.
+            m_systemError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        } else {
             m_size = static_cast<size_t>(info.st_size);
             m_usable = true;
         }
@@ -39,11 +53,13 @@ public:
     bool Usable() const { return m_usable; }
     int Descriptor() const { return m_fd; }
     size_t Size() const { return m_size; }
+    int SystemError() const { return m_systemError; }
 
 private:
     int m_fd;
     size_t m_size = 0;
     bool m_usable = false;
+    int m_systemError = 0;
 };
 
 // A new object of the class that factory makes for iid, as the interface
@@ -100,20 +116,47 @@ private:
 // One record as the second pass reads it: the class factory the file names
 // for it, the interface, and its data (taken only when there is a factory).
 struct LoadedRecord {
+    CLSID factoryId{};
     IClassFactory* factory = nullptr;
     IID iid{};
     uint32_t size = 0;
     const BYTE* data = nullptr;
 };
 
+// What a person calls the objects of a class, for the notice of records
+// left out; classes the host does not know are named by their ids.
+std::string KindOfRecord(const CLSID& factory, const IID& iid, bool child)
+{
+    struct Kind {
+        const IID* iid;
+        const char* name;
+    };
+    static const Kind kKinds[] = {
+        {&IID_IModelObject, "model"},
+        {&IID_IIdGroup, "group reference"},
+        {&IID_IAttributeSet, "attribute set"},
+        {&IID_ICollectionB, "colour"},
+        {&IID_ICollectionC, "named collection"},
+        {&IID_ILineEntity, "line"},
+        {&IID_IArcEntity, "arc"},
+        {&IID_ICurveSetEntity, "curve set"},
+    };
+    for (const Kind& kind : kKinds) {
+        if (*kind.iid == iid) {
+            return kind.name;
+        }
+    }
+    return std::string(child ? "attached item" : "object") + " of class " + GuidToText(factory) + " " +
+           GuidToText(iid);
+}
+
 DocumentFileCheck ReadLoadedRecord(DocumentByteReader& reader, FactoryCache& factories, LoadedRecord& record)
 {
     const size_t start = reader.Position();
-    CLSID factoryId{};
     record = LoadedRecord{};
-    DocumentFileCheck check = ReadRecordHeader(reader, factoryId, record.iid, record.size);
+    DocumentFileCheck check = ReadRecordHeader(reader, record.factoryId, record.iid, record.size);
     if (check.error == DocumentFileError::None) {
-        record.factory = factories.Find(factoryId);
+        record.factory = factories.Find(record.factoryId);
         check = ReadRecordData(reader, start, record.size, record.factory != nullptr, record.data);
     }
     return check;
@@ -127,20 +170,73 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
         return FALSE;
     }
     if (PathExtension(path) != kDocumentExtension) {
-        return RunFileTypeHandler(*this, path, kFileOpenCode);
+        const DocumentFileError error = RunFileTypeHandler(*this, path, kFileOpenCode);
+        if (error != DocumentFileError::None) {
+            SetFileFailure({false, path, error, 0, 0});
+            ReportFileProblem(m_lastFileMessage);
+            return FALSE;
+        }
+        return TRUE;
     }
     FileForReading file(FileSystemPath(path));
     if (!file.Usable()) {
-        m_lastFileError = DocumentFileError::CannotOpen;
+        SetFileFailure({false, path, DocumentFileError::CannotOpen, 0, file.SystemError()});
+        ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
     DocumentByteReader reader(file.Descriptor(), file.Size());
-    if (!ReadDocument(reader)) {
+    DocumentFileCheck check;
+    if (!ReadDocument(reader, &check)) {
+        SetFileFailure({false, path, check.error, check.offset, 0});
+        ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
     m_hasFile = TRUE;
     m_bModified = FALSE;
+    // What was left out is not saved over the file without the person's
+    // choice of name: the file keeps the records that could not be read,
+    // for repair or for a later version of the add-in that reads them.
+    m_needsNewName = FALSE;
+    for (const LeftOutRecords& entry : m_leftOut) {
+        m_needsNewName = entry.refused ? TRUE : m_needsNewName;
+    }
+    if (!m_leftOut.empty()) {
+        ReportFileProblem(DescribeLeftOut(path));
+    }
     return TRUE;
+}
+
+void CNuvexDoc::CountLeftOut(std::string kind, bool refused)
+{
+    for (LeftOutRecords& entry : m_leftOut) {
+        if (entry.kind == kind && entry.refused == refused) {
+            ++entry.count;
+            return;
+        }
+    }
+    m_leftOut.push_back({std::move(kind), 1, refused});
+}
+
+std::string CNuvexDoc::DescribeLeftOut(const std::string& path) const
+{
+    if (m_leftOut.empty()) {
+        return {};
+    }
+    size_t total = 0;
+    bool anyRefused = false;
+    std::string kinds;
+    for (const LeftOutRecords& entry : m_leftOut) {
+        total += entry.count;
+        anyRefused = anyRefused || entry.refused;
+        kinds += kinds.empty() ? "" : ", ";
+        kinds += std::to_string(entry.count) + " " + entry.kind + (entry.count == 1 ? "" : "s");
+        kinds += entry.refused ? " (could not be read)" : " (no loaded add-in makes them)";
+    }
+    std::string text = "The drawing \"" + path + "\" was opened without " + std::to_string(total) +
+                       (total == 1 ? " record: " : " records: ") + kinds + ".";
+    text += anyRefused ? " The file itself is unchanged; saving asks for a new name so that it stays as it is."
+                       : " Saving the drawing under this name drops them.";
+    return text;
 }
 
 BOOL CNuvexDoc::LoadDocumentBytes(const BYTE* data, size_t size)
@@ -149,8 +245,12 @@ BOOL CNuvexDoc::LoadDocumentBytes(const BYTE* data, size_t size)
     return ReadDocument(reader);
 }
 
-BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader)
+BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader) { return ReadDocument(reader, nullptr); }
+
+BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, DocumentFileCheck* fault)
 {
+    m_leftOut.clear();
+    m_lastFileMessage.clear();
     // First pass: the framing of every record, before anything changes.
     ParsedDocumentFile parsed;
     DocumentFileCheck check = CheckDocumentFile(reader, parsed);
@@ -159,6 +259,9 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader)
     }
     if (check.error != DocumentFileError::None) {
         m_lastFileError = check.error;
+        if (fault != nullptr) {
+            *fault = check;
+        }
         return FALSE;
     }
     // Second pass: the objects. It meets a fault only when the file
@@ -167,7 +270,11 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader)
     check = LoadRecords(reader, parsed.objectCount);
     if (check.error != DocumentFileError::None) {
         ResetDocument();
+        m_leftOut.clear();
         m_lastFileError = check.error;
+        if (fault != nullptr) {
+            *fault = check;
+        }
         return FALSE;
     }
     m_lastFileError = DocumentFileError::None;
@@ -193,6 +300,7 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
     m_skippedFileIndexes.clear();
     FactoryCache factories(m_services);
     CHolderArena holders;
+    std::vector<ComPtr<IObjectBase>> refused;
     DocumentFileCheck check;
     for (size_t k = 0; k < objectCount && check.error == DocumentFileError::None; ++k) {
         m_recordsRead = k;
@@ -202,15 +310,25 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
             break;
         }
         ComPtr<IObjectBase> object = CreateFromFile<IObjectBase>(record.factory, record.iid, IID_IObjectBase);
+        bool refusedData = false;
         if (object) {
             object->SetHostDocument(host);
-            object->Load(record.size, record.data);
+            if (FAILED(object->Load(record.size, record.data))) {
+                // The object refused its data: it would stand in the
+                // drawing with default content and be saved so. It still
+                // hears when the read ends, so that it can say why.
+                refused.push_back(std::move(object));
+                object.Reset();
+                refusedData = true;
+            }
         }
         size_t childCount = 0;
         check = ReadChildCount(reader, childCount);
         if (!object) {
-            // Unknown class: the record and its children are left out; the
-            // file indexes of later records stay as they are.
+            // Unknown class or refused data: the record and its children
+            // are left out (a refused one is counted); the file indexes of
+            // later records stay as they are.
+            CountLeftOut(KindOfRecord(record.factoryId, record.iid, false), refusedData);
             m_skippedFileIndexes.push_back(static_cast<int32_t>(k));
             for (size_t j = 0; j < childCount && check.error == DocumentFileError::None; ++j) {
                 check = SkipRecord(reader);
@@ -228,9 +346,13 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
             ComPtr<ICollectionBase> child =
                 CreateFromFile<ICollectionBase>(childRecord.factory, childRecord.iid, IID_ICollectionBase);
             if (!child) {
+                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), false);
                 continue;
             }
-            child->Load(host, childRecord.size, childRecord.data);
+            if (FAILED(child->Load(host, childRecord.size, childRecord.data))) {
+                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), true);
+                continue;
+            }
             holder->AddChild(child.Get());
         }
         m_objects.push_back(ObjectListEntry{0, static_cast<int32_t>(k), std::move(holder)});
@@ -276,6 +398,9 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
                 --childCount;
             }
         }
+    }
+    for (const ComPtr<IObjectBase>& object : refused) {
+        object->SetHostDocument(nullptr);
     }
     m_reading = FALSE;
     m_skippedFileIndexes.clear();

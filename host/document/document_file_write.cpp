@@ -42,6 +42,8 @@ public:
     explicit FileSink(int fd) : m_fd(fd), m_buffer(kInitialCapacity) {}
 
     bool Ok() const { return m_ok; }
+    // Why the first failed write failed.
+    int SystemError() const { return m_systemError; }
 
     // A place for count bytes in the buffer, valid until the next call.
     BYTE* Claim(size_t count)
@@ -78,6 +80,7 @@ public:
             }
             if (written <= 0) {
                 m_ok = false;
+                m_systemError = written < 0 ? errno : ENOSPC;
                 break;
             }
             done += static_cast<size_t>(written);
@@ -91,6 +94,7 @@ private:
     std::vector<BYTE> m_buffer;
     size_t m_used = 0;
     bool m_ok = true;
+    int m_systemError = 0;
 };
 
 // The temporary file of a save; removed unless it was renamed into place.
@@ -101,6 +105,7 @@ public:
         m_fd = ::mkstemp(m_name.data());
         m_created = m_fd >= 0;
         if (m_fd < 0) {
+            m_systemError = errno;
             return;
         }
         // New files get read and write permission as the umask allows; an
@@ -134,20 +139,44 @@ public:
     {
         const int fd = m_fd;
         m_fd = -1;
-        return ::close(fd) == 0;
+        if (::close(fd) != 0) {
+            m_systemError = errno;
+            return false;
+        }
+        return true;
     }
     bool RenameTo(const std::string& target)
     {
         m_renamed = ::rename(m_name.c_str(), target.c_str()) == 0;
+        if (!m_renamed) {
+            m_systemError = errno;
+        }
         return m_renamed;
     }
+    // Why making, closing or renaming the file failed.
+    int SystemError() const { return m_systemError; }
 
 private:
     std::string m_name;
     int m_fd = -1;
     bool m_created = false;
     bool m_renamed = false;
+    int m_systemError = 0;
 };
+
+// A reference that names no object saves as (-1, -1) and reports the
+// failure to make it; the file carries that form (it loads as no group), so
+// such a child does not fail the save. Any other child that cannot save
+// its data does.
+bool IsSavedAsNoReference(ICollectionBase* child, const BYTE* data, uint32_t size)
+{
+    static const BYTE kNoReference[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    ComPtr<IIdGroup> group;
+    if (size != sizeof kNoReference || FAILED(child->QueryInterface(IID_IIdGroup, group.ReceiveVoid())) || !group) {
+        return false;
+    }
+    return std::memcmp(data, kNoReference, sizeof kNoReference) == 0;
+}
 
 } // namespace
 
@@ -157,12 +186,17 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
         return FALSE;
     }
     if (PathExtension(path) != kDocumentExtension) {
-        return RunFileTypeHandler(*this, path, kFileSaveCode);
+        const DocumentFileError error = RunFileTypeHandler(*this, path, kFileSaveCode);
+        if (error != DocumentFileError::None) {
+            SaveFailed({true, path, error, 0, 0});
+            return FALSE;
+        }
+        return TRUE;
     }
     const std::string target = FileSystemPath(path);
     TemporaryFile file(target);
     if (!file.Opened()) {
-        m_lastFileError = DocumentFileError::CannotOpen;
+        SaveFailed({true, path, DocumentFileError::CannotOpen, 0, file.SystemError()});
         return FALSE;
     }
 
@@ -243,10 +277,12 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
             sink.WriteU32(entry.size);
             BYTE* childPlace = sink.Claim(entry.size);
             std::memset(childPlace, 0, entry.size);
-            // A group reference whose model is not written stores
-            // (-1, -1) and says so; the file stays consistent and the
-            // reference loads as no group, so the save goes on.
-            entry.child->Save(host, childPlace);
+            // A child that cannot save its data fails the save: its record
+            // would hold zeros in place of its content.
+            if (FAILED(entry.child->Save(host, childPlace)) &&
+                !IsSavedAsNoReference(entry.child, childPlace, entry.size)) {
+                objectsSaved = false;
+            }
             sink.Commit(entry.size);
         }
     }
@@ -258,18 +294,23 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
     m_fileIndexByObject.clear();
 
     if (!objectsSaved) {
-        m_lastFileError = DocumentFileError::ObjectSaveFailed;
+        SaveFailed({true, path, DocumentFileError::ObjectSaveFailed, 0, 0});
         return FALSE;
     }
-    if (!sink.Ok() || !file.Close()) {
-        m_lastFileError = DocumentFileError::WriteFailed;
+    if (!sink.Ok()) {
+        SaveFailed({true, path, DocumentFileError::WriteFailed, 0, sink.SystemError()});
+        return FALSE;
+    }
+    if (!file.Close()) {
+        SaveFailed({true, path, DocumentFileError::WriteFailed, 0, file.SystemError()});
         return FALSE;
     }
     if (!file.RenameTo(target)) {
-        m_lastFileError = DocumentFileError::ReplaceFailed;
+        SaveFailed({true, path, DocumentFileError::ReplaceFailed, 0, file.SystemError()});
         return FALSE;
     }
     m_lastFileError = DocumentFileError::None;
+    m_lastFileMessage.clear();
     m_bModified = FALSE;
     m_hasFile = TRUE;
     return TRUE;

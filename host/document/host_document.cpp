@@ -37,6 +37,8 @@ HRESULT CHostDocument::QueryInterface(REFIID iid, void** out)
         *out = static_cast<IHostDocument*>(this);
     } else if (iid == IID_IDocumentFileIndex) {
         *out = static_cast<IDocumentFileIndex*>(this);
+    } else if (iid == IID_IDocumentModified) {
+        *out = static_cast<IDocumentModified*>(this);
     } else {
         *out = nullptr;
         return E_NOINTERFACE;
@@ -323,6 +325,21 @@ HRESULT CHostDocument::RemoveObject(IEntityRecord* holder)
             m_document.RemoveObjectAt(static_cast<int32_t>(i - 1));
         }
     }
+    return S_OK;
+}
+
+HRESULT CHostDocument::SetModified()
+{
+    m_document.SetModifiedFlag(TRUE);
+    return S_OK;
+}
+
+HRESULT CHostDocument::IsModified(BOOL* modified)
+{
+    if (modified == nullptr) {
+        return E_POINTER;
+    }
+    *modified = m_document.IsModified();
     return S_OK;
 }
 

@@ -10,18 +10,19 @@
 #pragma once
 
 #include "idocumentfileindex.h"
+#include "idocumentmodified.h"
 #include "ihost.h"
 #include "objectmodel/reference_count.h"
 
 class CNuvexDoc;
 
-class CHostDocument : public IHostDocument, public IDocumentFileIndex {
+class CHostDocument : public IHostDocument, public IDocumentFileIndex, public IDocumentModified {
 public:
     explicit CHostDocument(CNuvexDoc& document) : m_document(document) {}
     CHostDocument(const CHostDocument&) = delete;
     CHostDocument& operator=(const CHostDocument&) = delete;
 
-    // IUnknown: IHostDocument and IDocumentFileIndex.
+    // IUnknown: IHostDocument, IDocumentFileIndex and IDocumentModified.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
@@ -111,6 +112,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetEventConnectionPoint(IConnectionPoint** point) override;
     HRESULT STDMETHODCALLTYPE GetFirstView(IHostView** view) override;
     HRESULT STDMETHODCALLTYPE GetApplication(IHostApplication** application) override;
+
+    // IDocumentModified: the document's own modified flag.
+    HRESULT STDMETHODCALLTYPE SetModified() override;
+    HRESULT STDMETHODCALLTYPE IsModified(BOOL* modified) override;
 
     // IDocumentFileIndex
     HRESULT STDMETHODCALLTYPE GetFileIndexOf(IUnknown* object, int32_t* fileIndex) override;

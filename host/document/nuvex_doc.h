@@ -149,6 +149,9 @@ public:
     // Saves under path, or asks for a name when path is null or empty;
     // replace: the document takes the name. FALSE when cancelled or failed.
     virtual BOOL SaveUnderName(CNuvexDoc& document, LPCSTR path, BOOL replace) = 0;
+    // Shows the person what went wrong with a file of the document (or
+    // what was left out of it) in a message with an OK button.
+    virtual void ReportFileProblem(CNuvexDoc& document, const std::string& text) = 0;
 
 protected:
     ~IDocumentCloseFlow() = default;
@@ -194,8 +197,32 @@ public:
     // Checks the whole file, then resets the document and loads it, without
     // the flags; on FALSE LastFileError says why and nothing is loaded.
     BOOL ReadDocument(DocumentByteReader& reader);
+    // The same, with the fault and where it was found when it fails.
+    BOOL ReadDocument(DocumentByteReader& reader, DocumentFileCheck* fault);
     // Why the last native open or save failed (None after success).
     DocumentFileError LastFileError() const { return m_lastFileError; }
+    // The message for the last failed open or save (empty after success):
+    // the file, what failed and why. The program shows it through the
+    // close flow.
+    const std::string& LastFileMessage() const { return m_lastFileMessage; }
+
+    // Records of the last file read that were left out: their objects (or
+    // children) refused their data, or no loaded add-in makes their class.
+    // One entry per kind and cause, in the order first met.
+    struct LeftOutRecords {
+        std::string kind;
+        size_t count = 0;
+        // The object refused its data (else its class is not made here).
+        bool refused = false;
+    };
+    const std::vector<LeftOutRecords>& LeftOutOnRead() const { return m_leftOut; }
+    // The notice of what was left out, naming the file; empty when nothing was.
+    std::string DescribeLeftOut(const std::string& path) const;
+    // A drawing opened with records whose data was refused is not saved
+    // over its file until the person chose a name: its first Save asks as
+    // Save As does.
+    BOOL NeedsNewName() const { return m_needsNewName; }
+    void SetNeedsNewName(BOOL needs) { m_needsNewName = needs; }
 
     // Undo history: see nuvex_doc_undo.cpp.
     void CommitUndoStep();
@@ -391,6 +418,14 @@ private:
     // The second pass of ReadDocument: creates the objects of a checked
     // file.
     DocumentFileCheck LoadRecords(DocumentByteReader& reader, size_t objectCount);
+    // Counts one record of a kind as left out of the read.
+    void CountLeftOut(std::string kind, bool refused);
+    // Keeps the failure of an open or save and its message.
+    void SetFileFailure(DocumentFileFailure failure);
+    // Tells the person through the close flow, when the program has one.
+    void ReportFileProblem(const std::string& text);
+    // Keeps the failure of a save and tells the person.
+    void SaveFailed(DocumentFileFailure failure);
     void ReleaseObjectLists();
     // Applies one change entry to the object list; each entry is its own
     // inverse.
@@ -449,6 +484,9 @@ private:
     std::unique_ptr<CHostEntitySet> m_selectionHandler;
     CSnapEngine m_snapEngine;
     DocumentFileError m_lastFileError = DocumentFileError::None;
+    std::string m_lastFileMessage;
+    std::vector<LeftOutRecords> m_leftOut;
+    BOOL m_needsNewName = FALSE;
     IRootEventHandler* m_rootHandler = nullptr;
     CVector3 m_lastTypedPoint;
     uint32_t m_paintingContext = 0;

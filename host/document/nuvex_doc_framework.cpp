@@ -46,3 +46,22 @@ void CNuvexDoc::OnCloseDocument()
 }
 
 COleServerItem* CNuvexDoc::OnGetEmbeddedItem() { return new CNuvexSrvrItem(this); }
+
+void CNuvexDoc::SetFileFailure(DocumentFileFailure failure)
+{
+    m_lastFileError = failure.error;
+    m_lastFileMessage = DescribeFileFailure(failure);
+}
+
+void CNuvexDoc::ReportFileProblem(const std::string& text)
+{
+    if (m_closeFlow != nullptr && !text.empty()) {
+        m_closeFlow->ReportFileProblem(*this, text);
+    }
+}
+
+void CNuvexDoc::SaveFailed(DocumentFileFailure failure)
+{
+    SetFileFailure(std::move(failure));
+    ReportFileProblem(m_lastFileMessage);
+}

@@ -3,7 +3,9 @@
 #include "host/shell/addin_host.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "host/document/nuvex_doc.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kClassesKey = "CLSID";
 constexpr const char* kLanguageChoiceFile = "Language\\language.txt";
 constexpr const char* kHostLanguageTable = "nuvex.txt";
 struct FileCloser {
@@ -69,17 +70,10 @@ BOOL CAddinHost::FindProgramFolder()
 void CAddinHost::UseProgramFolder()
 {
     if (!FindProgramFolder()) {
-        // No installation names the folder: the program's own, remembered
-        // for the next start.
+        // No folder was set by the person: the program's own. It is not
+        // written to the settings, so every copy of the program (a rebuilt
+        // one among them) runs with the add-ins and stores beside it.
         m_programFolder = ProgramFolderOfExecutable();
-        HKEY created = nullptr;
-        const std::string keyName = std::string(kClassesKey) + "\\" + kProgramFolderClassKey;
-        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, keyName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                            nullptr, &created, nullptr) == ERROR_SUCCESS) {
-            OpenedKey key(created);
-            RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_programFolder.c_str()),
-                           static_cast<DWORD>(m_programFolder.size() + 1));
-        }
     }
     // A folder that cannot be entered leaves the current directory as it is.
     if (!m_programFolder.empty()) {
@@ -87,13 +81,59 @@ void CAddinHost::UseProgramFolder()
     }
 }
 
+void CAddinHost::ReportProblem(const std::string& text)
+{
+    std::fprintf(stderr, "nuvex: %s\n", text.c_str());
+    if (m_showProblem) {
+        m_showProblem(text);
+    } else {
+        m_pendingProblems.push_back(text);
+    }
+}
+
+void CAddinHost::ShowProblemsWith(std::function<void(const std::string&)> show)
+{
+    m_showProblem = std::move(show);
+    if (!m_showProblem || m_pendingProblems.empty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& problem : m_pendingProblems) {
+        text += text.empty() ? "" : "\n\n";
+        text += problem;
+    }
+    m_pendingProblems.clear();
+    m_showProblem(text);
+}
+
+void CAddinHost::ReportStoreProblems()
+{
+    for (const std::string& problem : m_language.TakeProblems()) {
+        ReportProblem(problem);
+    }
+    for (const std::string& problem : TakeRegistryProblems()) {
+        ReportProblem(problem);
+    }
+}
+
 void CAddinHost::LoadLanguageChoice()
 {
     m_language.SetChosenLanguage(m_language.DefaultLanguage());
-    if (std::unique_ptr<FILE, FileCloser> file{OpenCFile(kLanguageChoiceFile, "r")}) {
+    errno = 0;
+    std::unique_ptr<FILE, FileCloser> file{OpenCFile(kLanguageChoiceFile, "r")};
+    if (!file && errno != 0 && errno != ENOENT) {
+        ReportProblem(std::string("The language choice \"") + NativePath(kLanguageChoiceFile) + "\" cannot be read (" +
+                      std::strerror(errno) + "); English is used.");
+    }
+    if (file) {
         // The first word, as long as a language key can sensibly be.
         char word[64] = {};
-        if (std::fscanf(file.get(), "%63s", word) == 1 && word[0] != '\0') {
+        const int scanned = std::fscanf(file.get(), "%63s", word);
+        if (std::ferror(file.get())) {
+            ReportProblem(std::string("The language choice \"") + NativePath(kLanguageChoiceFile) +
+                          "\" cannot be read (" + std::strerror(errno != 0 ? errno : EIO) + "); English is used.");
+        }
+        if (scanned == 1 && word[0] != '\0') {
             std::string chosen(word);
             for (char& c : chosen) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -102,6 +142,9 @@ void CAddinHost::LoadLanguageChoice()
         }
     }
     m_language.Load(kHostLanguageTable, TRUE);
+    for (const std::string& problem : m_language.TakeProblems()) {
+        ReportProblem(problem);
+    }
 }
 
 BOOL CAddinHost::SaveLanguageChoice(const std::string& key)
@@ -112,16 +155,25 @@ BOOL CAddinHost::SaveLanguageChoice(const std::string& key)
     // Written beside the old file and put in its place, so that a failed
     // write keeps the old choice.
     const std::string written = std::string(kLanguageChoiceFile) + ".new";
+    const auto failed = [this](int error) {
+        ReportProblem(std::string("The language choice cannot be saved in \"") + NativePath(kLanguageChoiceFile) +
+                      "\" (" + std::strerror(error != 0 ? error : EIO) + "); the earlier choice is kept.");
+        return FALSE;
+    };
+    errno = 0;
     std::unique_ptr<FILE, FileCloser> file{OpenCFile(written.c_str(), "w")};
     if (!file) {
-        return FALSE;
+        return failed(errno);
     }
     const std::string text = key + "\n";
     const bool complete = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    int error = complete ? 0 : errno;
     const bool closed = std::fclose(file.release()) == 0;
+    error = error != 0 || closed ? error : errno;
     if (!complete || !closed || std::rename(NativePath(written).c_str(), NativePath(kLanguageChoiceFile).c_str()) != 0) {
+        error = error != 0 ? error : errno;
         std::remove(NativePath(written).c_str());
-        return FALSE;
+        return failed(error);
     }
     return TRUE;
 }

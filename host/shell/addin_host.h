@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ struct CAddinRecord {
     // 1 once the class id was confirmed (its class object obtained from the
     // configuration file's id, or the id found in the registry).
     uint32_t classIdKnownFlag = 0;
+    // The configuration file is there but could not be read: it is kept
+    // aside before it is written again, and not written without an id.
+    bool configDamaged = false;
 };
 
 // The command table's entry: add-in index, the add-in's own command number,
@@ -93,8 +97,8 @@ public:
     // The default value of the program's class key among the registered
     // classes; FALSE, with the folder left empty, when there is none.
     BOOL FindProgramFolder();
-    // The folder the program runs in: the key's, else the executable's,
-    // which is then written back under the key.
+    // The folder the program runs in: the one the person set under the
+    // key, else the executable's (which is not written anywhere).
     void UseProgramFolder();
     const std::string& ProgramFolder() const { return m_programFolder; }
     void SetProgramFolder(std::string folder) { m_programFolder = std::move(folder); }
@@ -106,6 +110,21 @@ public:
     // file kept, when it cannot be written or the key is empty.
     BOOL SaveLanguageChoice(const std::string& key);
     CLanguageTable& LanguageTable() { return m_language; }
+
+    // Problems with the program's files --------------------------------------------------
+    // Tells the person what went wrong with one of the program's files (the
+    // text names the file, where and why): on stderr at once, and in a
+    // message box, at once when ShowProblemsWith has been called, else with
+    // the first box shown.
+    void ReportProblem(const std::string& text);
+    // Problems are shown with `show` from now on; those kept until now are
+    // shown first, in one message.
+    void ShowProblemsWith(std::function<void(const std::string&)> show);
+    // Reports what the language table and the settings file could not read
+    // or write since the last call.
+    void ReportStoreProblems();
+    // The problems kept for the first message box.
+    const std::vector<std::string>& PendingProblems() const { return m_pendingProblems; }
 
     // Add-in manager -------------------------------------------------------------------
     // Finds the modules of "AddIns", learns or registers their class ids and
@@ -163,6 +182,16 @@ public:
     HMENU GetMainMenu() const { return m_mainMenu; }
     void SetMainMenu(HMENU menu) { m_mainMenu = menu; }
 
+    // The pane group and page of the properties page, as start-up found
+    // them; -1 for both while there is none (no add-in offers the group).
+    void SetPropertiesPane(LONG group, LONG item)
+    {
+        m_propertiesGroup = group;
+        m_propertiesItem = item;
+    }
+    LONG PropertiesGroup() const { return m_propertiesGroup; }
+    LONG PropertiesItem() const { return m_propertiesItem; }
+
     // The decision the save-changes dialog leaves for the closing check:
     // non-zero lets the program close. 0 at first.
     int SaveAllResult() const { return m_saveAllResult; }
@@ -211,6 +240,8 @@ private:
 
     std::string m_programFolder;
     CLanguageTable m_language;
+    std::vector<std::string> m_pendingProblems;
+    std::function<void(const std::string&)> m_showProblem;
     std::vector<CAddinRecord> m_addins;
     std::vector<CAddinCommandEntry> m_commands;
     std::vector<SystemVariable> m_variables;
@@ -221,6 +252,8 @@ private:
     HMENU m_mainMenu = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     int m_saveAllResult = 0;
+    LONG m_propertiesGroup = -1;
+    LONG m_propertiesItem = -1;
     IAddin* m_connectingAddin = nullptr;
     std::unique_ptr<CImageStripWindow> m_snapStrip;
     std::vector<ToolbarControlRecord> m_toolbarControls;

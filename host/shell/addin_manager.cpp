@@ -2,8 +2,10 @@
 // ids from their configuration files or from the registration they write
 // themselves, creating and connecting them, and writing the configuration
 // files back at exit.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 
@@ -39,17 +41,46 @@ struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
 };
 
-// The file's first bytes, enough for the words the host reads; nothing
-// when it cannot be opened.
-std::optional<std::string> ReadConfigFile(const std::string& path)
+// A configuration file as read: whether it is there, its first bytes
+// (enough for the words the host reads), and why it could not be read.
+struct ConfigText {
+    bool exists = false;
+    int error = 0;
+    std::string text;
+};
+
+ConfigText ReadConfigFile(const std::string& path)
 {
+    ConfigText config;
+    errno = 0;
     FileHandle file(OpenCFile(path.c_str(), "r"));
     if (!file) {
-        return std::nullopt;
+        config.exists = errno != ENOENT;
+        config.error = errno != ENOENT ? (errno != 0 ? errno : EIO) : 0;
+        return config;
     }
-    std::string text(kMaxConfigBytes, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    return text;
+    config.exists = true;
+    config.text.assign(kMaxConfigBytes, '\0');
+    config.text.resize(std::fread(config.text.data(), 1, config.text.size(), file.get()));
+    if (std::ferror(file.get())) {
+        config.error = errno != 0 ? errno : EIO;
+        config.text.clear();
+    }
+    return config;
+}
+
+// Why a configuration file that is there gives no class id.
+std::string ConfigProblem(const std::string& path, const ConfigText& config)
+{
+    std::string text = "The add-in configuration file \"" + NativePath(path) + "\" ";
+    if (config.error != 0) {
+        text += std::string("cannot be read (") + std::strerror(config.error) + ")";
+    } else if (config.text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        text += "is empty";
+    } else {
+        text += std::string("line 1: does not hold \"") + kAddinConfigKeyword + "\" and a class id";
+    }
+    return text + "; the add-in is registered again from its module.";
 }
 
 // The module's title: its file name without the extension.
@@ -115,11 +146,17 @@ BOOL CAddinHost::LoadAddins()
             const DWORD length = GetFullPathNameA(relative.c_str(), sizeof fullPath, fullPath, nullptr);
             record.modulePath = length > 0 && length < sizeof fullPath ? std::string(fullPath) : relative;
             record.moduleTitle = TitleOf(found.cFileName);
-            if (const std::optional<std::string> text = ReadConfigFile(AddinConfigPath(record.moduleTitle))) {
-                if (const std::optional<CLSID> classId = ReadAddinConfig(*text)) {
+            const std::string configPath = AddinConfigPath(record.moduleTitle);
+            const ConfigText config = ReadConfigFile(configPath);
+            if (config.exists) {
+                if (const std::optional<CLSID> classId =
+                        config.error == 0 ? ReadAddinConfig(config.text) : std::nullopt) {
                     // Kept even when COM cannot use it: it is written back.
                     record.classId = *classId;
                     ObtainClassObject(record);
+                } else {
+                    record.configDamaged = true;
+                    ReportProblem(ConfigProblem(configPath, config));
                 }
             }
             if (record.classObjectFlag == 0) {
@@ -188,20 +225,47 @@ void CAddinHost::ConnectAddins()
 
 void CAddinHost::SaveAddinConfigs()
 {
-    for (const CAddinRecord& record : m_addins) {
+    for (CAddinRecord& record : m_addins) {
+        const std::string path = AddinConfigPath(record.moduleTitle);
+        const auto failed = [this, &path](const std::string& why) {
+            ReportProblem("The add-in configuration file \"" + NativePath(path) + "\" cannot be written (" + why +
+                          "); the earlier file is kept.");
+        };
+        if (record.configDamaged) {
+            // Nothing learned: the file that could not be read stays as it is.
+            if (record.classIdKnownFlag == 0) {
+                continue;
+            }
+            // The damaged file is kept aside before the class id found in
+            // the registry takes its place.
+            std::error_code error;
+            std::filesystem::copy_file(NativePath(path), NativePath(path + ".bad"),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error) {
+                failed("the damaged file cannot be kept aside as \"" + NativePath(path + ".bad") + "\": " +
+                       error.message());
+                continue;
+            }
+            record.configDamaged = false;
+        }
         // Written beside the old file and put in its place, so that a
         // failed write keeps the old one.
-        const std::string path = AddinConfigPath(record.moduleTitle);
         const std::string written = path + ".new";
+        errno = 0;
         FileHandle file(OpenCFile(written.c_str(), "w"));
         if (!file) {
+            failed(std::strerror(errno != 0 ? errno : EIO));
             continue;
         }
         const std::string text = FormatAddinConfig(record.classId);
         const bool complete = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+        int error = complete ? 0 : errno;
         const bool closed = std::fclose(file.release()) == 0;
+        error = error != 0 || closed ? error : errno;
         if (!complete || !closed || std::rename(NativePath(written).c_str(), NativePath(path).c_str()) != 0) {
+            error = error != 0 ? error : errno;
             std::remove(NativePath(written).c_str());
+            failed(std::strerror(error != 0 ? error : EIO));
         }
     }
 }

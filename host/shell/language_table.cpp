@@ -1,13 +1,17 @@
 // The language table: reading a language file and looking texts up.
 #include "host/shell/language_table.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "host/shell/text_words.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
 
 namespace {
 
@@ -105,6 +109,16 @@ public:
         return line;
     }
 
+    // The line the reader stands on, from 1.
+    size_t LineNumber() const
+    {
+        size_t line = 1;
+        for (size_t i = 0; i < m_position && i < m_text.size(); ++i) {
+            line += m_text[i] == '\n' ? 1 : 0;
+        }
+        return line;
+    }
+
 private:
     void SkipBlanks() { SkipWordSeparators(m_text, m_position); }
 
@@ -134,8 +148,15 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
         return FALSE;
     }
     const std::string path = inLanguageFolder ? std::string(kLanguageFolder) + fileName : std::string(fileName);
+    errno = 0;
     std::unique_ptr<FILE, FileCloser> file(OpenCFile(path.c_str(), "r"));
     if (!file) {
+        // A table that is not there leaves the built-in English texts; one
+        // that is there and cannot be read is told.
+        if (errno != 0 && errno != ENOENT) {
+            m_problems.push_back("The language file \"" + NativePath(path) + "\" cannot be read (" +
+                                 std::strerror(errno) + "); the built-in texts are shown.");
+        }
         return FALSE;
     }
     std::string text;
@@ -144,9 +165,18 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
     while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         text.append(buffer, read);
     }
+    if (std::ferror(file.get())) {
+        m_problems.push_back("The language file \"" + NativePath(path) + "\" cannot be read (" +
+                             std::strerror(errno != 0 ? errno : EIO) + "); the built-in texts are shown.");
+        return FALSE;
+    }
+    m_mergedName = NativePath(path);
     Merge(text);
+    m_mergedName.clear();
     return TRUE;
 }
+
+std::vector<std::string> CLanguageTable::TakeProblems() { return std::exchange(m_problems, {}); }
 
 void CLanguageTable::Merge(std::string_view text)
 {
@@ -166,8 +196,13 @@ void CLanguageTable::Merge(std::string_view text)
             return;
         }
         if (const KeywordOfSection* row = IdKeyword(*keyword)) {
+            const size_t line = reader.LineNumber();
             const std::optional<uint32_t> id = reader.Integer();
             if (!id) {
+                // The entry is left out; its text stays the built-in one.
+                m_problems.push_back("The language file \"" + (m_mergedName.empty() ? std::string("text") : m_mergedName) +
+                                     "\" line " + std::to_string(line) + ": the " + std::string(*keyword) +
+                                     " entry has no number; it is left out.");
                 continue;
             }
             std::string entryText = reader.SeparatedText();

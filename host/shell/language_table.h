@@ -37,6 +37,10 @@ public:
     BOOL Load(const char* fileName, BOOL inLanguageFolder);
     // Merges the entries of a file's text (read in text mode).
     void Merge(std::string_view text);
+    // What could not be read since the last call: a file that is there and
+    // cannot be read, entries of the chosen or default language without a
+    // number (by file and line). Cleared by the call.
+    std::vector<std::string> TakeProblems();
 
     void SetChosenLanguage(std::string name) { m_chosen = std::move(name); }
     void SetDefaultLanguage(std::string name) { m_default = std::move(name); }
@@ -70,6 +74,10 @@ public:
     }
 
 private:
+    std::vector<std::string> m_problems;
+    // The file being merged, for the problems' texts.
+    std::string m_mergedName;
+
     struct IdTexts {
         std::vector<std::string> texts;
         std::vector<uint32_t> ids;

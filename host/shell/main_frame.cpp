@@ -605,9 +605,12 @@ std::string CMainFrame::GetToolTipText(UINT id) const
     if (!text.empty()) {
         return text;
     }
-    // The framework's own tip: the second line of the id's string.
+    // The framework's own tip: the second line of the id's string, the
+    // program's or else the framework's standard prompt (New, Open, Save,
+    // Cut, Copy, Paste, Print, Help, ...), which the program's resources
+    // do not repeat.
     CString prompt;
-    if (id != 0 && prompt.LoadString(id)) {
+    if (id != 0 && AfxLoadString(id, prompt)) {
         const std::string whole = prompt.GetString();
         const size_t line = whole.find('\n');
         if (line != std::string::npos) {

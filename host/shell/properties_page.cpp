@@ -34,7 +34,7 @@ constexpr RECT kCountRect = {120, 25, 160, 40};
 PropertiesPage ShowPropertiesPanel(IHostApplication* application, IHostDocument* document, CLanguageTable& texts)
 {
     PropertiesPage page;
-    if (application == nullptr || document == nullptr) {
+    if (application == nullptr) {
         return page;
     }
     LONG group = -1;
@@ -47,7 +47,12 @@ PropertiesPage ShowPropertiesPanel(IHostApplication* application, IHostDocument*
     if (application->FindPaneItem(group, pageName.c_str(), &item) != S_OK || item < 0) {
         return page;
     }
+    page.group = group;
+    page.item = item;
     IControlPanel* panel = nullptr;
+    if (document == nullptr) {
+        return page;
+    }
     if (document->CreateControlPanel(group, item, &panel) != S_OK || panel == nullptr) {
         return page;
     }

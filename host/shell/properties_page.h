@@ -22,6 +22,11 @@ inline constexpr const char* kDefaultPropertiesPage = "Properties";
 inline constexpr LONG kSelectedCountControl = 102;
 
 struct PropertiesPage {
+    // The pane group and its page that hold the properties page; -1 when
+    // either is missing. Found even without a document, so that a view can
+    // bring the page to the front in its own drawing's pane bar.
+    LONG group = -1;
+    LONG item = -1;
     // Lent by the document: neither is released.
     IControlPanel* panel = nullptr;
     IUnknown* selectedCount = nullptr;

@@ -3,7 +3,6 @@
 
 #include "host/document/nuvex_doc.h"
 #include "platform/framework/doctemplate.h"
-#include "platform/kernel/files.h"
 
 namespace {
 
@@ -20,6 +19,16 @@ std::string ProposedName(const DocumentName& name, BOOL replace)
         proposed += name.extension;
     }
     return proposed;
+}
+
+// The name proposed in place of a file that must be kept: "part.nvx"
+// becomes "part-recovered.nvx" in the same folder.
+std::string RecoveredName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    const size_t stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    return path.substr(0, stem) + "-recovered" + path.substr(stem);
 }
 
 DocumentName NameOf(CNuvexDoc& document)
@@ -48,26 +57,31 @@ void TakeName(CNuvexDoc& document, const DocumentName& name)
 
 BOOL DoSave(CNuvexDoc& document, DocumentName& name, ISavePrompts& prompts, const char* path, BOOL replace)
 {
-    const bool askedForName = path == nullptr || *path == '\0';
+    bool askedForName = path == nullptr || *path == '\0';
     std::string target = askedForName ? ProposedName(name, replace) : std::string(path);
+    // A drawing read with records left out is not written over the file it
+    // came from: the person is asked for a name first (another name is
+    // proposed; choosing the same one is their decision).
+    if (!askedForName && document.NeedsNewName() && target == name.path) {
+        askedForName = true;
+        target = RecoveredName(name.path);
+    }
     if (askedForName && !prompts.AskSaveFileName(target, replace != FALSE)) {
         return FALSE;
     }
     prompts.SetWaitCursor(true);
+    // The writer puts its file in place only when every byte was written,
+    // so a failed save leaves whatever the target held as it was; the
+    // document has told the person why.
     const BOOL saved = document.OnSaveDocument(target.c_str());
+    prompts.SetWaitCursor(false);
     if (!saved) {
-        // A failed Save As leaves no half-written file behind; a failure to
-        // delete changes nothing about the result.
-        if (askedForName) {
-            DeleteFileA(target.c_str());
-        }
-        prompts.SetWaitCursor(false);
         return FALSE;
     }
     if (replace) {
         name.path = target;
+        document.SetNeedsNewName(FALSE);
     }
-    prompts.SetWaitCursor(false);
     return TRUE;
 }
 
@@ -106,6 +120,11 @@ BOOL CFrameworkCloseFlow::AskToClose(CNuvexDoc& document)
     const CloseOutcome outcome = CloseDocument(document, name, m_prompts, {});
     TakeName(document, name);
     return outcome == CloseOutcome::Closed ? TRUE : FALSE;
+}
+
+void CFrameworkCloseFlow::ReportFileProblem(CNuvexDoc&, const std::string& text)
+{
+    m_prompts.ShowMessage(text, PromptButtons::Ok);
 }
 
 BOOL CFrameworkCloseFlow::SaveUnderName(CNuvexDoc& document, LPCSTR path, BOOL replace)

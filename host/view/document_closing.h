@@ -44,9 +44,11 @@ struct DocumentName {
     std::string extension;
 };
 
-// The save flow. An empty path asks for a name (a Save As); a failed Save
-// As deletes the file it may have begun. replace: the document takes the
-// name as its path. FALSE when the dialog is cancelled or the save fails.
+// The save flow. An empty path asks for a name (a Save As), and so does
+// saving a drawing that was read with records left out over the file it was
+// read from. A failed save leaves every file as it was (the document says
+// why). replace: the document takes the name as its path. FALSE when the
+// dialog is cancelled or the save fails.
 BOOL DoSave(CNuvexDoc& document, DocumentName& name, ISavePrompts& prompts, const char* path, BOOL replace);
 
 enum class CloseOutcome {
@@ -71,6 +73,7 @@ public:
     explicit CFrameworkCloseFlow(ISavePrompts& prompts) : m_prompts(prompts) {}
     BOOL AskToClose(CNuvexDoc& document) override;
     BOOL SaveUnderName(CNuvexDoc& document, LPCSTR path, BOOL replace) override;
+    void ReportFileProblem(CNuvexDoc& document, const std::string& text) override;
 
 private:
     ISavePrompts& m_prompts;

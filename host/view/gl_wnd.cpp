@@ -15,6 +15,7 @@ CGLWnd* g_shared = nullptr;
 constexpr UINT kForwarded[] = {
     WM_MOUSEMOVE, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL,  WM_LBUTTONDOWN,   WM_LBUTTONUP,
     WM_KEYDOWN,   WM_KEYUP,       WM_CHAR,      WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_LBUTTONDBLCLK,
+    WM_MOUSELEAVE,
 };
 
 bool IsForwarded(UINT message)
@@ -39,6 +40,12 @@ IGLWindowOwner* CGLWnd::GetOwnerView() const
 
 LRESULT CGLWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_MOUSEMOVE) {
+        // The view hears when the cursor leaves its drawing (see
+        // CNuvexView's WM_MOUSELEAVE).
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
+    }
     if (IsForwarded(message)) {
         HWND parent = ::GetParent(m_hWnd);
         return parent != nullptr ? ::SendMessageA(parent, message, wParam, lParam) : 0;

@@ -4,6 +4,7 @@
 #include "host/document/nuvex_doc.h"
 #include "host/shell/addin_host.h"
 #include "host/shell/host_application.h"
+#include "host/shell/main_frame.h"
 #include "host/shell/snap_glyph_strip.h"
 #include "host/view/host_view.h"
 #include "host/view/print_commands.h"
@@ -331,8 +332,20 @@ LRESULT CNuvexView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CView::WindowProc(message, wParam, lParam);
         OnDestroy();
         return 0;
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
+        // Moves over the OpenGL window come from it, which tracks the
+        // cursor's leaving itself; over the view's own area the view does.
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        if (::WindowFromPoint(screen) == m_hWnd) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+            ::TrackMouseEvent(&track);
+        }
         m_input.OnMouseMove(wParam, point);
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        m_input.OnMouseLeave();
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -360,8 +373,33 @@ LRESULT CNuvexView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         m_input.OnChar(key, repeat, flags);
         break;
-    case WM_RBUTTONDOWN:
-        ShowViewContextMenu(m_document, m_contextMenu, *this);
+    case WM_RBUTTONDOWN: {
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        ShowViewContextMenu(m_document, m_contextMenu, *this, screen);
+        break;
+    }
+    // The context menu's items are owner-drawn: the view, which owns the
+    // menu while it shows, has its menu measure and draw them.
+    case WM_MEASUREITEM:
+        if (MeasureNewMenuItem(m_hWnd, wParam, lParam)) {
+            return TRUE;
+        }
+        break;
+    case WM_DRAWITEM:
+        if (DrawNewMenuItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) {
+            return TRUE;
+        }
+        break;
+    case WM_INITMENUPOPUP: {
+        const LRESULT result = CView::WindowProc(message, wParam, lParam);
+        OnMenuInitPopup(m_hWnd, CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        return result;
+    }
+    case WM_MENUCHAR:
+        if (auto* menu = dynamic_cast<CNewMenu*>(CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(lParam)))) {
+            return HookMenuPopup(LOWORD(wParam), HIWORD(wParam), menu);
+        }
         break;
     case WM_RBUTTONDBLCLK:
         m_input.OnRButtonDblClk(wParam, point);
@@ -542,6 +580,25 @@ bool CNuvexView::ShowSnapGlyphs(uint32_t kind, POINT cursorClient)
     return ShowSnapGlyphStrip(*strip, kind, screen) != FALSE;
 }
 
+void CNuvexView::ShowCoordinates(const CVector3& point)
+{
+    auto* host = dynamic_cast<CAddinHost*>(&m_document.Services());
+    if (CMainFrame* frame = host != nullptr ? host->GetMainFrame() : nullptr) {
+        frame->ShowCoordinates3(point.x.GetValue(), point.y.GetValue(), point.z.GetValue());
+    }
+}
+
+void CNuvexView::ShowPropertiesPane()
+{
+    auto* host = dynamic_cast<CAddinHost*>(&m_document.Services());
+    if (host == nullptr || host->PropertiesGroup() < 0 || host->PropertiesItem() < 0) {
+        return;
+    }
+    if (IHostDocument* document = m_document.GetHostDocument()) {
+        document->ShowPane(host->PropertiesGroup(), host->PropertiesItem());
+    }
+}
+
 void CNuvexView::SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND main = ::GetAncestor(m_hWnd, GA_ROOT);
@@ -572,9 +629,3 @@ void CNuvexView::SetCursorShape(ViewCursor cursor)
     }
 }
 
-RECT CNuvexView::GetViewScreenRect()
-{
-    RECT r{};
-    ::GetWindowRect(m_hWnd, &r);
-    return r;
-}

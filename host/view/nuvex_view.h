@@ -125,7 +125,9 @@ public:
     void ForcePickChange() override { m_tools.Picker().refreshRequest = TRUE; }
     void ResetPick() override;
     bool ShowSnapGlyphs(uint32_t kind, POINT cursorClient) override;
-    void ShowCoordinates(const CVector3&) override {}
+    // The point in the main frame's coordinates pane, where the program has
+    // a main frame.
+    void ShowCoordinates(const CVector3& point) override;
     void SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetMouseCapture(bool capture) override;
     bool IsKeyDown(int virtualKey) override;
@@ -134,8 +136,9 @@ public:
 
     // IViewCommandSite
     HWND GetViewWindow() override { return m_hWnd; }
-    RECT GetViewScreenRect() override;
-    void ShowPropertiesPane() override {}
+    // The properties page of the application's pane group, in this view's
+    // drawing; nothing while the program has no such page.
+    void ShowPropertiesPane() override;
 
     // IGraphicsContextOwner
     bool IsPainting() const override { return m_painting; }

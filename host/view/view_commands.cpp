@@ -82,11 +82,12 @@ void BuildViewContextMenu(CNuvexDoc& document, CNewMenu& menu)
     menu.LoadToolBar(kContextMenuToolBar);
 }
 
-void ShowViewContextMenu(CNuvexDoc& document, CNewMenu& menu, IViewCommandSite& site)
+void ShowViewContextMenu(CNuvexDoc& document, CNewMenu& menu, IViewCommandSite& site, POINT screenPoint)
 {
     BuildViewContextMenu(document, menu);
-    const RECT r = site.GetViewScreenRect();
-    menu.TrackPopupMenu(0, r.left, r.top, site.GetViewWindow());
+    // At the pointer, as every context menu of the desktop opens: the
+    // view's corner may lie far from where the person clicked.
+    menu.TrackPopupMenu(0, screenPoint.x, screenPoint.y, site.GetViewWindow());
 }
 
 BOOL RouteViewCommand(CNuvexDoc& document, IViewCommandSite& site, WPARAM wParam, LPARAM lParam)

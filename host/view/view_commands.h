@@ -34,9 +34,8 @@ inline constexpr UINT kContextMenuToolBar = 128;
 
 class IViewCommandSite {
 public:
-    // The view window and its rectangle in screen coordinates.
+    // The view window, which owns the menu and hears its choice.
     virtual HWND GetViewWindow() = 0;
-    virtual RECT GetViewScreenRect() = 0;
     // Brings the application's properties page to the front.
     virtual void ShowPropertiesPane() = 0;
 
@@ -48,9 +47,11 @@ protected:
 // the document's application append their items through the host.
 void BuildViewContextMenu(CNuvexDoc& document, CNewMenu& menu);
 
-// The right click: the menu built and shown at the view's top-left corner,
-// owned by the view; the choice arrives as WM_COMMAND.
-void ShowViewContextMenu(CNuvexDoc& document, CNewMenu& menu, IViewCommandSite& site);
+// The right click: the menu built and shown with its top-left corner at
+// `screenPoint` (where the pointer was clicked), owned by the view, which
+// measures and draws its owner-drawn items; the choice arrives as
+// WM_COMMAND.
+void ShowViewContextMenu(CNuvexDoc& document, CNewMenu& menu, IViewCommandSite& site, POINT screenPoint);
 
 // The view's command hook, before the class library's routing (which the
 // caller runs for every command afterwards). TRUE when the command was

@@ -437,6 +437,31 @@ BOOL CViewInput::OnSetCursor()
     return TRUE;
 }
 
+void CViewInput::OnMouseLeave()
+{
+    // A box or a middle-button drag goes on: the cursor comes back, or the
+    // button ends it.
+    if (m_boxStarted || m_middleDown || m_zoomWindow) {
+        return;
+    }
+    WPARAM keyFlags = 0;
+    if (m_site.IsKeyDown(VK_SHIFT)) {
+        keyFlags |= MK_SHIFT;
+    }
+    if (m_site.IsKeyDown(VK_CONTROL)) {
+        keyFlags |= MK_CONTROL;
+    }
+    const int32_t kind = ModifierKindOfKeys(keyFlags);
+    if ((InputWord(kind) & kInputPickBit) == 0 || SelectionCount() == 0) {
+        return;
+    }
+    ISelectionSet* selection = m_site.GetPickSelection();
+    m_site.ResetPick();
+    selection->RemoveAll();
+    Send(command_event::kPickA, &selection, 0, kind);
+    UpdateAllViews();
+}
+
 void CViewInput::RefreshModifierState()
 {
     WPARAM keyFlags = 0;

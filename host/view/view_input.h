@@ -100,6 +100,10 @@ public:
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
     void OnChar(UINT character, UINT repeat, UINT flags);
     void OnRButtonDblClk(WPARAM keyFlags, POINT client);
+    // The cursor left the view: while the level picks and nothing is being
+    // dragged, the objects it hovered are no longer under it, so the pick
+    // region empties and the command hears the empty pick (final 0).
+    void OnMouseLeave();
     // TRUE when the cursor was set here; FALSE for the default cursor.
     BOOL OnSetCursor();
     // Shift and Ctrl as they are now reach the feedback without a move.

@@ -79,6 +79,13 @@ void OnMouseMove(HWND hwnd, Toolbar& tb, LPARAM lParam)
         tb.hot = under;
         Redraw(hwnd);
     }
+    if (under >= 0) {
+        // The bar hears when the cursor leaves it, so the hot look goes
+        // (also the look a custom-drawing owner gives the button under the
+        // cursor, which the bar's repaint then leaves out).
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&track);
+    }
 }
 
 void OnButtonUp(HWND hwnd, Toolbar& tb, LPARAM lParam)
@@ -131,6 +138,13 @@ LRESULT OnMouseMessage(HWND hwnd, Toolbar& tb, const Message& m)
         nm.dwItemSpec = at < 0 ? static_cast<DWORD_PTR>(-1) : static_cast<DWORD_PTR>(tb.buttons[static_cast<size_t>(at)].id);
         SendNotify(hwnd, NM_RCLICK, &nm.hdr, NotifyWindow(hwnd, tb));
     }
+    return 0;
+}
+
+LRESULT OnMouseLeave(HWND hwnd, Toolbar& tb, const Message&)
+{
+    tb.hot = -1;
+    Redraw(hwnd);
     return 0;
 }
 

@@ -509,6 +509,7 @@ constexpr Row kMessages[] = {
     {WM_RBUTTONDOWN, OnMouseMessage},
     {WM_RBUTTONUP, OnMouseMessage},
     {WM_MOUSEMOVE, OnMouseMessage},
+    {WM_MOUSELEAVE, OnMouseLeave},
     {WM_CAPTURECHANGED, OnCaptureChanged},
     {WM_ERASEBKGND, [](HWND, Toolbar&, const Message&) -> LRESULT { return TRUE; }},
     {WM_PAINT, OnPaint},

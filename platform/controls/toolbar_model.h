@@ -103,6 +103,8 @@ void CheckInGroup(Toolbar& tb, int index);
 // Mouse (toolbar_input.cpp): every mouse message is relayed to the tooltip
 // first, then handled.
 LRESULT OnMouseMessage(HWND hwnd, Toolbar& tb, const Message& m);
+// The cursor left the bar: no button stays hot.
+LRESULT OnMouseLeave(HWND hwnd, Toolbar& tb, const Message& m);
 // The capture went elsewhere: a pressed button comes up.
 LRESULT OnCaptureChanged(HWND hwnd, Toolbar& tb, const Message& m);
 

@@ -19,6 +19,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_WM_DESTROY()
+    ON_WM_INITMENUPOPUP()
     ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
     ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
     ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
@@ -64,6 +65,23 @@ BOOL CMDIFrameWnd::CreateClient(CREATESTRUCTA*, CMenu* windowMenu)
     return m_hWndMDIClient != nullptr ? TRUE : FALSE;
 }
 
+namespace {
+
+// A popup with an item of the window command range is a Window popup.
+bool HasWindowCommands(HMENU popup)
+{
+    const int items = ::GetMenuItemCount(popup);
+    for (int i = 0; i < items; ++i) {
+        const UINT id = ::GetMenuItemID(popup, i);
+        if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_SPLIT) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar)
 {
     const int count = ::GetMenuItemCount(menuBar);
@@ -71,15 +89,8 @@ HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar)
     // item of the window command range.
     for (int position = count - 1; position >= 0; --position) {
         HMENU popup = ::GetSubMenu(menuBar, position);
-        if (popup == nullptr) {
-            continue;
-        }
-        const int items = ::GetMenuItemCount(popup);
-        for (int i = 0; i < items; ++i) {
-            const UINT id = ::GetMenuItemID(popup, i);
-            if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_SPLIT) {
-                return popup;
-            }
+        if (popup != nullptr && HasWindowCommands(popup)) {
+            return popup;
         }
     }
     return nullptr;
@@ -216,17 +227,32 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_COMMAND && lParam == 0 && m_hWndMDIClient != nullptr) {
         const UINT id = LOWORD(wParam);
         if (id >= AFX_IDM_FIRST_MDICHILD) {
-            UINT index = AFX_IDM_FIRST_MDICHILD;
-            for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child != nullptr;
-                 child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
-                if (index == id) {
-                    ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
-                    return 0;
+            const std::vector<HWND> children = MdiChildrenInListOrder(m_hWndMDIClient);
+            const size_t index = id - AFX_IDM_FIRST_MDICHILD;
+            if (index < children.size()) {
+                HWND child = children[index];
+                // A minimised child comes back as it was; the client's
+                // activation raises it above the others.
+                if (::IsIconic(child)) {
+                    ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
                 }
+                ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+                return 0;
             }
         }
     }
     return CFrameWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    // A menu bar of its own may have taken the menu off the frame, so the
+    // popup is known by its items rather than by the frame's menu.
+    if (!sysMenu && popup != nullptr && m_hWndMDIClient != nullptr && popup->m_hMenu != nullptr &&
+        HasWindowCommands(popup->m_hMenu)) {
+        ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(popup->m_hMenu));
+    }
+    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
 }
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT id)

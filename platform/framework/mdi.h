@@ -4,6 +4,8 @@
 // its children, and puts the active document type's menu on the frame.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/framework/framewnd.h"
@@ -36,6 +38,10 @@ constexpr UINT MDITILE_SKIPDISABLED = 0x0002;
 NUVEX_PLATFORM_API extern const char* const kMdiClientClass;
 // Registers the client class when the window system does not know it.
 NUVEX_PLATFORM_API void AfxRegisterMdiClientClass();
+
+// The client's children in the order the Window menu lists them (the
+// order they were made); the entry AFX_IDM_FIRST_MDICHILD + i is child i.
+NUVEX_PLATFORM_API std::vector<HWND> MdiChildrenInListOrder(HWND client);
 
 class CMDIChildWnd;
 
@@ -86,6 +92,9 @@ public:
 protected:
     BOOL OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context) override;
     void OnDestroy();
+    // The Window popup lists the children as they are now (titles change
+    // after a child is made) before its items' states are updated.
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,8 +1,12 @@
 // The MDI client window: it keeps the active child (a window property),
 // creates, activates, destroys, maximises, cascades and tiles its children,
 // and puts menus on its frame.
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/framework/ids.h"
 #include "platform/framework/mdi.h"
 
 const char* const kMdiClientClass = "MDIClient";
@@ -10,7 +14,14 @@ const char* const kMdiClientClass = "MDIClient";
 namespace {
 
 constexpr const char* kActiveProperty = "NuvexMdiActive";
+// The popup that lists the children, and the next creation number.
+constexpr const char* kWindowMenuProperty = "NuvexMdiWindowMenu";
+constexpr const char* kNextSerialProperty = "NuvexMdiNextSerial";
+// On each child: its creation number, which orders the Window menu's list.
+constexpr const char* kSerialProperty = "NuvexMdiSerial";
 constexpr int kCascadeStep = 20;
+// The list names at most nine children, each with its digit as mnemonic.
+constexpr size_t kListedChildren = 9;
 
 HWND ActiveOf(HWND client)
 {
@@ -32,6 +43,73 @@ std::vector<HWND> ChildrenOf(HWND client, HWND except = nullptr)
         }
     }
     return children;
+}
+
+// Gives each child that has none the next creation number. Frames make
+// their children in the client directly, not through WM_MDICREATE: a child
+// is numbered when the client first hears of it (its activation, which
+// follows its making), the bottom-most of several first.
+void NumberChildren(HWND client)
+{
+    std::vector<HWND> children = ChildrenOf(client);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (GetPropA(*it, kSerialProperty) != nullptr) {
+            continue;
+        }
+        const auto serial = reinterpret_cast<uintptr_t>(GetPropA(client, kNextSerialProperty)) + 1;
+        SetPropA(client, kNextSerialProperty, reinterpret_cast<HANDLE>(serial));
+        SetPropA(*it, kSerialProperty, reinterpret_cast<HANDLE>(serial));
+    }
+}
+
+HMENU WindowMenuOf(HWND client)
+{
+    HMENU menu = static_cast<HMENU>(GetPropA(client, kWindowMenuProperty));
+    return menu != nullptr && IsMenu(menu) ? menu : nullptr;
+}
+
+bool IsChildEntry(UINT id) { return id >= AFX_IDM_FIRST_MDICHILD && id < AFX_IDM_FIRST_MDICHILD + kListedChildren; }
+
+// Takes the list of children off the window menu: their entries and the
+// separator before them.
+void RemoveWindowList(HMENU menu)
+{
+    bool removed = false;
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        if (IsChildEntry(GetMenuItemID(menu, i))) {
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            removed = true;
+        }
+    }
+    const int last = GetMenuItemCount(menu) - 1;
+    if (removed && last >= 0 && (GetMenuState(menu, static_cast<UINT>(last), MF_BYPOSITION) & MF_SEPARATOR) != 0) {
+        DeleteMenu(menu, static_cast<UINT>(last), MF_BYPOSITION);
+    }
+}
+
+// Lists the children at the end of the window menu: a separator, then
+// "&n title" for each in the order they were made, the active one checked.
+void RefreshWindowList(HWND client)
+{
+    HMENU menu = WindowMenuOf(client);
+    if (menu == nullptr) {
+        return;
+    }
+    RemoveWindowList(menu);
+    const std::vector<HWND> children = MdiChildrenInListOrder(client);
+    if (children.empty()) {
+        return;
+    }
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    HWND active = static_cast<HWND>(GetPropA(client, kActiveProperty));
+    for (size_t i = 0; i < children.size() && i < kListedChildren; ++i) {
+        char title[256] = {};
+        GetWindowTextA(children[i], title, static_cast<int>(sizeof title));
+        char text[280];
+        std::snprintf(text, sizeof text, "&%zu %s", i + 1, title);
+        const UINT check = children[i] == active ? MF_CHECKED : MF_UNCHECKED;
+        AppendMenuA(menu, MF_STRING | check, AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), text);
+    }
 }
 
 // Makes `child` the active child: the old one and the new one hear of it
@@ -129,8 +207,10 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam)
                                      create->style | WS_CHILD | WS_CLIPSIBLINGS, create->x, create->y, create->cx,
                                      create->cy, client, nullptr, nullptr, reinterpret_cast<LPVOID>(create->lParam));
         if (child != nullptr) {
+            NumberChildren(client);
             ShowWindow(child, SW_SHOW);
             Activate(client, child);
+            RefreshWindowList(client);
         }
         return reinterpret_cast<LRESULT>(child);
     }
@@ -144,12 +224,15 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam)
             std::vector<HWND> others = ChildrenOf(client, child);
             Activate(client, others.empty() ? nullptr : others.front());
         }
+        RemovePropA(child, kSerialProperty);
         DestroyWindow(child);
+        RefreshWindowList(client);
         return 0;
     }
     case WM_MDIACTIVATE: {
         HWND child = reinterpret_cast<HWND>(wParam);
         if (child != nullptr && GetParent(child) == client) {
+            NumberChildren(client);
             Activate(client, child);
         }
         return 0;
@@ -193,9 +276,18 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam != 0 && reinterpret_cast<HMENU>(wParam) != old) {
             SetMenu(frame, reinterpret_cast<HMENU>(wParam));
         }
+        // The list moves to the new window menu.
+        if (lParam != 0 && reinterpret_cast<HMENU>(lParam) != WindowMenuOf(client)) {
+            if (HMENU previous = WindowMenuOf(client)) {
+                RemoveWindowList(previous);
+            }
+            SetPropA(client, kWindowMenuProperty, reinterpret_cast<HANDLE>(lParam));
+        }
+        RefreshWindowList(client);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_MDIREFRESHMENU:
+        RefreshWindowList(client);
         DrawMenuBar(GetParent(client));
         return reinterpret_cast<LRESULT>(GetMenu(GetParent(client)));
     case WM_SIZE:
@@ -218,8 +310,19 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_CREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        const auto* parameters =
+            create != nullptr ? static_cast<const CLIENTCREATESTRUCT*>(create->lpCreateParams) : nullptr;
+        if (parameters != nullptr && parameters->hWindowMenu != nullptr) {
+            SetPropA(client, kWindowMenuProperty, parameters->hWindowMenu);
+        }
+        break;
+    }
     case WM_DESTROY:
         RemovePropA(client, kActiveProperty);
+        RemovePropA(client, kWindowMenuProperty);
+        RemovePropA(client, kNextSerialProperty);
         break;
     default:
         break;
@@ -228,6 +331,16 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+std::vector<HWND> MdiChildrenInListOrder(HWND client)
+{
+    NumberChildren(client);
+    std::vector<HWND> children = ChildrenOf(client);
+    const auto serialOf = [](HWND child) { return reinterpret_cast<uintptr_t>(GetPropA(child, kSerialProperty)); };
+    std::stable_sort(children.begin(), children.end(),
+                     [&](HWND a, HWND b) { return serialOf(a) < serialOf(b); });
+    return children;
+}
 
 void AfxRegisterMdiClientClass()
 {

@@ -38,17 +38,29 @@ FT_Library Library()
 struct Substitute {
     const char* face;
     const char* family;
+    // The em size per pixel of cell height of the face asked for, used for
+    // positive (cell) heights instead of the stand-in's own line spacing,
+    // so that a cell-sized title comes out as large as it was laid out;
+    // 0 takes the stand-in's.
+    double emPerCell = 0.0;
 };
 
 // Faces the system's dialogs and drawings name, and the installed families
-// that stand in for them.
+// that stand in for them. The dialog and interface faces take Liberation
+// Sans: its letters are as wide as those the dialogs, panels and menus were
+// laid out for (a label such as "Z Safe Plane:" in its 72-pixel box), where
+// a wider face would cut their ends off.
+constexpr const char* kInterfaceFamily = "Liberation Sans";
+// The interface faces' em per cell pixel: 2048 units over the 2472 of their
+// ascent and descent.
+constexpr double kInterfaceEmPerCell = 2048.0 / 2472.0;
 constexpr Substitute kSubstitutes[] = {
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"System", "DejaVu Sans"},
-    {"Segoe UI", "DejaVu Sans"},
+    {"MS Sans Serif", kInterfaceFamily, kInterfaceEmPerCell},
+    {"MS Shell Dlg", kInterfaceFamily, kInterfaceEmPerCell},
+    {"MS Shell Dlg 2", kInterfaceFamily, kInterfaceEmPerCell},
+    {"Tahoma", kInterfaceFamily, kInterfaceEmPerCell},
+    {"System", kInterfaceFamily, kInterfaceEmPerCell},
+    {"Segoe UI", kInterfaceFamily, kInterfaceEmPerCell},
     {"Arial", "Liberation Sans"},
     {"Helvetica", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
@@ -120,12 +132,24 @@ bool IsMarlettFace(const std::string& face) { return strcasecmp(face.c_str(), "M
 
 std::string SubstituteFamily(const std::string& face)
 {
-    if (face.empty()) return "DejaVu Sans";
+    if (face.empty()) return kInterfaceFamily;
     for (const Substitute& s : kSubstitutes) {
         if (strcasecmp(face.c_str(), s.face) == 0) return s.family;
     }
     return face;
 }
+
+namespace {
+
+double EmPerCellOf(const std::string& face)
+{
+    for (const Substitute& s : kSubstitutes) {
+        if (strcasecmp(face.c_str(), s.face) == 0) return s.emPerCell;
+    }
+    return 0.0;
+}
+
+}  // namespace
 
 uint32_t FontFace::CodePoint(uint8_t c)
 {
@@ -222,7 +246,8 @@ std::shared_ptr<FontFace> Realize(const LOGFONTA& log)
         ppem = requested;  // character height
     } else {
         const int cell = log.lfHeight == 0 ? kDefaultCellHeight : requested;
-        ppem = RoundToInt(cell * unitsPerEm / (winAscent + winDescent));
+        const double emPerCell = EmPerCellOf(face->m_faceName);
+        ppem = emPerCell > 0.0 ? RoundToInt(cell * emPerCell) : RoundToInt(cell * unitsPerEm / (winAscent + winDescent));
     }
     ppem = std::clamp(ppem, 1, kMaxPpem);
     const double scale = ppem / unitsPerEm;
@@ -280,6 +305,9 @@ void FontFace::RenderGlyph(uint8_t character, GlyphImage& out)
     FT_Face f = m_face;
     FT_UInt index = FT_Get_Char_Index(f, CodePoint(character));
     if (index == 0 && character >= 0x20) index = FT_Get_Char_Index(f, '?');
+    // Full hinting puts stems and advances on whole pixels, so that small
+    // interface text stays crisp; the hinted outline is then rendered in
+    // grey levels for anti-aliased edges.
     if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_MONO) != 0) return;
     if (m_synthItalic && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
@@ -288,7 +316,7 @@ void FontFace::RenderGlyph(uint8_t character, GlyphImage& out)
     if (m_synthBold) FT_GlyphSlot_Embolden(f->glyph);
     out.advance = static_cast<int>((f->glyph->advance.x + 32) >> 6);
     if (character < 0x20) return;  // control characters have no ink
-    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO) != 0) return;
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = f->glyph->bitmap;
     out.left = f->glyph->bitmap_left;
     out.top = f->glyph->bitmap_top;
@@ -298,7 +326,14 @@ void FontFace::RenderGlyph(uint8_t character, GlyphImage& out)
     for (int y = 0; y < out.rows; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < out.width; ++x) {
-            out.coverage[static_cast<size_t>(y * out.width + x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            uint8_t level = 0;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                // An embedded one-bit strike: full ink or none.
+                level = ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0 ? 255 : 0;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays > 1) {
+                level = static_cast<uint8_t>(row[x] * 255 / (bitmap.num_grays - 1));
+            }
+            out.coverage[static_cast<size_t>(y * out.width + x)] = level;
         }
     }
 }

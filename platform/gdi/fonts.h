@@ -15,14 +15,15 @@ struct FT_FaceRec_;
 
 namespace gdi {
 
-// One glyph as a one-bit coverage image placed relative to the pen on the baseline.
+// One glyph as a grey-level coverage image placed relative to the pen on the
+// baseline.
 struct GlyphImage {
     int left = 0;  // pen x to the image's left column
     int top = 0;   // baseline to the image's top row, upwards
     int width = 0;
     int rows = 0;
     int advance = 0;
-    std::vector<uint8_t> coverage;  // rows * width, 1 = ink
+    std::vector<uint8_t> coverage;  // rows * width, 0 = none to 255 = full ink
 };
 
 class FontFace {

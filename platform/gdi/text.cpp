@@ -1,6 +1,8 @@
 // Text output and measurement: TextOut, ExtTextOut, extents, character
 // widths, alignment and spacing. Text ignores the binary raster operation,
-// as the platform's text does; glyphs are aliased.
+// as the platform's text does; glyphs are anti-aliased: each pixel mixes the
+// text colour into what lies under it by the glyph's grey level (on a
+// monochrome target, half coverage or more is ink).
 #include "platform/gdi/text.h"
 
 #include <algorithm>
@@ -14,6 +16,21 @@ struct Direction {
     int cos;
     int sin;
 };
+
+// The ink mixed over `under` by coverage 0 (none) to 255 (all ink); the
+// result is opaque, as everything drawing writes.
+uint32_t MixInk(uint32_t ink, uint32_t under, uint8_t coverage)
+{
+    if (coverage == 255) return ink;
+    const uint32_t keep = 255u - coverage;
+    uint32_t mixed = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t a = (ink >> shift) & 0xFF;
+        const uint32_t b = (under >> shift) & 0xFF;
+        mixed |= ((a * coverage + b * keep + 127) / 255) << shift;
+    }
+    return mixed;
+}
 
 Direction DirectionOf(int escapement)
 {
@@ -105,9 +122,16 @@ int PaintRun(Dc* dc, const Target& t, FontFace* face, int x, int y, const char* 
             const GlyphImage& g = face->Glyph(c);
             for (int gy = 0; gy < g.rows; ++gy) {
                 for (int gx = 0; gx < g.width; ++gx) {
-                    if (!g.coverage[static_cast<size_t>(gy * g.width + gx)]) continue;
+                    const uint8_t level = g.coverage[static_cast<size_t>(gy * g.width + gx)];
+                    if (level == 0) continue;
                     const POINT p = map(pen + g.left + gx, baseline - g.top + gy);
-                    if (inClip(p.x, p.y)) t.Row(p.y)[p.x] = ink;
+                    if (!inClip(p.x, p.y)) continue;
+                    uint32_t& pixel = t.Row(p.y)[p.x];
+                    if (t.mono) {
+                        if (level >= 128) pixel = ink;
+                    } else {
+                        pixel = MixInk(ink, pixel, level);
+                    }
                 }
             }
         }

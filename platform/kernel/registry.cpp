@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -56,12 +58,23 @@ public:
         const std::string path = RegistryFilePath();
         const FileStamp stamp = StampOf(path);
         if (path != m_path || !(stamp == m_stamp)) {
-            m_tree = std::make_unique<RegistryTree>(LoadRegistryFile(path));
+            std::vector<RegistryReadProblem> problems;
+            m_tree = std::make_unique<RegistryTree>(LoadRegistryFile(path, &problems));
             m_path = path;
             m_stamp = stamp;
+            m_readWithProblems = !problems.empty();
+            for (const RegistryReadProblem& problem : problems) {
+                std::string text = "The settings file \"" + path + "\"";
+                if (problem.line > 0) {
+                    text += " line " + std::to_string(problem.line);
+                }
+                m_problems.push_back(text + ": " + problem.reason + ".");
+            }
         }
         return *m_tree;
     }
+
+    std::vector<std::string> TakeProblems() { return std::exchange(m_problems, {}); }
 
     // Applies `change` to a copy of the tree as the file holds it, under the
     // folder lock, and keeps it only when the file could be written. The change answers an error code; nothing is
@@ -75,15 +88,43 @@ public:
         if (result != ERROR_SUCCESS) {
             return result;
         }
+        // A file read with lines left out is kept aside before it is
+        // first written again; without that copy it is not written.
+        if (m_readWithProblems && m_stamp.exists) {
+            const std::string aside = m_path + ".bad";
+            if (!KeepRegistryFileAside(m_path, aside)) {
+                if (!m_writeFailed) {
+                    m_problems.push_back("The settings file \"" + m_path +
+                                         "\" was read with errors and cannot be kept aside as \"" + aside +
+                                         "\"; it is not changed.");
+                }
+                m_writeFailed = true;
+                return ERROR_CANTWRITE;
+            }
+            m_problems.push_back("The settings file \"" + m_path + "\" was read with errors; it is kept as \"" + aside +
+                                 "\" before it is written again.");
+            m_readWithProblems = false;
+        }
         if (!SaveRegistryFile(m_path, *copy)) {
+            if (!m_writeFailed) {
+                m_problems.push_back("The settings file \"" + m_path + "\" cannot be written (" +
+                                     std::strerror(errno != 0 ? errno : EIO) + "); it is not changed.");
+            }
+            m_writeFailed = true;
             return ERROR_CANTWRITE;
         }
+        m_writeFailed = false;
+        m_readWithProblems = false;
         m_tree = std::move(copy);
         m_stamp = StampOf(m_path);
         return ERROR_SUCCESS;
     }
 
 private:
+    std::vector<std::string> m_problems;
+    bool m_readWithProblems = false;
+    // A failed write is told once until a write succeeds again.
+    bool m_writeFailed = false;
     std::string m_path;
     FileStamp m_stamp;
     std::unique_ptr<RegistryTree> m_tree = std::make_unique<RegistryTree>();
@@ -567,3 +608,13 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
 }
 
 LONG RegDeleteValue(HKEY key, LPCSTR valueName) { return RegDeleteValueA(key, valueName); }
+
+std::vector<std::string> TakeRegistryProblems()
+{
+    RegistryService& service = Service();
+    std::lock_guard lock(service.mutex);
+    // Reading the file now tells what a damaged store holds even before
+    // anything asked for a key.
+    service.Current();
+    return service.TakeProblems();
+}

@@ -10,6 +10,9 @@
 // REG_BINARY; other types are refused with ERROR_INVALID_PARAMETER.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/kernel/errors.h"
@@ -105,3 +108,9 @@ NUVEX_PLATFORM_API LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 NUVEX_PLATFORM_API LONG RegDeleteKey(HKEY key, LPCSTR subKey);
 NUVEX_PLATFORM_API LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 NUVEX_PLATFORM_API LONG RegDeleteValue(HKEY key, LPCSTR valueName);
+
+// What went wrong with the settings file since the last call, each text
+// naming the file: lines that could not be read (told once for each version
+// of the file read), the damaged file kept aside before it was written
+// again, a write that failed (told once until a write succeeds).
+NUVEX_PLATFORM_API std::vector<std::string> TakeRegistryProblems();

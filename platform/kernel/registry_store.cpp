@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -355,12 +356,22 @@ std::string WriteRegistryText(const RegistryTree& tree)
     return out;
 }
 
-RegistryTree ReadRegistryText(std::string_view text)
+RegistryTree ReadRegistryText(std::string_view text, std::vector<RegistryReadProblem>* problems)
 {
     RegistryTree tree;
     RegistryKey* current = nullptr;
+    // A header that could not be read leaves its value lines without a key;
+    // they are told once, with the header.
+    bool headerRefused = false;
     size_t start = 0;
+    size_t lineNumber = 0;
+    const auto problem = [problems, &lineNumber](const char* reason) {
+        if (problems != nullptr) {
+            problems->push_back({lineNumber, reason});
+        }
+    };
     while (start < text.size()) {
+        ++lineNumber;
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             end = text.size();
@@ -375,10 +386,18 @@ RegistryTree ReadRegistryText(std::string_view text)
         }
         if (line.front() == '[') {
             current = KeyOfHeader(tree, line);
+            headerRefused = current == nullptr;
+            if (headerRefused) {
+                problem("the key header cannot be read; the values under it are left out");
+            }
             continue;
         }
         if (current != nullptr) {
-            (void)ParseValueLine(*current, line);
+            if (!ParseValueLine(*current, line)) {
+                problem("the value cannot be read and is left out");
+            }
+        } else if (!headerRefused) {
+            problem("a value stands before any key and is left out");
         }
     }
     return tree;
@@ -462,15 +481,78 @@ bool SaveRegistryFile(const std::string& path, const RegistryTree& tree)
     return true;
 }
 
-RegistryTree LoadRegistryFile(const std::string& path)
+RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadProblem>* problems)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A store that does not exist yet is an empty one.
+        if (errno != ENOENT && problems != nullptr) {
+            problems->push_back({0, std::string("the file cannot be read (") + std::strerror(errno) + ")"});
+        }
         return {};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ReadRegistryText(text.str());
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            if (problems != nullptr) {
+                problems->push_back({0, std::string("the file cannot be read (") + std::strerror(errno) + ")"});
+            }
+            ::close(fd);
+            return {};
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadRegistryText(text, problems);
+}
+
+bool KeepRegistryFileAside(const std::string& path, const std::string& aside)
+{
+    const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        return false;
+    }
+    std::string temporary = aside + ".XXXXXX";
+    const int to = ::mkstemp(temporary.data());
+    bool ok = to >= 0;
+    char buffer[8192];
+    while (ok) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ssize_t done = 0;
+        while (ok && done < n) {
+            const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    ::close(from);
+    if (to >= 0) {
+        ok = ::fsync(to) == 0 && ok;
+        ok = ::close(to) == 0 && ok;
+        if (!ok || ::rename(temporary.c_str(), aside.c_str()) != 0) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    return ok;
 }
 
 RegistryFolderLock::RegistryFolderLock(const std::string& registryPath)

@@ -23,7 +23,9 @@
 // damaged: a line that does not parse is skipped, a value line with no
 // valid key header before it is skipped, and a header naming an unknown
 // root (or a path deeper than kMaxRegistryKeyDepth) makes the value lines
-// under it be skipped until the next header.
+// under it be skipped until the next header. What was skipped is reported
+// by line; before a store read with such lines is first written again, the
+// file is kept aside as "<file>.bad", so the skipped lines are not lost.
 #pragma once
 
 #include <map>
@@ -87,9 +89,17 @@ struct RegistryTree {
 // are dropped.
 NUVEX_PLATFORM_API std::vector<std::string> SplitKeyPath(std::string_view path);
 
-// The file's text for a tree, and a tree from any text (see above).
+// A line of the file that could not be read (0: the file itself), and why.
+struct RegistryReadProblem {
+    size_t line = 0;
+    std::string reason;
+};
+
+// The file's text for a tree, and a tree from any text (see above); what
+// was skipped is added to `problems` when given.
 NUVEX_PLATFORM_API std::string WriteRegistryText(const RegistryTree& tree);
-NUVEX_PLATFORM_API RegistryTree ReadRegistryText(std::string_view text);
+NUVEX_PLATFORM_API RegistryTree ReadRegistryText(std::string_view text,
+                                                 std::vector<RegistryReadProblem>* problems = nullptr);
 
 // Where the store lives: $NUVEX_CONFIG_DIR/registry when that variable is
 // set, else $XDG_CONFIG_HOME/nuvex/registry (an absolute XDG_CONFIG_HOME
@@ -99,8 +109,14 @@ NUVEX_PLATFORM_API std::string RegistryFilePath();
 // Writes the file atomically (temporary file in the same folder, flushed to
 // disk, renamed over the old file), making the folder when missing.
 NUVEX_PLATFORM_API bool SaveRegistryFile(const std::string& path, const RegistryTree& tree);
-// The tree of the file; an empty tree when the file is missing or unreadable.
-NUVEX_PLATFORM_API RegistryTree LoadRegistryFile(const std::string& path);
+// The tree of the file; an empty tree when the file is missing or
+// unreadable. A file that exists but cannot be read, and lines that were
+// skipped, are added to `problems` when given.
+NUVEX_PLATFORM_API RegistryTree LoadRegistryFile(const std::string& path,
+                                                 std::vector<RegistryReadProblem>* problems = nullptr);
+// Copies the file to `aside` (written whole, then renamed into place);
+// false, with `aside` as it was, when that cannot be done.
+NUVEX_PLATFORM_API bool KeepRegistryFileAside(const std::string& path, const std::string& aside);
 
 // An exclusive lock on the folder of the store (made when missing), held
 // from reading the file to renaming its new version into place, so that two

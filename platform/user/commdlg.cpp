@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -550,6 +551,28 @@ bool CopyOut(char* buffer, DWORD size, const std::string& text)
 
 enum class FileDialogKind : uint8_t { Open, Save };
 
+// The folder of the file last chosen in a file dialog of this program; empty
+// until one was chosen.
+std::string& LastFileDialogFolder() { return System().fileDialogFolder; }
+
+// Where a file dialog without an initial folder or a proposed path starts:
+// the folder last used, else the person's home folder, else the current
+// folder. Never the program's own folder by default, so that a save does not
+// land among (or over) the files the program ships.
+std::string StartFolder()
+{
+    const std::string& last = LastFileDialogFolder();
+    if (!last.empty() && IsFolder(last)) {
+        return last;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0' && IsFolder(home)) {
+        return AbsolutePath(home);
+    }
+    std::error_code cwdError;
+    return fs::current_path(cwdError).string();
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, FileDialogKind kind)
 {
     const bool save = kind == FileDialogKind::Save;
@@ -573,8 +596,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, FileDialogKind kind)
     // The proposed name is read within its buffer only.
     const char* proposed = ofn->lpstrFile;
     state.name.assign(proposed, strnlen(proposed, ofn->nMaxFile));
-    std::error_code cwdError;
-    state.folder = fs::current_path(cwdError).string();
+    state.folder = StartFolder();
     if (ofn->lpstrInitialDir != nullptr && ofn->lpstrInitialDir[0] != '\0') {
         state.folder = AbsolutePath(NativePath(ofn->lpstrInitialDir));
     } else if (!state.name.empty()) {
@@ -634,6 +656,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, FileDialogKind kind)
             }
             return FALSE;
         }
+        LastFileDialogFolder() = target->parent_path().string();
         const std::string name = target->filename().string();
         ofn->nFileOffset = static_cast<WORD>(path.size() - name.size());
         const size_t dot = name.rfind('.');
@@ -685,6 +708,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, FileDialogKind::Open); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, FileDialogKind::Save); }
+void SetFileDialogFolder(LPCSTR folder) { LastFileDialogFolder() = folder != nullptr ? folder : ""; }
+
 DWORD CommDlgExtendedError() { return LastCommonDialogError(); }
 
 void SetDialogAnswerHook(DialogAnswerHook hook)

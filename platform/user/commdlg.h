@@ -114,6 +114,11 @@ constexpr DWORD OPENFILENAME_SIZE_VERSION_400A = static_cast<DWORD>(offsetof(OPE
 NUVEX_PLATFORM_API BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 NUVEX_PLATFORM_API BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 NUVEX_PLATFORM_API DWORD CommDlgExtendedError();
+// The folder a file dialog starts in when the caller gives neither an
+// initial folder nor a path with the proposed name: the folder of the file
+// last chosen in one (each dialog that ends with a file sets it), else the
+// home folder ($HOME), else the current folder. Null or "" forgets it.
+NUVEX_PLATFORM_API void SetFileDialogFolder(LPCSTR folder);
 
 // The answer hook ----------------------------------------------------------------
 

@@ -36,12 +36,36 @@ bool IsButtonDown(UINT message)
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
 
+// The window that tracks the mouse's leaving hears it once the cursor is
+// no longer over its client area (`under` and `hit`: what the cursor is
+// over now; null for no window of the program).
+void CheckMouseLeave(HWND under, LRESULT hit)
+{
+    WindowSystem& system = System();
+    HWND tracked = system.mouseLeaveWindow;
+    if (tracked == nullptr) {
+        return;
+    }
+    if (W(tracked) != nullptr && under == tracked && hit == HTCLIENT) {
+        return;
+    }
+    system.mouseLeaveWindow = nullptr;
+    if (W(tracked) != nullptr) {
+        Post(tracked, WM_MOUSELEAVE, 0, 0);
+    }
+}
+
 } // namespace
 
 void PostMouseInput(UINT message)
 {
     WindowSystem& system = System();
     const POINT pt = system.cursor;
+    if (system.mouseLeaveWindow != nullptr) {
+        LRESULT underHit = HTNOWHERE;
+        HWND under = WindowUnder(pt, &underHit);
+        CheckMouseLeave(under, underHit);
+    }
     HWND target = nullptr;
     LRESULT hit = HTCLIENT;
     if (system.capture != nullptr && W(system.capture) != nullptr) {
@@ -118,6 +142,53 @@ void InjectMouseMove(POINT screen)
                      std::clamp(static_cast<int>(screen.y), 0, system.screenHeight - 1)};
     system.mouseMovePending = false;
     PostMouseInput(WM_MOUSEMOVE);
+}
+
+void InjectPointerLeave(HWND topLevel)
+{
+    WindowSystem& system = System();
+    Window* tracked = W(system.mouseLeaveWindow);
+    Window* top = W(topLevel);
+    // Only the window it left: the cursor may already be over another of
+    // the program's windows, whose moves keep their own tracking.
+    if (tracked != nullptr && top != nullptr && TopLevelOf(tracked) == top) {
+        CheckMouseLeave(nullptr, HTNOWHERE);
+    } else if (tracked == nullptr) {
+        system.mouseLeaveWindow = nullptr;
+    }
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+    if (track == nullptr || track->cbSize != sizeof(TRACKMOUSEEVENT)) {
+        return FALSE;
+    }
+    WindowSystem& system = System();
+    if ((track->dwFlags & TME_QUERY) != 0) {
+        const bool tracking = system.mouseLeaveWindow != nullptr && W(system.mouseLeaveWindow) != nullptr;
+        track->dwFlags = tracking ? TME_LEAVE : 0;
+        track->hwndTrack = tracking ? system.mouseLeaveWindow : nullptr;
+        track->dwHoverTime = 0;
+        return TRUE;
+    }
+    if ((track->dwFlags & TME_LEAVE) == 0 || W(track->hwndTrack) == nullptr) {
+        return FALSE;
+    }
+    if ((track->dwFlags & TME_CANCEL) != 0) {
+        if (system.mouseLeaveWindow == track->hwndTrack) {
+            system.mouseLeaveWindow = nullptr;
+        }
+        return TRUE;
+    }
+    // A window tracked before that the cursor has left hears it now.
+    if (system.mouseLeaveWindow != nullptr && system.mouseLeaveWindow != track->hwndTrack) {
+        CheckMouseLeave(nullptr, HTNOWHERE);
+    }
+    system.mouseLeaveWindow = track->hwndTrack;
+    LRESULT hit = HTNOWHERE;
+    HWND under = WindowUnder(system.cursor, &hit);
+    CheckMouseLeave(under, hit);
+    return TRUE;
 }
 
 void InjectMouseButton(MouseButton button, KeyAction action)

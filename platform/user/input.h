@@ -13,6 +13,10 @@ enum class KeyAction : uint8_t { Down, Up };
 // The cursor moves to `screen` (clamped to the screen); the window under it
 // (or the capture window) gets WM_SETCURSOR and a posted mouse move.
 NUVEX_PLATFORM_API void InjectMouseMove(POINT screen);
+// The cursor left the program's window `topLevel` for a place the program
+// does not own (another program, the desktop): a window of it that tracks
+// the mouse's leaving hears WM_MOUSELEAVE.
+NUVEX_PLATFORM_API void InjectPointerLeave(HWND topLevel);
 // A button goes down or up at the cursor position.
 NUVEX_PLATFORM_API void InjectMouseButton(MouseButton button, KeyAction action);
 // The wheel turns by `delta` (WHEEL_DELTA per notch). The capture window

@@ -74,7 +74,12 @@ SIZE MeasureItem(HWND owner, const MenuItem& it, ItemPlace place)
     if ((it.type & MFT_OWNERDRAW) != 0) {
         MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
         Send(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
-        return {static_cast<LONG>(mis.itemWidth), static_cast<LONG>(mis.itemHeight)};
+        // In a popup the platform widens an owner-drawn item by a check
+        // mark's width (less one), as the system this stands in for does:
+        // owner-drawn menus measure their text alone and draw it after
+        // their check or image column, counting on that room.
+        const LONG extra = bar ? 0 : std::max(0, GetSystemMetrics(SM_CXMENUCHECK) - 1);
+        return {static_cast<LONG>(mis.itemWidth) + extra, static_cast<LONG>(mis.itemHeight)};
     }
     if ((it.type & MFT_SEPARATOR) != 0) {
         return {0, kSeparatorHeight};

@@ -134,6 +134,7 @@ constexpr MessageInfo kMessages[] = {
     {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE", K::Unused, K::Unused, "the person starts moving or sizing the window"},
     {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE", K::Unused, K::Unused, "the person ended moving or sizing the window"},
     {WM_MDIREFRESHMENU, "WM_MDIREFRESHMENU", K::Unused, K::Unused, ""},
+    {WM_MOUSELEAVE, "WM_MOUSELEAVE", K::Unused, K::Unused, "the cursor left the client area (TrackMouseEvent)"},
     {WM_CUT, "WM_CUT", K::Unused, K::Unused, ""},
     {WM_COPY, "WM_COPY", K::Unused, K::Unused, ""},
     {WM_PASTE, "WM_PASTE", K::Unused, K::Unused, ""},

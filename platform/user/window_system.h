@@ -162,6 +162,8 @@ public:
     HWND focus = nullptr;
     HWND capture = nullptr;
     HWND locked = nullptr;
+    HWND mouseLeaveWindow = nullptr; // asked for WM_MOUSELEAVE (TrackMouseEvent)
+    std::string fileDialogFolder;    // folder of the file last chosen in a file dialog
     POINT cursor{0, 0};
     HCURSOR currentCursor = nullptr;
     int cursorShowCount = 0;

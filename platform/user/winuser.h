@@ -545,6 +545,25 @@ NUVEX_PLATFORM_API HWND GetFocus();
 NUVEX_PLATFORM_API HWND SetCapture(HWND hwnd);
 NUVEX_PLATFORM_API BOOL ReleaseCapture();
 NUVEX_PLATFORM_API HWND GetCapture();
+
+// TrackMouseEvent: one window at a time hears WM_MOUSELEAVE (posted once)
+// when the cursor is no longer over its client area: over another window,
+// its frame, or outside the program's windows. Asking while the cursor is
+// already elsewhere posts it at once. Hover tracking is not offered.
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_QUERY = 0x40000000;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+// FALSE for a bad size, a window that does not exist, or TME_HOVER alone.
+// TME_QUERY fills `track` with the window tracked now (flags 0 without one).
+NUVEX_PLATFORM_API BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 // While a window is locked, its painting is held back; unlocking (null)
 // invalidates it. One window at a time, as the platform has it.
 NUVEX_PLATFORM_API BOOL LockWindowUpdate(HWND hwnd);

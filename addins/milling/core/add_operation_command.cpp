@@ -8,8 +8,11 @@
 #include "addins/milling/core/milling_addin.h"
 #include "addins/milling/core/milling_job.h"
 #include "addins/milling/core/origin_triad.h"
+#include "addins/milling/core/store_rewrite.h"
+#include "addins/milling/features/storefile.h"
 #include "ihost.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -84,6 +87,10 @@ void SetEditNumber(IEditControl* edit, double value)
         edit->SetText(FormatPanelNumber(value).c_str());
 }
 
+// The machine store's path in the system's form, as the person reads it in
+// messages.
+std::string MachineStoreFile() { return NativePath(MachineStorePath(StrimoProgramFolder())); }
+
 } // namespace
 
 CAddOperationCommand::~CAddOperationCommand()
@@ -132,7 +139,9 @@ HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber
 
     if (m_addin != nullptr) {
         CPostprocessorList& machines = m_addin->Machines();
-        machines.Load(MachineStorePath(StrimoProgramFolder()).c_str());
+        const std::string storePath = MachineStoreFile();
+        machines.Load(storePath.c_str());
+        m_storeRead = machines.LastRead();
         if (m_machines != nullptr && machines.GetCount() > 0) {
             for (int i = 0; i < machines.GetCount(); ++i)
                 m_machines->InsertString(i, machines[static_cast<size_t>(i)].name.c_str(), nullptr);
@@ -148,7 +157,65 @@ HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber
         m_panel->ShowAll();
         m_panel->SetOwner(this);
     }
+    if (m_addin != nullptr && m_commandNumber == kCommandAddOperation)
+        TellMachineStore(MachineStoreFile());
     return S_OK;
+}
+
+void CAddOperationCommand::TellMachineStore(const std::string& path)
+{
+    const std::string consequence =
+        "An operation made without a machine cannot write its NC program. Machine postprocessor settings "
+        "keeps the list of machines.";
+    const int count = m_addin->Machines().GetCount();
+    m_storeMessage.clear();
+    switch (m_storeRead.status) {
+    case MachineStoreStatus::Ok:
+        if (count == 0)
+            m_storeMessage = "The machine store " + path + " holds no machine, so none can be chosen.\n\n" +
+                             consequence;
+        break;
+    case MachineStoreStatus::Missing:
+        m_storeMessage = "There is no machine store at " + path + ", so no machine can be chosen.\n\n" + consequence;
+        break;
+    case MachineStoreStatus::CannotOpen:
+        m_storeMessage = "The machine store cannot be opened: " + MachineStoreReadMessage(path, m_storeRead) +
+                         ". No machine can be chosen.\n\n" + consequence;
+        break;
+    default:
+        m_storeMessage = "The machine store cannot be read whole: " + MachineStoreReadMessage(path, m_storeRead) +
+                         ".\n\nThe " + std::to_string(count) +
+                         " machines that were read are offered. Before Ok writes the store, the file as it is now "
+                         "is kept as " + DamagedCopyPath(path) + ".";
+        if (count == 0)
+            m_storeMessage += "\n\n" + consequence;
+        break;
+    }
+    if (!m_storeMessage.empty())
+        MessageBoxA(FirstViewWindow(m_document), m_storeMessage.c_str(), "Add Milling 2.5D Operation",
+                    MB_OK | MB_ICONWARNING);
+}
+
+void CAddOperationCommand::WriteMachineStore(const std::string& path)
+{
+    CPostprocessorList& machines = m_addin->Machines();
+    // A store that could not be read and offered nothing has nothing to
+    // record: writing it would only make an empty file or fail again.
+    if ((m_storeRead.status == MachineStoreStatus::Missing || m_storeRead.status == MachineStoreStatus::CannotOpen) &&
+        machines.GetCount() == 0)
+        return;
+    if (m_storeRead.Damaged() && m_keptCopy.empty()) {
+        const StoreRewrite answer = AskToRewriteDamagedStore(
+            FirstViewWindow(m_document), "Add Milling 2.5D Operation", "machine store", path,
+            MachineStoreReadMessage(path, m_storeRead), "the machines offered here, with the chosen one current",
+            m_keptCopy);
+        if (answer != StoreRewrite::Write)
+            return;
+    }
+    const MachineStoreStatus written = machines.Write(path.c_str());
+    if (written != MachineStoreStatus::Ok)
+        m_lastMessage = "The machine list cannot be written to " + path + ": " + MachineStoreStatusText(written) +
+                        ". The chosen machine is the current one until the program ends.";
 }
 
 HRESULT CAddOperationCommand::OnEvent(LONG event, void* value, LONG final, LONG, LONG* result)
@@ -195,28 +262,36 @@ void CAddOperationCommand::Accept(bool writeStore)
     if (m_machines != nullptr)
         m_machines->GetCurSel(&selected);
     std::string machineName;
+    bool machineChosen = false;
     if (m_addin != nullptr) {
         CPostprocessorList& machines = m_addin->Machines();
         for (int i = 0; i < machines.GetCount(); ++i)
             machines[static_cast<size_t>(i)].current = i == selected ? 1 : 0;
-        if (selected >= 0 && selected < machines.GetCount())
+        machineChosen = selected >= 0 && selected < machines.GetCount();
+        if (machineChosen)
             machineName = machines[static_cast<size_t>(selected)].name;
-        if (writeStore && machines.Save(MachineStorePath(StrimoProgramFolder()).c_str()) == 0)
-            m_lastMessage = "The machine list cannot be written to " + MachineStorePath(StrimoProgramFolder()) + ".";
+        if (writeStore)
+            WriteMachineStore(MachineStoreFile());
     }
     if (m_commandNumber != kCommandAddOperation)
         return;
-    // The chosen machine's own postprocessor: the loaded one of that name.
+    // A machine chosen gives the first postprocessor the add-in loaded,
+    // whatever the machine entry is called: the entry names the machine
+    // and gives the switches, the postprocessor writes the dialect.
     IPostprocessor* postprocessor = nullptr;
-    if (!machineName.empty()) {
-        if (m_addin == nullptr || m_addin->Postprocessors().empty())
-            m_lastMessage = "No postprocessor plug-in is loaded, so the operation has no machine.";
-        else if ((postprocessor = m_addin->FindPostprocessor(machineName.c_str())) == nullptr)
-            m_lastMessage = "No loaded postprocessor is named " + machineName + ", so the operation has no machine.";
+    if (machineChosen) {
+        const std::vector<IPostprocessor*> loaded = m_addin->Postprocessors();
+        if (loaded.empty())
+            m_lastMessage += std::string(m_lastMessage.empty() ? "" : "\n\n") +
+                             "No postprocessor plug-in is loaded, so the operation has no machine.";
+        else
+            postprocessor = loaded.front();
     }
-    if (postprocessor != nullptr)
-        m_job->AddOperation(std::make_unique<CMillingOperation>(postprocessor, "", m_origin, m_invertedZ != 0), true);
-    else
+    if (postprocessor != nullptr) {
+        auto operation = std::make_unique<CMillingOperation>(postprocessor, "", m_origin, m_invertedZ != 0);
+        operation->m_machineLabel = machineName;
+        m_job->AddOperation(std::move(operation), true);
+    } else
         m_job->AddOperation(std::make_unique<CMillingOperation>(m_origin, m_invertedZ != 0), true);
     if (!m_lastMessage.empty())
         MessageBoxA(nullptr, m_lastMessage.c_str(), "Add Milling 2.5D Operation", MB_OK | MB_ICONWARNING);

@@ -1,8 +1,12 @@
 // CAddOperationCommand: "Add Milling 2.5D Operation" (command 5). Its panel
 // asks for a machine, an origin (typed or picked in the view) and the
 // "Inverted Z" switch; accepting adds a new operation to the document's job
-// and makes it the active one. The machine chosen in the list is the
-// operation's postprocessor, found among the loaded plug-ins by its name.
+// and makes it the active one. An operation made with a machine chosen gets
+// the first postprocessor the add-in loaded, whatever the machine entry is
+// called, and shows the machine's name in its label; the machine store's
+// current entry gives the switches of its NC output. A machine store that
+// is missing, empty or read with faults is told when the command starts,
+// before any work is built on it.
 #pragma once
 
 #include <string>
@@ -11,6 +15,7 @@
 #include "addins/milling/core/language_table.h"
 #include "addins/milling/core/strimo_ids.h"
 #include "addins/milling/features/millingfeature.h"
+#include "addins/milling/features/postprocessorlist.h"
 #include "icontrols.h"
 
 class CMillingAddin;
@@ -31,6 +36,8 @@ public:
     bool Picking() const { return m_picking != 0; }
     // What the last accept told the person; empty when it said nothing.
     const std::string& LastMessage() const { return m_lastMessage; }
+    // What the start told of the machine store; empty when it said nothing.
+    const std::string& StoreMessage() const { return m_storeMessage; }
 
 private:
     // Adds the operation (command 5 only); writes the machine store back
@@ -40,6 +47,12 @@ private:
     void OnPoint(const void* value, LONG final);
     void ShowOrigin(const CMovePoint& point);
     void SetPicking(bool picking);
+    // Tells the person of a machine store that offers no machine or was
+    // read with faults.
+    void TellMachineStore(const std::string& path);
+    // Writes the machine list back; a store read with faults only with the
+    // person's agreement and after its file is kept aside.
+    void WriteMachineStore(const std::string& path);
 
     CLanguageTable m_language;
     IStaticControl* m_picture = nullptr;
@@ -64,4 +77,7 @@ private:
     CMillingJob* m_job = nullptr;
     IHostDocument* m_document = nullptr;
     std::string m_lastMessage;
+    std::string m_storeMessage;
+    MachineStoreRead m_storeRead;
+    std::string m_keptCopy;
 };

@@ -7,6 +7,7 @@
 #include "icontrols.h"
 #include "ihost.h"
 #include "platform/controls/commctrl.h"
+#include "platform/user/commdlg.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr LONG kEventTree = 0x2000000;
 constexpr LONG kEventPopupItem = 0x8000000;
 // A right click counts only on an item's icon, label or state icon.
 constexpr UINT kHitOnItem = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
-constexpr LONG kMenuSeparator = 0x800;
+constexpr LONG kPopupSeparator = 0x800;
 
 } // namespace
 
@@ -100,7 +101,7 @@ void CFeaturesPane::OnRightClick(const POINT& point)
     m_document->CreatePopupMenu();
     if (m_featureIndex < 0) {
         m_document->AddPopupMenuItem(this, 0, kFeaturesItemSetActive, m_language.GetStaticText(20040, "Set Active"));
-        m_document->AddPopupMenuItem(this, kMenuSeparator, 0, "");
+        m_document->AddPopupMenuItem(this, kPopupSeparator, 0, "");
         m_document->AddPopupMenuItem(this, 0, kFeaturesItemDeleteOperation, m_language.GetStaticText(20041, "Delete"));
     } else {
         const CMillingFeature* feature =
@@ -109,10 +110,20 @@ void CFeaturesPane::OnRightClick(const POINT& point)
             m_document->AddPopupMenuItem(this, 0, kFeaturesItemShow, m_language.GetStaticText(30005, "Show"));
         else
             m_document->AddPopupMenuItem(this, 0, kFeaturesItemHide, m_language.GetStaticText(30004, "Hide"));
-        m_document->AddPopupMenuItem(this, kMenuSeparator, 0, "");
+        m_document->AddPopupMenuItem(this, kPopupSeparator, 0, "");
         m_document->AddPopupMenuItem(this, 0, kFeaturesItemDeleteFeature, m_language.GetStaticText(20041, "Delete"));
     }
     m_document->TrackPopupMenu(0, x, y);
+}
+
+bool CFeaturesPane::ConfirmDelete(const std::string& what)
+{
+    HWND owner = nullptr;
+    if (m_document != nullptr)
+        owner = FirstViewWindow(m_document);
+    const std::string question = "Delete " + what + "?\n\nThe deletion cannot be undone.";
+    return ::MessageBoxA(owner, question.c_str(), m_language.GetStaticText(20019, "Milling 2.5D"),
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CFeaturesPane::OnPopupItem(uint32_t item)
@@ -133,6 +144,10 @@ void CFeaturesPane::OnPopupItem(uint32_t item)
     case kFeaturesItemDeleteOperation:
         if (m_featureIndex >= 0)
             return;
+        if (!ConfirmDelete("the operation \"" + operation->GetName() + "\" with its " +
+                           std::to_string(operation->GetFeatureCount()) +
+                           (operation->GetFeatureCount() == 1 ? " feature" : " features")))
+            return;
         m_job->DeleteOperation(m_operationIndex);
         m_operationIndex = -1;
         break;
@@ -141,11 +156,14 @@ void CFeaturesPane::OnPopupItem(uint32_t item)
         if (feature == nullptr)
             return;
         feature->SetVisible(item == kFeaturesItemShow);
+        m_job->MarkModified();
         // Every window's tree shows the new label.
         operation->RelabelFeature(feature, FeatureLabel(*feature));
         break;
     case kFeaturesItemDeleteFeature:
         if (feature == nullptr)
+            return;
+        if (!ConfirmDelete("the feature \"" + feature->m_name + "\" of \"" + operation->GetName() + "\""))
             return;
         operation->RemoveFeature(m_featureIndex);
         m_featureIndex = -1;

@@ -50,6 +50,9 @@ private:
     void LeaveJob();
     void OnRightClick(const POINT& point);
     void OnPopupItem(uint32_t item);
+    // Asks whether `what` is to be deleted (it cannot be undone); true for
+    // Yes.
+    bool ConfirmDelete(const std::string& what);
     // The feature's tree label: its name, with " <Hidden>" when hidden.
     std::string FeatureLabel(const CMillingFeature& feature);
 

@@ -4,8 +4,11 @@
 
 #include "addins/milling/core/addin_resources.h"
 #include "addins/milling/core/milling_addin.h"
+#include "addins/milling/core/store_rewrite.h"
+#include "addins/milling/features/storefile.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -47,11 +50,33 @@ const char* Text(CMillingAddin* addin, long id, const char* fallback)
 
 } // namespace
 
+std::string MachineNameProblem(const std::string& name, const CPostprocessorList& list, MachineNameCheck check)
+{
+    if (name.empty())
+        return "Name is empty: give the machine a name.";
+    if (name.size() > kMaxMachineNameLength)
+        return "Name is " + std::to_string(name.size()) + " characters long: the machine store holds at most " +
+               std::to_string(kMaxMachineNameLength) + ".";
+    if (name.find_first_of("\r\n") != std::string::npos)
+        return "Name holds a line break, which the machine store cannot keep.";
+    if (check == MachineNameCheck::Unique && list.FindByName(name.c_str()) >= 0)
+        return "Name: a machine named \"" + name + "\" is in the list already; give the new machine another name.";
+    return {};
+}
+
 bool IsValidMachineName(const std::string& name, const CPostprocessorList& list, MachineNameCheck check)
 {
-    if (name.empty() || name.size() > kMaxMachineNameLength || name.find_first_of("\r\n") != std::string::npos)
-        return false;
-    return check != MachineNameCheck::Unique || list.FindByName(name.c_str()) < 0;
+    return MachineNameProblem(name, list, check).empty();
+}
+
+bool CPostprocessorSettingsDlg::Accepted(const std::string& name, MachineNameCheck check)
+{
+    const std::string problem = MachineNameProblem(name, *m_machines, check);
+    if (problem.empty())
+        return true;
+    const std::string text = "The machine is not taken into the list. " + problem;
+    ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 BEGIN_MESSAGE_MAP(CPostprocessorSettingsDlg, CDialog)
@@ -65,7 +90,7 @@ END_MESSAGE_MAP()
 
 CPostprocessorSettingsDlg::CPostprocessorSettingsDlg(long* current, CMillingAddin* addin,
                                                      const std::string& storePath, CWnd* parent)
-    : m_addin(addin), m_storePath(storePath), m_current(current),
+    : m_addin(addin), m_storePath(NativePath(storePath)), m_current(current),
       m_machines(addin != nullptr ? &addin->Machines() : &m_ownMachines)
 {
     if (const auto dialogTemplate = LoadAddinDialog(kDialogTemplate))
@@ -89,6 +114,24 @@ BOOL CPostprocessorSettingsDlg::OnInitDialog()
 {
     const BOOL answer = CDialog::OnInitDialog();
     m_machines->Load(m_storePath.c_str());
+    // A store with faulty lines shows the machines of its good lines and
+    // says which were left out and where the file will be kept before OK
+    // rewrites it; a store that cannot be opened says so. A missing store
+    // opens empty: OK makes it.
+    m_read = m_machines->LastRead();
+    m_keptCopy.clear();
+    if (m_read.Damaged()) {
+        const std::string text = "The machine store cannot be read whole: " +
+                                 MachineStoreReadMessage(m_storePath, m_read) + ".\n\nThe list shows the " +
+                                 std::to_string(m_machines->GetCount()) +
+                                 " machines that were read. Before OK writes the store, the file as it is now is "
+                                 "kept as " + DamagedCopyPath(m_storePath) + ".";
+        ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
+    } else if (m_read.status == MachineStoreStatus::CannotOpen) {
+        const std::string text = "The machine store cannot be opened: " + MachineStoreReadMessage(m_storePath, m_read) +
+                                 ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
+        ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
+    }
     ComboMessage(CB_RESETCONTENT, 0, 0);
     for (const CPostprocessorSettings& machine : m_machines->Entries())
         ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
@@ -138,7 +181,7 @@ void CPostprocessorSettingsDlg::OnAdd()
 {
     UpdateData(TRUE);
     const CPostprocessorSettings machine = EditedMachine();
-    if (!IsValidMachineName(machine.name, *m_machines, MachineNameCheck::Unique))
+    if (!Accepted(machine.name, MachineNameCheck::Unique))
         return;
     m_machines->Entries().push_back(machine);
     const LRESULT index = ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
@@ -149,11 +192,13 @@ void CPostprocessorSettingsDlg::OnInsert()
 {
     UpdateData(TRUE);
     const CPostprocessorSettings machine = EditedMachine();
-    if (!IsValidMachineName(machine.name, *m_machines, MachineNameCheck::Unique))
+    if (!Accepted(machine.name, MachineNameCheck::Unique))
         return;
     const int selected = SelectedIndex();
     if (selected < 0) {
-        OnAdd();
+        m_machines->Entries().push_back(machine);
+        const LRESULT index = ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
+        ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         return;
     }
     m_machines->Entries().insert(m_machines->Entries().begin() + selected, machine);
@@ -176,7 +221,7 @@ void CPostprocessorSettingsDlg::OnModify()
 {
     UpdateData(TRUE);
     CPostprocessorSettings machine = EditedMachine();
-    if (!IsValidMachineName(machine.name, *m_machines, MachineNameCheck::Any))
+    if (!Accepted(machine.name, MachineNameCheck::Any))
         return;
     const int selected = SelectedIndex();
     if (selected < 0)
@@ -214,6 +259,16 @@ LRESULT CPostprocessorSettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARA
 
 void CPostprocessorSettingsDlg::OnOK()
 {
+    if (m_read.Damaged() && m_keptCopy.empty()) {
+        const StoreRewrite answer = AskToRewriteDamagedStore(
+            m_hWnd, "Machine postprocessor settings", "machine store", m_storePath,
+            MachineStoreReadMessage(m_storePath, m_read), "the list as it is now", m_keptCopy);
+        if (answer != StoreRewrite::Write) {
+            if (answer == StoreRewrite::Failed)
+                m_lastError = "the damaged machine store cannot be kept aside";
+            return;
+        }
+    }
     const int selected = SelectedIndex();
     std::vector<CPostprocessorSettings>& entries = m_machines->Entries();
     for (size_t i = 0; i < entries.size(); ++i)

@@ -3,7 +3,10 @@
 // output switches of the chosen machine); OK makes the chosen machine the
 // current one and writes the list to the machine store, or, when the file
 // cannot be written, says so and stays open with every edit. Cancel writes
-// nothing (the list in memory keeps the edits until it is read again).
+// nothing (the list in memory keeps the edits until it is read again). A
+// store read with faults shows the machines of its good lines, says which
+// lines were left out, and is rewritten only when the person agrees at OK,
+// after the file as it was is copied aside (poststore.dat.bad).
 #pragma once
 
 #include <string>
@@ -18,8 +21,12 @@ enum class MachineNameCheck { Unique, Any };
 // An empty name is invalid; with Unique, so is a name that an entry of the
 // list already has (exact comparison, so letter case counts). A name the
 // store cannot hold (too long, a line break) is invalid as well, so OK never
-// meets a list it cannot write.
+// meets a list it cannot write. The dialog tells the person why it refuses
+// a name.
 bool IsValidMachineName(const std::string& name, const CPostprocessorList& list, MachineNameCheck check);
+// Why a name is invalid, naming the field, as the person is told it; empty
+// for a valid name.
+std::string MachineNameProblem(const std::string& name, const CPostprocessorList& list, MachineNameCheck check);
 
 class CPostprocessorSettingsDlg final : public CDialog {
 public:
@@ -33,6 +40,8 @@ public:
     const CPostprocessorList& Machines() const { return *m_machines; }
     // What the last OK said when the store could not be written.
     const std::string& LastError() const { return m_lastError; }
+    // How the store read when the dialog opened.
+    const MachineStoreRead& StoreRead() const { return m_read; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -52,6 +61,9 @@ private:
     void ShowMachine(const CPostprocessorSettings& machine);
     CPostprocessorSettings EditedMachine() const;
     int SelectedIndex() const;
+    // Checks a name for Add, Insert or Modify; a refusal is told to the
+    // person. True when it passes.
+    bool Accepted(const std::string& name, MachineNameCheck check);
     LRESULT ComboMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     CMillingAddin* m_addin;
@@ -66,6 +78,9 @@ private:
     int m_separator = 0;
     int m_lineNumbers = 0;
     std::string m_lastError;
+    MachineStoreRead m_read;
+    // The copy of a damaged store, once it is kept.
+    std::string m_keptCopy;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -209,7 +209,8 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
     }
     LoadAddinLanguage(host, m_language);
     m_feature = NewFeature();
-    m_tools.Read(ToolStorePath(StrimoProgramFolder()));
+    const std::string toolStore = ToolStorePath(StrimoProgramFolder());
+    const ToolStoreReadResult read = m_tools.Read(toolStore);
     if (m_addin != nullptr)
         document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
     BuildPanel();
@@ -220,6 +221,11 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
         m_panel->ShowAll();
         m_panel->SetOwner(this);
     }
+    // An empty Name list says why: the store is missing, cannot be read or
+    // holds no mill; lines of the store left out are told as well.
+    m_toolNotice = ToolStoreNotice(toolStore, read, m_tools, OfferedTools::Mills);
+    if (!m_toolNotice.empty())
+        MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), m_kind.commandName, MB_OK | MB_ICONWARNING);
     return S_OK;
 }
 

@@ -77,6 +77,8 @@ public:
     ToolChoice Tool() const { return m_toolChosen; }
     const CSelectionSetObject& Picked() const { return m_picked; }
     int Computations() const { return m_computations; }
+    // What the start told the person of the tool store; empty when nothing.
+    const std::string& ToolNotice() const { return m_toolNotice; }
     // The error of the last computation; none after a toolpath was made.
     const std::optional<Error>& ToolpathError() const { return m_toolpathError; }
     const std::optional<std::string>& ParameterProblem() const { return m_parameterProblem; }
@@ -118,6 +120,8 @@ private:
     std::unique_ptr<CMillingFeature> m_feature;
     IComboBoxControl* m_toolNames = nullptr;
     CToolList m_tools;
+    // What the start told of the tool store; empty when it said nothing.
+    std::string m_toolNotice;
     ToolChoice m_toolChosen = ToolChoice::None;
     CMillingParams m_params;
     CSelectionSetObject m_picked;

@@ -8,8 +8,10 @@
 #include "addins/milling/core/milling_addin.h"
 #include "addins/milling/core/nc_code_pane.h"
 #include "addins/milling/features/documentmoveentities.h"
+#include "idocumentmodified.h"
 #include "ientityrecord.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/vector3.h"
 #include "platform/controls/commctrl.h"
 #include "platform/user/commdlg.h"
 
@@ -175,6 +177,29 @@ HRESULT CMillingJob::Draw(IGraphicsContext* context)
     return S_OK;
 }
 
+HRESULT CMillingJob::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
+{
+    if (minimum == nullptr || maximum == nullptr)
+        return E_POINTER;
+    const CMillingOperation* operation = GetOperation(m_activeOperation);
+    if (operation == nullptr)
+        return S_FALSE;
+    double low[3] = {0.0, 0.0, 0.0};
+    double high[3] = {0.0, 0.0, 0.0};
+    bool any = false;
+    for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
+        if (const CMillingFeature* feature = operation->GetFeature(i))
+            feature->AddDrawnExtents(low, high, any);
+    }
+    if (!any)
+        return S_FALSE;
+    CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};
+    CVector3 hi{CReal(high[0]), CReal(high[1]), CReal(high[2])};
+    minimum->CopyFrom(&lo);
+    maximum->CopyFrom(&hi);
+    return S_OK;
+}
+
 CMillingOperation* CMillingJob::GetOperation(long index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_operations.size())
@@ -207,7 +232,11 @@ void CMillingJob::AddOperation(std::unique_ptr<CMillingOperation> operation, boo
         }
     }
     if (!m_trees.empty()) {
-        const std::string machine = operation->MachineNameForRecord();
+        // The machine entry's name when one was chosen; otherwise the name
+        // of the operation's postprocessor (or the one its record named).
+        const std::string machine = operation->m_postprocessor != nullptr && !operation->m_machineLabel.empty()
+                                        ? operation->m_machineLabel
+                                        : operation->MachineNameForRecord();
         const std::string label = operation->m_name + " <" + (machine.empty() ? "NO MACHINE" : machine) + ">";
         for (const FeaturesTree& shown : m_trees) {
             HTREEITEM item = nullptr;
@@ -217,14 +246,19 @@ void CMillingJob::AddOperation(std::unique_ptr<CMillingOperation> operation, boo
         }
     }
     m_operations.push_back(std::move(operation));
+    MarkModified();
     if (makeActive)
         SetActiveOperation(GetOperationCount() - 1);
 }
+
+void CMillingJob::MarkModified() const { MarkDocumentModified(m_document); }
 
 bool CMillingJob::SetActiveOperation(long index)
 {
     if (index >= GetOperationCount())
         return false;
+    if ((index < 0 ? -1 : index) != m_activeOperation)
+        MarkModified();
     for (const FeaturesTree& shown : m_trees)
         if (CMillingOperation* old = GetOperation(m_activeOperation); old != nullptr)
             if (HTREEITEM item = old->TreeItem(shown.tree); item != nullptr)
@@ -250,6 +284,7 @@ void CMillingJob::DeleteOperation(long index)
             shown.tree->DeleteItem(item);
     }
     m_operations.erase(m_operations.begin() + index);
+    MarkModified();
     // The active operation keeps its place in the job: one before it moves
     // its number down with it, and when the active one itself goes its
     // successor (or, at the end, its predecessor) takes over.

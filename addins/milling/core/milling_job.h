@@ -60,11 +60,13 @@ public:
     // record that could not be read is reported.
     HRESULT STDMETHODCALLTYPE SetHostDocument(IHostDocument* document) override;
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID* factory, IID* iid) override;
-    // IEntityBase: only Draw (the active operation) does anything.
+    // IEntityBase: Draw draws the active operation's toolpaths and
+    // GetExtents answers their box (S_FALSE, nothing written, while there
+    // is none), so that zoom all shows them; the rest is not implemented.
     HRESULT STDMETHODCALLTYPE Reserved1(uint32_t, uint32_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved2(uint32_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override;
-    HRESULT STDMETHODCALLTYPE GetExtents(IVector3*, IVector3*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetExtents(IVector3* minimum, IVector3* maximum, uint32_t reserved) override;
     HRESULT STDMETHODCALLTYPE Reserved3(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved4(void*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -167,6 +169,12 @@ public:
     // operation (i, -1) or a feature (i, j); false, with (-1, -1), for any
     // other item.
     bool FindTreeItem(const ITreeControl* tree, HTREEITEM item, long* operation, long* feature) const;
+
+    // Marks the drawing changed: the job lives outside the drawing's undo
+    // history, so each change of it (operations, features, Hide and Show,
+    // the active operation) tells the drawing here, and closing it asks
+    // whether to save.
+    void MarkModified() const;
 
     // Why the last Load read nothing; None after a good read.
     const JobRecordStatus& LoadError() const { return m_loadError; }

@@ -70,6 +70,7 @@ void CMillingOperation::AddFeature(std::unique_ptr<CMillingFeature> feature)
     CMillingOperationBase::AddFeature(std::move(feature));
     if (m_job == nullptr)
         return;
+    m_job->MarkModified();
     for (const CMillingJob::FeaturesTree& shown : m_job->FeaturesTrees()) {
         const HTREEITEM parent = TreeItem(shown.tree);
         if (parent == nullptr)
@@ -129,6 +130,8 @@ void CMillingOperation::RemoveFeature(long index)
     for (auto& [tree, items] : m_treeItems)
         items.features.erase(feature);
     m_features.erase(m_features.begin() + index);
+    if (m_job != nullptr)
+        m_job->MarkModified();
 }
 
 IHostDocument* CMillingOperation::GetHostDocument() const

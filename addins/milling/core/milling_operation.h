@@ -86,6 +86,9 @@ public:
     // The postprocessor name read from a stored record, used to find the
     // postprocessor again once the plug-ins are loaded.
     std::string m_machineName;
+    // The name of the machine entry chosen when the operation was made, for
+    // its label; empty when none was chosen.
+    std::string m_machineLabel;
     // The operation's item and its features' items, per Features tree.
     struct TreeItems {
         HTREEITEM operation = nullptr;

@@ -14,6 +14,7 @@
 #include "ientity.h"
 #include "ihost.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/winuser.h"
 
 namespace {
@@ -93,7 +94,7 @@ void Enable(Control* control, bool enable)
 
 CSimulationCommand::CSimulationCommand()
 {
-    m_tools.Read(ToolStorePath(StrimoProgramFolder()));
+    m_toolRead = m_tools.Read(ToolStorePath(StrimoProgramFolder()));
     m_solid.Build(kFirstDiameter, 0.0, kFirstCutLength, kFirstLength, 1.0, 1);
     m_simulation.SetSpeedFactor(kConstructedSpeedFactor);
     m_simulation.SetMarker([this](long row) { MarkRow(row); });
@@ -166,6 +167,11 @@ HRESULT CSimulationCommand::Create(IHostDocument* document, LONG, LONG_PTR)
         m_panel->ShowAll();
         m_panel->SetOwner(this);
     }
+    // Without a tool in the store the run draws no tool: the person is told
+    // why, rather than seeing nothing move.
+    m_toolNotice = ToolStoreNotice(ToolStorePath(StrimoProgramFolder()), m_toolRead, m_tools, OfferedTools::Any);
+    if (!m_toolNotice.empty())
+        MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), "Simulation", MB_OK | MB_ICONWARNING);
     return S_OK;
 }
 

@@ -51,6 +51,9 @@ public:
     bool Wireframe() const { return m_wireframe != 0; }
     // Why the chosen feature's NC text is missing; empty when it is shown.
     const std::string& LastMessage() const { return m_lastMessage; }
+    // What the start told the person of the tool store (no tool to draw);
+    // empty when it said nothing.
+    const std::string& ToolNotice() const { return m_toolNotice; }
 
 private:
     // A feature the phase list offers. The feature belongs to its operation
@@ -89,6 +92,9 @@ private:
     HBITMAP m_bitmaps[3] = {};
     LONG m_previousPane = -1;
     CToolList m_tools;
+    ToolStoreReadResult m_toolRead;
+    // What the start told of the tool store; empty when it said nothing.
+    std::string m_toolNotice;
     CToolSolid m_solid;
     std::vector<Offered> m_features;
     CMillingFeature* m_chosen = nullptr;

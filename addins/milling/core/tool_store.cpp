@@ -6,10 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
-
-#include "platform/kernel/files.h"
-#include "platform/kernel/path.h"
 
 namespace {
 
@@ -77,6 +73,30 @@ double CToolRecord::* const kFileOrder[] = {
     &CToolRecord::verticalStep,
 };
 
+// At most this many faults are named in a message; the rest are counted.
+constexpr size_t kNamedProblems = 5;
+
+// The tool on two lines, or the fault that keeps it out.
+ToolStoreStatus ParseTool(const std::string& name, const std::string& valueLine, CToolRecord& tool)
+{
+    if (name.empty())
+        return ToolStoreStatus::EmptyName;
+    if (name.size() > kMaxToolNameLength)
+        return ToolStoreStatus::NameTooLong;
+    tool.name = name;
+    const std::vector<std::string> values = Words(valueLine);
+    long type = 0;
+    if (values.size() != 11 || !ParseLong(values[0], type) || type < INT32_MIN || type > INT32_MAX)
+        return ToolStoreStatus::BadValues;
+    tool.toolType = static_cast<int32_t>(type);
+    for (size_t k = 0; k < 10; ++k)
+        if (!ParseFinite(values[k + 1], tool.*kFileOrder[k]))
+            return ToolStoreStatus::BadValues;
+    return ToolStoreStatus::Ok;
+}
+
+bool Blank(const std::string& line) { return Words(line).empty(); }
+
 } // namespace
 
 const char* ToolStoreStatusText(ToolStoreStatus status)
@@ -91,8 +111,32 @@ const char* ToolStoreStatusText(ToolStoreStatus status)
     case ToolStoreStatus::Truncated: return "the tool store ends before its last tool";
     case ToolStoreStatus::CannotWrite: return "the tool store file cannot be written";
     case ToolStoreStatus::UnsavableName: return "a tool name is empty, too long or holds a line break";
+    case ToolStoreStatus::Missing: return "there is no tool store file";
+    case ToolStoreStatus::EmptyFile: return "the tool store file is empty";
+    case ToolStoreStatus::ExtraLines: return "text follows the last tool of the count";
     }
     return "unknown tool store status";
+}
+
+std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadResult& read)
+{
+    if (read.Whole())
+        return {};
+    std::string text = path;
+    if (read.problems.empty()) {
+        text += ": " + std::string(ToolStoreStatusText(read.status));
+        if (!read.reason.empty())
+            text += " (" + read.reason + ")";
+        return text;
+    }
+    for (size_t i = 0; i < read.problems.size() && i < kNamedProblems; ++i) {
+        const ToolStoreProblem& problem = read.problems[i];
+        text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
+                ToolStoreStatusText(problem.status);
+    }
+    if (read.problems.size() > kNamedProblems)
+        text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
+    return text;
 }
 
 int CToolList::ReadToolStore(const char* path)
@@ -103,54 +147,79 @@ int CToolList::ReadToolStore(const char* path)
 ToolStoreReadResult CToolList::Read(const std::string& path)
 {
     m_tools.clear();
-    FILE* file = OpenCFile(path.c_str(), "r");
-    if (file == nullptr)
-        return {ToolStoreStatus::CannotOpen, 0};
-    std::string text;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, read);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return {ToolStoreStatus::CannotOpen, 0};
-    return Parse(text);
+    const StoreFileText file = ReadStoreFile(path);
+    if (file.state != StoreFileState::Read) {
+        ToolStoreReadResult result;
+        result.status = file.state == StoreFileState::Missing ? ToolStoreStatus::Missing : ToolStoreStatus::CannotOpen;
+        result.reason = file.reason;
+        return result;
+    }
+    return Parse(file.text);
 }
 
 ToolStoreReadResult CToolList::Parse(const std::string& text)
 {
     m_tools.clear();
+    ToolStoreReadResult result;
+    const auto fault = [&](ToolStoreStatus status, size_t line) {
+        if (result.problems.empty()) {
+            result.status = status;
+            result.line = static_cast<int>(line);
+        }
+        result.problems.push_back({status, static_cast<int>(line)});
+    };
+    if (text.empty()) {
+        fault(ToolStoreStatus::EmptyFile, 1);
+        return result;
+    }
     const std::vector<std::string> lines = SplitLines(text);
     long count = 0;
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>{} : Words(lines[0]);
-    if (first.size() != 1 || !ParseLong(first[0], count) || count < 0 || count > kMaxToolCount)
-        return {ToolStoreStatus::BadCount, 1};
-    std::vector<CToolRecord> tools;
+    // Without a count the tools are read as far as the file has pairs of
+    // lines.
+    const bool counted =
+        first.size() == 1 && ParseLong(first[0], count) && count >= 0 && count <= kMaxToolCount;
+    if (!counted)
+        fault(ToolStoreStatus::BadCount, 1);
+    // The lines up to the last one that holds more than blanks.
+    size_t textLines = lines.size();
+    while (textLines > 0 && Blank(lines[textLines - 1]))
+        --textLines;
     size_t next = 1;
-    for (long i = 0; i < count; ++i) {
-        if (next + 1 >= lines.size())
-            return {ToolStoreStatus::Truncated, static_cast<int>(lines.size()) + 1};
+    bool ended = false;
+    for (long i = 0; !counted || i < count; ++i) {
+        if (!counted && next >= textLines)
+            break;
+        if (next + 1 >= lines.size()) {
+            // The name, or the name and its values, are missing.
+            fault(ToolStoreStatus::Truncated, lines.size() + 1);
+            ended = true;
+            break;
+        }
         CToolRecord tool;
-        const std::string& name = lines[next];
-        if (name.empty())
-            return {ToolStoreStatus::EmptyName, static_cast<int>(next) + 1};
-        if (name.size() > kMaxToolNameLength)
-            return {ToolStoreStatus::NameTooLong, static_cast<int>(next) + 1};
-        tool.name = name;
-        const std::vector<std::string> values = Words(lines[next + 1]);
-        long type = 0;
-        if (values.size() != 11 || !ParseLong(values[0], type) || type < INT32_MIN || type > INT32_MAX)
-            return {ToolStoreStatus::BadValues, static_cast<int>(next) + 2};
-        tool.toolType = static_cast<int32_t>(type);
-        for (size_t k = 0; k < 10; ++k)
-            if (!ParseFinite(values[k + 1], tool.*kFileOrder[k]))
-                return {ToolStoreStatus::BadValues, static_cast<int>(next) + 2};
-        tools.push_back(std::move(tool));
+        const ToolStoreStatus status = ParseTool(lines[next], lines[next + 1], tool);
+        if (status == ToolStoreStatus::Ok)
+            m_tools.push_back(std::move(tool));
+        else
+            fault(status, status == ToolStoreStatus::BadValues ? next + 2 : next + 1);
         next += 2;
     }
-    m_tools = std::move(tools);
-    return {ToolStoreStatus::Ok, 0};
+    if (counted && !ended)
+        for (size_t k = next; k < textLines; ++k)
+            if (!Blank(lines[k])) {
+                fault(ToolStoreStatus::ExtraLines, k + 1);
+                break;
+            }
+    return result;
+}
+
+std::vector<std::string> CToolList::MillNames() const
+{
+    std::vector<std::string> names;
+    for (const CToolRecord& tool : m_tools)
+        if (tool.toolType == kToolTypeMill)
+            names.push_back(tool.name);
+    return names;
 }
 
 ToolStoreStatus CToolList::Format(std::string& text) const
@@ -197,24 +266,27 @@ int CToolList::FindByName(const std::string& name) const
     return -1;
 }
 
+std::string ToolStoreNotice(const std::string& path, const ToolStoreReadResult& read, const CToolList& tools,
+                            OfferedTools offered)
+{
+    const bool none = offered == OfferedTools::Mills ? tools.MillNames().empty() : tools.empty();
+    const std::string kind = offered == OfferedTools::Mills ? "mill" : "tool";
+    const std::string noTool = "No " + kind + " can be offered. The Toolstore command keeps the list of tools.";
+    switch (read.status) {
+    case ToolStoreStatus::Ok:
+        return none ? "The tool store " + path + " holds no " + kind + ".\n\n" + noTool : std::string();
+    case ToolStoreStatus::Missing:
+        return "There is no tool store at " + path + ".\n\n" + noTool;
+    case ToolStoreStatus::CannotOpen:
+        return "The tool store cannot be opened: " + ToolStoreReadMessage(path, read) + ".\n\n" + noTool;
+    default:
+        return "The tool store cannot be read whole: " + ToolStoreReadMessage(path, read) +
+               ".\n\nThe tools on those lines are left out." + (none ? "\n\n" + noTool : std::string());
+    }
+}
+
 std::string ToolStorePath(const std::string& programFolder)
 {
     return programFolder.empty() ? std::string("Toolstore/toolstore.dat")
                                  : programFolder + "/Toolstore/toolstore.dat";
-}
-
-bool ReplaceFileContent(const std::string& path, const std::string& text)
-{
-    const std::string temporary = NativePath(path) + ".new";
-    FILE* file = OpenCFile(temporary.c_str(), "w");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed || std::rename(temporary.c_str(), NativePath(path).c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "addins/milling/features/millingparams.h"
+#include "addins/milling/features/storefile.h"
 
 // Longest tool name the store reads and writes (the file's readers keep a
 // name in 1024 bytes with its terminator).
@@ -38,27 +39,59 @@ enum class ToolStoreStatus : int {
     Truncated = 6,     // the file ends before the count's tools
     CannotWrite = 7,   // the file cannot be created, written or put in place
     UnsavableName = 8, // a name is empty, too long or holds a line break
+    Missing = 9,       // there is no file at the path
+    EmptyFile = 10,    // the file holds nothing at all
+    ExtraLines = 11,   // text follows the count's last tool
 };
 
 const char* ToolStoreStatusText(ToolStoreStatus status);
 
-// The outcome of a read: the status and, when it failed, the 1-based line.
-struct ToolStoreReadResult {
+// One fault of a store's text: what, and on which 1-based line.
+struct ToolStoreProblem {
     ToolStoreStatus status = ToolStoreStatus::Ok;
     int line = 0;
 };
+
+// The outcome of a read: the first fault (Ok and line 0 when there was
+// none) and every fault in file order. The tools on good lines are read
+// whatever else the file holds.
+struct ToolStoreReadResult {
+    ToolStoreStatus status = ToolStoreStatus::Ok;
+    int line = 0;
+    std::vector<ToolStoreProblem> problems;
+    // The reason a file that could not be opened gave.
+    std::string reason;
+
+    bool Whole() const { return status == ToolStoreStatus::Ok; }
+    // Read, but with faults: the file is not what a save would write, so it
+    // is kept aside before it is rewritten.
+    bool Damaged() const
+    {
+        return status != ToolStoreStatus::Ok && status != ToolStoreStatus::Missing &&
+               status != ToolStoreStatus::CannotOpen;
+    }
+};
+
+// What a person is told of a read that was not whole: the store's path and
+// each fault with its line (the first few of many), e.g.
+// "/p/Toolstore/toolstore.dat, line 7: a tool in the tool store does not
+// have a type and ten numbers". Empty for a whole read.
+std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadResult& read);
 
 class CToolList {
 public:
     CToolList() = default;
     virtual ~CToolList() = default;
 
-    // Empties the list and reads the file: 1 when it was read whole, 0
-    // otherwise. A file that does not match the format loads nothing.
+    // Empties the list and reads the file tool by tool: every tool whose
+    // two lines match the format is kept, every other is left out and
+    // reported by line. 1 when the file was read whole, 0 otherwise.
     int ReadToolStore(const char* path);
     ToolStoreReadResult Read(const std::string& path);
     // Reads the file's text; the same rules.
     ToolStoreReadResult Parse(const std::string& text);
+    // The mills (type 1) of the list, by name in list order.
+    std::vector<std::string> MillNames() const;
 
     // Writes the whole list in place of the file, through a temporary file
     // in the same folder that replaces it, so a failed write keeps the old
@@ -83,10 +116,14 @@ private:
     std::vector<CToolRecord> m_tools;
 };
 
+// Which tools of the store a command offers.
+enum class OfferedTools { Mills, Any };
+// What a command that offers the store's tools tells the person once it has
+// read the store into `tools`, or empty when there is nothing to tell: that
+// the store is missing, cannot be opened or holds no tool to offer, and the
+// lines a store read with faults left out.
+std::string ToolStoreNotice(const std::string& path, const ToolStoreReadResult& read, const CToolList& tools,
+                            OfferedTools offered);
+
 // "<program folder>/Toolstore/toolstore.dat".
 std::string ToolStorePath(const std::string& programFolder);
-
-// Writes `text` in place of the file at `path` through a temporary file in
-// the same folder and a rename; false when any step fails (the old file is
-// then as it was).
-bool ReplaceFileContent(const std::string& path, const std::string& text);

@@ -1,10 +1,14 @@
 // CToolStoreDialog: the tool list and the chosen tool's fields.
 #include "addins/milling/core/tool_store_dialog.h"
 
+#include <cstdio>
+
 #include "addins/milling/core/addin_resources.h"
 #include "addins/milling/core/milling_addin.h"
+#include "addins/milling/core/store_rewrite.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -77,7 +81,58 @@ ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, ToolNa
         return ToolCheck::CutLongerThanTool;
     if (names == ToolNameCheck::Unique && list.FindByName(tool.name) >= 0)
         return ToolCheck::NameTaken;
+    // A tool that cannot cut gives no toolpath; it is refused here, where
+    // the person can say what it should be.
+    if (!(tool.feedSpeed > 0.0))
+        return ToolCheck::NoFeed;
+    if (!(tool.plungeSpeed > 0.0))
+        return ToolCheck::NoPlunge;
+    if (!(tool.spindleSpeed > 0.0))
+        return ToolCheck::NoSpindle;
+    if (!(tool.radialStep > 0.0))
+        return ToolCheck::NoRadialStep;
+    if (!(tool.verticalStep > 0.0))
+        return ToolCheck::NoVerticalStep;
     return ToolCheck::Ok;
+}
+
+std::string ToolCheckText(ToolCheck check, const CToolRecord& tool)
+{
+    const auto number = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", value);
+        return std::string(text);
+    };
+    const auto notAboveZero = [&](const char* field, double value) {
+        return std::string(field) + " (" + number(value) + ") must be above zero: a tool with " + field +
+               " " + number(value) + " cannot cut.";
+    };
+    switch (check) {
+    case ToolCheck::Ok: return {};
+    case ToolCheck::NoName: return "Name is empty: give the tool a name.";
+    case ToolCheck::NameTooLong:
+        return "Name is " + std::to_string(tool.name.size()) + " characters long: the store holds at most " +
+               std::to_string(kMaxToolNameLength) + ".";
+    case ToolCheck::NoDiameter: return "Diameter (" + number(tool.diameter) + ") must be above zero.";
+    case ToolCheck::NegativeRadius: return "Radius (" + number(tool.cornerRadius) + ") must not be below zero.";
+    case ToolCheck::RadiusTooLarge:
+        return "Radius (" + number(tool.cornerRadius) + ") must not be more than half the Diameter (" +
+               number(tool.diameter) + ").";
+    case ToolCheck::RadiusNotBelowCut:
+        return "Radius (" + number(tool.cornerRadius) + ") must be below the Cut length (" + number(tool.cutLength) +
+               ").";
+    case ToolCheck::CutLongerThanTool:
+        return "Cut length (" + number(tool.cutLength) + ") must not be longer than Length (" + number(tool.length) +
+               ").";
+    case ToolCheck::NameTaken:
+        return "Name: a tool named \"" + tool.name + "\" is in the list already; give the new tool another name.";
+    case ToolCheck::NoFeed: return notAboveZero("Feed speed", tool.feedSpeed);
+    case ToolCheck::NoPlunge: return notAboveZero("Plunge speed", tool.plungeSpeed);
+    case ToolCheck::NoSpindle: return notAboveZero("Spindle speed", tool.spindleSpeed);
+    case ToolCheck::NoRadialStep: return notAboveZero("Radial step", tool.radialStep);
+    case ToolCheck::NoVerticalStep: return notAboveZero("Vertical step", tool.verticalStep);
+    }
+    return "The tool is refused.";
 }
 
 BEGIN_MESSAGE_MAP(CToolStoreDialog, CDialog)
@@ -90,7 +145,7 @@ BEGIN_MESSAGE_MAP(CToolStoreDialog, CDialog)
 END_MESSAGE_MAP()
 
 CToolStoreDialog::CToolStoreDialog(CMillingAddin* addin, const std::string& path, CWnd* parent)
-    : m_addin(addin), m_path(path)
+    : m_addin(addin), m_path(NativePath(path))
 {
     if (const auto dialogTemplate = LoadAddinDialog(kDialogTemplate))
         InitModalIndirect(*dialogTemplate, parent);
@@ -109,12 +164,21 @@ int CToolStoreDialog::SelectedIndex() const { return static_cast<int>(ListMessag
 BOOL CToolStoreDialog::OnInitDialog()
 {
     const BOOL answer = CDialog::OnInitDialog();
-    // A damaged store opens as an empty list and says why; OK then writes
-    // what the person makes of it.
-    const ToolStoreReadResult read = m_tools.Read(m_path);
-    if (read.status != ToolStoreStatus::Ok && read.status != ToolStoreStatus::CannotOpen) {
-        const std::string text = std::string("The tool store cannot be read: ") + ToolStoreStatusText(read.status) +
-                                 " (line " + std::to_string(read.line) + ").";
+    // A store with faulty lines opens with the tools of its good lines and
+    // says which were left out and where the file will be kept; a store
+    // that cannot be opened says so. A missing store opens empty: OK makes
+    // it.
+    m_read = m_tools.Read(m_path);
+    m_keptCopy.clear();
+    if (m_read.Damaged()) {
+        const std::string text = "The tool store cannot be read whole: " + ToolStoreReadMessage(m_path, m_read) +
+                                 ".\n\nThe list shows the " + std::to_string(m_tools.size()) +
+                                 " tools that were read. Before OK writes the store, the file as it is now is "
+                                 "kept as " + DamagedCopyPath(m_path) + ".";
+        ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
+    } else if (m_read.status == ToolStoreStatus::CannotOpen) {
+        const std::string text = "The tool store cannot be opened: " + ToolStoreReadMessage(m_path, m_read) +
+                                 ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
     }
     ListMessage(LB_RESETCONTENT, 0, 0);
@@ -171,12 +235,22 @@ CToolRecord CToolStoreDialog::EditedTool(int keepType) const
 
 bool CToolStoreDialog::ReadControls() { return UpdateData(TRUE) != FALSE; }
 
+bool CToolStoreDialog::Accepted(const CToolRecord& tool, ToolNameCheck names)
+{
+    const ToolCheck check = CheckToolValues(tool, m_tools, names);
+    if (check == ToolCheck::Ok)
+        return true;
+    const std::string text = "The tool is not taken into the list. " + ToolCheckText(check, tool);
+    ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 void CToolStoreDialog::OnAddTool()
 {
     if (!ReadControls())
         return;
     const CToolRecord tool = EditedTool(0);
-    if (CheckToolValues(tool, m_tools, ToolNameCheck::Unique) != ToolCheck::Ok)
+    if (!Accepted(tool, ToolNameCheck::Unique))
         return;
     m_tools.Tools().push_back(tool);
     const LRESULT index = ListMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool.name.c_str()));
@@ -188,11 +262,13 @@ void CToolStoreDialog::OnInsertTool()
     if (!ReadControls())
         return;
     const CToolRecord tool = EditedTool(0);
-    if (CheckToolValues(tool, m_tools, ToolNameCheck::Unique) != ToolCheck::Ok)
+    if (!Accepted(tool, ToolNameCheck::Unique))
         return;
     const int selected = SelectedIndex();
     if (selected < 0) {
-        OnAddTool();
+        m_tools.Tools().push_back(tool);
+        const LRESULT index = ListMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool.name.c_str()));
+        ListMessage(LB_SETCURSEL, static_cast<WPARAM>(index), 0);
         return;
     }
     m_tools.Tools().insert(m_tools.Tools().begin() + selected, tool);
@@ -218,7 +294,7 @@ void CToolStoreDialog::OnModifyTool()
     if (selected < 0 || static_cast<size_t>(selected) >= m_tools.size())
         return;
     const CToolRecord tool = EditedTool(m_tools[static_cast<size_t>(selected)].toolType);
-    if (CheckToolValues(tool, m_tools, ToolNameCheck::Any) != ToolCheck::Ok)
+    if (!Accepted(tool, ToolNameCheck::Any))
         return;
     m_tools[static_cast<size_t>(selected)] = tool;
     ListMessage(LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
@@ -285,8 +361,22 @@ LRESULT CToolStoreDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
+bool CToolStoreDialog::MayRewriteStore()
+{
+    if (!m_read.Damaged() || !m_keptCopy.empty())
+        return true;
+    const StoreRewrite answer =
+        AskToRewriteDamagedStore(m_hWnd, "Toolstore", "tool store", m_path, ToolStoreReadMessage(m_path, m_read),
+                                 "the list as it is now", m_keptCopy);
+    if (answer == StoreRewrite::Failed)
+        m_lastError = "the damaged tool store cannot be kept aside";
+    return answer == StoreRewrite::Write;
+}
+
 void CToolStoreDialog::OnOK()
 {
+    if (!MayRewriteStore())
+        return;
     // Written before the dialog closes, so a store that cannot be written
     // keeps the dialog and its edits open.
     const ToolStoreStatus saved = m_tools.Save(m_path);

@@ -1,7 +1,10 @@
 // CToolStoreDialog: the tool store dialog. It edits its own copy of the
-// store (read when it opens); OK writes the copy to the store file and
-// closes, or, when the file cannot be written, says so and stays open with
-// the edits; Cancel drops them.
+// store (read when it opens, tool by tool: a store with faulty lines shows
+// the good tools and says which lines were left out); OK writes the copy to
+// the store file and closes, or, when the file cannot be written, says so
+// and stays open with the edits; Cancel drops them. A store read with
+// faults is rewritten only when the person agrees at OK, and only after the
+// file as it was has been copied aside (toolstore.dat.bad).
 #pragma once
 
 #include <string>
@@ -13,10 +16,14 @@ class CMillingAddin;
 
 // What Add, Insert and Modify check before they change the list.
 enum class ToolNameCheck { Unique, Any };
-// Why the values were refused; Ok when they pass.
+// Why the values were refused; Ok when they pass. A tool must be able to
+// cut: its speeds and steps are above zero.
 enum class ToolCheck { Ok, NoName, NameTooLong, NoDiameter, NegativeRadius, RadiusTooLarge, RadiusNotBelowCut,
-                       CutLongerThanTool, NameTaken };
+                       CutLongerThanTool, NameTaken, NoFeed, NoPlunge, NoSpindle, NoRadialStep, NoVerticalStep };
 ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, ToolNameCheck names);
+// What the person is told of a refused tool: the field and why, with the
+// value given, e.g. "Cut length (20) must not be longer than Length (0)."
+std::string ToolCheckText(ToolCheck check, const CToolRecord& tool);
 
 class CToolStoreDialog final : public CDialog {
 public:
@@ -27,6 +34,8 @@ public:
     const CToolList& Tools() const { return m_tools; }
     // What the last OK said when the store could not be written.
     const std::string& LastError() const { return m_lastError; }
+    // How the store read when the dialog opened.
+    const ToolStoreReadResult& StoreRead() const { return m_read; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -52,6 +61,13 @@ private:
     // Reads the controls; false when a number did not read.
     bool ReadControls();
     int SelectedIndex() const;
+    // Checks the edited tool; a refusal is told to the person. True when
+    // it passes.
+    bool Accepted(const CToolRecord& tool, ToolNameCheck names);
+    // Before a store read with faults is rewritten: the person's agreement
+    // and the copy of the file as it was. False when the store must not be
+    // written now.
+    bool MayRewriteStore();
     LRESULT ListMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     CMillingAddin* m_addin;
@@ -64,6 +80,9 @@ private:
     double m_values[10] = {};
     CString m_labels[12];
     std::string m_lastError;
+    ToolStoreReadResult m_read;
+    // The copy of a damaged store, once it is kept.
+    std::string m_keptCopy;
 
     DECLARE_MESSAGE_MAP()
 };

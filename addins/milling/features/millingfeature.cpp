@@ -2,6 +2,9 @@
 #include "addins/milling/features/millingfeature.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "objectmodel/vector3.h"
 
 namespace {
 
@@ -51,6 +54,30 @@ void CMillingFeature::Draw(IGraphicsContext* context) const
             context->SetLineStyle(IsFeedMove(move.flag) ? kLineStyleSolid : kLineStyleDotted, 1);
         if (move.entity)
             move.entity->Draw(context);
+    }
+}
+
+void CMillingFeature::AddDrawnExtents(double minimum[3], double maximum[3], bool& any) const
+{
+    if (m_hidden != 0)
+        return;
+    for (const CMove& move : m_moves) {
+        if (!move.entity)
+            continue;
+        CVector3 lo;
+        CVector3 hi;
+        if (move.entity->GetExtents(&lo, &hi, 0) != S_OK)
+            continue;
+        const double low[3] = {lo.x.GetValue(), lo.y.GetValue(), lo.z.GetValue()};
+        const double high[3] = {hi.x.GetValue(), hi.y.GetValue(), hi.z.GetValue()};
+        if (!std::all_of(low, low + 3, [](double v) { return std::isfinite(v); }) ||
+            !std::all_of(high, high + 3, [](double v) { return std::isfinite(v); }))
+            continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] = any ? std::min(minimum[axis], low[axis]) : low[axis];
+            maximum[axis] = any ? std::max(maximum[axis], high[axis]) : high[axis];
+        }
+        any = true;
     }
 }
 

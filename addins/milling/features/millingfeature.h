@@ -130,6 +130,10 @@ public:
     // width 1, solid for feed and dotted (style 2) for rapid moves, the style
     // set only when the flag changes.
     void Draw(IGraphicsContext* context) const;
+    // Widens [minimum, maximum] (x, y, z in that order) by the extents of
+    // what Draw draws: nothing when hidden, and only moves whose entity
+    // answers its extents. `any` becomes true once a box was taken in.
+    void AddDrawnExtents(double minimum[3], double maximum[3], bool& any) const;
 
     // Appends a move and, with a factory, its entity; an entity the factory
     // fails to create is an error and nothing is appended.

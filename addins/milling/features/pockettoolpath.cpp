@@ -129,14 +129,18 @@ std::vector<StandingArea> LeftStanding(const CCurveList& pass, const IslandReach
         return standing;
     // What the inward passes cut: each grown by the radius.
     const ChainList cover = Grown(Pointers(inward), radius, 0.0);
-    // Areas enclosed between islands that lie within the rest.
+    // Areas enclosed between islands, as far as they lie within the rest:
+    // one that reaches nearer to the pass than the rest does is clipped to
+    // the rest, so that no area left standing comes nearer to the outline
+    // the pass keeps its distance from.
     ChainList enclosed;
-    for (const auto& e : reach.enclosed) {
-        bool within = false;
-        for (const auto& r : rest)
-            within = within || r->ContainsList(*e, 0);
-        if (within)
-            enclosed.push_back(e->Copy());
+    if (!reach.enclosed.empty()) {
+        std::vector<std::unique_ptr<CChainIndex>> restIndexes(rest.size());
+        if (search == PairSearch::Indexed)
+            for (size_t r = 0; r < rest.size(); ++r)
+                restIndexes[r] = std::make_unique<CChainIndex>(*rest[r]);
+        for (const auto& e : reach.enclosed)
+            ClipToAreas(e->Copy(), rest, restIndexes, search, enclosed);
     }
     Uncut(std::move(rest), cover, reach, cw, search, standing);
     for (auto& e : enclosed) {
@@ -333,6 +337,9 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     for (CRegionNode* node = tree.master.first; node != nullptr; node = node->next)
         linked.push_back(node);
     LinkToParents(linked, step, search);
+    // The links are feed moves at the level: one that would leave the free
+    // area is taken over the top instead.
+    MarkUnsafeLinks(linked);
     steps.Advance(8);
 
     CMoveWriter writer(*this, factory);

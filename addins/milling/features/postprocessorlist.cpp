@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "addins/milling/features/storefile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
 
@@ -17,9 +18,54 @@ namespace {
 // "%c" and "%[^\n]" conversions, but never past the text.
 class StoreText {
 public:
-    explicit StoreText(std::string text) : m_text(std::move(text)) {}
+    explicit StoreText(std::string text) : m_text(std::move(text))
+    {
+        m_lineStarts.push_back(0);
+        for (size_t i = 0; i < m_text.size(); ++i)
+            if (m_text[i] == '\n')
+                m_lineStarts.push_back(i + 1);
+    }
 
     bool AtEnd() const { return m_position >= m_text.size(); }
+    size_t Position() const { return m_position; }
+    // The 1-based line that holds the character at `position`.
+    int LineOf(size_t position) const
+    {
+        return static_cast<int>(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) -
+                                m_lineStarts.begin());
+    }
+    int CurrentLine() const { return LineOf(m_position); }
+    int LineCount() const
+    {
+        return static_cast<int>(m_lineStarts.size()) - (!m_text.empty() && m_text.back() == '\n' ? 1 : 0);
+    }
+    // Moves to the line break that ends line `line` (1-based), so that the
+    // next name read starts on the line after it. False when no line break
+    // ends that line.
+    bool MoveToEndOfLine(int line)
+    {
+        if (line < 1 || static_cast<size_t>(line) >= m_lineStarts.size())
+            return false;
+        m_position = m_lineStarts[static_cast<size_t>(line)] - 1;
+        return true;
+    }
+    // True when nothing but white space follows the cursor.
+    bool OnlyWhiteSpaceLeft() const
+    {
+        for (size_t i = m_position; i < m_text.size(); ++i)
+            if (std::strchr(" \t\n\v\f\r", m_text[i]) == nullptr)
+                return false;
+        return true;
+    }
+    // The line of the first character after the cursor that is not white
+    // space.
+    int NextTextLine() const
+    {
+        size_t i = m_position;
+        while (i < m_text.size() && std::strchr(" \t\n\v\f\r", m_text[i]) != nullptr)
+            ++i;
+        return LineOf(i);
+    }
 
     // "%ld" / "%d": skips white space, then an optionally signed decimal
     // number within [minimum, maximum].
@@ -75,27 +121,15 @@ public:
 
 private:
     std::string m_text;
+    std::vector<size_t> m_lineStarts;
     size_t m_position = 0;
 };
 
-bool ReadWholeFile(const char* path, std::string& text)
-{
-    if (path == nullptr) {
-        return false;
-    }
-    FILE* file = OpenCFile(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
+// At most this many faults are named in a message; the rest are counted.
+constexpr size_t kNamedProblems = 5;
+// The lines of an entry as the store writes it: the name, "modal
+// separator", the current flag and the line-number switch.
+constexpr int kEntryLines = 4;
 
 // A name reads back as written unless it is too long, breaks the line, holds
 // a zero byte (which would end it), or ends in a carriage return (which
@@ -128,6 +162,12 @@ const char* MachineStoreStatusText(MachineStoreStatus status)
         return "the machine store cannot be written";
     case MachineStoreStatus::UnsavableName:
         return "a machine name is too long or holds a line break";
+    case MachineStoreStatus::Missing:
+        return "there is no machine store file";
+    case MachineStoreStatus::EmptyFile:
+        return "the machine store file is empty";
+    case MachineStoreStatus::ExtraText:
+        return "text follows the last machine of the count";
     }
     return "unknown machine store status";
 }
@@ -145,42 +185,137 @@ int CPostprocessorSettings::GetName(char* buffer, size_t size) const
     return 1;
 }
 
+std::string MachineStoreReadMessage(const std::string& path, const MachineStoreRead& read)
+{
+    if (read.Whole()) {
+        return {};
+    }
+    std::string text = path;
+    if (read.problems.empty()) {
+        text += ": " + std::string(MachineStoreStatusText(read.status));
+        if (!read.reason.empty()) {
+            text += " (" + read.reason + ")";
+        }
+        return text;
+    }
+    for (size_t i = 0; i < read.problems.size() && i < kNamedProblems; ++i) {
+        const MachineStoreProblem& problem = read.problems[i];
+        text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
+                MachineStoreStatusText(problem.status);
+    }
+    if (read.problems.size() > kNamedProblems) {
+        text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
+    }
+    return text;
+}
+
 int CPostprocessorList::Load(const char* path)
 {
-    return Read(path) == MachineStoreStatus::CannotOpen ? 0 : 1;
+    const MachineStoreStatus status = Read(path);
+    return status == MachineStoreStatus::CannotOpen || status == MachineStoreStatus::Missing ? 0 : 1;
 }
 
 MachineStoreStatus CPostprocessorList::Read(const char* path)
 {
     m_entries.clear();
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
-        return MachineStoreStatus::CannotOpen;
+    m_lastRead = {};
+    MachineStoreRead& read = m_lastRead;
+    if (path == nullptr) {
+        read.status = MachineStoreStatus::CannotOpen;
+        return read.status;
     }
+    StoreFileText file = ReadStoreFile(path);
+    if (file.state != StoreFileState::Read) {
+        read.status = file.state == StoreFileState::Missing ? MachineStoreStatus::Missing
+                                                            : MachineStoreStatus::CannotOpen;
+        read.reason = file.reason;
+        return read.status;
+    }
+    return ReadText(std::move(file.text));
+}
+
+MachineStoreStatus CPostprocessorList::ReadText(std::string text)
+{
+    m_entries.clear();
+    m_lastRead = {};
+    MachineStoreRead& read = m_lastRead;
+    const auto fault = [&read](MachineStoreStatus status, int line) {
+        if (read.problems.empty()) {
+            read.status = status;
+        }
+        read.problems.push_back({status, line});
+    };
     StoreText store(std::move(text));
+    if (store.OnlyWhiteSpaceLeft()) {
+        fault(MachineStoreStatus::EmptyFile, 1);
+        return read.status;
+    }
     long count = 0;
-    if (!store.ReadNumber(0, LONG_MAX, count)) {
-        return MachineStoreStatus::BadCount;
+    // Without a count the entries are read as far as the file has them.
+    const bool counted = store.ReadNumber(0, LONG_MAX, count);
+    if (!counted) {
+        fault(MachineStoreStatus::BadCount, 1);
+        if (!store.MoveToEndOfLine(1)) {
+            return read.status;
+        }
     }
     // Entries are added as they are read, so a count that the file does not
-    // back cannot make the list grow.
-    for (long i = 0; i < count; ++i) {
+    // back cannot make the list grow. An entry that does not match the
+    // format is left out; the next one is looked for where the store would
+    // have written it, four lines below its name (or, for an entry whose
+    // numbers ran on past that, after the line where it went wrong).
+    bool ended = false;
+    for (long i = 0; !ended && (!counted || i < count); ++i) {
+        if (!counted && store.OnlyWhiteSpaceLeft()) {
+            break;
+        }
+        if (store.AtEnd()) {
+            fault(MachineStoreStatus::Truncated, store.LineCount() + 1);
+            break;
+        }
+        const int nameLine = store.LineOf(store.Position() + 1);
         CPostprocessorSettings entry;
         bool tooLong = false;
-        if (!store.ReadNameLine(kMaxMachineNameLength, entry.name, tooLong)) {
-            return tooLong ? MachineStoreStatus::NameTooLong : MachineStoreStatus::Truncated;
+        bool good = store.ReadNameLine(kMaxMachineNameLength, entry.name, tooLong);
+        if (!good && !tooLong) {
+            fault(MachineStoreStatus::Truncated, nameLine);
+            break;
+        }
+        // The line where the entry went wrong: the next entry is not looked
+        // for before its end.
+        int faultLine = nameLine;
+        if (tooLong) {
+            fault(MachineStoreStatus::NameTooLong, nameLine);
         }
         int* switches[] = {&entry.modal, &entry.separator, &entry.current, &entry.lineNumbers};
         for (int* value : switches) {
+            if (!good) {
+                break;
+            }
             long number = 0;
             if (!store.ReadNumber(INT_MIN, INT_MAX, number)) {
-                return store.AtEnd() ? MachineStoreStatus::Truncated : MachineStoreStatus::BadSwitch;
+                good = false;
+                if (store.AtEnd()) {
+                    fault(MachineStoreStatus::Truncated, store.LineCount() + 1);
+                    ended = true;
+                } else {
+                    faultLine = store.CurrentLine();
+                    fault(MachineStoreStatus::BadSwitch, faultLine);
+                }
+                break;
             }
             *value = static_cast<int>(number);
         }
-        m_entries.push_back(std::move(entry));
+        if (good) {
+            m_entries.push_back(std::move(entry));
+        } else if (!ended && !store.MoveToEndOfLine(std::max(nameLine + kEntryLines - 1, faultLine))) {
+            break;
+        }
     }
-    return MachineStoreStatus::Ok;
+    if (counted && !ended && !store.OnlyWhiteSpaceLeft()) {
+        fault(MachineStoreStatus::ExtraText, store.NextTextLine());
+    }
+    return read.status;
 }
 
 int CPostprocessorList::Save(const char* path) const { return Write(path) == MachineStoreStatus::Ok ? 1 : 0; }
@@ -190,30 +325,48 @@ MachineStoreStatus CPostprocessorList::Write(const char* path) const
     if (path == nullptr) {
         return MachineStoreStatus::CannotWrite;
     }
-    for (const CPostprocessorSettings& entry : m_entries) {
-        if (!Storable(entry.name)) {
-            return MachineStoreStatus::UnsavableName;
-        }
+    std::string text;
+    const MachineStoreStatus formatted = FormatText(text);
+    if (formatted != MachineStoreStatus::Ok) {
+        return formatted;
     }
     const std::string temporary = std::string(path) + ".new";
     FILE* file = OpenCFile(temporary.c_str(), "w");
     if (file == nullptr) {
         return MachineStoreStatus::CannotWrite;
     }
-    bool ok = std::fprintf(file, "%ld\n", static_cast<long>(m_entries.size())) > 0;
-    for (const CPostprocessorSettings& entry : m_entries) {
-        ok = ok && std::fprintf(file, "%s\n", entry.name.c_str()) >= 0;
-        ok = ok && std::fprintf(file, "%d ", entry.modal) > 0;
-        ok = ok && std::fprintf(file, "%d\n", entry.separator) > 0;
-        ok = ok && std::fprintf(file, "%d\n", entry.current) > 0;
-        ok = ok && std::fprintf(file, "%d\n", entry.lineNumbers) > 0;
-    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     ok = (std::fclose(file) == 0) && ok;
     const std::string nativeTemporary = NativePath(temporary);
     if (!ok || std::rename(nativeTemporary.c_str(), NativePath(path).c_str()) != 0) {
         std::remove(nativeTemporary.c_str());
         return MachineStoreStatus::CannotWrite;
     }
+    return MachineStoreStatus::Ok;
+}
+
+MachineStoreStatus CPostprocessorList::FormatText(std::string& text) const
+{
+    for (const CPostprocessorSettings& entry : m_entries) {
+        if (!Storable(entry.name)) {
+            return MachineStoreStatus::UnsavableName;
+        }
+    }
+    const auto number = [](long value, char after) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%ld%c", value, after);
+        return std::string(digits);
+    };
+    std::string out = number(static_cast<long>(m_entries.size()), '\n');
+    for (const CPostprocessorSettings& entry : m_entries) {
+        out += entry.name;
+        out += '\n';
+        out += number(entry.modal, ' ');
+        out += number(entry.separator, '\n');
+        out += number(entry.current, '\n');
+        out += number(entry.lineNumbers, '\n');
+    }
+    text = std::move(out);
     return MachineStoreStatus::Ok;
 }
 

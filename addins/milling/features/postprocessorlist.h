@@ -34,9 +34,40 @@ enum class MachineStoreStatus : int {
     Truncated = 5,      // the file ends before the count's entries
     CannotWrite = 6,    // the file cannot be created or written
     UnsavableName = 7,  // a name is too long, breaks the line, holds a zero byte or ends in CR
+    Missing = 8,        // there is no file at the path
+    EmptyFile = 9,      // the file holds nothing but white space
+    ExtraText = 10,     // text follows the count's last entry
 };
 
 const char* MachineStoreStatusText(MachineStoreStatus status);
+
+// One fault of the store's text: what, and on which 1-based line.
+struct MachineStoreProblem {
+    MachineStoreStatus status = MachineStoreStatus::Ok;
+    int line = 0;
+};
+
+// How the last read of a list went: the first fault (Ok when none) and
+// every fault in file order. The entries of good lines are read whatever
+// else the file holds.
+struct MachineStoreRead {
+    MachineStoreStatus status = MachineStoreStatus::Ok;
+    std::vector<MachineStoreProblem> problems;
+    // The reason a file that could not be opened gave.
+    std::string reason;
+
+    bool Whole() const { return status == MachineStoreStatus::Ok; }
+    // Read, but with faults: the file is kept aside before it is rewritten.
+    bool Damaged() const
+    {
+        return status != MachineStoreStatus::Ok && status != MachineStoreStatus::Missing &&
+               status != MachineStoreStatus::CannotOpen;
+    }
+};
+
+// What a person is told of a read that was not whole: the store's path and
+// each fault with its line (the first few of many). Empty for a whole read.
+std::string MachineStoreReadMessage(const std::string& path, const MachineStoreRead& read);
 
 class CPostprocessorSettings {
 public:
@@ -65,12 +96,20 @@ public:
     CPostprocessorList() = default;
     virtual ~CPostprocessorList() = default;
 
-    // Empties the list and reads the file. 1 when the file was opened (the
-    // list then holds every complete entry before the first one that does
-    // not match the format), 0 when it could not be opened (empty list).
+    // Empties the list and reads the file entry by entry: every entry
+    // that matches the format is kept, every other is left out and its
+    // line kept in LastRead(). 1 when the file was opened, 0 when it could
+    // not be (empty list); LastRead() tells whether it was read whole.
     int Load(const char* path);
-    // The same, telling why the file did not load completely.
+    // The same, answering the first fault (Ok for a whole read).
     MachineStoreStatus Read(const char* path);
+    // Reads the store's text, as Read reads the file's.
+    MachineStoreStatus ReadText(std::string text);
+    // The text Write writes for the whole list; UnsavableName (and `text`
+    // untouched) when a name cannot be stored.
+    MachineStoreStatus FormatText(std::string& text) const;
+    // How the last Load or Read went.
+    const MachineStoreRead& LastRead() const { return m_lastRead; }
     // Writes the whole list in place of the file (through a temporary file,
     // so a failed write leaves the old file as it was). 1, or 0 when the
     // file cannot be written or a name cannot be stored (nothing written).
@@ -95,6 +134,7 @@ public:
 
 private:
     std::vector<CPostprocessorSettings> m_entries;
+    MachineStoreRead m_lastRead;
 };
 
 // "<program folder>\Toolstore\poststore.dat".

@@ -21,6 +21,10 @@ public:
     int entrySegment = 0;
     CPoint2D parentPoint; // link point on the parent's pass
     int parentSegment = 0;
+    // 1: the straight line between the link points leaves the area between
+    // the parent's pass and its children, so a walk that feeds along links
+    // retracts over this one instead.
+    int retractLink = 0;
 
     // Appends the node to a non-null parent's children, then records the parent.
     void SetParent(CRegionNode* newParent);

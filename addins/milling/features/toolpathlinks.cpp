@@ -17,8 +17,8 @@ namespace {
 // segments (pass segment i, then child segment j) nearer than the stop
 // distance when there is one, else the first pair at the least distance.
 // The grid and the tree over the pass are built once for all its children.
-// Pairs nearer than the stop come from the pass segments within the stop of
-// each child segment; the least distance is searched within a reach that
+// Pairs nearer than the stop come from the child segments within the stop of
+// each pass segment in turn, until one is found; the least distance is searched within a reach that
 // starts at the stop distance and doubles until a pair lies within it,
 // nearest tree nodes first, each pass segment measured only against the
 // child segments within the best distance found so far.
@@ -44,12 +44,27 @@ public:
             boxes.push_back(IntersectionBox(*s, kClosedSegment));
         Pair best;
         const double stop = stopDistance + g_geometryTolerance;
+        const CSegmentGrid childGrid(boxes);
+        std::vector<int> childFound;
         if (stopDistance > 0.0) {
-            for (int j = 0; j < static_cast<int>(boxes.size()); ++j)
-                Visit(other, boxes, j, stop, [&](const Pair& p) {
-                    if (stop > p.distance && (!best.found || p.Before(best)))
+            // The first pair in the order of the pass's segments, then the
+            // child's: the pass segments in order, each against the child
+            // segments within the stop in order, until one pair is nearer
+            // than the stop. Mostly the first pass segment has one, as the
+            // passes of a pocket keep the step from one another.
+            for (int i = 0; i < m_grid.Count() && !best.found; ++i) {
+                const SegmentBox& box = m_grid.Box(i);
+                childGrid.Query(Grown(box, stop), childFound);
+                for (int j : childFound) {
+                    if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
+                        continue;
+                    const Pair p = Measure(other, i, j);
+                    if (stop > p.distance) {
                         best = p;
-                });
+                        break;
+                    }
+                }
+            }
             if (best.found) {
                 Take(child, best);
                 return;
@@ -61,9 +76,7 @@ public:
         SegmentBox childBox = boxes.front();
         for (const SegmentBox& box : boxes)
             childBox = Enclosing(childBox, box);
-        const CSegmentGrid childGrid(boxes);
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
-        std::vector<int> childFound;
         for (double reach = stopDistance > 0.0 ? stop : kFirstReach;; reach *= 2.0) {
             if (!std::isfinite(reach)) { // no finite distance: the plain search decides
                 m_pass.ClosestPoints(other, child.parentPoint, child.entryPoint, &child.parentSegment,
@@ -176,20 +189,6 @@ private:
         return boxes;
     }
 
-    // Measures child segment j against the pass segments whose boxes lie
-    // within reach of its box.
-    template <typename Use>
-    void Visit(const CCurveList& other, const std::vector<SegmentBox>& boxes, int j, double reach, Use&& use) const
-    {
-        const SegmentBox& box = boxes[static_cast<size_t>(j)];
-        m_grid.Query(Grown(box, reach), m_found);
-        for (int i : m_found) {
-            if (BoxDistance(m_grid.Box(i), box) > reach)
-                continue;
-            use(Measure(other, i, j));
-        }
-    }
-
     Pair Measure(const CCurveList& other, int i, int j) const
     {
         Pair p;
@@ -213,7 +212,6 @@ private:
     const CCurveList& m_pass;
     CSegmentGrid m_grid;
     std::vector<Node> m_nodes; // the root first
-    mutable std::vector<int> m_found;
 };
 
 } // namespace
@@ -234,6 +232,127 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
         if (!index)
             index = std::make_unique<CPassIndex>(pass);
         index->Link(*node, stopDistance);
+    }
+}
+
+namespace {
+
+// The chains a link line must not cross: the parent's pass and the passes of
+// its islands. A grid over the chains' boxes; a long chain is searched
+// through the boxes of its segments, one by one for its first few lines and
+// through a grid over them once it has been reached often (a ring with one
+// link does not pay for a grid).
+class CLinkObstacles {
+public:
+    // chains: the parent's pass first, then the islands'.
+    explicit CLinkObstacles(std::vector<const CCurveList*> chains) : m_chains(std::move(chains))
+    {
+        // Every line starts on the parent's pass, whose box it always meets:
+        // the grid holds the islands only.
+        std::vector<SegmentBox> boxes;
+        boxes.reserve(m_chains.size());
+        for (size_t c = 1; c < m_chains.size(); ++c)
+            boxes.push_back(ChainBox(*m_chains[c]));
+        m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+        m_long.resize(m_chains.size());
+    }
+
+    // Whether the line from a to b crosses or touches one of the chains
+    // away from its two ends.
+    bool Blocks(const CPoint2D& a, const CPoint2D& b)
+    {
+        const CLineSegment2D line(a, b);
+        const SegmentBox box = IntersectionBox(line, kClosedSegment);
+        m_grid->Query(box, m_near);
+        for (int& island : m_near)
+            ++island;
+        m_near.insert(m_near.begin(), 0);
+        for (int c : m_near) {
+            const CCurveList& chain = *m_chains[static_cast<size_t>(c)];
+            const std::vector<int>* among = nullptr;
+            if (chain.segments.size() > kDirectSegments) {
+                Near(static_cast<size_t>(c), box, m_segments);
+                if (m_segments.empty())
+                    continue;
+                among = &m_segments;
+            }
+            chain.IntersectSegmentAmong(line, among, &m_points, nullptr, kClosedSegment, kClosedSegment);
+            for (const CPoint2D& x : m_points)
+                if (!AtEnd(x, a) && !AtEnd(x, b))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    // Chains of at most this many segments are searched whole.
+    static constexpr size_t kDirectSegments = 32;
+    // Lines a long chain answers from its segment boxes before it gets a grid.
+    static constexpr int kScansBeforeGrid = 4;
+
+    struct LongChain {
+        std::vector<SegmentBox> boxes;
+        std::unique_ptr<CSegmentGrid> grid;
+        int scans = 0;
+    };
+
+    // The segments of long chain c whose boxes overlap box, ascending.
+    void Near(size_t c, const SegmentBox& box, std::vector<int>& out)
+    {
+        LongChain& chain = m_long[c];
+        if (chain.boxes.empty()) {
+            chain.boxes.reserve(m_chains[c]->segments.size());
+            for (const auto& s : m_chains[c]->segments)
+                chain.boxes.push_back(IntersectionBox(*s, kClosedSegment));
+        }
+        if (!chain.grid && ++chain.scans > kScansBeforeGrid)
+            chain.grid = std::make_unique<CSegmentGrid>(chain.boxes);
+        if (chain.grid) {
+            chain.grid->Query(box, out);
+            return;
+        }
+        out.clear();
+        for (size_t i = 0; i < chain.boxes.size(); ++i)
+            if (chain.boxes[i].Overlaps(box))
+                out.push_back(static_cast<int>(i));
+    }
+
+    // Meeting a pass at a link point is where the line belongs; within the
+    // chaining tolerance of it, a crossing clips nothing.
+    static bool AtEnd(const CPoint2D& x, const CPoint2D& end)
+    {
+        return (x - end).Length() < g_geometryTolerance * kChainingToleranceFactor;
+    }
+
+    std::vector<const CCurveList*> m_chains;
+    std::unique_ptr<CSegmentGrid> m_grid;
+    std::vector<LongChain> m_long;
+    std::vector<int> m_near, m_segments;
+    std::vector<CPoint2D> m_points;
+};
+
+} // namespace
+
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
+{
+    std::unordered_map<const CRegionNode*, std::unique_ptr<CLinkObstacles>> obstacles;
+    for (CRegionNode* node : nodes) {
+        node->retractLink = 0;
+        const CRegionNode* parent = node->parent;
+        if (parent == nullptr || node->parentPoint.IsEqual(node->entryPoint))
+            continue;
+        auto& around = obstacles[parent];
+        if (!around) {
+            // The parent's area less its islands is where the tool may go;
+            // the other passes under it (rings, areas left standing) lie
+            // inside that area and may be crossed.
+            std::vector<const CCurveList*> chains{parent->pass};
+            for (const CRegionNode* child : parent->children)
+                if (child->island)
+                    chains.push_back(child->pass);
+            around = std::make_unique<CLinkObstacles>(std::move(chains));
+        }
+        node->retractLink = around->Blocks(node->parentPoint, node->entryPoint) ? 1 : 0;
     }
 }
 

@@ -19,6 +19,10 @@ namespace toolpath {
 namespace {
 
 constexpr double kCornerAngleLimitDegrees = 165.0;
+// A piece of a clipped loop narrower than this on average (its area over
+// its length, drawing units) is a sliver along the outline it was clipped
+// at, not an area to cut.
+constexpr double kSliverWidth = 1e-4;
 
 
 } // namespace
@@ -214,6 +218,40 @@ IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, doubl
     return out;
 }
 
+void ClipToAreas(std::unique_ptr<CCurveList> loop, const ChainList& areas,
+                 const std::vector<std::unique_ptr<CChainIndex>>& indexes, PairSearch search, ChainList& out)
+{
+    const std::unique_ptr<CChainIndex> loopIndex =
+        search == PairSearch::Indexed ? std::make_unique<CChainIndex>(*loop) : nullptr;
+    for (size_t a = 0; a < areas.size(); ++a) {
+        const CChainIndex* areaIndex = a < indexes.size() ? indexes[a].get() : nullptr;
+        ChainList pieces;
+        const int n = Combined(loopIndex.get(), areaIndex, *loop, *areas[a], CombineMode::Intersection, pieces);
+        if (n <= 0) {
+            // Apart or only touching: the loop lies wholly in the area or
+            // wholly outside it, and one point off the area's outline tells
+            // which. Areas do not overlap, so one that holds it is the only one.
+            if (Contains(areaIndex, *areas[a], *loop)) {
+                out.push_back(std::move(loop));
+                return;
+            }
+            continue;
+        }
+        for (auto& p : pieces) {
+            if (p->GetCount() == 0 || !p->IsClosed())
+                continue;
+            // A sliver where the loop runs along the area's outline encloses
+            // nothing the tool could clear.
+            double length = 0.0;
+            const double area = p->SignedArea(&length);
+            if (!(std::fabs(area) > kSliverWidth * length))
+                continue;
+            p->IsClockwise(0);
+            out.push_back(std::move(p));
+        }
+    }
+}
+
 ChainList KeepReachable(ChainList& loops, const std::vector<int>& loopSource, const IslandOffsets& originals,
                         const ChainList& boundaries, bool inside, PairSearch search)
 {
@@ -252,14 +290,10 @@ ChainList KeepReachable(ChainList& loops, const std::vector<int>& loopSource, co
             pieces = std::move(next);
         }
         for (auto& piece : pieces) {
-            if (inside) {
-                bool ok = false;
-                for (size_t b = 0; b < boundaries.size() && !ok; ++b)
-                    ok = Contains(boundaryIndexes[b].get(), *boundaries[b], *piece);
-                if (!ok)
-                    continue;
-            }
-            kept.push_back(std::move(piece));
+            if (inside)
+                ClipToAreas(std::move(piece), boundaries, boundaryIndexes, search, kept);
+            else
+                kept.push_back(std::move(piece));
         }
     }
     return kept;

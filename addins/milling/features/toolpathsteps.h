@@ -49,11 +49,23 @@ struct IslandOffsets {
 IslandOffsets CopyOutlines(const IslandOffsets& offsets);
 IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance);
 
+class CChainIndex;
+
+// The parts of a closed loop that lie inside the areas (closed, not
+// overlapping one another, such as the boundary passes of one contour),
+// appended to out with the loop's orientation: the loop itself when an area
+// holds it whole, its intersections with the areas it crosses, nothing when
+// it lies outside them all. indexes: one per area (or none for
+// PairSearch::AllPairs), as CChainIndex of each area.
+void ClipToAreas(std::unique_ptr<CCurveList> loop, const ChainList& areas,
+                 const std::vector<std::unique_ptr<CChainIndex>>& indexes, PairSearch search, ChainList& out);
+
 // The free loops (inner loops and holes between merged outlines) that the
 // tool may cut: each loop is clipped against the island outlines but its own
 // source's (-1: none), so that no piece comes nearer to an island than the
 // outlines do; pieces an outline covers are dropped. Inside a part (inside)
-// a piece is kept only within one of the boundary passes. A piece may hold
+// each piece is clipped to the boundary passes (ClipToAreas), so that no
+// part of it comes nearer to the wall than the passes do. A piece may hold
 // island outlines: the caller puts them under it, so that it is cleared
 // round them.
 ChainList KeepReachable(ChainList& loops, const std::vector<int>& loopSource, const IslandOffsets& originals,
@@ -108,8 +120,19 @@ void BuildPasses(ContourTable& table, double distance, int outside, ChainList& r
 void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
                    PairSearch search = PairSearch::Indexed);
 
+// Sets CRegionNode::retractLink of every node: 1 where its link is not a
+// safe feed move, because the straight line from the parent point to the
+// entry point crosses the parent's pass or the pass of one of the parent's
+// island children (the node's own included) away from its ends. Such a line
+// cuts outside the area the parent's pass bounds or into the clearance of an
+// island. A link point found within the stop distance rather than at the
+// nearest pair can lie beyond a corner of the child's own pass. Call after
+// LinkToParents.
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes);
+
 // How the tool goes from a pass to a child pass and back: retract, traverse
-// and plunge (contour), or one feed move at the level (pocket).
+// and plunge (contour), or one feed move at the level (pocket; a link marked
+// retractLink retracts all the same).
 enum class LinkStyle { Retract, Feed };
 
 struct WalkParams {

@@ -53,9 +53,10 @@ Frame Enter(CRegionNode* node, const CChainPosition& start)
     return f;
 }
 
-Status Link(CMoveWriter& out, const WalkParams& p, const CPoint2D& from, const CPoint2D& to, double z)
+Status Link(CMoveWriter& out, const WalkParams& p, const CRegionNode& child, const CPoint2D& from, const CPoint2D& to,
+            double z)
 {
-    if (p.link == LinkStyle::Feed)
+    if (p.link == LinkStyle::Feed && !child.retractLink)
         return out.Line(kMoveFeedLine, {from.x, from.y, z}, {to.x, to.y, z});
     FEATURE_TRY(out.Line(kMoveRapid, {from.x, from.y, z}, {from.x, from.y, p.safe}));
     FEATURE_TRY(out.Line(kMoveRapid, {from.x, from.y, p.safe}, {to.x, to.y, p.safe}));
@@ -76,7 +77,7 @@ Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& ou
             CRegionNode* done = f.node;
             stack.pop_back();
             if (!stack.empty())
-                FEATURE_TRY(Link(out, p, done->entryPoint, done->parentPoint, z));
+                FEATURE_TRY(Link(out, p, *done, done->entryPoint, done->parentPoint, z));
             continue;
         }
         const CChainPosition a = f.stops[f.next];
@@ -95,7 +96,7 @@ Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& ou
             continue;
         CRegionNode* child = f.node->children[childIndex];
         f.node->cursor = static_cast<int>(childIndex + 1);
-        FEATURE_TRY(Link(out, p, child->parentPoint, child->entryPoint, z));
+        FEATURE_TRY(Link(out, p, *child, child->parentPoint, child->entryPoint, z));
         stack.push_back(Enter(child, {child->entryPoint, child->entrySegment}));
     }
     return Ok{};

@@ -453,6 +453,18 @@ void CChainDistance::Within(const SegmentBox& box, double reach, std::vector<int
         });
 }
 
+void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among,
+                                 std::vector<int>& out) const
+{
+    out.clear();
+    for (int k : among) {
+        const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
+        if (box.unbounded || b.unbounded ||
+            !IsSquaredBeyond(SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box), reach))
+            out.push_back(k);
+    }
+}
+
 bool CChainDistance::IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const
 {
     for (int k : segments) {

@@ -1,5 +1,6 @@
-// CCurveList::Combine: the outlines of the union or the difference of two
-// closed chains that cross, by a walk over their crossings.
+// CCurveList::Combine: the outlines of the union, the difference or the
+// intersection of two closed chains that cross, by a walk over their
+// crossings.
 //
 // Conventions (as everywhere in this folder): x right, y up, counter-
 // clockwise positive; lengths in drawing units; tolerant tests compare with
@@ -9,7 +10,9 @@
 // passes through each (exit or enter), sort them along both chains
 // (SortAlong), then walk: this chain forwards from an entry to the next
 // exit, the other chain (forwards or backwards by mode) to the next entry,
-// until the outline closes.
+// until the outline closes. An entry is where this chain starts a part that
+// belongs to the result: where it leaves the other chain's area for a union
+// or a difference, where it enters it for an intersection.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -145,8 +148,15 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
         crossing.b = b;
         // Whether this chain leaves or enters the other here follows from
         // the side the other chain goes on to and the other's orientation.
-        crossing.exit = HasAny(code, other.clockwise ? CrossingCode::LeavesToLeft : CrossingCode::LeavesToRight);
-        crossing.enter = HasAny(code, other.clockwise ? CrossingCode::LeavesToRight : CrossingCode::LeavesToLeft);
+        const bool leavesOther =
+            HasAny(code, other.clockwise ? CrossingCode::LeavesToRight : CrossingCode::LeavesToLeft);
+        const bool entersOther =
+            HasAny(code, other.clockwise ? CrossingCode::LeavesToLeft : CrossingCode::LeavesToRight);
+        // The parts of this chain outside the other make up a union or a
+        // difference; the parts inside it an intersection.
+        const bool keepInside = mode == CombineMode::Intersection;
+        crossing.enter = keepInside ? entersOther : leavesOther;
+        crossing.exit = keepInside ? leavesOther : entersOther;
         crossing.alongA = segment.DistanceAlong(x, 1);
         crossing.alongB = other.segments[static_cast<size_t>(b)]->DistanceAlong(x, 1);
         crossings.push_back(crossing);
@@ -162,7 +172,10 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
         placeOnOther[otherOrder[k]] = k;
     }
     const bool same = (clockwise != 0) == (other.clockwise != 0);
-    const bool otherBackwards = mode == CombineMode::Union ? !same : same;
+    // A union or an intersection follows the other chain in the sense of
+    // its own area (forwards when both run the same way); a difference
+    // follows it the other way round, its area being outside the result.
+    const bool otherBackwards = mode == CombineMode::Difference ? same : !same;
 
     // Finds, from a crossing, the next one along an order (forwards or
     // backwards, wrapping) that is not visited and passes the test, or the

@@ -57,8 +57,9 @@ constexpr bool HasAny(CrossingCode code, CrossingCode bits) { return (code & bit
 // Where a point lies relative to a closed chain (ClassifyPoint).
 enum class PointPlace : int { Outside = 0, Inside = 1, On = 2 };
 
-// What Combine makes of two closed chains.
-enum class CombineMode : int { Union = 1, Difference = 2 };
+// What Combine makes of two closed chains: the area inside either, inside
+// the first and outside the second, or inside both.
+enum class CombineMode : int { Union = 1, Difference = 2, Intersection = 3 };
 
 // Which way Simplify may move a chain: anywhere within the tolerance, or
 // only to the right or only to the left of its direction of travel.
@@ -177,9 +178,10 @@ public:
                double cornerAngleDegrees, int simplify, double simplifyTolerance,
                PairSearch search = PairSearch::Indexed, OffsetStaging staging = OffsetStaging::Staged) const;
 
-    // Union or difference of two closed chains with current clockwise
-    // flags; appends the outlines to results and returns how many, or -1
-    // when the chains do not cross.
+    // Union, difference or intersection of two closed chains with current
+    // clockwise flags; appends the outlines (with this chain's orientation)
+    // to results and returns how many, or -1 when the chains do not cross.
+    // 0 when they only touch: then one may still hold the other.
     int Combine(const CCurveList& other, CombineMode mode, std::vector<std::unique_ptr<CCurveList>>& results,
                 PairSearch search = PairSearch::Indexed) const;
 

@@ -62,8 +62,18 @@ int CCurveList::Offset(double distance, int side, std::vector<std::unique_ptr<CC
     if (staging == OffsetStaging::Staged)
         return StagedOffset(*this, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
                             simplifyTolerance, search);
+    return OneGoOffset(*this, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
+                       simplifyTolerance, search, nullptr);
+}
+
+int OneGoOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
+                int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
+                PairSearch search, const CChainDistance* near)
+{
+    if (chain.segments.empty())
+        return 0;
     if (IsWithinTolerance(distance)) {
-        results.push_back(Copy());
+        results.push_back(chain.Copy());
         results.back()->clockwise = 0;
         return 1;
     }
@@ -72,16 +82,16 @@ int CCurveList::Offset(double distance, int side, std::vector<std::unique_ptr<CC
         side = side ? 0 : 1;
     }
     std::vector<std::unique_ptr<CCurveList>> lists;
-    offsetwalk::COffsetBuilder builder(*this, distance, side, useCornerLimit, cornerAngleDegrees, search);
+    offsetwalk::COffsetBuilder builder(chain, distance, side, useCornerLimit, cornerAngleDegrees, search);
     int count = builder.Run(lists, 0, 0.0);
     // The walk over the crossing records can lose its way where the chain
     // collapses, touches itself or doubles back; its result must never hand
     // out a path nearer to the chain than the distance (the tool would cut
     // into the part) or break a closed chain's offset open. Such a result,
     // and an empty one, is replaced by the filtering offset.
-    if (count == 0 || !OffsetResultIsSound(*this, distance, lists)) {
+    if (count == 0 || !OffsetResultIsSound(chain, distance, lists, near)) {
         lists.clear();
-        count = FilteredOffset(*this, distance, side, lists, 0, 0.0, search);
+        count = FilteredOffset(chain, distance, side, lists, 0, 0.0, search);
     }
     // A corner arc where the chain bends only a little can be so short that
     // it reads as a full circle at the chaining tolerance.
@@ -91,6 +101,8 @@ int CCurveList::Offset(double distance, int side, std::vector<std::unique_ptr<CC
         for (auto& list : lists)
             list->Simplify(simplifyTolerance);
     }
+    if (chain.IsClosed())
+        CloseJoinedLoops(lists);
     for (auto& list : lists)
         results.push_back(std::move(list));
     return count;

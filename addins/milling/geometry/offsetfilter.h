@@ -51,6 +51,10 @@ public:
     // For many points in one box: the segments whose boxes lie nearer to
     // box than reach (all of them for an unbounded box), in no set order.
     void Within(const SegmentBox& box, double reach, std::vector<int>& out) const;
+    // Within for a box among the segments that Within gave for a box
+    // holding it (by the same reach): the same segments, found without a
+    // search of the tree.
+    void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out) const;
     // IsNearer among the given segments only: those Within a box that holds
     // p, by a reach of at least threshold.
     bool IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const;
@@ -112,10 +116,21 @@ bool IsArcSliver(const CSegment2D& piece, double length);
 // Replaces every such arc of the lists by its chord.
 void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists);
 
+// The offset's pieces are joined at the chaining tolerance, so a loop can
+// come back to its start only within that tolerance and read as open at the
+// tolerance the caller works at. Makes every list whose end lies within the
+// chaining tolerance of its start meet its start exactly: the last segment's
+// end (a line's) or the first's start (a line's) moves onto the other end;
+// between two arcs a line of that length joins them. Other lists stay open.
+// Call at the caller's tolerance, outside the raised chaining scope.
+void CloseJoinedLoops(std::vector<std::unique_ptr<CCurveList>>& lists);
+
 // True when every list of an offset is sound: closed when the chain is
 // closed, and no point of any piece nearer to the chain than the distance.
+// tree: the chain's distance tree when the caller has built one already.
 bool OffsetResultIsSound(const CCurveList& chain, double distance,
-                         const std::vector<std::unique_ptr<CCurveList>>& lists);
+                         const std::vector<std::unique_ptr<CCurveList>>& lists,
+                         const CChainDistance* tree = nullptr);
 
 // The offset by filtering: every segment's offset and a circle round every
 // outer vertex, split where they cross, the portions that keep the distance

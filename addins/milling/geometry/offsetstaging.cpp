@@ -30,18 +30,9 @@ class CChainTurning {
 public:
     CChainTurning(const CCurveList& chain, const CChainDistance& near) : m_chain(chain), m_near(near)
     {
-        const int n = chain.GetCount();
-        m_turn.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const CSegment2D& s = *chain.segments[static_cast<size_t>(i)];
-            const CSegment2D& h = *chain.segments[static_cast<size_t>(i == 0 ? n - 1 : i - 1)];
-            const CPoint2D u = s.GetStartPoint();
-            const CPoint2D a = h.GetDirectionAt(u, 1), b = s.GetDirectionAt(u, 1);
-            double turn = std::fabs(std::atan2(a.Cross(b), a.Dot(b)));
-            if (s.GetType() == kSegmentTypeArc)
-                turn += static_cast<const CArcSegment2D&>(s).SweepAngle();
-            m_turn[static_cast<size_t>(i)] = turn;
-        }
+        // Worked out for the segments the samples find, once each: at short
+        // reaches those are few of the chain's.
+        m_turn.assign(static_cast<size_t>(chain.GetCount()), -1.0);
     }
 
     double Within(double reach) const
@@ -53,17 +44,35 @@ public:
             const int i = static_cast<int>(static_cast<int64_t>(k) * n / samples);
             m_near.Within(IntersectionBox(*m_chain.segments[static_cast<size_t>(i)], kClosedSegment), reach, m_found);
             for (int j : m_found)
-                total += m_turn[static_cast<size_t>(j)];
+                total += TurnAt(j);
         }
         return samples > 0 ? total / samples : 0.0;
     }
 
 private:
+    // The angle the chain turns through at the start of segment i (from
+    // the segment before) and along it.
+    double TurnAt(int i) const
+    {
+        double& turn = m_turn[static_cast<size_t>(i)];
+        if (turn >= 0.0)
+            return turn;
+        const int n = m_chain.GetCount();
+        const CSegment2D& s = *m_chain.segments[static_cast<size_t>(i)];
+        const CSegment2D& h = *m_chain.segments[static_cast<size_t>(i == 0 ? n - 1 : i - 1)];
+        const CPoint2D u = s.GetStartPoint();
+        const CPoint2D a = h.GetDirectionAt(u, 1), b = s.GetDirectionAt(u, 1);
+        turn = std::fabs(std::atan2(a.Cross(b), a.Dot(b)));
+        if (s.GetType() == kSegmentTypeArc)
+            turn += static_cast<const CArcSegment2D&>(s).SweepAngle();
+        return turn;
+    }
+
     const CCurveList& m_chain;
     // The tree of boxes over runs of the chain: built without sorting,
     // it finds the segments within reach of a sample as a grid would.
     const CChainDistance& m_near;
-    ScratchVector<double> m_turn;
+    mutable ScratchVector<double> m_turn;
     mutable std::vector<int> m_found;
 };
 
@@ -86,32 +95,33 @@ struct StagePlan {
     bool filter = false;
 };
 
+bool IsPolygon(const CCurveList& chain)
+{
+    return std::all_of(chain.segments.begin(), chain.segments.end(),
+                       [](const auto& s) { return s->GetType() == kSegmentTypeLine; });
+}
+
 // `near` receives the chain's distance tree when the plan needs one, for
 // the offset to use in turn.
 StagePlan PlanStages(const CCurveList& chain, double distance, std::optional<CChainDistance>& near)
 {
     if (chain.GetCount() < kTurningSamples || !chain.IsClosed() || !(distance > 0.0) || !std::isfinite(distance))
         return {{distance}, false};
-    // The turning grows with the reach, so the search goes up from the
-    // shortest first stage: the largest of distance / 2, / 4, ... (down to
-    // the shortest) within which the chain turns little, and no stages when
-    // it turns little within the whole distance. Asking about short reaches
-    // first keeps the box queries small.
+    // No stages when the chain turns little within the whole distance. The
+    // turning within a reach counts the turning within every shorter reach
+    // and more, so that one question settles it for every shorter stage.
+    // Else the search goes up from the shortest first stage: the largest of
+    // distance / 2, / 4, ... (down to the shortest) within which the chain
+    // turns little.
     near.emplace(chain);
     const CChainTurning turning(chain, *near);
+    const double whole = turning.Within(distance);
+    if (whole <= kStagingTurn)
+        return {{distance}, IsPolygon(chain) && whole > kFilterTurn};
     double first = distance / kFirstStageFraction;
     if (turning.Within(first) <= kStagingTurn) {
         while (first < distance / 2.0 && turning.Within(2.0 * first) <= kStagingTurn)
             first *= 2.0;
-        if (first >= distance / 2.0) {
-            const double whole = turning.Within(distance);
-            if (whole <= kStagingTurn) {
-                const bool polygon = std::all_of(chain.segments.begin(), chain.segments.end(), [](const auto& s) {
-                    return s->GetType() == kSegmentTypeLine;
-                });
-                return {{distance}, polygon && whole > kFilterTurn};
-            }
-        }
     }
     // Only the outline of a region grows and shrinks like that: a chain
     // that crosses itself is offset in one go.
@@ -134,13 +144,9 @@ int StagedOffset(const CCurveList& chain, double distance, int side, std::vector
                  int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
                  PairSearch search)
 {
-    auto inOneGo = [&](const CCurveList& from, double by, std::vector<std::unique_ptr<CCurveList>>& into,
-                       int simplifyThis) {
-        return from.Offset(by, side, into, useCornerLimit, cornerAngleDegrees, simplifyThis, simplifyTolerance,
-                           search, OffsetStaging::OneGo);
-    };
     if (IsWithinTolerance(distance))
-        return inOneGo(chain, distance, results, simplify);
+        return OneGoOffset(chain, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
+                           simplifyTolerance, search, nullptr);
     if (distance < 0.0) {
         distance = -distance;
         side = side ? 0 : 1;
@@ -148,7 +154,8 @@ int StagedOffset(const CCurveList& chain, double distance, int side, std::vector
     std::optional<CChainDistance> near;
     const StagePlan plan = PlanStages(chain, distance, near);
     if (plan.steps.size() == 1 && !plan.filter)
-        return inOneGo(chain, distance, results, simplify);
+        return OneGoOffset(chain, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
+                           simplifyTolerance, search, near ? &*near : nullptr);
     std::vector<double> reached;
     if (plan.steps.size() > 1)
         reached.push_back(plan.steps.front());
@@ -164,6 +171,8 @@ int StagedOffset(const CCurveList& chain, double distance, int side, std::vector
         for (auto& list : lists)
             list->Simplify(simplifyTolerance);
     }
+    if (chain.IsClosed())
+        CloseJoinedLoops(lists);
     for (auto& list : lists)
         results.push_back(std::move(list));
     return count;

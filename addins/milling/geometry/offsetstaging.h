@@ -39,3 +39,12 @@ std::vector<double> OffsetStages(const CCurveList& chain, double distance);
 int StagedOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
                  int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
                  PairSearch search);
+
+class CChainDistance;
+
+// The offset in one go (CCurveList::Offset for OffsetStaging::OneGo).
+// near: the chain's distance tree when the caller has built one already,
+// for the check of the walk's result. Internal to the offset.
+int OneGoOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
+                int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
+                PairSearch search, const CChainDistance* near);

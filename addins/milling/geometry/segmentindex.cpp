@@ -6,12 +6,12 @@
 
 namespace {
 
-void Include(SegmentBox& box, const CPoint2D& p)
+void Include(SegmentBox& box, double x, double y)
 {
-    box.minX = std::min(box.minX, p.x);
-    box.minY = std::min(box.minY, p.y);
-    box.maxX = std::max(box.maxX, p.x);
-    box.maxY = std::max(box.maxY, p.y);
+    box.minX = std::min(box.minX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxX = std::max(box.maxX, x);
+    box.maxY = std::max(box.maxY, y);
 }
 
 } // namespace
@@ -42,7 +42,8 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
     const CPoint2D s = segment.GetStartPoint();
     box.minX = box.maxX = s.x;
     box.minY = box.maxY = s.y;
-    Include(box, segment.GetEndPoint());
+    const CPoint2D end = segment.GetEndPoint();
+    Include(box, end.x, end.y);
     const double tol = g_geometryTolerance;
     double margin = 4.0 * tol;
     if (segment.GetType() == kSegmentTypeArc) {
@@ -62,12 +63,15 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         const CVector2D& s = arc.ccw ? arc.startDir : arc.endDir;
         const CVector2D& e = arc.ccw ? arc.endDir : arc.startDir;
         const bool half = s.x * e.y - s.y * e.x >= 0.0;
-        const CPoint2D axes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const CPoint2D& axis : axes) {
-            const double fromStart = s.x * axis.y - s.y * axis.x, toEnd = axis.x * e.y - axis.y * e.x;
+        // Plain numbers: the points' type is polymorphic, and building four
+        // of them costs more than the rest of the box.
+        static constexpr double kAxes[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& axis : kAxes) {
+            const double ax = axis[0], ay = axis[1];
+            const double fromStart = s.x * ay - s.y * ax, toEnd = ax * e.y - ay * e.x;
             const bool swept = half ? fromStart >= 0.0 && toEnd >= 0.0 : !(fromStart < 0.0 && toEnd < 0.0);
             if (full || swept)
-                Include(box, arc.centre + axis * arc.radius);
+                Include(box, arc.centre.x + ax * arc.radius, arc.centre.y + ay * arc.radius);
         }
         // Directions are compared within the tolerance, which on the circle
         // is a length of about radius times the tolerance.
@@ -94,11 +98,15 @@ uint64_t CSegmentGrid::Key(int64_t x, int64_t y)
 
 CSegmentGrid::CSegmentGrid(std::vector<SegmentBox> boxes, double minCellSize) : m_boxes(std::move(boxes))
 {
-    m_stamp.assign(m_boxes.size(), 0);
     // A box without finite corners can only be answered as unbounded.
     for (SegmentBox& b : m_boxes)
         if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
             b.unbounded = true;
+    if (m_boxes.size() <= kScanCount) {
+        m_scan = true;
+        return;
+    }
+    m_stamp.assign(m_boxes.size(), 0);
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     std::vector<double> extents;
@@ -184,6 +192,12 @@ bool CSegmentGrid::CellRange(const SegmentBox& box, double cellSize, int64_t& x0
 void CSegmentGrid::Query(const SegmentBox& box, std::vector<int>& out, bool sorted) const
 {
     out.clear();
+    if (m_scan) {
+        for (int i = 0; i < Count(); ++i)
+            if (box.Overlaps(m_boxes[i]))
+                out.push_back(i);
+        return;
+    }
     if (++m_query == 0) {
         std::fill(m_stamp.begin(), m_stamp.end(), 0);
         m_query = 1;
@@ -199,6 +213,9 @@ void CSegmentGrid::Query(const SegmentBox& box, std::vector<int>& out, bool sort
         take(i);
     for (const Level& level : m_levels) {
         const size_t cells = level.keys.size();
+        // Levels between the sizes that boxes have hold nothing.
+        if (cells == 0)
+            continue;
         int64_t x0, y0, x1, y1;
         if (box.unbounded || !CellRange(box, level.cellSize, x0, y0, x1, y1) ||
             static_cast<double>(y1 - y0 + 1) > static_cast<double>(cells)) {

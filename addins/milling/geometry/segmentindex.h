@@ -80,7 +80,12 @@ private:
                    int64_t& y1) const;
     static uint64_t Key(int64_t x, int64_t y);
 
+    // Up to this many boxes a query looks at every box: fewer steps than
+    // the grid's cells, and no grid to build.
+    static constexpr size_t kScanCount = 64;
+
     std::vector<SegmentBox> m_boxes;
+    bool m_scan = false;
     std::vector<int> m_unbounded;
     std::vector<Level> m_levels; // finest first
     double m_originX = 0.0, m_originY = 0.0;

@@ -5,6 +5,8 @@
 // an add-in's file opened through its handler), and the properties page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "host/shell/host_application.h"
 #include "host/shell/main_frame.h"
 #include "host/shell/options_dialog.h"
+#include "host/view/view_commands.h"
 #include "icontrols.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/cmdui.h"
@@ -241,6 +244,35 @@ TEST_F(AppDialogsTest, OptionsStoresTheChosenLanguageForTheNextStartOnly)
     EXPECT_EQ(folder.Read("Language/language.txt"), "FR\n");
 }
 
+// A language choice that cannot be written is told, and the earlier
+// choice stays: here a folder stands where the file's new copy is made.
+TEST_F(AppDialogsTest, OptionsThatCannotStoreTheChoiceSaysSoAndKeepsTheEarlierOne)
+{
+    folder.Write("Language/nuvex.txt", "EN LNAME EN English\nDE LNAME DE Deutsch\n");
+    folder.Write("Language/language.txt", "de\n");
+    std::filesystem::create_directory(folder.Path() / "Language" / "language.txt.new");
+    folder.Write("Language/language.txt.new/inside", "kept");
+    Start();
+    requests.clear();
+    PlayOptions([](HWND dialog) {
+        ::SendMessageA(::GetDlgItem(dialog, kOptionsLanguageList), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>("English"));
+        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(folder.Read("Language/language.txt"), "de\n");
+    EXPECT_EQ(folder.Read("Language/language.txt.new/inside"), "kept");
+    std::vector<std::string> messages;
+    for (const DialogRequest& request : requests) {
+        if (request.kind == DialogRequestKind::MessageBox) {
+            messages.push_back(request.text);
+        }
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"Language/language.txt\" (Is a directory); the earlier choice is kept."),
+              std::string::npos)
+        << messages[0];
+}
+
 TEST_F(AppDialogsTest, ALanguageThatIsNotListedLeavesNoSelectionAndOKStoresNothing)
 {
     folder.Write("Language/nuvex.txt", "EN LNAME EN English\nDE LNAME DE Deutsch\n");
@@ -303,6 +335,47 @@ TEST_F(AppDialogsTest, WithoutTheWorkshopGroupThereIsNoPropertiesPage)
     Start(false);
     EXPECT_EQ(program->App().PropertiesPanel(), nullptr);
     EXPECT_EQ(program->App().SelectedCountControl(), nullptr);
+    EXPECT_EQ(program->App().PropertiesGroup(), -1);
+    EXPECT_EQ(program->App().PropertiesItem(), -1);
+    // The view's properties item then does nothing (and fails nothing).
+    CNuvexDoc* document = program->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    POSITION position = document->GetFirstViewPosition();
+    CView* view = document->GetNextView(position);
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_COMMAND, kCommandProperties, 0);
+    EXPECT_EQ(program->ActiveDocument(), document);
+}
+
+// The view's context menu item "Proprietati" brings the page that the
+// application keeps as its properties page to the front of the drawing's
+// pane bar.
+TEST_F(AppDialogsTest, TheViewsPropertiesItemBringsThePropertiesPageToTheFront)
+{
+    Start(true);
+    IHostApplication* host = program->App().HostApplication();
+    LONG group = -1;
+    ASSERT_EQ(host->FindPaneGroup("Workshop", &group), S_OK);
+    LONG properties = -1;
+    LONG notes = -1;
+    ASSERT_EQ(host->FindPaneItem(group, "Properties", &properties), S_OK);
+    ASSERT_EQ(host->FindPaneItem(group, "Notes", &notes), S_OK);
+    EXPECT_EQ(program->App().PropertiesGroup(), group);
+    EXPECT_EQ(program->App().PropertiesItem(), properties);
+
+    CNuvexDoc* document = program->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    IHostDocument* pages = document->GetHostDocument();
+    ASSERT_EQ(pages->ShowPane(group, notes), S_OK);
+    LONG active = -1;
+    ASSERT_EQ(pages->GetActivePane(group, &active), S_OK);
+    ASSERT_EQ(active, notes);
+    POSITION position = document->GetFirstViewPosition();
+    CView* view = document->GetNextView(position);
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_COMMAND, kCommandProperties, 0);
+    ASSERT_EQ(pages->GetActivePane(group, &active), S_OK);
+    EXPECT_EQ(active, properties);
 }
 
 } // namespace

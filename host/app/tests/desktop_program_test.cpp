@@ -8,7 +8,9 @@
 // typed value and Enter reach it, Esc cancels it, a blank repeats it and
 // Esc cancels that; the add-in's owner-drawn menu item starts it and its
 // toolbar button, pressed again, cancels it; File > New opens a second drawing
-// beside the first; and File > Exit with the first drawing changed shows
+// beside the first, the Window menu lists both and its entry brings the
+// first back, the coordinates pane follows the pointer over the view; and
+// File > Exit with the first drawing changed shows
 // the save-changes dialog, whose Save button saves the drawing and closes
 // the main window, after which the loop ends and the configuration files
 // are rewritten. Skipped without Xvfb.
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,7 @@
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/display/sdl/tests/xserver_support.h"
 #include "platform/framework/ids.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
@@ -219,6 +223,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         };
         auto followMenu = [&] { menuChoice.Follow(); };
         std::filesystem::file_time_type writtenBefore{};
+        std::string coordinatesBefore;
         ShownRegion before;
         ShownRegion after;
         double scaleBefore = 0.0;
@@ -294,6 +299,31 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  followMenu();
                  return false;
              }},
+            {"the Window menu lists both drawings and its first entry brings the first one back",
+             [&] {
+                 const int position = MenuPosition(menuBar.GetMenu(), "&Window");
+                 HMENU windowMenu = ::GetSubMenu(menuBar.GetMenu(), position);
+                 // The list ends the menu: the first drawing's entry is the
+                 // last but one.
+                 openMenu("&Window", ::GetMenuItemCount(windowMenu) - 2, false);
+             },
+             [&] {
+                 if (program.ActiveDocument() == document) {
+                     return true;
+                 }
+                 followMenu();
+                 return false;
+             }},
+            {"the coordinates pane follows the pointer over the view",
+             [&] {
+                 coordinatesBefore = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+                 const RECT shown = viewRect();
+                 pointer.Move(top, POINT{shown.left + 37, shown.top + 41});
+             },
+             [&] {
+                 const std::string now = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+                 return now != coordinatesBefore && now.find(" , ") != std::string::npos;
+             }},
             {"File > Exit offers the changed drawing in the save-changes dialog",
              [&] {
                  writtenBefore = std::filesystem::last_write_time(drawing);
@@ -359,6 +389,92 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
     }
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), "ADDIN_CLSID " + ClassIdText(addin.ClassId()));
     EXPECT_EQ(folder.Read("AddInsCfg/entities.cfg"), "ADDIN_CLSID " + ClassIdText(CLSID_EntityComponent));
+    StopSdlDisplay();
+    ResetWindowSystem();
+    setenv("NUVEX_DISPLAY", "headless", 1);
+}
+
+// A save that cannot reach the drawing's folder (a plain file took its
+// place after the drawing was opened): Ctrl+S shows a message box on the
+// screen naming the file and why; Enter closes it, and the program stays
+// open with the drawing still modified and the plain file as it was.
+TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
+{
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
+                        "the program's desktop test needs a virtual X server";
+    }
+    VirtualServer server(xvfb);
+    const std::string display = server.Start();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+
+    TestProgramFolder folder;
+    folder.AddEntityComponent();
+    std::filesystem::create_directory(folder.Path() / "locked");
+    const std::string drawing = (folder.Path() / "locked" / "part.nvx").string();
+    ASSERT_TRUE(WriteFixtureDrawing(drawing)) << "the entity component cannot be loaded";
+
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("NUVEX_DISPLAY", "sdl", 1);
+    {
+        RunningProgram program({drawing});
+        ASSERT_TRUE(StartSdlDisplay());
+        ASSERT_TRUE(program.Start());
+        // From here the boxes show on the screen; their texts are kept.
+        std::vector<std::string> told;
+        SetDialogAnswerHook([&told](const DialogRequest& request) -> std::optional<DialogAnswer> {
+            told.push_back(request.text);
+            return std::nullopt;
+        });
+        CMainFrame* frame = program.Frame();
+        HWND top = frame->GetSafeHwnd();
+        ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
+        ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
+        CNuvexDoc* document = program.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        std::filesystem::remove_all(folder.Path() / "locked");
+        folder.Write("locked", "a plain file");
+        document->SetModifiedFlag(TRUE);
+
+        Pointer pointer(display);
+        HWND box = nullptr;
+        DesktopStepRunner runner({
+            {"Ctrl+S shows a message box",
+             [&] {
+                 pointer.KeyDown(top, VK_CONTROL);
+                 pointer.Key(top, 'S');
+                 pointer.KeyUp(top, VK_CONTROL);
+             },
+             [&] {
+                 HWND active = ::GetActiveWindow();
+                 if (active == nullptr || active == top || told.empty()) {
+                     return false;
+                 }
+                 box = active;
+                 return SdlWaitUntilShown(box, kShowTimeoutMs) != FALSE;
+             }},
+            {"Enter closes it; the program and the modified drawing stay", [&] { pointer.Key(box, VK_RETURN); },
+             [&] { return !::IsWindow(box) && ::IsWindow(top) && document->IsModified(); }},
+        },
+                          [&] {
+                              const std::string shot = ::testing::TempDir() + "nuvex_failed_save-" +
+                                                       std::to_string(getpid()) + ".png";
+                              SaveWindowScreenshot(top, shot.c_str());
+                              std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+                          },
+                          AfterLastStep::QuitLoop, kStepTime);
+        SetIdleScript([&] { return runner.OnIdle(); });
+        program.Run();
+        SetIdleScript(nullptr);
+        // Whatever the shut-down asks is answered, not shown.
+        SetDialogAnswerHook([](const DialogRequest&) -> std::optional<DialogAnswer> { return DialogAnswer{IDOK, "", 0}; });
+        EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("\"" + drawing + "\""), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("Not a directory"), std::string::npos) << told[0];
+        EXPECT_EQ(folder.Read("locked"), "a plain file");
+    }
     StopSdlDisplay();
     ResetWindowSystem();
     setenv("NUVEX_DISPLAY", "headless", 1);

@@ -18,11 +18,13 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
+#include "host/document/tests/document_test_support.h"
 #include "host/shell/main_frame.h"
 #include "host/shell/windows_manager.h"
 #include "ihost.h"
 #include "objectmodel/entity_record.h"
 #include "objectmodel/id_group_object.h"
+#include "objectmodel/model_object.h"
 #include "platform/framework/ids.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
@@ -50,7 +52,11 @@ protected:
                 saveAnswers.erase(saveAnswers.begin());
                 return path.empty() ? DialogAnswer{IDCANCEL, "", 0} : DialogAnswer{IDOK, path, 0};
             }
-            // "Replace the file?" is answered yes.
+            // "Replace the file?" is answered yes; a close prompt as a test
+            // says.
+            if ((request.type & 0xF) == MB_YESNOCANCEL) {
+                return DialogAnswer{closePromptAnswer, "", 0};
+            }
             return DialogAnswer{(request.type & 0xF) == MB_YESNO ? IDYES : IDOK, "", 0};
         });
     }
@@ -162,6 +168,8 @@ protected:
     // The file names the save dialogs are answered with, in turn; an empty
     // one (or none left) cancels the dialog.
     std::vector<std::string> saveAnswers;
+    // The answer to a drawing's own close prompt (Yes, No, Cancel).
+    int closePromptAnswer = IDCANCEL;
     bool shown = false;
     std::vector<std::string> listed;
     std::vector<int> selected;
@@ -342,6 +350,205 @@ TEST_F(SaveChangesTest, ClosingTheMainWindowGoesThroughTheDialog)
     SetIdleScript(nullptr);
     EXPECT_FALSE(::IsWindow(frame));
     EXPECT_GT(std::filesystem::file_size(Path("closing.nvx")), 0u);
+}
+
+// The drawing's folder is replaced by a plain file after it was saved: no
+// save can reach it. Save in the program's closing dialog, and Yes in the
+// drawing's own close prompt, keep the program and the drawing open with its
+// changes, say which file and why, and leave the file in the folder's place
+// as it was.
+TEST_F(SaveChangesTest, ASaveThatFailsWhileClosingKeepsTheProgramOpenAndSaysWhy)
+{
+    std::filesystem::create_directory(Path("locked"));
+    const std::string path = Titled(first, "locked/part.nvx", 2);
+    std::filesystem::remove_all(Path("locked"));
+    WriteFileBytes(Path("locked"), "a plain file");
+    requests.clear();
+
+    EXPECT_FALSE(CloseWith(kWindowsManagerSave));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_EQ(first->GetObjectCount(), 2u);
+    EXPECT_EQ(ReadFileBytes(Path("locked")), "a plain file");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("\"" + path + "\""), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("Not a directory"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("keeps its changes"), std::string::npos) << Messages()[0];
+
+    // The drawing's own close prompt answered Yes: the same.
+    requests.clear();
+    closePromptAnswer = IDYES;
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    EXPECT_EQ(program->ActiveDocument(), first);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_EQ(ReadFileBytes(Path("locked")), "a plain file");
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[0], "WARNING!! Document not saved! Do you want to save changes?");
+    EXPECT_NE(Messages()[1].find("Not a directory"), std::string::npos) << Messages()[1];
+    ASSERT_NE(program->Frame(), nullptr);
+    EXPECT_TRUE(::IsWindow(program->Frame()->GetSafeHwnd()));
+
+    // The main window's close with Save in its dialog: the window stays.
+    requests.clear();
+    SetIdleScript([]() {
+        HWND dialog = Dialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        ::SendMessageA(dialog, WM_COMMAND, kWindowsManagerSave, 0);
+        return true;
+    });
+    HWND frame = program->Frame()->GetSafeHwnd();
+    program->Frame()->SendMessage(WM_CLOSE, 0, 0);
+    SetIdleScript(nullptr);
+    EXPECT_TRUE(::IsWindow(frame));
+    EXPECT_EQ(program->ActiveDocument(), first);
+    EXPECT_TRUE(first->IsModified());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Not a directory"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(ReadFileBytes(Path("locked")), "a plain file");
+}
+
+// A drawing never saved whose save fails: Yes in its close prompt asks for
+// a name, and the failed save keeps the drawing open with its changes,
+// says why and leaves no file under the name. (A folder under a plain file
+// is refused by the save dialog itself, which asks again.)
+TEST_F(SaveChangesTest, YesForANewDrawingWhoseSaveFailsKeepsItOpen)
+{
+    auto* refusing = new TestObject("cannot save");
+    refusing->failSave = true;
+    first->GetHostDocument()->AddObject(new CEntityRecord(static_cast<IObjectBase*>(refusing)));
+    first->SetModifiedFlag(TRUE);
+    saveAnswers = {Path("new.nvx")};
+    closePromptAnswer = IDYES;
+    requests.clear();
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    EXPECT_EQ(SaveDialogs(), 1u);
+    EXPECT_EQ(program->ActiveDocument(), first);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(Path("new.nvx")));
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages()[1].find("\"" + Path("new.nvx") + "\": an object could not be saved"), std::string::npos)
+        << Messages()[1];
+}
+
+// Save As onto an existing file, with a drawing whose save fails: the file
+// keeps its bytes, the drawing keeps its name and its changes, and the
+// person is told.
+TEST_F(SaveChangesTest, AFailedSaveAsKeepsTheExistingFileAndSaysWhy)
+{
+    auto* refusing = new TestObject("cannot save");
+    refusing->failSave = true;
+    first->GetHostDocument()->AddObject(new CEntityRecord(static_cast<IObjectBase*>(refusing)));
+    first->SetModifiedFlag(TRUE);
+    const std::string title = first->GetTitle().GetString();
+    WriteFileBytes(Path("existing.nvx"), "an earlier drawing");
+    saveAnswers = {Path("existing.nvx")};
+    requests.clear();
+
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    EXPECT_EQ(SaveDialogs(), 1u);
+    EXPECT_EQ(ReadFileBytes(Path("existing.nvx")), "an earlier drawing");
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_EQ(std::string(first->GetTitle().GetString()), title);
+    EXPECT_TRUE(std::string(first->GetPathName().GetString()).empty());
+    const std::vector<std::string> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("\"" + Path("existing.nvx") + "\": an object could not be saved"), std::string::npos)
+        << messages.back();
+}
+
+// A drawing with one record its object refuses: it opens without it and
+// says so, and Save asks for a name instead of writing over the file.
+TEST_F(SaveChangesTest, ADrawingWithARefusedRecordOpensWithoutItAndSaveAsksForAName)
+{
+    auto* model = new CModelObject();
+    first->GetHostDocument()->AddObject(new CEntityRecord(static_cast<IModelObject*>(model)));
+    ASSERT_TRUE(first->OnSaveDocument(Path("good.nvx").c_str()));
+    std::string bytes = ReadFileBytes(Path("good.nvx"));
+    // A second record: a model whose data is too short to be one.
+    bytes.replace(0, 4, I32(2));
+    bytes += Record(CLSID_HostObjectFactory, IID_IModelObject, "xy") + I32(0);
+    WriteFileBytes(Path("damaged.nvx"), bytes);
+    requests.clear();
+
+    CDocument* opened = program->App().OpenDocumentFile(Path("damaged.nvx").c_str());
+    ASSERT_NE(opened, nullptr);
+    auto* damaged = dynamic_cast<CNuvexDoc*>(opened);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->GetObjectCount(), 1u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("without 1 record: 1 model (could not be read)."), std::string::npos)
+        << Messages()[0];
+
+    // File Save: the save dialog proposes another name; cancelled, nothing
+    // is written.
+    damaged->SetModifiedFlag(TRUE);
+    requests.clear();
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    ASSERT_EQ(SaveDialogs(), 1u);
+    EXPECT_NE(requests.front().text.find("damaged-recovered.nvx"), std::string::npos) << requests.front().text;
+    EXPECT_EQ(ReadFileBytes(Path("damaged.nvx")), bytes);
+    EXPECT_TRUE(damaged->IsModified());
+
+    // Saved under the new name; the damaged file stays as it was.
+    saveAnswers = {Path("repaired.nvx")};
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_FALSE(damaged->IsModified());
+    EXPECT_EQ(std::string(damaged->GetPathName().GetString()), Path("repaired.nvx"));
+    EXPECT_EQ(ReadFileBytes(Path("damaged.nvx")), bytes);
+    EXPECT_EQ(ReadFileBytes(Path("repaired.nvx")), ReadFileBytes(Path("good.nvx")));
+}
+
+// Files that cannot be read as drawings open nothing, say which file and
+// why, and stay as they were.
+TEST_F(SaveChangesTest, OpeningAFileThatIsNoDrawingSaysWhyAndOpensNothing)
+{
+    const std::string sample = ReadFileBytes(std::string(NUVEX_TEST_SOURCE_DIR) + "/resources/samples/sample_part.nvx");
+    ASSERT_GT(sample.size(), 2800u);
+    // 8000 bytes, or all but the last byte of a smaller sample.
+    const size_t lastCut = std::min<size_t>(8000, sample.size() - 1);
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"text_file",
+         [&] {
+             WriteFileBytes(Path("letter.nvx"), "Dear reader,\nthis is no drawing.\n");
+             return Path("letter.nvx");
+         },
+         "it is damaged or is not a drawing"},
+        {"sample_cut_at_100", [&] { WriteFileBytes(Path("cut100.nvx"), sample.substr(0, 100)); return Path("cut100.nvx"); },
+         "it is damaged or is not a drawing"},
+        {"sample_cut_at_2800", [&] { WriteFileBytes(Path("cut2800.nvx"), sample.substr(0, 2800)); return Path("cut2800.nvx"); },
+         "it is damaged or is not a drawing"},
+        {"sample_cut_at_8000", [&] { WriteFileBytes(Path("cut8000.nvx"), sample.substr(0, lastCut)); return Path("cut8000.nvx"); },
+         "it is damaged or is not a drawing"},
+        {"missing", [&] { return Path("missing.nvx"); }, "No such file or directory"},
+        {"folder_in_its_place",
+         [&] {
+             std::filesystem::create_directory(Path("folder.nvx"));
+             return Path("folder.nvx");
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        const bool isFile = std::filesystem::is_regular_file(path);
+        const std::string before = isFile ? ReadFileBytes(path) : std::string();
+        requests.clear();
+        EXPECT_EQ(program->App().OpenDocumentFile(path.c_str()), nullptr);
+        EXPECT_EQ(program->ActiveDocument(), first);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find("\"" + path + "\" cannot be opened"), std::string::npos) << Messages()[0];
+        EXPECT_NE(Messages()[0].find(c.reason), std::string::npos) << Messages()[0];
+        if (isFile) {
+            EXPECT_EQ(ReadFileBytes(path), before);
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +25,20 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/framework/doctemplate.h"
+#include "platform/kernel/registry_store.h"
 #include "platform/user/inspect.h"
 #include "platform/user/shellapi.h"
 
 namespace {
+
+// The bytes of a file; empty when there is none.
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
 
 bool Contains(const std::vector<std::string>& log, const std::string& entry)
 {
@@ -103,17 +116,23 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
         const char* name;
         const char* file;  // null: no file
         bool registers;
+        // What the person is told about the file (empty: nothing); a file
+        // that could not be read is kept aside before it is rewritten.
+        const char* told;
     };
     const Row rows[] = {
-        {"missing", nullptr, true},
-        {"wrong_first_word", "CLASS_ID {00000000-0000-0000-0000-000000000001}", true},
-        {"id_that_is_no_id", "ADDIN_CLSID {not-an-id}", true},
-        {"id_of_another_class", "ADDIN_CLSID {00000000-0000-0000-0000-000000000001}", true},
-        {"right_id", nullptr, false},
+        {"missing", nullptr, true, ""},
+        {"wrong_first_word", "CLASS_ID {00000000-0000-0000-0000-000000000001}", true,
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id"},
+        {"id_that_is_no_id", "ADDIN_CLSID {not-an-id}", true, "line 1: does not hold \"ADDIN_CLSID\" and a class id"},
+        {"empty", "", true, "is empty"},
+        {"id_of_another_class", "ADDIN_CLSID {00000000-0000-0000-0000-000000000001}", true, ""},
+        {"right_id", nullptr, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         addin.Reset();
+        std::filesystem::remove(folder.Path() / "AddInsCfg" / "testaddin.cfg.bad");
         if (row.file != nullptr) {
             folder.Write("AddInsCfg/testaddin.cfg", row.file);
         } else if (row.registers) {
@@ -126,9 +145,21 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
             ASSERT_TRUE(program.Start());
             EXPECT_EQ(CountOf(addin.Log(), "testaddin.so register"), row.registers ? 1u : 0u);
             EXPECT_NE(program.App().AddinRecords().at(0).addin, nullptr);
-            EXPECT_TRUE(program.messages.empty());
+            if (*row.told == '\0') {
+                EXPECT_TRUE(program.messages.empty());
+            } else {
+                ASSERT_EQ(program.messages.size(), 1u);
+                EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\""), std::string::npos)
+                    << program.messages[0];
+                EXPECT_NE(program.messages[0].find(row.told), std::string::npos) << program.messages[0];
+            }
         }
         EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
+        const bool damaged = *row.told != '\0';
+        EXPECT_EQ(folder.Exists("AddInsCfg/testaddin.cfg.bad"), damaged);
+        if (damaged) {
+            EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad"), row.file);
+        }
     }
 }
 
@@ -160,11 +191,60 @@ TEST_F(StartupTest, ModulesThatFailDoNotStopTheOthersAndEveryModuleGetsItsFileAt
         EXPECT_EQ(program.App().GetClassFactoryForClsid(CLSID_EntityComponent), records[1].classFactory);
         EXPECT_NE(records[2].addin, nullptr);
         EXPECT_EQ(CountOf(addin.Log(), "good.so connect variables 25 ZViewDirection 14 language DE EN"), 1u);
-        EXPECT_TRUE(program.messages.empty());
+        // The damaged configuration file is told.
+        ASSERT_EQ(program.messages.size(), 1u);
+        EXPECT_NE(program.messages[0].find("\"AddInsCfg/broken.cfg\" line 1"), std::string::npos) << program.messages[0];
     }
-    EXPECT_EQ(folder.Read("AddInsCfg/broken.cfg"), "ADDIN_CLSID {00000000-0000-0000-0000-000000000000}");
+    // Nothing was learned of the broken module: its damaged file stays as
+    // it was instead of taking a null class id.
+    EXPECT_EQ(folder.Read("AddInsCfg/broken.cfg"), "garbage");
+    EXPECT_FALSE(folder.Exists("AddInsCfg/broken.cfg.bad"));
     EXPECT_EQ(folder.Read("AddInsCfg/entities.cfg"), "ADDIN_CLSID " + ClassIdText(CLSID_EntityComponent));
     EXPECT_EQ(folder.Read("AddInsCfg/good.cfg"), "ADDIN_CLSID " + ClassIdText(addin.ClassId()));
+}
+
+// At exit a configuration file that cannot be written is told and the
+// earlier one keeps its bytes (a folder stands where its new copy is made).
+TEST_F(StartupTest, AConfigurationFileThatCannotBeWrittenAtExitIsToldAndKept)
+{
+    TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    const std::string right = "ADDIN_CLSID " + ClassIdText(addin.ClassId());
+    folder.Write("AddInsCfg/testaddin.cfg", right);
+    std::filesystem::create_directory(folder.Path() / "AddInsCfg" / "testaddin.cfg.new");
+    RunningProgram program;
+    ASSERT_TRUE(program.Start());
+    EXPECT_TRUE(program.messages.empty());
+    program.Stop();
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\" cannot be written (Is a directory); the earlier "
+                                       "file is kept."),
+              std::string::npos)
+        << program.messages[0];
+    EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
+}
+
+// A folder where the configuration file should be: told when it is read,
+// and told again at exit, where it stays as it was (it cannot be kept aside,
+// so it is not replaced).
+TEST_F(StartupTest, AFolderInPlaceOfAConfigurationFileIsToldAndLeftAlone)
+{
+    TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    std::filesystem::remove(folder.Path() / "AddInsCfg" / "testaddin.cfg");
+    folder.Write("AddInsCfg/testaddin.cfg/inside", "kept");
+    RunningProgram program;
+    ASSERT_TRUE(program.Start());
+    EXPECT_NE(program.App().AddinRecords().at(0).addin, nullptr);
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\" cannot be read (Is a directory)"),
+              std::string::npos)
+        << program.messages[0];
+    program.Stop();
+    ASSERT_EQ(program.messages.size(), 2u);
+    EXPECT_NE(program.messages[1].find("\"AddInsCfg/testaddin.cfg\" cannot be written (the damaged file cannot be "
+                                       "kept aside"),
+              std::string::npos)
+        << program.messages[1];
+    EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg/inside"), "kept");
 }
 
 TEST_F(StartupTest, TwoAddinsAreTwoRecordsInFileOrderEachConnectedOnce)
@@ -239,19 +319,77 @@ TEST_F(StartupTest, AServerStartConnectsTheAddinsAndShowsNoWindow)
     }
 }
 
-TEST_F(StartupTest, AFileThatCannotBeOpenedEndsTheProgram)
+TEST_F(StartupTest, AFileThatCannotBeOpenedEndsTheProgramAndSaysWhy)
 {
-    RunningProgram program({(folder.Path() / "missing.nvx").string()});
+    const std::string missing = (folder.Path() / "missing.nvx").string();
+    RunningProgram program({missing});
     EXPECT_FALSE(program.Start());
     EXPECT_NE(program.App().StartupSteps().back(), StartupStep::MainWindowShown);
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_NE(program.messages[0].find("\"" + missing + "\" cannot be opened"), std::string::npos)
+        << program.messages[0];
+    EXPECT_NE(program.messages[0].find("No such file or directory"), std::string::npos) << program.messages[0];
 }
 
-TEST_F(StartupTest, WithoutTheKeyTheExecutablesFolderIsUsedAndWrittenBack)
+// Language files that are there but cannot be read, and entries without a
+// number, are told in the first message box with the file and the line; the
+// program starts with what it could read.
+TEST_F(StartupTest, LanguageFilesThatCannotBeReadAreToldWithFileAndLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> told;
+        // The text of static 20000 the program then shows.
+        const char* shown;
+    };
+    const Case kCases[] = {
+        {"choice_is_a_folder",
+         [this] {
+             std::filesystem::remove(folder.Path() / "Language" / "language.txt");
+             std::filesystem::create_directory(folder.Path() / "Language" / "language.txt");
+         },
+         {"\"Language/language.txt\" cannot be read (Is a directory); English is used."}, "Command"},
+        {"table_is_a_folder",
+         [this] {
+             std::filesystem::remove(folder.Path() / "Language" / "nuvex.txt");
+             std::filesystem::create_directory(folder.Path() / "Language" / "nuvex.txt");
+         },
+         {"\"Language/nuvex.txt\" cannot be read (Is a directory)"}, "default"},
+        {"entry_without_number",
+         [this] { folder.Write("Language/nuvex.txt", "EN STATIC 20000 Command\nDE STATIC x7 Kaputt\nDE STATIC 20000 Befehl\n"); },
+         {"\"Language/nuvex.txt\" line 2: the STATIC entry has no number; it is left out."}, "Befehl"},
+        {"missing_table", [this] { std::filesystem::remove(folder.Path() / "Language" / "nuvex.txt"); }, {}, "default"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.Path() / "Language");
+        SetUp();
+        c.make();
+        RunningProgram program;
+        ASSERT_TRUE(program.Start());
+        EXPECT_STREQ(program.App().LanguageTable().GetStaticText(20000, "default"), c.shown);
+        if (c.told.empty()) {
+            EXPECT_TRUE(program.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(program.messages.size(), 1u);
+        for (const std::string& part : c.told) {
+            EXPECT_NE(program.messages[0].find(part), std::string::npos) << program.messages[0];
+        }
+    }
+}
+
+// The program's own folder is used when the person set none, and it is not
+// written to the settings: a copy of the program started later (a rebuilt
+// one) must not run with this copy's add-ins.
+TEST_F(StartupTest, WithoutTheKeyTheExecutablesFolderIsUsedAndNothingIsWritten)
 {
     HKEY classes = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_ALL_ACCESS, &classes), ERROR_SUCCESS);
     RegDeleteKeyA(classes, kProgramFolderClassKey);
     RegCloseKey(classes);
+    const std::string settingsBefore = ReadWholeFile(RegistryFilePath());
     CNuvexApp app;
     EXPECT_FALSE(app.FindProgramFolder());
     EXPECT_TRUE(app.ProgramFolder().empty());
@@ -259,8 +397,19 @@ TEST_F(StartupTest, WithoutTheKeyTheExecutablesFolderIsUsedAndWrittenBack)
     EXPECT_EQ(app.ProgramFolder(), ProgramFolderOfExecutable());
     EXPECT_EQ(std::filesystem::current_path().string(), ProgramFolderOfExecutable());
     CNuvexApp next;
-    EXPECT_TRUE(next.FindProgramFolder());
-    EXPECT_EQ(next.ProgramFolder(), ProgramFolderOfExecutable());
+    EXPECT_FALSE(next.FindProgramFolder());
+    EXPECT_EQ(ReadWholeFile(RegistryFilePath()), settingsBefore);
+}
+
+// A folder the person set under the key is kept, whatever folder the
+// program runs from.
+TEST_F(StartupTest, AFolderSetByThePersonIsUsed)
+{
+    CNuvexApp app;
+    app.UseProgramFolder();
+    EXPECT_EQ(app.ProgramFolder(), folder.Path().string());
+    EXPECT_NE(app.ProgramFolder(), ProgramFolderOfExecutable());
+    EXPECT_EQ(std::filesystem::current_path(), folder.Path());
 }
 
 // The event source is the start-up's (step 10), not the application

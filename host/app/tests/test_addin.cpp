@@ -9,7 +9,7 @@
 // a result the test sets (the preview requests of every paint are not
 // logged). It opens files "*.tpt" through a handler class that records the
 // file's name, and on request adds a "Workshop" pane group with a
-// "Properties" page. Its command takes typed values and pairs of values
+// "Properties" page and a "Notes" page. Its command takes typed values and pairs of values
 // (logged with them), and it has a "Testing" toolbar with the command's
 // button and a "&Testing" menu with the command's owner-drawn item; the
 // command's status text is "Runs the test command" and its tooltip "Test
@@ -229,6 +229,9 @@ public:
             LONG page = -1;
             host->AddPaneGroup("Workshop", 0x311, &group);
             host->AddPaneItem(group, "Properties", kControlPanelPage, nullptr, 0, &page);
+            // A second page, so that bringing the properties page to the
+            // front shows.
+            host->AddPaneItem(group, "Notes", kControlPanelPage, nullptr, 0, &page);
         }
         return S_OK;
     }

@@ -20,8 +20,16 @@ inline constexpr IID kTestObjectIid = {0xa0a1a2a3, 0xb0b1, 0xc0c1, {0xd0, 0xd1, 
 inline constexpr IID kTestChildIid = {0xe0e1e2e3, 0xf0f1, 0x0102, {0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a}};
 inline constexpr CLSID kUnknownClsid = {0xdeadbeef, 0x0001, 0x0002, {0, 1, 2, 3, 4, 5, 6, 7}};
 
+// The data that the fake add-in's objects and children refuse to load.
+inline constexpr const char* kRefusedData = "refused";
+inline bool RefusesData(const BYTE* data, uint32_t size)
+{
+    return size == std::strlen(kRefusedData) && std::memcmp(data, kRefusedData, size) == 0;
+}
+
 // A document object of the fake add-in: its data is its byte string. A
-// size override lets a test make it report 0 or fail its save.
+// size override lets a test make it report 0 or fail its save; it refuses
+// the data kRefusedData.
 class TestObject : public CCountedObject<IObjectBase, IID_IObjectBase> {
 public:
     explicit TestObject(std::string bytes = {}, bool* destroyed = nullptr)
@@ -41,6 +49,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Load(uint32_t size, const BYTE* data) override
     {
+        if (RefusesData(data, size)) {
+            return E_FAIL;
+        }
         m_bytes.assign(reinterpret_cast<const char*>(data), size);
         return S_OK;
     }
@@ -93,6 +104,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Load(IHostDocument*, uint32_t size, const BYTE* data) override
     {
+        if (RefusesData(data, size)) {
+            return E_FAIL;
+        }
         m_bytes.assign(reinterpret_cast<const char*>(data), size);
         return S_OK;
     }
@@ -103,6 +117,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Save(IHostDocument*, BYTE* buffer) override
     {
+        if (failSave) {
+            return E_FAIL;
+        }
         std::memcpy(buffer, m_bytes.data(), m_bytes.size());
         return S_OK;
     }
@@ -114,6 +131,7 @@ public:
         return S_OK;
     }
     const std::string& Bytes() const { return m_bytes; }
+    bool failSave = false;
 
 private:
     std::string m_bytes;

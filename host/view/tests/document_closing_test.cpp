@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "host/document/tests/document_test_support.h"
 #include "host/view/document_closing.h"
@@ -79,6 +80,12 @@ protected:
 };
 
 const std::string kNotSaved = std::string("yes/no/cancel: ") + kDefaultNotSaved;
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 TEST_F(DocumentClosingTest, AModifiedDocumentClosesOnlyWhenNoOrASuccessfulSaveSaysSo)
 {
@@ -156,6 +163,91 @@ TEST_F(DocumentClosingTest, AFailedSaveKeepsTheDocumentOpenAndAFailedSaveAsLeave
     std::ofstream(file) << "earlier";
     EXPECT_FALSE(DoSave(fixture.document, name, prompts, file.c_str(), TRUE));
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Save As onto an existing file whose save fails: the file keeps its bytes
+// (nothing deletes it), the person is told why, the drawing keeps its
+// changes and its name. The close prompt's Yes for a drawing that was never
+// saved takes the same way and keeps the drawing open.
+TEST_F(DocumentClosingTest, AFailedSaveAsOntoAnExistingFileKeepsItAndSaysWhy)
+{
+    CFrameworkCloseFlow flow(prompts);
+    fixture.document.SetCloseFlow(&flow);
+    AddObject(true);
+    const std::string file = folder + "/existing.nvx";
+    std::ofstream(file) << "earlier drawing";
+    prompts.fileName = file;
+
+    EXPECT_FALSE(DoSave(fixture.document, name, prompts, nullptr, TRUE));
+    ASSERT_EQ(prompts.log.size(), 4u);
+    EXPECT_EQ(prompts.log[0], "save as Bracket.nvx");
+    EXPECT_EQ(prompts.log[2].rfind("ok: The drawing cannot be saved as \"" + file + "\": an object could not be saved", 0),
+              0u)
+        << prompts.log[2];
+    EXPECT_EQ(prompts.log[3], "wait end");
+    EXPECT_EQ(FileBytes(file), "earlier drawing");
+    EXPECT_TRUE(fixture.document.IsModified());
+    EXPECT_TRUE(name.path.empty());
+
+    prompts.log.clear();
+    prompts.answer = PromptAnswer::Yes;
+    EXPECT_EQ(Close(), CloseOutcome::KeptOpen);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(FileBytes(file), "earlier drawing");
+    EXPECT_TRUE(fixture.document.IsModified());
+    ASSERT_EQ(prompts.log.size(), 5u);
+    EXPECT_EQ(prompts.log[0], kNotSaved);
+    EXPECT_EQ(prompts.log[3].rfind("ok: The drawing cannot be saved", 0), 0u) << prompts.log[3];
+}
+
+// A drawing read with records left out: Save asks for a name (proposing
+// another one) instead of writing over the file it came from; once saved
+// under a name, later saves go there without asking.
+TEST_F(DocumentClosingTest, SavingADrawingReadWithRecordsLeftOutAsksForAName)
+{
+    // Written by a drawing whose second object the next read refuses.
+    const std::string damaged = folder + "/part.nvx";
+    {
+        DocumentFixture writer;
+        for (const char* data : {"kept", kRefusedData}) {
+            writer.document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new TestObject(data))));
+        }
+        ASSERT_TRUE(writer.document.OnSaveDocument(damaged.c_str()));
+    }
+    const std::string bytes = FileBytes(damaged);
+    ASSERT_TRUE(fixture.document.OnOpenDocument(damaged.c_str()));
+    ASSERT_TRUE(fixture.document.NeedsNewName());
+    name.path = damaged;
+    fixture.document.SetModifiedFlag(TRUE);
+
+    // Cancelled: nothing written.
+    EXPECT_FALSE(DoSave(fixture.document, name, prompts, damaged.c_str(), TRUE));
+    EXPECT_EQ(prompts.log, (std::vector<std::string>{"save as " + folder + "/part-recovered.nvx"}));
+    EXPECT_EQ(FileBytes(damaged), bytes);
+    EXPECT_TRUE(fixture.document.NeedsNewName());
+
+    // The close prompt's Yes asks as well.
+    prompts.log.clear();
+    prompts.answer = PromptAnswer::Yes;
+    EXPECT_EQ(Close(), CloseOutcome::KeptOpen);
+    EXPECT_EQ(prompts.log, (std::vector<std::string>{kNotSaved, "save as " + folder + "/part-recovered.nvx"}));
+    EXPECT_EQ(FileBytes(damaged), bytes);
+
+    // A name chosen: saved there, the damaged file stays, later saves go
+    // to the new name.
+    prompts.log.clear();
+    prompts.fileName = folder + "/part-recovered.nvx";
+    EXPECT_TRUE(DoSave(fixture.document, name, prompts, damaged.c_str(), TRUE));
+    EXPECT_EQ(name.path, folder + "/part-recovered.nvx");
+    EXPECT_FALSE(fixture.document.NeedsNewName());
+    EXPECT_EQ(FileBytes(damaged), bytes);
+    // What was read, and only that.
+    EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
+    EXPECT_LT(FileBytes(folder + "/part-recovered.nvx").size(), bytes.size());
+    EXPECT_NE(FileBytes(folder + "/part-recovered.nvx").find("kept"), std::string::npos);
+    prompts.log.clear();
+    EXPECT_TRUE(DoSave(fixture.document, name, prompts, name.path.c_str(), TRUE));
+    EXPECT_EQ(prompts.log, (std::vector<std::string>{"wait", "wait end"}));
 }
 
 TEST_F(DocumentClosingTest, ARunningCommandRefusesTheCloseOnce)

@@ -50,7 +50,6 @@ private:
 class FakeCommandSite : public IViewCommandSite {
 public:
     HWND GetViewWindow() override { return nullptr; }
-    RECT GetViewScreenRect() override { return RECT{10, 20, 110, 120}; }
     void ShowPropertiesPane() override { ++propertiesShown; }
     int propertiesShown = 0;
 };

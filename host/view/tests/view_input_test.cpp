@@ -339,6 +339,49 @@ TEST_F(ViewInputTest, ABoxStartsOnEmptySpaceFollowsTheMouseAndEndsWithTheSecondC
     EXPECT_EQ(Events()[1], "root PickB final 1 kind 0 objects 1");
 }
 
+// The pointer leaving the view takes away the hover: the command hears an
+// empty pick, so what it highlighted as hovered goes; nothing else is sent.
+TEST_F(ViewInputTest, ThePointerLeavingTheViewEmptiesTheHoveredPick)
+{
+    auto* record = new CEntityRecord();
+    document.AddObject(record);
+    const CVector3 at(20.0, 10.0, 0.0);
+    site.objects.push_back({reinterpret_cast<uintptr_t>(static_cast<IEntityRecord*>(record)), at});
+    // The client point over it (the fake view's centre is client (100, 50),
+    // y up).
+    const POINT view = site.ModelToView(at);
+    const POINT over{100 + view.x, 50 - view.y};
+    struct Case {
+        const char* name;
+        POINT last;       // where the last move left the pointer
+        bool startBox;    // a click on empty space first opens a box
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"an object hovered", over, false, {"pick reset", "root PickA final 0 kind 0 objects 0"}},
+        {"nothing hovered", POINT{over.x + 60, over.y + 40}, false, {}},
+        {"a box being drawn", POINT{over.x + 60, over.y + 40}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.startBox) {
+            input.OnMouseMove(0, c.last);
+            input.OnLButtonDown(0, c.last);
+            ASSERT_TRUE(input.IsBoxStarted());
+        }
+        input.OnMouseMove(0, c.last);
+        log.clear();
+        input.OnMouseLeave();
+        EXPECT_EQ(Events(), c.events);
+        if (!c.events.empty()) {
+            EXPECT_EQ(site.Count(), 0u) << "the pick region is empty";
+        }
+        if (c.startBox) {
+            input.OnLButtonDown(0, c.last);  // closes the box
+        }
+    }
+}
+
 TEST_F(ViewInputTest, ASnappedPointIsSentInsteadOfThePlanePointAndItsGlyphMoveIsSkipped)
 {
     StartCommand(kInputPoint);

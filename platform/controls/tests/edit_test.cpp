@@ -209,8 +209,9 @@ TEST_F(EditTest, UndoTakesBackATypedRunAndASecondUndoRedoes)
 
 TEST_F(EditTest, LineQueriesOfAMultiLineEdit)
 {
+    // Two lines show (of 12 or 13 pixels), so it scrolls down to line 2.
     HWND edit = Make("Edit", "one\r\ntwo words\r\n\r\nfour", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
-                     {10, 10, 200, 46}, 1);
+                     {10, 10, 200, 40}, 1);
     EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 4);
     struct Line {
         int index;

@@ -3,6 +3,7 @@
 #include "platform/controls/tests/richedit_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,28 @@ public:
                 const COLORREF pixel = RGB(static_cast<BYTE>((bgra >> 16) & 0xFF),
                                            static_cast<BYTE>((bgra >> 8) & 0xFF), static_cast<BYTE>(bgra & 0xFF));
                 count += pixel == colour ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    // Pixels mostly of `colour` (each channel within a quarter of the
+    // range): the full ink and the dark edges of anti-aliased text.
+    int CountNear(COLORREF colour) const
+    {
+        int count = 0;
+        for (LONG y = std::max<LONG>(m_box.top, 0); y < std::min<LONG>(m_box.bottom, m_surface.height); ++y) {
+            for (LONG x = std::max<LONG>(m_box.left, 0); x < std::min<LONG>(m_box.right, m_surface.width); ++x) {
+                const uint32_t bgra =
+                    m_surface.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_surface.stride) +
+                                     static_cast<size_t>(x)];
+                const int channels[3][2] = {{static_cast<int>((bgra >> 16) & 0xFF), GetRValue(colour)},
+                                            {static_cast<int>((bgra >> 8) & 0xFF), GetGValue(colour)},
+                                            {static_cast<int>(bgra & 0xFF), GetBValue(colour)}};
+                bool near = true;
+                for (const auto& c : channels) {
+                    near = near && std::abs(c[0] - c[1]) <= 64;
+                }
+                count += near ? 1 : 0;
             }
         }
         return count;
@@ -87,7 +110,7 @@ TEST_F(RichEditPixels, RunsInTheirColoursOnTheBackground)
     for (const RunCase& c : kRuns) {
         SCOPED_TRACE(c.name);
         const PixelBox box(parent, BoxOf(c.from, c.to));
-        EXPECT_GT(box.Count(c.colour), 10);
+        EXPECT_GT(box.CountNear(c.colour), 10);
         EXPECT_GT(box.Count(kPaper), 0);
         for (const RunCase& other : kRuns) {
             if (other.colour != c.colour) {
@@ -96,7 +119,7 @@ TEST_F(RichEditPixels, RunsInTheirColoursOnTheBackground)
         }
     }
     // The untouched row keeps the window text colour.
-    EXPECT_GT(PixelBox(parent, BoxOf(15, 19)).Count(GetSysColor(COLOR_WINDOWTEXT)), 5);
+    EXPECT_GT(PixelBox(parent, BoxOf(15, 19)).CountNear(GetSysColor(COLOR_WINDOWTEXT)), 5);
 
     // Bold glyphs carry more ink than the same text without it.
     const int boldInk = PixelBox(parent, BoxOf(4, 9)).Count(kGreen);

@@ -1,5 +1,7 @@
 // Statics: clicks let through or notified, images and the size they give,
 // frames and rectangles, colours from the parent.
+#include <cstdlib>
+
 #include "platform/controls/tests/control_test.h"
 
 namespace nuvex::controls::testing {
@@ -65,7 +67,13 @@ TEST_F(StaticTest, RectanglesFramesAndText)
     int dark = 0;
     for (int x = 0; x < 100; ++x) {
         for (int y = 0; y < 15; ++y) {
-            dark += PixelAt(text, x, y) == GetSysColor(COLOR_BTNTEXT) ? 1 : 0;
+            // The text's ink and its anti-aliased dark edges.
+            const COLORREF p = PixelAt(text, x, y);
+            const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+            dark += std::abs(GetRValue(p) - GetRValue(ink)) <= 64 && std::abs(GetGValue(p) - GetGValue(ink)) <= 64 &&
+                            std::abs(GetBValue(p) - GetBValue(ink)) <= 64
+                        ? 1
+                        : 0;
         }
     }
     EXPECT_GT(dark, 10);

@@ -794,6 +794,11 @@ private:
             case SDL_WINDOWEVENT_CLOSE:
                 PostMessageA(it->second, WM_SYSCOMMAND, SC_CLOSE, 0);
                 return true;
+            case SDL_WINDOWEVENT_LEAVE:
+                // The pointer went where the program gets no moves: a
+                // window of it that tracks the pointer hears it left.
+                InjectPointerLeave(it->second);
+                return true;
             default:
                 return false;
             }

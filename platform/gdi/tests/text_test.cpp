@@ -3,6 +3,8 @@
 // glyph shapes: extents plausible, ink inside the expected box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -33,6 +35,35 @@ private:
     HGDIOBJ m_old;
 };
 
+// Whether `c` lies on the way from colour `a` to colour `b` (each channel
+// between theirs, all at the same share of the way, within rounding).
+bool IsMixOf(COLORREF c, COLORREF a, COLORREF b)
+{
+    double share = -1.0;
+    for (int shift : {0, 8, 16}) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        const int cc = static_cast<int>((c >> shift) & 0xFF);
+        if (cc < std::min(ca, cb) || cc > std::max(ca, cb)) return false;
+        if (ca == cb) continue;
+        const double s = static_cast<double>(cc - cb) / (ca - cb);
+        if (share >= 0.0 && std::abs(s - share) * std::abs(ca - cb) > 1.5) return false;
+        share = s;
+    }
+    return true;
+}
+
+// The pixels of `r` (the whole canvas by default) that are a mix of `a`
+// and `b`, both ends included.
+int CountMixes(const Canvas& c, COLORREF a, COLORREF b, RECT r = {0, 0, 0, 0})
+{
+    if (r.right == 0) r = RECT{0, 0, c.width(), c.height()};
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += IsMixOf(c.At(x, y), a, b) ? 1 : 0;
+    return n;
+}
+
 std::string FileOf(const char* face, int weight = FW_NORMAL)
 {
     char path[512] = {};
@@ -49,9 +80,9 @@ TEST(GdiFonts, FacesResolveToTheirSubstitutes)
         const char* fileContains;
     };
     const Case kCases[] = {
-        {"MS Sans Serif", "DejaVuSans"}, {"MS Shell Dlg", "DejaVuSans"},    {"Tahoma", "DejaVuSans"},
-        {"Arial", "LiberationSans"},     {"Times New Roman", "LiberationSerif"}, {"Courier New", "LiberationMono"},
-        {"", "DejaVuSans"},
+        {"MS Sans Serif", "LiberationSans"}, {"MS Shell Dlg", "LiberationSans"},    {"Tahoma", "LiberationSans"},
+        {"Arial", "LiberationSans"},         {"Times New Roman", "LiberationSerif"}, {"Courier New", "LiberationMono"},
+        {"", "LiberationSans"},
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.face);
@@ -177,7 +208,99 @@ TEST(GdiText, TextOutInksInsideItsCellWithTheAlignment)
         EXPECT_GE(ink.top, 10);
         EXPECT_LE(ink.bottom, 10 + tm.tmHeight);
         EXPECT_GT(c.CountAll(kBlack), 20);
-        EXPECT_EQ(c.CountNot(kWhite), c.CountAll(kBlack));  // aliased: only text colour
+        // Anti-aliased: every other pixel is a grey between ink and paper.
+        EXPECT_EQ(CountMixes(c, kBlack, kWhite), c.width() * c.height());
+        EXPECT_GT(c.CountNot(kWhite), c.CountAll(kBlack)) << "edges are grey";
+    }
+}
+
+// Glyph edges mix the text colour into what lies under them by the grey
+// level FreeType gives; a monochrome bitmap takes ink at half coverage.
+TEST(GdiText, GlyphEdgesMixTheTextColourIntoTheBackground)
+{
+    struct Case {
+        const char* name;
+        COLORREF ink;
+        COLORREF paper;
+    };
+    const Case kCases[] = {
+        {"black on white", kBlack, kWhite},
+        {"blue on white", kBlue, kWhite},
+        {"white on red", kWhite, kRed},
+        {"green on blue", kGreen, kBlue},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(120, 30, k.paper);
+        SelectedFont f(c.dc(), "MS Shell Dlg", -11);
+        SetBkMode(c.dc(), TRANSPARENT);
+        SetTextColor(c.dc(), k.ink);
+        ASSERT_TRUE(TextOutA(c.dc(), 4, 4, "Spindle speed:", 14));
+        const int ink = c.CountAll(k.ink);
+        const int touched = c.CountNot(k.paper);
+        EXPECT_GT(ink, 8) << "stems are full ink";
+        EXPECT_GT(touched - ink, 15) << "edges are mixed";
+        EXPECT_EQ(CountMixes(c, k.ink, k.paper), c.width() * c.height()) << "nothing but ink, paper and their mixes";
+    }
+
+    // A monochrome bitmap has only its two colours.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateBitmap(120, 30, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, mono);
+    const RECT all{0, 0, 120, 30};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    {
+        SelectedFont f(dc, "MS Shell Dlg", -11);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 4, 4, "Spindle speed:", 14);
+    }
+    int black = 0;
+    int other = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const COLORREF p = GetPixel(dc, x, y);
+            black += p == kBlack ? 1 : 0;
+            other += p != kBlack && p != kWhite ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black, 30);
+    EXPECT_EQ(other, 0);
+    SelectObject(dc, old);
+    DeleteObject(mono);
+    DeleteDC(dc);
+}
+
+// The labels, list texts and titles of the program's panels and menus have
+// boxes of fixed pixels, laid out for the interface font: its stand-in
+// keeps them whole.
+TEST(GdiFonts, TheInterfaceFaceFitsTheBoxesLaidOutForIt)
+{
+    struct Case {
+        const char* text;
+        int height;  // the LOGFONT height the program asks for
+        int weight;
+        int box;     // pixels the text has
+    };
+    const Case kCases[] = {
+        {"Z Safe Plane:", -11, FW_NORMAL, 72},
+        {"Spindle Speed:", -11, FW_NORMAL, 72},
+        {"Plunge Speed:", -11, FW_NORMAL, 72},
+        {"Vertical Step:", -11, FW_NORMAL, 72},
+        {"Name", -11, FW_NORMAL, 30},
+        // A drop-down list of 110 pixels: its borders and button take 21.
+        {"Flat end mill 3 mm", -11, FW_NORMAL, 89},
+        // The panels' titles: the face 18 pixels tall (cell), bold.
+        {"Simulate phase", 18, FW_BOLD, 115},
+        {"Contour milling", 18, FW_BOLD, 120},
+    };
+    Canvas c(4, 4);
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.text);
+        SelectedFont f(c.dc(), "MS Shell Dlg", k.height, k.weight);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), k.text, static_cast<int>(std::strlen(k.text)), &size));
+        EXPECT_LE(size.cx, k.box);
+        EXPECT_GT(size.cx, k.box / 2) << "still a readable size";
     }
 }
 
@@ -190,7 +313,7 @@ TEST(GdiText, OpaqueBackgroundFillsTheCell)
     TextOutA(c.dc(), 5, 5, "Ab", 2);
     SIZE e{};
     GetTextExtentPoint32A(c.dc(), "Ab", 2, &e);
-    EXPECT_EQ(c.Count({5, 5, 5 + e.cx, 5 + e.cy}, kGreen) + c.Count({5, 5, 5 + e.cx, 5 + e.cy}, kBlue), e.cx * e.cy);
+    EXPECT_EQ(CountMixes(c, kBlue, kGreen, {5, 5, 5 + e.cx, 5 + e.cy}), e.cx * e.cy);
     EXPECT_GT(c.CountAll(kBlue), 10);
     EXPECT_EQ(c.InkBox(kWhite).left, 5);
 }

@@ -7,6 +7,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tests/kernel_test_support.h"
@@ -287,6 +292,77 @@ TEST_F(Registry, DamagedLinesAreSkipped)
     ASSERT_EQ(SetText(key.Get(), "new", "v"), ERROR_SUCCESS);
     EXPECT_EQ(RegistryText().find("garbage"), std::string::npos);
     EXPECT_NE(RegistryText().find("\"new\"=sz:\"v\""), std::string::npos);
+}
+
+// The settings file in each state it can be found in: what the person is
+// told, and what becomes of the file's bytes when a value is then written.
+TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        // Parts of the problems told on reading, in order; none: nothing told.
+        std::vector<std::string> read;
+        LONG writeResult;
+        // Parts of the problems told on writing.
+        std::vector<std::string> written;
+        // The damaged file is kept as "registry.bad" before the write.
+        bool keptAside;
+    };
+    const std::string damaged = "# nuvex registry 1\n[HKEY_CURRENT_USER\\Good]\n\"v\"=sz:\"kept\"\n\"w\"=dword:12\n";
+    const Case kCases[] = {
+        {"missing", [] {}, {}, ERROR_SUCCESS, {}, false},
+        {"empty", [this] { m_config.Write("registry", ""); }, {}, ERROR_SUCCESS, {}, false},
+        {"damaged_line", [&] { m_config.Write("registry", damaged); },
+         {"line 4: the value cannot be read and is left out"}, ERROR_SUCCESS,
+         {"was read with errors; it is kept as \"" + RegistryFile() + ".bad\""}, true},
+        {"truncated_header", [this] { m_config.Write("registry", "[HKEY_CURRENT_USER\\Cut\n\"v\"=sz:\"x\"\n"); },
+         {"line 1: the key header cannot be read"}, ERROR_SUCCESS, {"kept as"}, true},
+        {"garbage", [this] { m_config.Write("registry", "\x01\x02 binary junk\nmore junk\n"); },
+         {"line 1: a value stands before any key", "line 2: a value stands before any key"}, ERROR_SUCCESS,
+         {"kept as"}, true},
+        {"folder_in_its_place", [this] { std::filesystem::create_directory(RegistryFile()); },
+         {"cannot be read (Is a directory)"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(RegistryFile());
+        std::filesystem::remove_all(RegistryFile() + ".bad");
+        TakeRegistryProblems();
+        c.make();
+        const bool wasFile = std::filesystem::is_regular_file(RegistryFile());
+        const std::string before = wasFile ? RegistryText() : std::string();
+
+        const std::vector<std::string> read = TakeRegistryProblems();
+        ASSERT_EQ(read.size(), c.read.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_NE(read[i].find("\"" + RegistryFile() + "\""), std::string::npos) << read[i];
+            EXPECT_NE(read[i].find(c.read[i]), std::string::npos) << read[i];
+        }
+        // Reading again tells nothing new.
+        EXPECT_TRUE(TakeRegistryProblems().empty());
+
+        Key key;
+        EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Written", key.Receive()), c.writeResult);
+        const std::vector<std::string> written = TakeRegistryProblems();
+        ASSERT_EQ(written.size(), c.written.size());
+        for (size_t i = 0; i < written.size(); ++i) {
+            EXPECT_NE(written[i].find(c.written[i]), std::string::npos) << written[i];
+        }
+        EXPECT_EQ(std::filesystem::exists(RegistryFile() + ".bad"), c.keptAside);
+        if (c.keptAside) {
+            std::ifstream aside(RegistryFile() + ".bad", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), before);
+        }
+        if (c.writeResult != ERROR_SUCCESS) {
+            EXPECT_TRUE(std::filesystem::is_directory(RegistryFile()));
+            // A second failing write is not told again.
+            Key again;
+            EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Again", again.Receive()), ERROR_CANTWRITE);
+            EXPECT_TRUE(TakeRegistryProblems().empty());
+        }
+        std::filesystem::remove_all(RegistryFile());
+    }
 }
 
 TEST_F(Registry, EnumerationAndSizes)

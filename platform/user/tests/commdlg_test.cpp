@@ -1,8 +1,10 @@
 // Message boxes and file dialogs: answers through the hook and its record,
 // the checks a chosen file goes through, and the message box a person sees.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/user/commdlg.h"
@@ -297,6 +299,67 @@ TEST_F(CommonDialogTest, FileDialogRequestDescribesTheDialog)
     EXPECT_EQ(RecordedDialogRequests().at(0).folder, (folder / "sub").string());
     EXPECT_EQ(RecordedDialogRequests().at(0).text, "x.nvx");
     EXPECT_EQ(std::string(file), (folder / "sub" / "part.nvx").string());
+}
+
+// A dialog told nothing about where to start opens in the folder of the
+// file last chosen, or the home folder the first time: never the current
+// (program) folder, whose shipped files a save would replace.
+TEST_F(CommonDialogTest, FileDialogStartsInTheFolderLastUsedOrTheHomeFolder)
+{
+    const char* savedHome = std::getenv("HOME");
+    const std::string keptHome = savedHome != nullptr ? savedHome : "";
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    SetFileDialogFolder(nullptr);
+    initialDir.clear();
+    const std::string current = fs::current_path().string();
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the first time: the home folder", [] {}, home.string()},
+        {"after a file was chosen in a folder: that folder",
+         [&] {
+             Script({(folder / "sub" / "kept.nvx").string()});
+             OPENFILENAMEA ofn = Request(0);
+             ofn.lpstrInitialDir = nullptr;
+             file[0] = '\0';
+             ASSERT_TRUE(GetSaveFileNameA(&ofn));
+         },
+         (folder / "sub").string()},
+        {"a cancelled dialog keeps it", [&] {
+             Script({});
+             OPENFILENAMEA ofn = Request(0);
+             ofn.lpstrInitialDir = nullptr;
+             file[0] = '\0';
+             EXPECT_FALSE(GetOpenFileNameA(&ofn));
+         },
+         (folder / "sub").string()},
+        {"that folder gone: the home folder", [&] { fs::remove_all(folder / "sub"); }, home.string()},
+        {"no home folder either: the current folder", [&] { unsetenv("HOME"); }, current},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        Script({(folder / "part.nvx").string()});
+        OPENFILENAMEA ofn = Request(0);
+        ofn.lpstrInitialDir = nullptr;
+        file[0] = '\0';
+        ASSERT_TRUE(GetOpenFileNameA(&ofn));
+        ASSERT_FALSE(RecordedDialogRequests().empty());
+        EXPECT_EQ(RecordedDialogRequests().back().folder, c.expected);
+        // The next case starts from where the previous one left off, not
+        // from the file this probe chose.
+        SetFileDialogFolder(c.expected == current || c.expected == home.string() ? nullptr : c.expected.c_str());
+    }
+    if (!keptHome.empty()) {
+        setenv("HOME", keptHome.c_str(), 1);
+    }
+    SetFileDialogFolder(nullptr);
 }
 
 TEST_F(CommonDialogTest, FileDialogErrors)

@@ -268,3 +268,103 @@ TEST_F(MouseInput, FrameEdgesShowSizingCursors)
 
 } // namespace
 } // namespace nuvex::user::testing
+
+namespace nuvex::user::testing {
+namespace {
+
+// A window that asked to hear the cursor's leaving hears it once, when the
+// cursor is no longer over its client area, and never while it stays.
+TEST_F(MouseInput, TheTrackedWindowHearsTheCursorLeaveOnce)
+{
+    // The view's client area spans (114, 133) to (314, 233); the frame's
+    // client starts at (104, 123); "other" covers (600, 100) to (700, 200).
+    enum class Then : uint8_t { Move, Cancel, LeaveViewsTop, LeaveOtherTop, Destroy };
+    struct Case {
+        const char* name;
+        Then then;
+        POINT to;
+        int viewLeaves;
+        bool stillTracked;
+    };
+    const Case cases[] = {
+        {"moving within the client area", Then::Move, {200, 200}, 0, true},
+        {"moving onto the parent's client area", Then::Move, {108, 127}, 1, false},
+        {"moving onto another top-level window", Then::Move, {650, 150}, 1, false},
+        {"moving onto the parent's caption", Then::Move, {300, 110}, 1, false},
+        {"moving off every window", Then::Move, {900, 700}, 1, false},
+        {"a cancelled request", Then::Cancel, {650, 150}, 0, false},
+        {"the pointer leaving the view's top-level window", Then::LeaveViewsTop, {200, 200}, 1, false},
+        {"the pointer leaving another top-level window", Then::LeaveOtherTop, {200, 200}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InjectMouseMove(POINT{150, 150});
+        PumpUntilIdle();
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, view, 0};
+        ASSERT_TRUE(TrackMouseEvent(&track));
+        recorder.Clear();
+        switch (c.then) {
+        case Then::Cancel: {
+            TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, view, 0};
+            EXPECT_TRUE(TrackMouseEvent(&cancel));
+            InjectMouseMove(c.to);
+            break;
+        }
+        case Then::LeaveViewsTop: InjectPointerLeave(frame); break;
+        case Then::LeaveOtherTop: InjectPointerLeave(other); break;
+        default: InjectMouseMove(c.to); break;
+        }
+        PumpUntilIdle();
+        // A second move elsewhere posts nothing more.
+        InjectMouseMove(POINT{650, 150});
+        PumpUntilIdle();
+        EXPECT_EQ(recorder.Count(view, WM_MOUSELEAVE), c.viewLeaves + (c.stillTracked ? 1 : 0));
+        TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+        ASSERT_TRUE(TrackMouseEvent(&query));
+        EXPECT_EQ(query.hwndTrack, nullptr);
+    }
+}
+
+TEST_F(MouseInput, TrackingWhereTheCursorIsNotOrForNoWindow)
+{
+    // Asked while the cursor is elsewhere: the leave comes at once.
+    InjectMouseMove(POINT{650, 150});
+    PumpUntilIdle();
+    recorder.Clear();
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, view, 0};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    PumpUntilIdle();
+    EXPECT_EQ(recorder.Count(view, WM_MOUSELEAVE), 1);
+
+    // Refused: a wrong size, no window, hover alone.
+    struct Case {
+        const char* name;
+        TRACKMOUSEEVENT track;
+    };
+    const Case cases[] = {
+        {"wrong size", {sizeof(TRACKMOUSEEVENT) + 1, TME_LEAVE, view, 0}},
+        {"no window", {sizeof(TRACKMOUSEEVENT), TME_LEAVE, nullptr, 0}},
+        {"hover alone", {sizeof(TRACKMOUSEEVENT), TME_HOVER, view, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRACKMOUSEEVENT copy = c.track;
+        EXPECT_FALSE(TrackMouseEvent(&copy));
+    }
+    EXPECT_FALSE(TrackMouseEvent(nullptr));
+
+    // A tracked window that goes away hears nothing and leaves nothing behind.
+    HWND doomed = MakeChild("doomed", frame, {220, 10, 300, 60});
+    InjectMouseMove(POINT{330, 150});
+    PumpUntilIdle();
+    TRACKMOUSEEVENT tracked{sizeof(TRACKMOUSEEVENT), TME_LEAVE, doomed, 0};
+    ASSERT_TRUE(TrackMouseEvent(&tracked));
+    DestroyWindow(doomed);
+    recorder.Clear();
+    InjectMouseMove(POINT{650, 150});
+    PumpUntilIdle();
+    EXPECT_EQ(recorder.Count(WM_MOUSELEAVE), 0);
+}
+
+} // namespace
+} // namespace nuvex::user::testing

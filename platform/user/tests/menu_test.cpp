@@ -543,6 +543,9 @@ TEST_F(PopupMenus, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     EXPECT_EQ(drawn.front().hwndItem, reinterpret_cast<HWND>(popup)) << "the menu handle stands in the window field";
     EXPECT_EQ(first.bottom - first.top, 30) << "the measured height";
     EXPECT_GE(first.right - first.left, 120);
+    // The owner measured its text alone: the popup adds a check mark's room
+    // (less one), as owner-drawn menus expect.
+    EXPECT_EQ(first.right - first.left, 120 + GetSystemMetrics(SM_CXMENUCHECK) - 1);
     DestroyMenu(popup);
 }
 

@@ -1,5 +1,7 @@
-// Fuzz target: the tool store reader. Any text must load whole or not at
-// all; a loaded store writes a text that loads into the same text again.
+// Fuzz target: the tool store reader. Any text reads tool by tool: the
+// tools kept are those of good lines, every fault names a line of the text
+// (or the one after its last), and the tools kept write a text that reads
+// whole into the same text again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,16 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CToolList list;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (list.Parse(text).status != ToolStoreStatus::Ok) {
-        if (!list.empty())
+    const ToolStoreReadResult read = list.Parse(text);
+    size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n' ? 1 : 0;
+    for (const ToolStoreProblem& problem : read.problems)
+        if (problem.line < 1 || static_cast<size_t>(problem.line) > lines + 2)
             std::abort();
-        return 0;
-    }
+    if (read.Whole() != read.problems.empty())
+        std::abort();
     std::string written;
     if (list.Format(written) != ToolStoreStatus::Ok)
         return 0; // names the format cannot hold are refused at saving
     CToolList again;
-    if (again.Parse(written).status != ToolStoreStatus::Ok || again.size() != list.size())
+    if (!again.Parse(written).Whole() || again.size() != list.size())
         std::abort();
     std::string rewritten;
     if (again.Format(rewritten) != ToolStoreStatus::Ok || rewritten != written)

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "addins/milling/core/add_operation_command.h"
 #include "addins/milling/core/command_events.h"
 #include "addins/milling/core/milling_feature_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
+#include "platform/controls/commctrl.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -178,8 +180,9 @@ TEST_F(CommandPanelTest, TheTriadFollowsTheOriginAndInvertedZ)
     Control(command, kEditX, kNotifyEditChange);
     for (bool inverted : {false, true}) {
         SCOPED_TRACE(inverted);
-        if (inverted)
+        if (inverted) {
             EXPECT_EQ(Control(command, kInverted), 0);
+        }
         EXPECT_EQ(command->InvertedZ(), inverted);
         RecordingContext context;
         context.scale = 2.0;
@@ -197,8 +200,8 @@ TEST_F(CommandPanelTest, TheTriadFollowsTheOriginAndInvertedZ)
 }
 
 // "Ok" makes the chosen machine the store's current one on disk; Enter
-// only in memory. A machine no loaded plug-in offers gives an operation
-// without one, and the person is told.
+// only in memory. Whatever machine is chosen, the operation gets the first
+// postprocessor the add-in loaded, and nothing is said.
 TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
 {
     DialogAnswers answers("");
@@ -212,9 +215,9 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
     onDisk.Load(store.c_str());
     EXPECT_EQ(onDisk.GetCurrent(), 1);
     ASSERT_EQ(job->GetOperationCount(), 1);
-    EXPECT_EQ(job->GetOperation(0)->m_postprocessor, nullptr);
-    ASSERT_EQ(answers.Messages().size(), 1u);
-    EXPECT_NE(answers.Messages()[0].find("No loaded postprocessor is named Siemens 3Axis Milling"), std::string::npos);
+    EXPECT_EQ(job->GetOperation(0)->m_postprocessor, m_addin->Postprocessors().at(0));
+    EXPECT_EQ(job->GetOperation(0)->m_machineLabel, "Siemens 3Axis Milling");
+    EXPECT_TRUE(answers.Messages().empty());
 
     ReleaseCommands();
     m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
@@ -228,6 +231,128 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
     EXPECT_EQ(job->GetOperation(1)->m_postprocessor, m_addin->Postprocessors().at(0));
     EXPECT_EQ(job->GetActiveOperation(), 1);
     EXPECT_EQ(m_panelDocument->log.back(), "ShowPane 0 0") << "the Features page after Enter";
+}
+
+// A machine is not found by its name: any machine entry, shipped, renamed
+// or added, gives the first loaded postprocessor, labels the operation in
+// the Features tree with its own name, and the NC program is written with
+// the switches of that entry (made the store's current one by Ok); no
+// machine chosen gives an operation without one.
+TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
+{
+    DialogAnswers answers("");
+    WriteProgramFile("Toolstore/poststore.dat",
+                     "4\nPower Control CNC\n1 1\n1\n1\nSiemens 3Axis Milling\n1 1\n0\n1\nRouter in hall 2\n0 0\n0\n0\n"
+                     "\n1 0\n0\n0\n");
+    CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+    FakeTree tree;
+    HTREEITEM root = nullptr;
+    tree.InsertItem("Milling 2.5D", TVI_ROOT, TVI_LAST, &root);
+    job->SetFeaturesTree(&tree, root);
+    struct Row {
+        const char* name;
+        int selection;
+        bool machine;
+        const char* label;
+        bool lineNumbers; // the entry's switch: blocks begin with N
+    };
+    const Row rows[] = {
+        {"the first dialect's name", 0, true, "Operation 1 <Power Control CNC>", true},
+        {"the second dialect's name", 1, true, "Operation 2 <Siemens 3Axis Milling>", true},
+        {"a machine of the person's own", 2, true, "Operation 3 <Router in hall 2>", false},
+        {"a machine with an empty name", 3, true, "Operation 4 <Power Control CNC>", false},
+        {"no machine chosen", -1, false, "Operation 5 <NO MACHINE>", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReleaseCommands();
+        m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
+        auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
+        Control(kMachineList).selection = row.selection;
+        EXPECT_EQ(Control(command, 1000), 0x12);
+        CMillingOperation* operation = job->GetOperation(job->GetOperationCount() - 1);
+        ASSERT_NE(operation, nullptr);
+        EXPECT_EQ(operation->m_postprocessor, row.machine ? m_addin->Postprocessors().at(0) : nullptr);
+        EXPECT_EQ(tree.Children(root).back(), row.label);
+        if (row.machine) {
+            operation->AddFeature(MakeSquareContour(20, nullptr));
+            std::vector<std::string> lines;
+            EXPECT_TRUE(job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok);
+            ASSERT_FALSE(lines.empty()) << "a program is written";
+            EXPECT_EQ(lines.front().rfind("N", 0) == 0, row.lineNumbers) << lines.front();
+        }
+    }
+    EXPECT_TRUE(answers.Messages().empty());
+    job->RemoveFeaturesTree(&tree);
+}
+
+// A machine store that is missing, empty, without machines or read with
+// faults is told when Add Milling 2.5D Operation starts, before any
+// operation exists; a damaged store is written at Ok only when the person
+// agrees, after it is kept aside.
+TEST_F(CommandPanelTest, AMachineStoreThatOffersNothingOrIsDamagedIsToldAtTheStart)
+{
+    const std::string store = ProgramFile("Toolstore/poststore.dat");
+    const std::string damaged = "2\nPower Control CNC\n1 1\nbroken\n1\nSiemens 3Axis Milling\n1 1\n0\n1\n";
+    struct Row {
+        const char* name;
+        const char* text; // null: no file
+        std::vector<std::string> told;
+        int offered;
+        int rewrite; // the answer to "Write the machine store?"
+        std::string storeAfter;
+        bool keptAside;
+    };
+    const Row rows[] = {
+        {"missing", nullptr, {"There is no machine store at", "poststore.dat", "cannot write its NC program"}, 0,
+         IDYES, "", false},
+        {"empty file", "", {"poststore.dat, line 1: the machine store file is empty"}, 0, IDYES, "0\n", true},
+        {"no machine", "0\n", {"holds no machine"}, 0, IDYES, "0\n", false},
+        {"a garbage line, rewriting refused", damaged.c_str(),
+         {"line 4: a machine switch is missing or not a number", "The 1 machines that were read are offered",
+          "poststore.dat.bad"},
+         1, IDNO, damaged, false},
+        {"a garbage line, rewriting agreed", damaged.c_str(), {"line 4"}, 1, IDYES,
+         "1\nSiemens 3Axis Milling\n1 1\n1\n1\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(store);
+        std::filesystem::remove(store + ".bad");
+        if (row.text != nullptr)
+            WriteProgramFile("Toolstore/poststore.dat", row.text);
+        ReleaseCommands();
+        m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
+        CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+        while (job->GetOperationCount() > 0)
+            job->DeleteOperation(0);
+        std::vector<DialogRequest> requests;
+        SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
+            requests.push_back(request);
+            return DialogAnswer{(request.type & 0xF) == MB_YESNO ? row.rewrite : IDOK, "", 0};
+        });
+        auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
+        ASSERT_EQ(requests.size(), 1u) << "told at the start";
+        EXPECT_EQ(job->GetOperationCount(), 0) << "before any work is built on it";
+        for (const std::string& part : row.told)
+            EXPECT_NE(requests[0].text.find(part), std::string::npos) << part << " in: " << requests[0].text;
+        EXPECT_EQ(command->StoreMessage(), requests[0].text);
+        EXPECT_EQ(static_cast<int>(Control(kMachineList).items.size()), row.offered);
+
+        if (row.offered > 0)
+            Control(kMachineList).selection = 0;
+        EXPECT_EQ(Control(command, 1000), 0x12);
+        SetDialogAnswerHook(nullptr);
+        EXPECT_EQ(job->GetOperationCount(), 1);
+        EXPECT_EQ(std::filesystem::exists(store), row.text != nullptr);
+        if (row.text != nullptr) {
+            EXPECT_EQ(ReadFileBytes(store), row.storeAfter);
+        }
+        EXPECT_EQ(std::filesystem::exists(store + ".bad"), row.keptAside);
+        if (row.keptAside) {
+            EXPECT_EQ(ReadFileBytes(store + ".bad"), row.text);
+        }
+    }
 }
 
 TEST_F(CommandPanelTest, WithoutPluginsAnOperationHasNoMachineAndThePersonIsTold)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -578,9 +579,10 @@ TEST(FeatureParameters, EachUnsafeValueIsRefusedNamingItsField)
 }
 
 // A store of drills only leaves the command without a tool: picks compute
-// nothing.
+// nothing, and the person is told why the Name list is empty.
 TEST_F(FeatureCommandTest, AStoreOfDrillsOnlyNeverComputes)
 {
+    DialogAnswers answers("");
     WriteProgramFile("Toolstore/toolstore.dat", "1\nDrill 5\n2 5 80 50 0 118 3000 100 100 100 5\n");
     FindMillingJob(Host())->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), true);
     const std::vector<uintptr_t> square = AddRectangle(0, 0, 30, 30);
@@ -590,6 +592,60 @@ TEST_F(FeatureCommandTest, AStoreOfDrillsOnlyNeverComputes)
     Pick(square);
     EXPECT_EQ(command->Computations(), 0);
     EXPECT_TRUE(command->Feature()->Moves().empty());
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_NE(answers.Messages()[0].find("holds no mill"), std::string::npos) << answers.Messages()[0];
+}
+
+// The feature commands say why they offer no tool, or which lines of the
+// store they left out, when they start; a whole store with mills says
+// nothing.
+TEST_F(FeatureCommandTest, AStoreThatOffersNoMillIsToldAtTheStart)
+{
+    const std::string mill = "Flat 6\n1 6 60 20 0 0 12000 200 600 45 2\n";
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::vector<std::string> told; // empty: nothing said
+        ToolChoice tool;
+    };
+    const auto write = [](const std::string& text) {
+        return [text](const std::string& path) { WriteFileBytes(path, text); };
+    };
+    const Row rows[] = {
+        {"a whole store with a mill", write("1\n" + mill), {}, ToolChoice::Chosen},
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); },
+         {"There is no tool store at", "No mill can be offered"}, ToolChoice::None},
+        {"a folder in its place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         {"cannot be opened", "a folder has its name", "No mill can be offered"}, ToolChoice::None},
+        {"empty", write(""), {"line 1: the tool store file is empty", "No mill can be offered"}, ToolChoice::None},
+        {"a bad line before a good mill", write("2\nBroken\n1 6 x\n" + mill),
+         {"line 3: a tool in the tool store does not have a type and ten numbers", "left out"}, ToolChoice::Chosen},
+    };
+    const std::string path = ProgramFile("Toolstore/toolstore.dat");
+    FindMillingJob(Host())->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(path);
+        row.make(path);
+        DialogAnswers answers("");
+        m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
+        CMillingFeatureCommandBase* command = FeatureCommand();
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->Tool(), row.tool);
+        if (row.told.empty()) {
+            EXPECT_TRUE(answers.Messages().empty());
+        } else {
+            ASSERT_EQ(answers.Messages().size(), 1u);
+            for (const std::string& part : row.told)
+                EXPECT_NE(answers.Messages()[0].find(part), std::string::npos) << part << " in: " << answers.Messages()[0];
+            EXPECT_EQ(command->ToolNotice(), answers.Messages()[0]);
+        }
+        Send(kEventCancel, nullptr);
+    }
 }
 
 // Save NC File of the accepted pocket through the engine, then the

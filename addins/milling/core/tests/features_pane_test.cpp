@@ -22,9 +22,15 @@ protected:
         m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
         m_job = FindMillingJob(m_document->GetHostDocument());
         ASSERT_NE(m_job, nullptr);
+        // Delete asks first; the person's answer is `deleteAnswer`.
+        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
+            questions.push_back(request.text);
+            return DialogAnswer{deleteAnswer, "", 0};
+        });
     }
     void TearDown() override
     {
+        SetDialogAnswerHook(nullptr);
         if (m_pane != nullptr)
             m_pane->Release();
         m_panelDocument.reset();
@@ -92,6 +98,8 @@ protected:
     }
 
     std::unique_ptr<PanelDocument> m_panelDocument;
+    std::vector<std::string> questions;
+    int deleteAnswer = IDYES;
     CMillingJob* m_job = nullptr;
     FakeTree m_tree;
     IAddinCommand* m_pane = nullptr;
@@ -229,6 +237,66 @@ TEST_F(FeaturesPaneTest, DeletingTheOnlyOperationLeavesTheRootAlone)
     EXPECT_EQ(m_job->GetActiveOperation(), -1);
     EXPECT_TRUE(m_tree.Children(Root()).empty());
     EXPECT_EQ(Choose(kFeaturesItemSetActive), Lines{});
+}
+
+// Delete asks before it deletes, naming what goes and that it cannot be
+// undone; No keeps everything. Every change of the pane marks the drawing
+// modified, so that closing it asks whether to save.
+TEST_F(FeaturesPaneTest, DeleteAsksAndEveryChangeMarksTheDrawingModified)
+{
+    struct Row {
+        const char* name;
+        long operation;
+        long feature; // -1: the operation's item
+        uint32_t item;
+        int answer;
+        const char* question; // empty: none asked
+        bool changes;
+    };
+    const Row rows[] = {
+        {"delete a feature, No", 0, 0, kFeaturesItemDeleteFeature, IDNO,
+         "Delete the feature \"Phase 1\" of \"Roughing\"?\n\nThe deletion cannot be undone.", false},
+        {"delete an operation, No", 0, -1, kFeaturesItemDeleteOperation, IDNO,
+         "Delete the operation \"Roughing\" with its 2 features?", false},
+        {"delete a feature, Yes", 0, 0, kFeaturesItemDeleteFeature, IDYES, "Delete the feature", true},
+        {"delete an operation, Yes", 0, -1, kFeaturesItemDeleteOperation, IDYES, "Delete the operation", true},
+        {"hide", 1, 0, kFeaturesItemHide, IDYES, "", true},
+        {"show a hidden feature", 0, 1, kFeaturesItemShow, IDYES, "", true},
+        {"set another operation active", 0, -1, kFeaturesItemSetActive, IDYES, "", true},
+        {"set the active operation active", 1, -1, kFeaturesItemSetActive, IDYES, "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A fresh job in a document saved just now.
+        while (m_job->GetOperationCount() > 0)
+            m_job->DeleteOperation(0);
+        FillJob();
+        if (m_pane != nullptr)
+            m_pane->Release();
+        m_pane = nullptr;
+        m_tree.items.clear();
+        MakePane();
+        const long operations = m_job->GetOperationCount();
+        const size_t features = m_job->GetOperation(row.operation)->GetFeatureCount();
+        m_document->SetModifiedFlag(FALSE);
+        questions.clear();
+        deleteAnswer = row.answer;
+
+        RightClick(row.feature < 0 ? OperationItem(row.operation) : FeatureItem(row.operation, size_t(row.feature)));
+        Choose(row.item);
+
+        if (*row.question == '\0') {
+            EXPECT_TRUE(questions.empty());
+        } else {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(questions[0].rfind(row.question, 0), 0u) << questions[0];
+        }
+        EXPECT_EQ(m_document->IsModified() != FALSE, row.changes);
+        if (row.answer == IDNO) {
+            EXPECT_EQ(m_job->GetOperationCount(), operations);
+            EXPECT_EQ(m_job->GetOperation(row.operation)->GetFeatureCount(), features);
+        }
+    }
 }
 
 TEST_F(FeaturesPaneTest, OtherEventsAndItemsDoNothing)

@@ -57,6 +57,7 @@ TEST(MachineName, TheChecksOfAName)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(IsValidMachineName(row.text, list, row.check), row.valid);
+        EXPECT_EQ(MachineNameProblem(row.text, list, row.check).empty(), row.valid);
     }
 }
 
@@ -159,7 +160,7 @@ TEST_F(MachineSettingsDialogTest, EachFlowLeavesTheStoreByteExact)
          },
          IDOK, 2,
          "3\nPower Control CNC\n1 1\n0\n1\nSiemens 3Axis Milling\n1 1\n0\n1\nRouter 4\n0 1\n1\n0\n"},
-        {"add with a taken name does nothing",
+        {"add with a taken name is refused and told",
          [](HWND d) {
              Machine(d, "Siemens 3Axis Milling", 0, 0, 0);
              Press(d, kAdd);
@@ -184,7 +185,7 @@ TEST_F(MachineSettingsDialogTest, EachFlowLeavesTheStoreByteExact)
          },
          IDOK, 1,
          "3\nPower Control CNC\n1 1\n0\n1\nLathe\n1 0\n1\n0\nSiemens 3Axis Milling\n1 1\n0\n1\n"},
-        {"insert with an empty name does nothing",
+        {"insert with an empty name is refused and told",
          [](HWND d) {
              Machine(d, "", 1, 0, 0);
              Press(d, kInsert);
@@ -212,7 +213,7 @@ TEST_F(MachineSettingsDialogTest, EachFlowLeavesTheStoreByteExact)
              Press(d, IDOK);
          },
          IDOK, 1, "2\nPower Control CNC\n1 1\n0\n1\nSiemens 840\n0 0\n1\n1\n"},
-        {"modify with an empty name does nothing",
+        {"modify with an empty name is refused and told",
          [](HWND d) {
              Machine(d, "", 0, 0, 0);
              Press(d, kModify);
@@ -236,7 +237,13 @@ TEST_F(MachineSettingsDialogTest, EachFlowLeavesTheStoreByteExact)
         EXPECT_EQ(current, flow.current);
         EXPECT_EQ(ReadFileBytes(StorePath()), flow.store);
     }
-    EXPECT_TRUE(messages.empty());
+    // Each refused name is told, naming the field and why; nothing else is.
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[0].find("Name: a machine named \"Siemens 3Axis Milling\" is in the list already"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[1].find("Name is empty"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[2].find("Name is empty"), std::string::npos) << messages[2];
 }
 
 // Opening shows the machine handed in; choosing another shows its name and

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pocketfeature.h"
+#include "idocumentmodified.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -215,6 +217,48 @@ TEST_F(MillingJobTest, TheJobComesBackWithASavedAndReopenedDrawing)
     EXPECT_TRUE(read->WriteNcCode(after, 0, CMillingJob::Phases::Unnumbered).ok);
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(after, before);
+}
+
+// The job lives outside the drawing's undo history: each change of it marks
+// the drawing modified itself, also one just read from a file, so that
+// closing asks whether to save. Reading the drawing does not.
+TEST_F(MillingJobTest, EveryChangeOfTheJobMarksTheDrawingModified)
+{
+    TwoOperationJob();
+    const std::string path = m_folder.Path() + "/part.nvx";
+    ASSERT_TRUE(m_document->OnSaveDocument(path.c_str()));
+    struct Row {
+        const char* name;
+        std::function<void(CMillingJob&)> change;
+        bool modifies;
+    };
+    const Row rows[] = {
+        {"nothing", [](CMillingJob&) {}, false},
+        {"an operation added", [](CMillingJob& job) {
+             job.AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
+         }, true},
+        {"another operation made active", [](CMillingJob& job) { job.SetActiveOperation(1); }, true},
+        {"the active operation made active again", [](CMillingJob& job) { job.SetActiveOperation(0); }, false},
+        {"an operation deleted", [](CMillingJob& job) { job.DeleteOperation(1); }, true},
+        {"a feature added", [](CMillingJob& job) {
+             job.GetOperation(1)->AddFeature(MakeSquareContour(20, nullptr));
+         }, true},
+        {"a feature removed", [](CMillingJob& job) { job.GetOperation(0)->RemoveFeature(0); }, true},
+        {"a feature index past the end removed", [](CMillingJob& job) { job.GetOperation(0)->RemoveFeature(5); },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto reopened = NewDocument();
+        ASSERT_TRUE(reopened->OnOpenDocument(path.c_str()));
+        CMillingJob* job = FindMillingJob(reopened->GetHostDocument());
+        ASSERT_NE(job, nullptr);
+        ASSERT_EQ(job->GetOperationCount(), 2);
+        EXPECT_FALSE(reopened->IsModified()) << "reading the drawing changes nothing";
+        row.change(*job);
+        EXPECT_EQ(reopened->IsModified() != FALSE, row.modifies);
+        EXPECT_EQ(DocumentModified(reopened->GetHostDocument()), row.modifies);
+    }
 }
 
 TEST_F(MillingJobTest, AnOperationWithoutAMachineSavesAndLoads)
@@ -491,6 +535,65 @@ TEST_F(MillingJobTest, TheNcCodePaneShowsAtMostItsLimit)
     EXPECT_EQ(pane.front(), "Operation 1");
     EXPECT_EQ(pane[1], "Phase 1");
     EXPECT_EQ(pane.back(), "Not Enough Memory...");
+}
+
+// Zoom all asks the job for the box of what it draws: the visible
+// features of the active operation, arcs by their bulge, not their ends.
+TEST_F(MillingJobTest, TheJobsExtentsAreThoseOfTheActiveOperationsVisibleToolpaths)
+{
+    CMillingJob* job = TwoOperationJob();
+    struct Box {
+        double lo[3];
+        double hi[3];
+    };
+    auto extents = [&](Box& box) {
+        CVector3 lo;
+        CVector3 hi;
+        const HRESULT hr = job->GetExtents(&lo, &hi, 0);
+        box = Box{{lo.x.GetValue(), lo.y.GetValue(), lo.z.GetValue()}, {hi.x.GetValue(), hi.y.GetValue(), hi.z.GetValue()}};
+        return hr;
+    };
+    // The fixed contour: a rapid at z 20 from (0, 0) to (10, 0), a plunge
+    // to z -2, a quarter circle about the origin to (0, 10).
+    Box box{};
+    ASSERT_EQ(extents(box), S_OK);
+    const Box expected{{0.0, 0.0, -2.0}, {10.0, 10.0, 20.0}};
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        EXPECT_NEAR(box.lo[axis], expected.lo[axis], 1e-9);
+        EXPECT_NEAR(box.hi[axis], expected.hi[axis], 1e-9);
+    }
+
+    // The second operation's pocket, once active, gives its own box.
+    ASSERT_TRUE(job->SetActiveOperation(1));
+    Box pocket{};
+    ASSERT_EQ(extents(pocket), S_OK);
+    EXPECT_GT(pocket.hi[0] - pocket.lo[0], 0.0);
+    EXPECT_GT(std::abs(pocket.hi[0] - box.hi[0]), 1e-6);
+
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"the only feature hidden", [&] {
+             job->SetActiveOperation(0);
+             job->GetOperation(0)->GetFeature(0)->SetVisible(false);
+         }},
+        {"no active operation", [&] { job->SetActiveOperation(-1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        CVector3 lo(CReal(7.0), CReal(7.0), CReal(7.0));
+        CVector3 hi(CReal(8.0), CReal(8.0), CReal(8.0));
+        EXPECT_EQ(job->GetExtents(&lo, &hi, 0), S_FALSE);
+        EXPECT_DOUBLE_EQ(lo.x.GetValue(), 7.0) << "nothing written";
+        EXPECT_DOUBLE_EQ(hi.y.GetValue(), 8.0) << "nothing written";
+    }
+    CVector3 only;
+    EXPECT_EQ(job->GetExtents(nullptr, &only, 0), E_POINTER);
+    EXPECT_EQ(job->GetExtents(&only, nullptr, 0), E_POINTER);
 }
 
 TEST_F(MillingJobTest, TheJobDrawsTheActiveOperationsOriginMarker)

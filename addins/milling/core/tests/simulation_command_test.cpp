@@ -271,12 +271,19 @@ TEST_F(SimulationCommandTest, HelpOpensTheTopicInTheLanguageFolder)
     EXPECT_EQ(requests, (std::vector<std::string>{"help\\EN\\nuvex.chm::/khtml/simulation.htm"}));
 }
 
-// A tool store without the run's tool draws no tool, but the run goes on.
+// A tool store without the run's tool draws no tool, but the run goes on;
+// the person is told at the start why no tool will be seen.
 TEST_F(SimulationCommandTest, NoToolInTheStoreDrawsNothing)
 {
     WriteProgramFile("Toolstore/toolstore.dat", "0\n");
     MakeJob();
-    MakeCommand();
+    {
+        DialogAnswers answers("");
+        MakeCommand();
+        ASSERT_EQ(answers.Messages().size(), 1u);
+        EXPECT_NE(answers.Messages()[0].find("holds no tool"), std::string::npos) << answers.Messages()[0];
+        EXPECT_EQ(m_command->ToolNotice(), answers.Messages()[0]);
+    }
     Field(kPhases).selection = 1;
     Control(kPhases, kNotifySelectionChange);
     Control(kStart);

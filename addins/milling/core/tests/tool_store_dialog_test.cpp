@@ -3,6 +3,7 @@
 // writes the store or, when it cannot, stays open with the edits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,18 @@ CToolRecord Tool(const std::string& name, double diameter, double radius, double
     tool.cutLength = cut;
     tool.length = length;
     tool.toolType = 1;
+    tool.spindleSpeed = 12000;
+    tool.plungeSpeed = 150;
+    tool.feedSpeed = 600;
+    tool.radialStep = 45;
+    tool.verticalStep = 2;
+    return tool;
+}
+
+// The tool with one value changed.
+CToolRecord With(CToolRecord tool, double CToolRecord::*slot, double value)
+{
+    tool.*slot = value;
     return tool;
 }
 
@@ -53,10 +66,25 @@ TEST(ToolCheck, TheValuesOfATool)
         {"name too long", Tool(std::string(1024, 'n'), 6, 0, 20, 50), ToolNameCheck::Unique, ToolCheck::NameTooLong},
         {"name taken", Tool("Taken", 6, 0, 20, 50), ToolNameCheck::Unique, ToolCheck::NameTaken},
         {"name taken, modified", Tool("Taken", 6, 0, 20, 50), ToolNameCheck::Any, ToolCheck::Ok},
+        {"feed 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::feedSpeed, 0), ToolNameCheck::Unique,
+         ToolCheck::NoFeed},
+        {"plunge negative", With(Tool("New", 6, 0, 20, 50), &CToolRecord::plungeSpeed, -1), ToolNameCheck::Unique,
+         ToolCheck::NoPlunge},
+        {"spindle 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::spindleSpeed, 0), ToolNameCheck::Any,
+         ToolCheck::NoSpindle},
+        {"radial step 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::radialStep, 0), ToolNameCheck::Unique,
+         ToolCheck::NoRadialStep},
+        {"vertical step 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::verticalStep, 0), ToolNameCheck::Unique,
+         ToolCheck::NoVerticalStep},
+        {"steps not a number", With(Tool("New", 6, 0, 20, 50), &CToolRecord::verticalStep, std::nan("")),
+         ToolNameCheck::Unique, ToolCheck::NoVerticalStep},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CheckToolValues(row.tool, list, row.names), row.check);
+        const ToolCheck check = CheckToolValues(row.tool, list, row.names);
+        EXPECT_EQ(check, row.check);
+        // Every refusal has its own text; a pass has none.
+        EXPECT_EQ(ToolCheckText(check, row.tool).empty(), check == ToolCheck::Ok);
     }
 }
 
@@ -192,6 +220,9 @@ TEST_F(ToolStoreDialogTest, OkThatCannotWriteKeepsTheDialogOpen)
             SetText(d, 6020, "1");
             SetText(d, 6021, "2");
             SetText(d, 6010, "40");
+            // The speeds and steps of a tool that can cut.
+            for (int id : {6012, 6013, 6014, 6022, 6023})
+                SetText(d, id, "10");
             Press(d, 57671);
             Press(d, IDOK);
         },
@@ -227,6 +258,58 @@ TEST_F(ToolStoreDialogTest, ADamagedStoreOpensEmptyAndSaysWhy)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("line 3"), std::string::npos) << messages[0];
     EXPECT_EQ(ReadFileBytes(ProgramFile("Toolstore/toolstore.dat")), "3\nA\n1 2 3\n") << "Cancel writes nothing";
+}
+
+// Add, Insert and Modify refuse a tool with a message naming the field
+// and why; the list is left as it was.
+TEST_F(ToolStoreDialogTest, ARefusedToolSaysWhichFieldAndWhy)
+{
+    struct Row {
+        const char* name;
+        int button;
+        std::vector<std::pair<int, const char*>> fields;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"length 0", 57671, {{6001, "New"}, {6010, "0"}}, "Cut length (12) must not be longer than Length (0)"},
+        {"no name", 57671, {{6001, ""}}, "Name is empty"},
+        {"name of a tool in the list", 57671, {}, "Name: a tool named \"Flat end mill 3 mm\" is in the list"},
+        {"diameter 0", 57672, {{6001, "New"}, {6020, "0"}}, "Diameter (0) must be above zero"},
+        {"radius above half the diameter", 57674, {{6011, "2"}}, "Radius (2) must not be more than half"},
+        {"feed 0", 57671, {{6001, "New"}, {6012, "0"}}, "Feed speed (0) must be above zero: a tool with Feed speed 0 "
+                                                         "cannot cut"},
+        {"plunge 0", 57671, {{6001, "New"}, {6013, "0"}}, "Plunge speed (0) must be above zero"},
+        {"spindle 0", 57674, {{6014, "0"}}, "Spindle speed (0) must be above zero"},
+        {"radial step 0", 57672, {{6001, "New"}, {6022, "0"}}, "Radial step (0) must be above zero"},
+        {"vertical step negative", 57671, {{6001, "New"}, {6023, "-1"}}, "Vertical step (-1) must be above zero"},
+    };
+    const std::string path = ProgramFile("Toolstore/toolstore.dat");
+    const std::string before = ReadFileBytes(path);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        CToolStoreDialog dialog(m_addin, path);
+        LRESULT count = 0;
+        std::string firstLine;
+        Play({[&]() {
+            HWND d = dialog.m_hWnd;
+            for (const auto& [id, text] : row.fields)
+                SetText(d, id, text);
+            Press(d, row.button);
+            count = List(d, LB_GETCOUNT);
+            char line[256] = {};
+            ::SendMessageA(::GetDlgItem(d, 6000), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+            firstLine = line;
+            Press(d, IDCANCEL);
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(count, 5);
+        EXPECT_EQ(firstLine, "Flat end mill 3 mm");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(row.message), std::string::npos) << messages[0];
+        EXPECT_EQ(dialog.Tools()[0].name, "Flat end mill 3 mm");
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 // F1 on a control of the dialog and its Help button open the same topic in

@@ -72,9 +72,10 @@ TEST(ToolStore, ToolsRoundTripThroughTheFile)
     EXPECT_EQ(read.FindByName("leading blanks and  inner ones"), -1);
 }
 
-// A file that does not match the format loads nothing and says why and
-// where.
-TEST(ToolStore, AHostileFileLoadsNothingAndSaysWhy)
+// A file that does not match the format is read tool by tool: the tools of
+// good lines are kept, and every fault is told with its line, the first one
+// as the read's status.
+TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
 {
     const std::string values = "1 6 50 20 0 0 12000 150 600 45 2\n";
     struct Row {
@@ -82,22 +83,33 @@ TEST(ToolStore, AHostileFileLoadsNothingAndSaysWhy)
         std::string text;
         ToolStoreStatus status;
         int line;
+        std::vector<std::string> kept;
+        std::vector<int> faultLines;
     };
     const Row rows[] = {
-        {"empty file", "", ToolStoreStatus::BadCount, 1},
-        {"count not a number", "many\n", ToolStoreStatus::BadCount, 1},
-        {"negative count", "-1\n", ToolStoreStatus::BadCount, 1},
-        {"count too large", "999999999999\n", ToolStoreStatus::BadCount, 1},
-        {"count beyond the tools", "3\nA\n" + values, ToolStoreStatus::Truncated, 4},
-        {"name without values", "1\nA\n", ToolStoreStatus::Truncated, 3},
-        {"empty name", "1\n\n" + values, ToolStoreStatus::EmptyName, 2},
-        {"name too long", "1\n" + std::string(1024, 'n') + "\n" + values, ToolStoreStatus::NameTooLong, 2},
-        {"too few values", "1\nA\n1 6 50 20\n", ToolStoreStatus::BadValues, 3},
-        {"too many values", "1\nA\n1 6 50 20 0 0 12000 150 600 45 2 9\n", ToolStoreStatus::BadValues, 3},
-        {"value not a number", "1\nA\n1 6 50 20 0 0 fast 150 600 45 2\n", ToolStoreStatus::BadValues, 3},
-        {"value not finite", "1\nA\n1 6 50 20 0 0 nan 150 600 45 2\n", ToolStoreStatus::BadValues, 3},
-        {"type not an integer", "1\nA\n1.5 6 50 20 0 0 1 150 600 45 2\n", ToolStoreStatus::BadValues, 3},
-        {"good tool before a bad one", "2\nA\n" + values + "B\n1 2\n", ToolStoreStatus::BadValues, 5},
+        {"empty file", "", ToolStoreStatus::EmptyFile, 1, {}, {1}},
+        {"count not a number", "many\n", ToolStoreStatus::BadCount, 1, {}, {1}},
+        {"negative count", "-1\n", ToolStoreStatus::BadCount, 1, {}, {1}},
+        {"count too large", "999999999999\n", ToolStoreStatus::BadCount, 1, {}, {1}},
+        {"count not a number, tools follow", "many\nA\n" + values + "B\n" + values, ToolStoreStatus::BadCount, 1,
+         {"A", "B"}, {1}},
+        {"count beyond the tools", "3\nA\n" + values, ToolStoreStatus::Truncated, 4, {"A"}, {4}},
+        {"name without values", "1\nA\n", ToolStoreStatus::Truncated, 3, {}, {3}},
+        {"empty name", "1\n\n" + values, ToolStoreStatus::EmptyName, 2, {}, {2}},
+        {"name too long", "1\n" + std::string(1024, 'n') + "\n" + values, ToolStoreStatus::NameTooLong, 2, {}, {2}},
+        {"too few values", "1\nA\n1 6 50 20\n", ToolStoreStatus::BadValues, 3, {}, {3}},
+        {"too many values", "1\nA\n1 6 50 20 0 0 12000 150 600 45 2 9\n", ToolStoreStatus::BadValues, 3, {}, {3}},
+        {"value not a number", "1\nA\n1 6 50 20 0 0 fast 150 600 45 2\n", ToolStoreStatus::BadValues, 3, {}, {3}},
+        {"value not finite", "1\nA\n1 6 50 20 0 0 nan 150 600 45 2\n", ToolStoreStatus::BadValues, 3, {}, {3}},
+        {"type not an integer", "1\nA\n1.5 6 50 20 0 0 1 150 600 45 2\n", ToolStoreStatus::BadValues, 3, {}, {3}},
+        {"good tool before a bad one", "2\nA\n" + values + "B\n1 2\n", ToolStoreStatus::BadValues, 5, {"A"}, {5}},
+        {"one typo among good tools", "3\nA\n" + values + "B\n1 6 5O 20 0 0 12000 150 600 45 2\nC\n" + values,
+         ToolStoreStatus::BadValues, 5, {"A", "C"}, {5}},
+        {"two faults", "3\n\n" + values + "B\n" + values + "C\nbroken\n", ToolStoreStatus::EmptyName, 2, {"B"},
+         {2, 7}},
+        {"count not a number, blank lines between tools", "many\n\n\n\n\nA\n" + values + "\n\n",
+         ToolStoreStatus::BadCount, 1, {"A"}, {1, 2, 4}},
+        {"text after the last tool", "1\nA\n" + values + "\nleft over\n", ToolStoreStatus::ExtraLines, 5, {"A"}, {5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -106,7 +118,20 @@ TEST(ToolStore, AHostileFileLoadsNothingAndSaysWhy)
         const ToolStoreReadResult result = list.Parse(row.text);
         EXPECT_EQ(result.status, row.status) << ToolStoreStatusText(result.status);
         EXPECT_EQ(result.line, row.line);
-        EXPECT_TRUE(list.empty());
+        EXPECT_TRUE(result.Damaged());
+        std::vector<std::string> kept;
+        for (const CToolRecord& tool : list.Tools())
+            kept.push_back(tool.name);
+        EXPECT_EQ(kept, row.kept);
+        std::vector<int> lines;
+        for (const ToolStoreProblem& problem : result.problems)
+            lines.push_back(problem.line);
+        EXPECT_EQ(lines, row.faultLines);
+        // The message names the file and every faulty line.
+        const std::string message = ToolStoreReadMessage("/p/toolstore.dat", result);
+        EXPECT_EQ(message.rfind("/p/toolstore.dat, line " + std::to_string(row.line) + ": ", 0), 0u) << message;
+        for (int line : row.faultLines)
+            EXPECT_NE(message.find("line " + std::to_string(line) + ": "), std::string::npos) << message;
     }
 }
 
@@ -125,7 +150,19 @@ TEST(ToolStore, AMissingFileGivesAnEmptyList)
     list.Tools().push_back(Tool("stale", 1, 1));
     EXPECT_EQ(list.ReadToolStore(folder.File("none.dat").c_str()), 0);
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(list.Read(folder.File("none.dat")).status, ToolStoreStatus::CannotOpen);
+    EXPECT_EQ(list.Read(folder.File("none.dat")).status, ToolStoreStatus::Missing);
+    // A folder in the store's place, and a path through a file, cannot be
+    // opened; the reason comes with the status.
+    std::filesystem::create_directory(folder.File("folder.dat"));
+    WriteFileBytes(folder.File("plain"), "0\n");
+    for (const std::string& path : {folder.File("folder.dat"), folder.File("plain/toolstore.dat")}) {
+        SCOPED_TRACE(path);
+        const ToolStoreReadResult read = list.Read(path);
+        EXPECT_EQ(read.status, ToolStoreStatus::CannotOpen);
+        EXPECT_FALSE(read.reason.empty());
+        EXPECT_FALSE(read.Damaged());
+        EXPECT_NE(ToolStoreReadMessage(path, read).find(read.reason), std::string::npos);
+    }
 }
 
 // A name the format cannot hold is refused before anything is written, and

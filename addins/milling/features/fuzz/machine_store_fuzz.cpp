@@ -1,8 +1,6 @@
-// Fuzz target: the machine store reader (poststore.dat). Any text must load
-// as the complete entries before the first one that does not match the
-// format; what loaded writes a file that loads whole into the same entries.
-#include <unistd.h>
-
+// Fuzz target: the machine store reader (poststore.dat). Any text loads as
+// the entries that match the format; what loaded writes a text that loads
+// whole into the same entries.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,21 +10,6 @@
 #include "addins/milling/features/postprocessorlist.h"
 
 namespace {
-
-// A file of this run's own, removed at the end.
-struct TemporaryFile {
-    std::string path;
-    TemporaryFile()
-    {
-        char name[] = "/tmp/machine_store_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        path = name;
-    }
-    ~TemporaryFile() { std::remove(path.c_str()); }
-};
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -51,26 +34,18 @@ bool SameEntries(const CPostprocessorList& a, const CPostprocessorList& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TemporaryFile input, output;
-    {
-        FILE* file = std::fopen(input.path.c_str(), "wb");
-        if (file == nullptr)
-            std::abort();
-        if (size > 0 && std::fwrite(data, 1, size, file) != size)
-            std::abort();
-        std::fclose(file);
-    }
+    // The store's text is read and written in memory, as the file's would
+    // be: the file functions only add the reading and writing of bytes.
     CPostprocessorList list;
-    const MachineStoreStatus status = list.Read(input.path.c_str());
-    if (status == MachineStoreStatus::CannotOpen)
-        Fail("the file written cannot be opened");
+    list.ReadText(std::string(reinterpret_cast<const char*>(data), size));
     for (const CPostprocessorSettings& entry : list.Entries())
         if (entry.name.size() > kMaxMachineNameLength || entry.name.find('\n') != std::string::npos)
             Fail("a name read that the store cannot hold");
     if (list.GetCurrent() < 0 || list.GetCurrent() > list.GetCount())
         Fail("the current entry lies outside the list");
-    const MachineStoreStatus written = list.Write(output.path.c_str());
-    if (written == MachineStoreStatus::UnsavableName) {
+    std::string written;
+    const MachineStoreStatus formatted = list.FormatText(written);
+    if (formatted == MachineStoreStatus::UnsavableName) {
         // Only a name that ends in a carriage return (from CR CR LF) reads
         // but cannot be written back.
         for (const CPostprocessorSettings& entry : list.Entries())
@@ -78,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return 0;
         Fail("a name read is refused at writing");
     }
-    if (written != MachineStoreStatus::Ok)
+    if (formatted != MachineStoreStatus::Ok)
         Fail("what was read cannot be written");
     CPostprocessorList again;
-    if (again.Read(output.path.c_str()) != MachineStoreStatus::Ok)
+    if (again.ReadText(written) != MachineStoreStatus::Ok)
         Fail("what was written does not read whole");
     if (!SameEntries(list, again)) {
         for (const CPostprocessorList* l : {&list, &again})

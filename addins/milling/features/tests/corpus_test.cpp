@@ -132,6 +132,39 @@ std::unique_ptr<CCurveList> Crescent(double r, double s, double shift)
     return list;
 }
 
+// Three pins of radius 0.5 in a triangle, the lower two 0.5 from the bottom
+// wall of a 40 x 30 pocket: with a tool of diameter 4 their outlines
+// overlap and enclose a small area that reaches below the wall's pass.
+Parts PinsNearWall()
+{
+    return Make(Rect(0, 0, 40, 30), Circle(17.6, 1.0, 0.5), Circle(22.4, 1.0, 0.5), Circle(20.0, 5.157, 0.5));
+}
+
+// A row of pins along the bottom wall, near the wall and near each other:
+// four 0.5 from the wall and three above them between, so that with a tool
+// of diameter 4 their outlines form one chain round six enclosed areas, the
+// three between two lower pins and an upper one reaching below the wall's
+// pass.
+Parts PinRowNearWall()
+{
+    Parts parts = Make(Rect(0, 0, 40, 30));
+    for (int k = 0; k < 4; ++k)
+        parts.push_back(Circle(10.0 + 4.8 * k, 1.0, 0.5));
+    for (int k = 0; k < 3; ++k)
+        parts.push_back(Circle(12.4 + 4.8 * k, 5.157, 0.5));
+    return parts;
+}
+
+// A C-shaped island 20 x 10 whose bay (18 x 9 - lip) opens toward the
+// bottom wall of a 40 x 30 pocket through a mouth of the given width in
+// its bottom lips (thickness lip), the island gap from the wall.
+std::unique_ptr<CCurveList> BayTowardWall(double mouth, double lip, double gap)
+{
+    const double g = gap, m0 = 20 - mouth / 2, m1 = 20 + mouth / 2;
+    return Polygon({{10, g}, {m0, g}, {m0, g + lip}, {11, g + lip}, {11, g + 9}, {29, g + 9}, {29, g + lip},
+                    {m1, g + lip}, {m1, g}, {30, g}, {30, g + 10}, {10, g + 10}});
+}
+
 struct PartDefinition {
     const char* name;
     std::function<Parts()> parts;
@@ -186,6 +219,22 @@ std::vector<PartDefinition> Parts_()
         {"fine_gear", [] { return Make(Gear(48, 0.6)); }, 2.0, 0.1, true, true, 0.5},
         {"gear_with_round_island", [] { return Make(Gear(40, 1.0), Circle(0, 0, 10)); }, 3.0, 0.0, false, true,
          0.75},
+        // Areas enclosed between islands, or an island's closed bay, that
+        // reach within the tool's reach of a wall: cut only as far as the
+        // tool keeps its distance from the wall.
+        {"pins_near_wall", PinsNearWall, 4.0, 0.0, false, true, 0.25},
+        {"pins_near_wall_with_allowance", PinsNearWall, 3.6, 0.2, false, true, 0.25},
+        {"pin_row_near_wall", PinRowNearWall, 4.0, 0.0, false, true, 0.25},
+        {"bay_toward_wall_wide_mouth", [] { return Make(Rect(0, 0, 40, 30), BayTowardWall(3.6, 0.25, 0.5)); }, 4.0,
+         0.0, false, true, 0.25},
+        {"bay_toward_wall_narrow_mouth", [] { return Make(Rect(0, 0, 40, 30), BayTowardWall(2.0, 0.25, 0.5)); },
+         4.0, 0.0, false, true, 0.25},
+        {"bay_toward_wall_mouth_at_tool_width",
+         [] { return Make(Rect(0, 0, 40, 30), BayTowardWall(4.0, 0.25, 0.5)); }, 4.0, 0.0, false, true, 0.25},
+        {"bay_toward_wall_mouth_just_wider",
+         [] { return Make(Rect(0, 0, 40, 30), BayTowardWall(4.05, 0.25, 0.5)); }, 4.0, 0.0, false, true, 0.25},
+        {"bay_toward_wall_touching_lip", [] { return Make(Rect(0, 0, 40, 30), BayTowardWall(3.0, 0.25, 0.05)); },
+         4.0, 0.0, false, true, 0.25},
         {"polygon_circles_1500_segments",
          [] { return Make(PolygonCircle(0, 0, 40, 1500), PolygonCircle(5, 0, 12, 1500)); }, 6.0, 0.0, true, true,
          1.0},

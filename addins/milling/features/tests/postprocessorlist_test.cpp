@@ -2,6 +2,7 @@
 // the current-entry rules, and hostile files that load nothing and say why.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -178,7 +179,10 @@ TEST(MachineStore, CurrentEntryOrDefaultMachine)
     EXPECT_EQ(missing.GetCurrentOrDefault().modal, 0);
 }
 
-TEST(MachineStore, HostileFilesSayWhy)
+// A file that does not match the format is read entry by entry: the
+// entries of good lines are kept, and every fault is told with its line, the
+// first one as the read's status.
+TEST(MachineStore, HostileFilesKeepTheGoodEntriesAndSayWhyAndWhere)
 {
     const std::string longName(kMaxMachineNameLength + 1, 'n');
     struct HostileCase {
@@ -186,20 +190,28 @@ TEST(MachineStore, HostileFilesSayWhy)
         std::string text;
         MachineStoreStatus status;
         int entriesKept;
+        std::vector<int> lines;
     };
     const HostileCase kCases[] = {
-        {"empty_file", "", MachineStoreStatus::BadCount, 0},
-        {"count_not_a_number", "two\nmill\n1 0\n1\n0\n", MachineStoreStatus::BadCount, 0},
-        {"negative_count", "-1\nmill\n1 0\n1\n0\n", MachineStoreStatus::BadCount, 0},
-        {"count_overflows", "99999999999999999999999\n", MachineStoreStatus::BadCount, 0},
-        {"name_line_too_long", "1\n" + longName + "\n1 0\n1\n0\n", MachineStoreStatus::NameTooLong, 0},
+        {"empty_file", "", MachineStoreStatus::EmptyFile, 0, {1}},
+        {"white_space_only", " \n\n", MachineStoreStatus::EmptyFile, 0, {1}},
+        {"count_not_a_number", "two\nmill\n1 0\n1\n0\n", MachineStoreStatus::BadCount, 1, {1}},
+        {"negative_count", "-1\nmill\n1 0\n1\n0\n", MachineStoreStatus::BadCount, 1, {1}},
+        {"count_overflows", "99999999999999999999999\n", MachineStoreStatus::BadCount, 0, {1}},
+        {"name_line_too_long", "1\n" + longName + "\n1 0\n1\n0\n", MachineStoreStatus::NameTooLong, 0, {2}},
         {"long_name_after_a_good_entry", "2\nmill\n1 0\n1\n0\n" + longName + "\n1 0\n1\n0\n",
-         MachineStoreStatus::NameTooLong, 1},
-        {"switch_not_a_number", "1\nmill\n1 x\n1\n0\n", MachineStoreStatus::BadSwitch, 0},
-        {"switch_out_of_range", "1\nmill\n1 4294967296\n1\n0\n", MachineStoreStatus::BadSwitch, 0},
-        {"huge_count_few_entries", "1000000000000\nmill\n1 0\n1\n0\n", MachineStoreStatus::Truncated, 1},
-        {"ends_inside_an_entry", "1\nmill\n1 0\n", MachineStoreStatus::Truncated, 0},
-        {"ends_after_the_count", "3\n", MachineStoreStatus::Truncated, 0},
+         MachineStoreStatus::NameTooLong, 1, {6}},
+        {"switch_not_a_number", "1\nmill\n1 x\n1\n0\n", MachineStoreStatus::BadSwitch, 0, {3}},
+        {"switch_out_of_range", "1\nmill\n1 4294967296\n1\n0\n", MachineStoreStatus::BadSwitch, 0, {3}},
+        {"bad_entry_between_good_ones", "3\nA\n1 0\n1\n0\nB\n1 0\nbroken\n0\nC\n0 1\n0\n1\n",
+         MachineStoreStatus::BadSwitch, 2, {8}},
+        {"two_bad_entries", "3\nA\n1 x\n1\n0\nB\n1 0\n0\n0\nC\n0 1\n?\n1\n", MachineStoreStatus::BadSwitch, 1,
+         {3, 12}},
+        {"numbers_run_past_the_entry", "2\nA\n1\n\n\n\n\nx\nB\n0 1\n0\n1\n", MachineStoreStatus::BadSwitch, 1, {8}},
+        {"huge_count_few_entries", "1000000000000\nmill\n1 0\n1\n0\n", MachineStoreStatus::Truncated, 1, {6}},
+        {"ends_inside_an_entry", "1\nmill\n1 0\n", MachineStoreStatus::Truncated, 0, {4}},
+        {"ends_after_the_count", "3\n", MachineStoreStatus::Truncated, 0, {2}},
+        {"text_after_the_last_entry", "1\nmill\n1 0\n1\n0\nleft over\n", MachineStoreStatus::ExtraText, 1, {6}},
     };
     for (const HostileCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +221,42 @@ TEST(MachineStore, HostileFilesSayWhy)
         EXPECT_EQ(list.Read((folder / "poststore.dat").c_str()), c.status)
             << MachineStoreStatusText(list.Read((folder / "poststore.dat").c_str()));
         EXPECT_EQ(list.GetCount(), c.entriesKept);
+        EXPECT_TRUE(list.LastRead().Damaged());
+        std::vector<int> lines;
+        for (const MachineStoreProblem& problem : list.LastRead().problems)
+            lines.push_back(problem.line);
+        EXPECT_EQ(lines, c.lines);
+        const std::string message = MachineStoreReadMessage("/p/poststore.dat", list.LastRead());
+        EXPECT_EQ(message.rfind("/p/poststore.dat, line " + std::to_string(c.lines.front()) + ": ", 0), 0u) << message;
         EXPECT_EQ(list.Load((folder / "poststore.dat").c_str()), 1) << "the file was opened";
+    }
+}
+
+// A missing store, a folder in its place and a path through a file are not
+// faults of the text: nothing is read, and the status and reason say why.
+TEST(MachineStore, AStoreThatCannotBeOpenedSaysWhy)
+{
+    TempFolder folder;
+    folder.Write("plain", "0\n");
+    std::filesystem::create_directory(folder / "poststore.dat");
+    struct Case {
+        const char* name;
+        std::string path;
+        MachineStoreStatus status;
+    };
+    const Case kCases[] = {
+        {"missing", folder / "none.dat", MachineStoreStatus::Missing},
+        {"a_folder_in_its_place", folder / "poststore.dat", MachineStoreStatus::CannotOpen},
+        {"a_path_through_a_file", (folder / "plain") + "/poststore.dat", MachineStoreStatus::CannotOpen},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPostprocessorList list = TwoMachines();
+        EXPECT_EQ(list.Read(c.path.c_str()), c.status);
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_FALSE(list.LastRead().Damaged());
+        EXPECT_FALSE(list.LastRead().reason.empty());
+        EXPECT_EQ(list.Load(c.path.c_str()), 0);
     }
 }
 

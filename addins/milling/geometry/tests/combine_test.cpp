@@ -14,7 +14,17 @@ namespace {
 using namespace shapes;
 using Results = std::vector<std::unique_ptr<CCurveList>>;
 
-std::string ModeName(CombineMode mode) { return mode == CombineMode::Union ? "union" : "difference"; }
+const CombineMode kModes[] = {CombineMode::Union, CombineMode::Difference, CombineMode::Intersection};
+
+std::string ModeName(CombineMode mode)
+{
+    switch (mode) {
+    case CombineMode::Union: return "union";
+    case CombineMode::Difference: return "difference";
+    case CombineMode::Intersection: return "intersection";
+    }
+    return "?";
+}
 
 // In the region of a set of outlines: inside an odd number of them.
 bool InRegion(Results& outlines, const CPoint2D& p)
@@ -37,6 +47,7 @@ TEST(CombineTest, OverlappingSquares)
     const Case cases[] = {
         {"union", CombineMode::Union, 1, 7.0},
         {"difference", CombineMode::Difference, 1, 3.0},
+        {"intersection", CombineMode::Intersection, 1, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +80,29 @@ TEST(CombineTest, DisjointAndBand)
     for (const auto& part : results) {
         EXPECT_EQ(part->IsClosed(), 1);
         EXPECT_NEAR(SignedArea(*part), 4.0, 1e-9);
+    }
+}
+
+// The intersection of a U with a band across both its arms is two pieces,
+// whichever way each chain runs; each piece runs the first chain's way.
+TEST(CombineTest, IntersectionSplitsWhereTheFirstChainLeavesTheSecond)
+{
+    for (const bool uCcw : {true, false}) {
+        for (const bool bandCcw : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "U " << (uCcw ? "ccw" : "cw") << ", band " << (bandCcw ? "ccw" : "cw"));
+            std::unique_ptr<CCurveList> u = Polygon({{0, 0}, {6, 0}, {6, 6}, {4, 6}, {4, 2}, {2, 2}, {2, 6}, {0, 6}});
+            if (!uCcw)
+                u = Reversed(*u);
+            auto band = Rect(-1, 3, 7, 5, bandCcw);
+            u->IsClockwise(0);
+            band->IsClockwise(0);
+            Results results;
+            ASSERT_EQ(u->Combine(*band, CombineMode::Intersection, results), 2);
+            for (const auto& part : results) {
+                EXPECT_EQ(part->IsClosed(), 1);
+                EXPECT_NEAR(SignedArea(*part), uCcw ? 4.0 : -4.0, 1e-9);
+            }
+        }
     }
 }
 
@@ -114,7 +148,9 @@ void CheckAgainstOracle(CCurveList& a, CCurveList& b, CombineMode mode, const st
             continue;
         const bool inA = a.ClassifyPoint(p, 0) == PointPlace::Inside;
         const bool inB = b.ClassifyPoint(p, 0) == PointPlace::Inside;
-        const bool expected = mode == CombineMode::Union ? (inA || inB) : (inA && !inB);
+        const bool expected = mode == CombineMode::Union        ? (inA || inB)
+                              : mode == CombineMode::Difference ? (inA && !inB)
+                                                                : (inA && inB);
         ASSERT_EQ(InRegion(results, p), expected) << "point " << p.x << ", " << p.y;
         ++checked;
     }
@@ -132,7 +168,7 @@ TEST(CombinePropertyTest, RandomStarsAgreeWithOracle)
         auto b = RandomStar(random, 5 + round % 7, 2.0, 7.0, {shift(random), shift(random)});
         if (round % 3 == 0)
             b = Reversed(*b);
-        for (CombineMode mode : {CombineMode::Union, CombineMode::Difference})
+        for (CombineMode mode : kModes)
             CheckAgainstOracle(*a, *b, mode,
                                "round " + std::to_string(round) + " mode " + ModeName(mode) + "\n" +
                                    ToInitializer(*a) + "\n" + ToInitializer(*b));
@@ -167,7 +203,7 @@ TEST(CombinePropertyTest, ArcShapesAgreeWithOracle)
                 }
             }
         }
-        for (CombineMode mode : {CombineMode::Union, CombineMode::Difference})
+        for (CombineMode mode : kModes)
             CheckAgainstOracle(*p.a, *p.b, mode, std::string(p.name) + " mode " + ModeName(mode));
     }
 }
@@ -205,7 +241,7 @@ TEST(CombinePropertyTest, IndexedEqualsAllPairs)
     for (const Case& c : cases) {
         c.a->IsClockwise(0);
         c.b->IsClockwise(0);
-        for (CombineMode mode : {CombineMode::Union, CombineMode::Difference}) {
+        for (CombineMode mode : kModes) {
             SCOPED_TRACE(testing::Message() << c.name << " mode " << ModeName(mode));
             Results indexed, all;
             const int n1 = c.a->Combine(*c.b, mode, indexed, PairSearch::Indexed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "addins/milling/geometry/curvelistdebug.h"
@@ -415,6 +416,111 @@ TEST(FilteredOffsetTest, JaggedPolygonsGiveNoStubs)
     for (const auto& list : results) {
         EXPECT_EQ(list->IsClosed(), 1);
         EXPECT_GE(list->GetLength(), d);
+    }
+}
+
+// Outlines of 10 000 segments offset by 1 % and 5 % of their size, inwards
+// and outwards, as the geometry benchmark offsets them: the pieces of each
+// outline are joined at the chaining tolerance, and an outline must come
+// back to its start at the caller's tolerance too, or it reads as an open
+// curve. Each gives the one closed outline of its shape.
+TEST(OffsetPropertyTest, LargeOutlinesGiveOneClosedLoopEach)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<CCurveList> (*shape)();
+    };
+    const Case cases[] = {
+        {"gear", [] { return Gear(2500); }},
+        {"jagged_polygon",
+         [] {
+             std::mt19937 random(1234);
+             const double radius = 10000 / kTwoPi;
+             return RandomStar(random, 10000, radius - 0.4, radius + 0.4);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto chain = c.shape();
+        const int inwards = chain->IsClockwise(0);
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        chain->GetBounds(x0, y0, x1, y1);
+        for (const int percent : {1, 5}) {
+            for (const int side : {inwards, 1 - inwards}) {
+                for (const OffsetStaging staging : {OffsetStaging::Staged, OffsetStaging::OneGo}) {
+                    if (staging == OffsetStaging::OneGo && percent > 1)
+                        continue; // the plain offset takes minutes there
+                    const double d = std::min(x1 - x0, y1 - y0) * percent / 100.0;
+                    SCOPED_TRACE(testing::Message() << c.name << " " << percent << " % "
+                                                    << (side == inwards ? "inwards" : "outwards")
+                                                    << (staging == OffsetStaging::OneGo ? " in one go" : ""));
+                    Results results;
+                    const int count =
+                        chain->Offset(d, side, results, 0, 0.0, 0, 0.0, PairSearch::Indexed, staging);
+                    ASSERT_EQ(count, 1);
+                    ASSERT_EQ(results.size(), 1u);
+                    const CCurveList& loop = *results[0];
+                    const CPoint2D gap = loop.GetEndPoint() - loop.GetStartPoint();
+                    EXPECT_EQ(loop.IsClosed(), 1) << "ends " << gap.Length() << " apart";
+                    // Every joint of the outline within the chaining tolerance.
+                    for (size_t k = 1; k < loop.segments.size(); ++k)
+                        ASSERT_LT((loop.segments[k]->GetStartPoint() - loop.segments[k - 1]->GetEndPoint()).Length(),
+                                  g_geometryTolerance * kChainingToleranceFactor)
+                            << "joint " << k;
+                }
+            }
+        }
+    }
+}
+
+// A list whose ends the chaining joined within its tolerance is closed
+// exactly, whichever of its end segments is a line; two arcs are joined by a
+// line; a list whose ends lie farther apart stays open.
+TEST(OffsetTest, LoopsJoinedWithinTheChainingToleranceAreClosed)
+{
+    const double gap = 0.3 * g_geometryTolerance * kChainingToleranceFactor;
+    auto arcAt = [](double cx, const CPoint2D& a, const CPoint2D& b) {
+        return std::make_unique<CArcSegment2D>(CPoint2D(cx, 0.0), a, b, 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CCurveList>()> list;
+        int closed;
+        int segments;
+    };
+    const Case cases[] = {
+        {"line_last", [&] { return Polygon({{0, 0}, {10, 0}, {10, 10}, {0, gap}}, false); }, 1, 3},
+        {"line_first_arc_last",
+         [&] {
+             auto list = std::make_unique<CCurveList>();
+             list->Append(std::make_unique<CLineSegment2D>(CPoint2D(-5, gap), CPoint2D(5, 0)));
+             list->Append(arcAt(0.0, CPoint2D(5, 0), CPoint2D(-5, 0)));
+             return list;
+         },
+         1, 2},
+        {"two_arcs",
+         [&] {
+             auto list = std::make_unique<CCurveList>();
+             list->Append(arcAt(0.0, CPoint2D(-5, 0), CPoint2D(5, 0)));
+             list->Append(std::make_unique<CArcSegment2D>(CPoint2D(0, 0), CPoint2D(5, 0),
+                                                          CPoint2D(-5, 0) + CPoint2D(0, gap), 1));
+             return list;
+         },
+         1, 3},
+        {"far_apart", [&] { return Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 1}}, false); }, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Results lists;
+        lists.push_back(c.list());
+        const CPoint2D before = lists[0]->GetEndPoint();
+        CloseJoinedLoops(lists);
+        EXPECT_EQ(lists[0]->IsClosed(), c.closed);
+        EXPECT_EQ(lists[0]->GetCount(), c.segments);
+        if (!c.closed)
+            EXPECT_TRUE(lists[0]->GetEndPoint().IsEqual(before));
+        for (size_t k = 1; k < lists[0]->segments.size(); ++k)
+            EXPECT_LT((lists[0]->segments[k]->GetStartPoint() - lists[0]->segments[k - 1]->GetEndPoint()).Length(),
+                      2 * gap);
     }
 }
 

@@ -16,33 +16,37 @@ namespace {
 // Boxes of random sizes, from slivers to a few spanning most of the field,
 // and one unbounded: each query returns exactly the overlapping boxes, with
 // the grid's own cells and with cells coarsened for queries far larger than
-// the boxes, sorted or not.
+// the boxes, sorted or not; also for sets small enough that a query looks at
+// every box, and at the size where the grid takes over.
 TEST(CSegmentGridTest, QueryEqualsScan)
 {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> at(-100.0, 100.0), size(0.0, 2.0);
-    std::vector<SegmentBox> boxes;
-    for (int k = 0; k < 400; ++k) {
-        const double x = at(random), y = at(random);
-        const double grow = k % 50 == 0 ? 80.0 : 1.0;
-        boxes.push_back({x, y, x + size(random) * grow, y + size(random) * grow, false});
-    }
-    boxes[7].unbounded = true;
-    for (double minCell : {0.0, 12.0, 1e300}) {
-        const CSegmentGrid grid(boxes, minCell);
-        std::vector<int> found;
-        for (int q = 0; q < 200; ++q) {
-            const double x = at(random), y = at(random), scale = q % 2 == 0 ? 3.0 : 30.0;
-            const SegmentBox box{x, y, x + size(random) * scale, y + size(random) * scale, false};
-            std::vector<int> expected;
-            for (int k = 0; k < static_cast<int>(boxes.size()); ++k)
-                if (box.Overlaps(boxes[k]))
-                    expected.push_back(k);
-            grid.Query(box, found);
-            ASSERT_EQ(found, expected) << "cells at least " << minCell << ", query " << q;
-            grid.Query(box, found, false);
-            std::sort(found.begin(), found.end());
-            ASSERT_EQ(found, expected) << "cells at least " << minCell << ", unsorted query " << q;
+    for (int count : {400, 65, 64, 9}) {
+        SCOPED_TRACE(count);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> at(-100.0, 100.0), size(0.0, 2.0);
+        std::vector<SegmentBox> boxes;
+        for (int k = 0; k < count; ++k) {
+            const double x = at(random), y = at(random);
+            const double grow = k % 50 == 0 ? 80.0 : 1.0;
+            boxes.push_back({x, y, x + size(random) * grow, y + size(random) * grow, false});
+        }
+        boxes[7].unbounded = true;
+        for (double minCell : {0.0, 12.0, 1e300}) {
+            const CSegmentGrid grid(boxes, minCell);
+            std::vector<int> found;
+            for (int q = 0; q < 200; ++q) {
+                const double x = at(random), y = at(random), scale = q % 2 == 0 ? 3.0 : 30.0;
+                const SegmentBox box{x, y, x + size(random) * scale, y + size(random) * scale, false};
+                std::vector<int> expected;
+                for (int k = 0; k < static_cast<int>(boxes.size()); ++k)
+                    if (box.Overlaps(boxes[k]))
+                        expected.push_back(k);
+                grid.Query(box, found);
+                ASSERT_EQ(found, expected) << "cells at least " << minCell << ", query " << q;
+                grid.Query(box, found, false);
+                std::sort(found.begin(), found.end());
+                ASSERT_EQ(found, expected) << "cells at least " << minCell << ", unsorted query " << q;
+            }
         }
     }
 }

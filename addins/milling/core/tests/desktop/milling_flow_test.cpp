@@ -616,6 +616,10 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  paneBeforeExit = FeaturesPaneLabels(top);
                  return paneBeforeExit == kPaneLabels;
              }},
+            // The job lives outside undo; its changes mark the drawing
+            // themselves, so closing now would ask.
+            {"the operation and its features left the drawing modified", [] {},
+             [&] { return document() != nullptr && document()->IsModified() != FALSE; }},
             {"the toolbar's Save NC File button shows the save dialog", [&] { clickToolbarButton(kCommandSaveNcFile); },
              fileDialogShown, fileDialogUp},
             {"the NC program is written under the typed name", [&] { answerFileDialog(firstNc); },

@@ -1,0 +1,393 @@
+// What a person is told when a drawing file cannot be opened or saved, and
+// what becomes of the files: every failure names the file and the reason,
+// an open that fails leaves the drawing as it was, a save that fails leaves
+// every earlier file byte for byte as it was and the drawing modified; a
+// file whose records are refused opens without them, says which, and is
+// not saved over without a new name.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/document/document_file.h"
+#include "host/document/tests/document_test_support.h"
+#include "objectmodel/entity_record.h"
+#include "objectmodel/id_group_object.h"
+#include "objectmodel/model_object.h"
+#include "platform/base/guid.h"
+
+namespace {
+
+// Keeps what the document reports instead of showing it.
+class RecordingCloseFlow : public IDocumentCloseFlow {
+public:
+    BOOL AskToClose(CNuvexDoc&) override { return TRUE; }
+    BOOL SaveUnderName(CNuvexDoc&, LPCSTR, BOOL) override { return FALSE; }
+    void ReportFileProblem(CNuvexDoc&, const std::string& text) override { reports.push_back(text); }
+    std::vector<std::string> reports;
+};
+
+std::string TestRecord(const std::string& data, int32_t children = 0, const std::string& childBytes = {})
+{
+    return Record(kTestAddinClsid, kTestObjectIid, data) + I32(children) + childBytes;
+}
+
+std::string ChildRecord(const std::string& data) { return Record(kTestAddinClsid, kTestChildIid, data); }
+
+// A drawing of three objects, the middle one with a child.
+std::string ThreeObjects()
+{
+    return I32(3) + TestRecord("first") + TestRecord("second", 1, ChildRecord("child")) + TestRecord("third");
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Lowers the file-size limit for its lifetime, so that writes past it fail
+// as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// The names and bytes of every file under a folder (folders as "<dir>").
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        contents[name] = entry.is_directory() ? "<dir>" : ReadFileBytes(entry.path().string());
+    }
+    return contents;
+}
+
+struct OpenCase {
+    const char* name;
+    // Makes what lies at the path; returns the path to open.
+    std::function<std::string(const TempFolder&)> make;
+    bool opens;
+    DocumentFileError error;
+    // Parts the message must hold besides the path.
+    std::vector<std::string> said;
+};
+
+TEST(DocumentFileFailureTest, AnOpenThatFailsNamesTheFileAndWhyAndChangesNothing)
+{
+    const std::string valid = ThreeObjects();
+    const OpenCase kCases[] = {
+        {"missing", [](const TempFolder& f) { return f.File("missing.nvx"); }, false, DocumentFileError::CannotOpen,
+         {"cannot be opened", "No such file or directory", "Nothing was opened"}},
+        {"empty",
+         [](const TempFolder& f) {
+             WriteFileBytes(f.File("empty.nvx"), "");
+             return f.File("empty.nvx");
+         },
+         true, DocumentFileError::None, {}},
+        {"truncated",
+         [&valid](const TempFolder& f) {
+             WriteFileBytes(f.File("cut.nvx"), valid.substr(0, valid.size() - 5));
+             return f.File("cut.nvx");
+         },
+         false, DocumentFileError::Truncated, {"ends inside a record", "(at byte ", "damaged or is not a drawing"}},
+        {"garbage",
+         [](const TempFolder& f) {
+             WriteFileBytes(f.File("text.nvx"), "this is a letter, not a drawing\n");
+             return f.File("text.nvx");
+         },
+         false, DocumentFileError::ImpossibleCount, {"count or size that cannot be right", "(at byte 0)"}},
+        {"folder_in_its_place",
+         [](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("folder.nvx"));
+             return f.File("folder.nvx");
+         },
+         false, DocumentFileError::CannotOpen, {"Is a directory"}},
+        {"under_a_regular_file",
+         [](const TempFolder& f) {
+             WriteFileBytes(f.File("plain"), "plain");
+             return f.File("plain/inside.nvx");
+         },
+         false, DocumentFileError::CannotOpen, {"Not a directory"}},
+    };
+    for (const OpenCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = c.make(folder);
+        const auto before = FolderContents(folder.Path());
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+        fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("earlier"))));
+
+        EXPECT_EQ(fixture.document.OnOpenDocument(path.c_str()), c.opens ? TRUE : FALSE);
+        EXPECT_EQ(fixture.document.LastFileError(), c.error);
+        EXPECT_EQ(FolderContents(folder.Path()), before);
+        if (c.opens) {
+            EXPECT_TRUE(flow.reports.empty());
+            EXPECT_TRUE(fixture.document.LastFileMessage().empty());
+            continue;
+        }
+        // The drawing that was there before the open is untouched.
+        EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
+        ASSERT_EQ(flow.reports.size(), 1u);
+        EXPECT_EQ(flow.reports[0], fixture.document.LastFileMessage());
+        EXPECT_TRUE(Contains(flow.reports[0], "\"" + path + "\"")) << flow.reports[0];
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(Contains(flow.reports[0], part)) << part << " in: " << flow.reports[0];
+        }
+    }
+}
+
+struct SaveCase {
+    const char* name;
+    // Prepares the folder and the drawing; returns the path to save to.
+    std::function<std::string(const TempFolder&, CNuvexDoc&)> make;
+    DocumentFileError error;
+    std::vector<std::string> said;
+    // Writes beyond this many bytes fail, as on a full disk (0: no limit).
+    rlim_t sizeLimit = 0;
+};
+
+TEST(DocumentFileFailureTest, ASaveThatFailsKeepsEveryFileAndTheChangesAndSaysWhy)
+{
+    const auto earlier = [](const TempFolder& f) {
+        WriteFileBytes(f.File("part.nvx"), "earlier drawing");
+        return f.File("part.nvx");
+    };
+    const SaveCase kCases[] = {
+        {"object_cannot_save",
+         [&earlier](const TempFolder& f, CNuvexDoc& d) {
+             auto* object = new TestObject("refuses to save");
+             object->failSave = true;
+             d.AddObject(MakeHolder(static_cast<IObjectBase*>(object)));
+             return earlier(f);
+         },
+         DocumentFileError::ObjectSaveFailed, {"an object could not be saved"}},
+        {"child_cannot_save",
+         [&earlier](const TempFolder& f, CNuvexDoc& d) {
+             auto* child = new TestChild("child data");
+             child->failSave = true;
+             d.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("owner")), {child}));
+             return earlier(f);
+         },
+         DocumentFileError::ObjectSaveFailed, {"an object could not be saved"}},
+        {"folder_in_its_place",
+         [](const TempFolder& f, CNuvexDoc&) {
+             std::filesystem::create_directory(f.File("folder.nvx"));
+             WriteFileBytes(f.File("folder.nvx/inside"), "kept");
+             return f.File("folder.nvx");
+         },
+         DocumentFileError::ReplaceFailed, {"cannot replace the old one"}},
+        {"under_a_regular_file",
+         [](const TempFolder& f, CNuvexDoc&) {
+             WriteFileBytes(f.File("plain"), "plain");
+             return f.File("plain/part.nvx");
+         },
+         DocumentFileError::CannotOpen, {"no file can be made in its folder", "Not a directory"}},
+        {"missing_folder", [](const TempFolder& f, CNuvexDoc&) { return f.File("gone/part.nvx"); },
+         DocumentFileError::CannotOpen, {"No such file or directory"}},
+        {"disk_full",
+         [&earlier](const TempFolder& f, CNuvexDoc& d) {
+             d.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject(std::string(200000, 'w')))));
+             return earlier(f);
+         },
+         DocumentFileError::WriteFailed, {"cannot be written", "File too large"}, 4096},
+    };
+    for (const SaveCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+        fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("drawn"))));
+        const std::string path = c.make(folder, fixture.document);
+        fixture.document.SetModifiedFlag(TRUE);
+        const auto before = FolderContents(folder.Path());
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            }
+            EXPECT_FALSE(fixture.document.OnSaveDocument(path.c_str()));
+        }
+        EXPECT_EQ(fixture.document.LastFileError(), c.error);
+        // Nothing new, nothing changed, no temporary file left.
+        EXPECT_EQ(FolderContents(folder.Path()), before);
+        EXPECT_TRUE(fixture.document.IsModified());
+        EXPECT_FALSE(fixture.document.HasFile());
+        ASSERT_EQ(flow.reports.size(), 1u);
+        EXPECT_TRUE(Contains(flow.reports[0], "\"" + path + "\"")) << flow.reports[0];
+        EXPECT_TRUE(Contains(flow.reports[0], "cannot be saved")) << flow.reports[0];
+        EXPECT_TRUE(Contains(flow.reports[0], "No file was changed")) << flow.reports[0];
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(Contains(flow.reports[0], part)) << part << " in: " << flow.reports[0];
+        }
+    }
+}
+
+// A reference whose group is gone saves as "no group": the save goes on
+// and the reference reads back as nothing.
+TEST(DocumentFileFailureTest, AReferenceToNoGroupDoesNotFailTheSave)
+{
+    TempFolder folder;
+    DocumentFixture fixture;
+    RecordingCloseFlow flow;
+    fixture.document.SetCloseFlow(&flow);
+    auto* loose = new CIdGroupObject();
+    fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("member")), {loose}));
+    const std::string path = folder.File("loose.nvx");
+    ASSERT_TRUE(fixture.document.OnSaveDocument(path.c_str()));
+    EXPECT_TRUE(flow.reports.empty());
+    EXPECT_EQ(ReadFileBytes(path),
+              I32(1) + TestRecord("member", 1, Record(CLSID_HostObjectFactory, IID_IIdGroup, I32(-1) + I32(-1))));
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string file;
+    // The data of the objects that open, in order, and their child counts.
+    std::vector<std::string> opened;
+    std::vector<int32_t> children;
+    // The left-out kinds, counts and whether their data was refused, and
+    // what the notice says.
+    struct LeftOut {
+        std::string kind;
+        size_t count;
+        bool refused;
+    };
+    std::vector<LeftOut> leftOut;
+    std::vector<std::string> said;
+};
+
+TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNotSavedOver)
+{
+    const std::string objectKind = "object of class " + GuidToText(kTestAddinClsid) + " " + GuidToText(kTestObjectIid);
+    const std::string childKind =
+        "attached item of class " + GuidToText(kTestAddinClsid) + " " + GuidToText(kTestChildIid);
+    const std::string unknownKind = "object of class " + GuidToText(kUnknownClsid) + " " + GuidToText(kTestObjectIid);
+    const RefusedCase kCases[] = {
+        {"nothing_refused", ThreeObjects(), {"first", "second", "third"}, {0, 1, 0}, {}, {}},
+        {"an_object_refuses_its_data",
+         I32(3) + TestRecord("first") + TestRecord(kRefusedData, 1, ChildRecord("child")) + TestRecord("third"),
+         {"first", "third"},
+         {0, 0},
+         {{objectKind, 1, true}},
+         {"without 1 record: 1 " + objectKind + " (could not be read)."}},
+        {"a_child_refuses_its_data",
+         I32(2) + TestRecord("first", 2, ChildRecord(kRefusedData) + ChildRecord("kept")) +
+             TestRecord("second", 1, ChildRecord(kRefusedData)),
+         {"first", "second"},
+         {1, 0},
+         {{childKind, 2, true}},
+         {"without 2 records: 2 " + childKind + "s (could not be read)."}},
+        {"beside_a_class_no_addin_makes",
+         I32(3) + Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(0) + TestRecord(kRefusedData) +
+             TestRecord("kept"),
+         {"kept"},
+         {0},
+         {{unknownKind, 1, false}, {objectKind, 1, true}},
+         {"without 2 records: 1 " + unknownKind + " (no loaded add-in makes them), 1 " + objectKind +
+          " (could not be read)."}},
+    };
+    for (const RefusedCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("damaged.nvx");
+        WriteFileBytes(path, c.file);
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+
+        ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(fixture.document.GetObjectCount(), c.opened.size());
+        for (size_t i = 0; i < c.opened.size(); ++i) {
+            IEntityRecord* holder = fixture.document.GetObjectAt(i);
+            IUnknown* held = nullptr;
+            holder->GetObject(&held);
+            EXPECT_EQ(static_cast<TestObject*>(static_cast<IObjectBase*>(held))->Bytes(), c.opened[i]);
+            int32_t children = -1;
+            holder->GetChildCount(&children);
+            EXPECT_EQ(children, c.children[i]);
+        }
+        const auto& leftOut = fixture.document.LeftOutOnRead();
+        ASSERT_EQ(leftOut.size(), c.leftOut.size());
+        for (size_t i = 0; i < leftOut.size(); ++i) {
+            EXPECT_EQ(leftOut[i].kind, c.leftOut[i].kind);
+            EXPECT_EQ(leftOut[i].count, c.leftOut[i].count);
+            EXPECT_EQ(leftOut[i].refused, c.leftOut[i].refused);
+        }
+        EXPECT_EQ(fixture.document.NeedsNewName(), c.leftOut.empty() ? FALSE : TRUE);
+        EXPECT_FALSE(fixture.document.IsModified());
+        if (c.leftOut.empty()) {
+            EXPECT_TRUE(flow.reports.empty());
+            continue;
+        }
+        ASSERT_EQ(flow.reports.size(), 1u);
+        EXPECT_TRUE(Contains(flow.reports[0], "\"" + path + "\"")) << flow.reports[0];
+        EXPECT_TRUE(Contains(flow.reports[0], "asks for a new name")) << flow.reports[0];
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(Contains(flow.reports[0], part)) << part << " in: " << flow.reports[0];
+        }
+        EXPECT_EQ(ReadFileBytes(path), c.file);
+    }
+}
+
+// A framing fault still opens nothing, whatever objects came before it.
+// Records of a class that no loaded add-in makes are left out and told;
+// the file may be saved over under its name, as the notice says.
+TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreToldWithoutAskingForANewName)
+{
+    TempFolder folder;
+    const std::string path = folder.File("foreign.nvx");
+    WriteFileBytes(path, I32(2) + Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(0) + TestRecord("kept"));
+    DocumentFixture fixture;
+    RecordingCloseFlow flow;
+    fixture.document.SetCloseFlow(&flow);
+    ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
+    EXPECT_FALSE(fixture.document.NeedsNewName());
+    ASSERT_EQ(flow.reports.size(), 1u);
+    EXPECT_TRUE(Contains(flow.reports[0], "(no loaded add-in makes them). Saving the drawing under this name drops them."))
+        << flow.reports[0];
+}
+
+TEST(DocumentFileFailureTest, AFramingFaultAfterARefusedRecordOpensNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.File("broken.nvx");
+    WriteFileBytes(path, I32(2) + TestRecord(kRefusedData) + TestRecord(std::string(60, 'c')).substr(0, 50));
+    DocumentFixture fixture;
+    RecordingCloseFlow flow;
+    fixture.document.SetCloseFlow(&flow);
+    EXPECT_FALSE(fixture.document.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentFileError::Truncated);
+    EXPECT_TRUE(fixture.document.LeftOutOnRead().empty());
+    EXPECT_FALSE(fixture.document.NeedsNewName());
+    ASSERT_EQ(flow.reports.size(), 1u);
+    EXPECT_TRUE(Contains(flow.reports[0], "ends inside a record")) << flow.reports[0];
+}
+
+} // namespace
