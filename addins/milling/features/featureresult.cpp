@@ -22,10 +22,9 @@ const char* FeatureErrorMessage(FeatureError code)
     return "unknown error";
 }
 
-std::string FeatureErrorText(const Error& error)
-{
-    std::string text = FeatureErrorMessage(error.code);
-    if (!error.context.empty())
-        text += " (" + error.context + ")";
-    return text;
-}
+namespace {
+const char* MessageOfValue(int code) { return FeatureErrorMessage(static_cast<FeatureError>(code)); }
+const ErrorCatalogue kCatalogue{"milling features", MessageOfValue};
+} // namespace
+
+const ErrorCatalogue& CatalogueOf(FeatureError) { return kCatalogue; }

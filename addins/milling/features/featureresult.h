@@ -1,9 +1,9 @@
-// The error catalogue and the small Result type of the milling features.
+// The error catalogue of the milling features, in the shared error model.
 #pragma once
 
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "platform/base/result.h"
 
 // Stable error codes of this module; tests compare codes, not wording.
 enum class FeatureError : int {
@@ -26,46 +26,11 @@ enum class FeatureError : int {
 // The fixed English message of a code.
 const char* FeatureErrorMessage(FeatureError code);
 
-struct Error {
-    FeatureError code;
-    std::string context;
-};
+// The catalogue of these codes in the shared error model.
+const ErrorCatalogue& CatalogueOf(FeatureError code);
 
-// `error` as it passes up through `where` (the function, and what it was
-// doing there), which goes in front of the context it already has:
-// "CMillingFeature::Load: tool name at offset 96".
-inline Error Passed(Error error, const std::string& where)
-{
-    error.context = error.context.empty() ? where : where + ": " + error.context;
-    return error;
-}
+// The error as a person reads it (the shared ErrorText, kept under this name
+// for the features' callers).
+inline std::string FeatureErrorText(const Error& error) { return ErrorText(error); }
 
-// The error as a person reads it: the code's message, then its context in
-// brackets when it has one.
-std::string FeatureErrorText(const Error& error);
-
-template <typename T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Error error) : m_value(std::move(error)) {}
-    bool ok() const { return std::holds_alternative<T>(m_value); }
-    const T& value() const { return std::get<T>(m_value); }
-    T& value() { return std::get<T>(m_value); }
-    const Error& error() const { return std::get<Error>(m_value); }
-
-private:
-    std::variant<T, Error> m_value;
-};
-
-struct Ok {};
-using Status = Result<Ok>;
-
-// Returns the error of a Status expression from the enclosing function,
-// naming that function in its context.
-#define FEATURE_TRY(expr)                              \
-    do {                                               \
-        Status status_ = (expr);                       \
-        if (!status_.ok())                             \
-            return Passed(status_.error(), __func__);  \
-    } while (0)
+#define FEATURE_TRY(expr) TRY(expr)

@@ -82,7 +82,7 @@ TEST(ContourToolpath, MovesAreContinuousKeepClearanceAndCutEachPassOnce)
         CContourFeature f;
         const CMillingParams params = Params(0, -6, 2.5, 6, 0.5, c.outside);
         Status status = f.ComputeFromContours(c.contours, params, nullptr);
-        ASSERT_TRUE(status.ok()) << FeatureErrorMessage(status.error().code);
+        ASSERT_TRUE(status.ok()) << status.error().code.Message();
         ASSERT_FALSE(f.Moves().empty());
         ExpectContinuous(f.Moves());
         ExpectClearance(f.Moves(), c.contours, d, c.outside == 0);

@@ -296,12 +296,12 @@ TEST_P(CorpusToolpath, KeepsClearanceCutsWhatItCanReachAndReadsBack)
     if (c.kind == Kind::Pocket) {
         CPocketFeature f;
         const Status status = f.ComputeFromContours(parts, params, nullptr);
-        ASSERT_TRUE(status.ok()) << FeatureErrorMessage(status.error().code);
+        ASSERT_TRUE(status.ok()) << status.error().code.Message();
         moves = f.Moves();
     } else {
         CContourFeature f;
         const Status status = f.ComputeFromContours(parts, params, nullptr);
-        ASSERT_TRUE(status.ok()) << FeatureErrorMessage(status.error().code);
+        ASSERT_TRUE(status.ok()) << status.error().code.Message();
         moves = f.Moves();
     }
     ASSERT_FALSE(moves.empty()) << "success with no moves";

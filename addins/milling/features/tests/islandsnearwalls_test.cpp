@@ -222,7 +222,7 @@ TEST(IslandsNearWallsProperty, ToolCentreNeverComesNearerThanRadiusPlusAllowance
                     status = f.ComputeFromContours(part.parts, params, nullptr);
                     moves = f.Moves();
                 }
-                ASSERT_TRUE(status.ok()) << FeatureErrorMessage(status.error().code);
+                ASSERT_TRUE(status.ok()) << status.error().code.Message();
                 ASSERT_FALSE(moves.empty());
                 const Clearance clearance = MeasureClearance(moves, outlines, distance, Machining::Inside, params.zTop);
                 EXPECT_GE(clearance.nearest, distance - kClearanceSlack)

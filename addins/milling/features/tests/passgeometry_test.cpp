@@ -162,7 +162,7 @@ TEST(PassGeometry, IslandsAtTheToolWidthFromTheWallAreCutAround)
             SCOPED_TRACE(part.name + (kind == Kind::Contour ? " contour" : " pocket"));
             std::vector<CMove> moves;
             const Status s = Compute(kind, part.contours, Tool(part.diameter, 50), moves);
-            ASSERT_TRUE(s.ok()) << FeatureErrorMessage(s.error().code);
+            ASSERT_TRUE(s.ok()) << s.error().code.Message();
             ExpectContinuous(moves);
             const Segments path = CuttingPath(moves);
             ASSERT_FALSE(path.empty());
@@ -197,7 +197,7 @@ TEST(PassGeometry, PocketsLeaveNoRibAtAnyStepOver)
             SCOPED_TRACE(part.name + " at " + std::to_string(step));
             std::vector<CMove> moves;
             const Status s = Compute(Kind::Pocket, part.contours, Tool(part.diameter, step), moves);
-            ASSERT_TRUE(s.ok()) << FeatureErrorMessage(s.error().code);
+            ASSERT_TRUE(s.ok()) << s.error().code.Message();
             ExpectContinuous(moves);
             const Segments path = CuttingPath(moves);
             const double r = part.diameter / 2;
@@ -221,7 +221,7 @@ TEST(PassGeometry, AreasEnclosedByARingOfIslandsAreCut)
                              Bar(10, 16, 15, 56));
         std::vector<CMove> moves;
         const Status s = Compute(kind, contours, Tool(4.0, 50), moves);
-        ASSERT_TRUE(s.ok()) << FeatureErrorMessage(s.error().code);
+        ASSERT_TRUE(s.ok()) << s.error().code.Message();
         ExpectContinuous(moves);
         const Segments path = CuttingPath(moves);
         EXPECT_GE(Clearance(path, contours), 2.0 - kDistanceTolerance);
@@ -248,7 +248,7 @@ TEST(PassGeometry, OutsideMillingOfAPartInAClosedBayKeepsClear)
                          Rect(7, 7, 20, 15));
     std::vector<CMove> moves;
     const Status s = Compute(Kind::Contour, contours, Tool(6.0, 50, 1), moves);
-    ASSERT_TRUE(s.ok()) << FeatureErrorMessage(s.error().code);
+    ASSERT_TRUE(s.ok()) << s.error().code.Message();
     ExpectContinuous(moves);
     const Segments path = CuttingPath(moves);
     EXPECT_GE(Clearance(path, contours), 3.0 - kDistanceTolerance);
@@ -299,7 +299,7 @@ TEST(PassGeometry, SimplifiedPassesKeepTheToolRadiusFromFineParts)
             p.offset = 0.25;
             std::vector<CMove> moves;
             const Status s = Compute(kind, c.contours, p, moves);
-            ASSERT_TRUE(s.ok()) << FeatureErrorMessage(s.error().code);
+            ASSERT_TRUE(s.ok()) << s.error().code.Message();
             const Segments path = CuttingPath(moves);
             ASSERT_FALSE(path.empty());
             EXPECT_GE(Clearance(path, c.contours), 2.25 - kDistanceTolerance);

@@ -222,7 +222,7 @@ TEST_F(PickedCurves, ScrambledPicksGiveTheContoursToolpath)
         picks.Curves(*island, {2, 0, 3, 1}, {true, false, false, true});
         picks.Curves(*outer, order, reversed);
         const Computed picked = FromPicks(kind, picks.Set(), params, &document);
-        ASSERT_TRUE(picked.status.ok()) << FeatureErrorMessage(picked.status.error().code);
+        ASSERT_TRUE(picked.status.ok()) << picked.status.error().code.Message();
         const Computed direct = FromContours(kind, Make(outer->Copy(), island->Copy()), params);
         ASSERT_TRUE(direct.status.ok());
         ASSERT_FALSE(picked.moves.empty());
@@ -261,7 +261,7 @@ TEST_F(PickedCurves, MovesDrawnBetweenLevelsLeaveTheOutlinesClosed)
         picks.Curves(*island);
         picks.Line({i.x, i.y, 0}, {i.x, i.y, 5});
         const Computed picked = FromPicks(kind, picks.Set(), params, &document);
-        ASSERT_TRUE(picked.status.ok()) << FeatureErrorMessage(picked.status.error().code);
+        ASSERT_TRUE(picked.status.ok()) << picked.status.error().code.Message();
         const Computed direct = FromContours(kind, Make(outer->Copy(), island->Copy()), params);
         ASSERT_TRUE(direct.status.ok());
         const auto pickedLengths = CutLengthByLevel(picked.moves), directLengths = CutLengthByLevel(direct.moves);

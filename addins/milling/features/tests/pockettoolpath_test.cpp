@@ -86,7 +86,7 @@ TEST(PocketToolpath, ClearsThePocketWithoutTouchingIslands)
         SCOPED_TRACE(c.name);
         CPocketFeature f;
         Status status = f.ComputeFromContours(c.contours, PocketParams(diameter, 50.0, offset), nullptr);
-        ASSERT_TRUE(status.ok()) << FeatureErrorMessage(status.error().code);
+        ASSERT_TRUE(status.ok()) << status.error().code.Message();
         ASSERT_FALSE(f.Moves().empty());
         ExpectContinuous(f.Moves());
         ExpectClearance(f.Moves(), c.contours, diameter / 2 + offset, true);
@@ -184,7 +184,7 @@ TEST(PocketToolpath, RandomStarsKeepClearanceAndContinuity)
             contours.push_back(Circle(0, 0, 8)); // an island in the middle
         CPocketFeature f;
         Status status = f.ComputeFromContours(contours, PocketParams(6.0, 40.0, 0.2), nullptr);
-        ASSERT_TRUE(status.ok()) << FeatureErrorMessage(status.error().code);
+        ASSERT_TRUE(status.ok()) << status.error().code.Message();
         ExpectContinuous(f.Moves());
         ExpectClearance(f.Moves(), contours, 3.2, true);
         CContourFeature contour;
