@@ -21,65 +21,9 @@
 
 #include "host/document/document_file_internal.h"
 #include "host/document/nuvex_doc.h"
+#include "platform/base/boundary.h"
 
 using namespace document_file;
-
-const char* DescribeFileError(DocumentFileError error)
-{
-    switch (error) {
-    case DocumentFileError::None:
-        return "no error";
-    case DocumentFileError::CannotOpen:
-        return "the file cannot be opened";
-    case DocumentFileError::ReadFailed:
-        return "the file cannot be read";
-    case DocumentFileError::Truncated:
-        return "the file ends inside a record";
-    case DocumentFileError::ImpossibleCount:
-        return "the file holds a count or size that cannot be right";
-    case DocumentFileError::WriteFailed:
-        return "the file cannot be written";
-    case DocumentFileError::ObjectSaveFailed:
-        return "an object could not be saved";
-    case DocumentFileError::ReplaceFailed:
-        return "the saved file cannot replace the old one";
-    case DocumentFileError::OutOfMemory:
-        return "not enough memory for the file";
-    case DocumentFileError::NoFileTypeHandler:
-        return "no add-in reads or writes files of this type";
-    case DocumentFileError::HandlerFailed:
-        return "the add-in that handles this type of file refused it";
-    }
-    return "unknown error";
-}
-
-std::string DescribeFileFailure(const DocumentFileFailure& failure)
-{
-    std::string text = failure.saving ? "The drawing cannot be saved as \"" : "The drawing \"";
-    text += failure.path;
-    text += failure.saving ? "\": " : "\" cannot be opened: ";
-    switch (failure.error) {
-    case DocumentFileError::CannotOpen:
-        text += failure.saving ? "no file can be made in its folder" : "the file cannot be read";
-        break;
-    case DocumentFileError::Truncated:
-    case DocumentFileError::ImpossibleCount:
-        text += DescribeFileError(failure.error);
-        text += " (at byte " + std::to_string(failure.offset) + "); it is damaged or is not a drawing";
-        break;
-    default:
-        text += DescribeFileError(failure.error);
-        break;
-    }
-    if (failure.systemError != 0) {
-        text += " (";
-        text += std::strerror(failure.systemError);
-        text += ")";
-    }
-    text += failure.saving ? ". No file was changed and the drawing keeps its changes."
-                           : ". Nothing was opened.";
-    return text;
-}
 
 std::string PathExtension(const std::string& path)
 {
@@ -118,21 +62,23 @@ GUID GetGuid(const BYTE* p)
     return value;
 }
 
-// One record's header: class ids and a data size that is not negative.
+// A framing fault found at a byte of the file.
+Error FaultAt(DocumentError code, size_t offset) { return Error{code, AtByte(offset)}; }
+
 // The header of a record at the reader's position, still in the file's
 // form; null with the fault in check when it is cut short or its size is
 // negative.
-const BYTE* TakeRecordHeader(DocumentByteReader& reader, uint32_t& size, DocumentFileCheck& check)
+const BYTE* TakeRecordHeader(DocumentByteReader& reader, uint32_t& size, Status& check)
 {
     const size_t start = reader.Position();
     const BYTE* header = reader.Take(kRecordHeaderSize);
     if (header == nullptr) {
-        check = {DocumentFileError::Truncated, start};
+        check = FaultAt(DocumentError::Truncated, start);
         return nullptr;
     }
     const auto dataSize = static_cast<int32_t>(GetU32(header + 32));
     if (dataSize < 0) {
-        check = {DocumentFileError::ImpossibleCount, reader.Position() - 4};
+        check = FaultAt(DocumentError::ImpossibleCount, reader.Position() - 4);
         return nullptr;
     }
     size = static_cast<uint32_t>(dataSize);
@@ -156,14 +102,14 @@ DocumentByteReader::DocumentByteReader(int fd, size_t size, size_t blockSize)
     m_buffer.reset(new (std::nothrow) BYTE[m_capacity]);
     if (!m_buffer) {
         m_capacity = 0;
-        m_failure = DocumentFileError::OutOfMemory;
+        m_failure = DocumentError::OutOfMemory;
     }
     m_window = m_buffer.get();
 }
 
 bool DocumentByteReader::Fill(size_t count)
 {
-    if (m_fd < 0 || count > Remaining() || m_failure != DocumentFileError::None) {
+    if (m_fd < 0 || count > Remaining() || m_failure != DocumentError::None) {
         return false;
     }
     // The unread bytes move to the front; the buffer grows only for a
@@ -172,7 +118,7 @@ bool DocumentByteReader::Fill(size_t count)
     if (count > m_capacity) {
         std::unique_ptr<BYTE[]> larger(new (std::nothrow) BYTE[count]);
         if (!larger) {
-            m_failure = DocumentFileError::OutOfMemory;
+            m_failure = DocumentError::OutOfMemory;
             return false;
         }
         std::memcpy(larger.get(), m_buffer.get() + m_windowPosition, have);
@@ -194,7 +140,8 @@ bool DocumentByteReader::Fill(size_t count)
             continue;
         }
         if (got < 0) {
-            m_failure = DocumentFileError::ReadFailed;
+            m_failure = DocumentError::ReadFailed;
+            m_systemError = errno;
             return false;
         }
         if (got == 0) {
@@ -237,7 +184,7 @@ bool DocumentByteReader::ReadI32(int32_t& value)
 bool DocumentByteReader::Rewind()
 {
     if (m_fd >= 0) {
-        if (m_failure != DocumentFileError::None) {
+        if (m_failure != DocumentError::None) {
             return false;
         }
         m_windowEnd = 0;
@@ -249,9 +196,9 @@ bool DocumentByteReader::Rewind()
 
 namespace document_file {
 
-DocumentFileCheck ReadRecordHeader(DocumentByteReader& reader, CLSID& factory, IID& iid, uint32_t& size)
+Status ReadRecordHeader(DocumentByteReader& reader, CLSID& factory, IID& iid, uint32_t& size)
 {
-    DocumentFileCheck check;
+    Status check = Ok{};
     const BYTE* header = TakeRecordHeader(reader, size, check);
     if (header != nullptr) {
         factory = GetGuid(header);
@@ -260,64 +207,64 @@ DocumentFileCheck ReadRecordHeader(DocumentByteReader& reader, CLSID& factory, I
     return check;
 }
 
-DocumentFileCheck ReadRecordData(DocumentByteReader& reader, size_t start, uint32_t size, bool take,
-                                 const BYTE*& data)
+Status ReadRecordData(DocumentByteReader& reader, size_t start, uint32_t size, bool take, const BYTE*& data)
 {
     data = nullptr;
     if (take) {
         data = reader.Take(size);
         if (data == nullptr) {
-            return {DocumentFileError::Truncated, start};
+            return FaultAt(DocumentError::Truncated, start);
         }
     } else if (!reader.Skip(size)) {
-        return {DocumentFileError::Truncated, start};
+        return FaultAt(DocumentError::Truncated, start);
     }
-    return {};
+    return Ok{};
 }
 
-DocumentFileCheck ReadChildCount(DocumentByteReader& reader, size_t& count)
+Status ReadChildCount(DocumentByteReader& reader, size_t& count)
 {
     int32_t childCount = 0;
     if (!reader.ReadI32(childCount)) {
-        return {DocumentFileError::Truncated, reader.Position()};
+        return FaultAt(DocumentError::Truncated, reader.Position());
     }
     if (childCount < 0 || static_cast<size_t>(childCount) > reader.Remaining() / kRecordHeaderSize) {
-        return {DocumentFileError::ImpossibleCount, reader.Position() - 4};
+        return FaultAt(DocumentError::ImpossibleCount, reader.Position() - 4);
     }
     count = static_cast<size_t>(childCount);
-    return {};
+    return Ok{};
 }
 
-DocumentFileCheck SkipRecord(DocumentByteReader& reader)
+Status SkipRecord(DocumentByteReader& reader)
 {
     const size_t start = reader.Position();
     uint32_t size = 0;
-    DocumentFileCheck check;
+    Status check = Ok{};
     if (TakeRecordHeader(reader, size, check) != nullptr && !reader.Skip(size)) {
-        check = {DocumentFileError::Truncated, start};
+        check = FaultAt(DocumentError::Truncated, start);
     }
     return check;
 }
 
-DocumentFileCheck ReadObjectCount(DocumentByteReader& reader, size_t& count)
+Status ReadObjectCount(DocumentByteReader& reader, size_t& count)
 {
     int32_t stored = 0;
     if (!reader.ReadI32(stored)) {
-        return {DocumentFileError::Truncated, 0};
+        return FaultAt(DocumentError::Truncated, 0);
     }
     if (stored < 0 || static_cast<size_t>(stored) > reader.Remaining() / kMinimumObjectRecordSize) {
-        return {DocumentFileError::ImpossibleCount, 0};
+        return FaultAt(DocumentError::ImpossibleCount, 0);
     }
     count = static_cast<size_t>(stored);
-    return {};
+    return Ok{};
 }
 
-DocumentFileCheck WithReaderFailure(const DocumentByteReader& reader, DocumentFileCheck check)
+Status WithReaderFailure(const DocumentByteReader& reader, Status check)
 {
-    if (check.error != DocumentFileError::None && reader.Failure() != DocumentFileError::None) {
-        check.error = reader.Failure();
+    if (check.ok() || reader.Failure() == DocumentError::None) {
+        return check;
     }
-    return check;
+    // The bytes were not at fault: the reason is the system's, or memory.
+    return SystemFault(reader.Failure(), reader.SystemError());
 }
 
 ComPtr<IObjectBase> ObjectBaseOf(IEntityRecord* holder)
@@ -342,7 +289,7 @@ std::string FileSystemPath(const char* path)
     return result;
 }
 
-DocumentFileError RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code)
+Status RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code)
 {
     const std::string extension = PathExtension(path);
     const uint32_t bit = code == kFileOpenCode ? kFileTypeOpens : kFileTypeSaves;
@@ -352,53 +299,57 @@ DocumentFileError RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG
         }
         IClassFactory* factory = document.Services().GetClassFactoryForAddin(handler.addin);
         if (factory == nullptr) {
-            return DocumentFileError::HandlerFailed;
+            return Error{DocumentError::HandlerFailed, "the add-in makes no objects"};
         }
         ComPtr<IAddinCommand> command;
-        if (FAILED(factory->CreateInstance(nullptr, handler.handler, command.ReceiveVoid())) || !command) {
-            return DocumentFileError::HandlerFailed;
+        if (const HRESULT made = factory->CreateInstance(nullptr, handler.handler, command.ReceiveVoid());
+            FAILED(made) || !command) {
+            return Error{DocumentError::HandlerFailed, "its handler cannot be made: " + HresultText(made)};
         }
-        if (command->Create(document.GetHostDocument(), code, 0) != S_OK) {
-            return DocumentFileError::HandlerFailed;
+        if (const HRESULT created = command->Create(document.GetHostDocument(), code, 0); created != S_OK) {
+            return Error{DocumentError::HandlerFailed, "its handler cannot start: " + HresultText(created)};
         }
         LONG state = kResultNotHandled;
         const HRESULT result = command->OnEvent(code, const_cast<char*>(path), 1, 0, &state);
-        return result == S_OK ? DocumentFileError::None : DocumentFileError::HandlerFailed;
+        if (result != S_OK) {
+            return Error{DocumentError::HandlerFailed, "its handler answered " + HresultText(result)};
+        }
+        return Ok{};
     }
-    return DocumentFileError::NoFileTypeHandler;
+    return Error{DocumentError::NoFileTypeHandler, {}};
 }
 
 } // namespace document_file
 
-DocumentFileCheck CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed)
+Status CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed)
 {
     parsed = ParsedDocumentFile{};
-    if (reader.Failure() != DocumentFileError::None) {
-        return {reader.Failure(), 0};
+    if (reader.Failure() != DocumentError::None) {
+        return WithReaderFailure(reader, Error{reader.Failure(), {}});
     }
     if (reader.Remaining() == 0) {
-        return {};
+        return Ok{};
     }
     size_t count = 0;
-    DocumentFileCheck check = ReadObjectCount(reader, count);
-    for (size_t i = 0; check.error == DocumentFileError::None && i < count; ++i) {
+    Status check = ReadObjectCount(reader, count);
+    for (size_t i = 0; check.ok() && i < count; ++i) {
         check = SkipRecord(reader);
         size_t childCount = 0;
-        if (check.error == DocumentFileError::None) {
+        if (check.ok()) {
             check = ReadChildCount(reader, childCount);
         }
-        for (size_t j = 0; check.error == DocumentFileError::None && j < childCount; ++j) {
+        for (size_t j = 0; check.ok() && j < childCount; ++j) {
             check = SkipRecord(reader);
         }
     }
-    if (check.error != DocumentFileError::None) {
+    if (!check.ok()) {
         return WithReaderFailure(reader, check);
     }
     parsed.objectCount = count;
-    return {};
+    return Ok{};
 }
 
-DocumentFileCheck ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed)
+Status ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed)
 {
     DocumentByteReader reader(data, size);
     return CheckDocumentFile(reader, parsed);

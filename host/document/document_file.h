@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document/document_file_error.h"
+#include "host/document/document_error.h"
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
 
@@ -69,7 +69,9 @@ public:
     bool Rewind();
     // Why a read stopped short other than at the end of the bytes:
     // ReadFailed or OutOfMemory; None otherwise.
-    DocumentFileError Failure() const { return m_failure; }
+    DocumentError Failure() const { return m_failure; }
+    // The system's error number behind a ReadFailed, 0 when none.
+    int SystemError() const { return m_systemError; }
 
 private:
     // Makes at least count bytes available at the window position.
@@ -85,7 +87,8 @@ private:
     size_t m_blockSize = 0;
     std::unique_ptr<BYTE[]> m_buffer;
     size_t m_capacity = 0;
-    DocumentFileError m_failure = DocumentFileError::None;
+    DocumentError m_failure = DocumentError::None;
+    int m_systemError = 0;
 };
 
 // What checking a file found.
@@ -93,19 +96,14 @@ struct ParsedDocumentFile {
     size_t objectCount = 0;
 };
 
-struct DocumentFileCheck {
-    DocumentFileError error = DocumentFileError::None;
-    // Where the fault was found.
-    size_t offset = 0;
-};
-
 // Checks the whole framing before anything is created: every count and
 // size must fit in what remains of the bytes. Empty input is an empty
 // file. Bytes after the last record are ignored. The reader is left after
-// the last record.
-[[nodiscard]] DocumentFileCheck CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed);
+// the last record. A fault carries where it was found (AtByte) as its
+// context.
+Status CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed);
 // The same check of a file in memory.
-[[nodiscard]] DocumentFileCheck ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed);
+Status ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed);
 
 // The extension of a path: the text after the last '.' or path separator,
 // whichever comes last. A file name without '.' after a separator is its

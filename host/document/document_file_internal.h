@@ -17,21 +17,19 @@ namespace document_file {
 
 // The header of a record at the reader's position: class ids and a data
 // size that is not negative.
-[[nodiscard]] DocumentFileCheck ReadRecordHeader(DocumentByteReader& reader, CLSID& factory, IID& iid,
-                                                 uint32_t& size);
+Status ReadRecordHeader(DocumentByteReader& reader, CLSID& factory, IID& iid, uint32_t& size);
 // The data of a record whose header started at start: taken (data set)
 // or passed over (data null).
-[[nodiscard]] DocumentFileCheck ReadRecordData(DocumentByteReader& reader, size_t start, uint32_t size, bool take,
-                                               const BYTE*& data);
+Status ReadRecordData(DocumentByteReader& reader, size_t start, uint32_t size, bool take, const BYTE*& data);
 // The child count behind an object record's data: no more children than
 // the smallest child records could fill the rest with.
-[[nodiscard]] DocumentFileCheck ReadChildCount(DocumentByteReader& reader, size_t& count);
+Status ReadChildCount(DocumentByteReader& reader, size_t& count);
 // A record with its data passed over.
-[[nodiscard]] DocumentFileCheck SkipRecord(DocumentByteReader& reader);
+Status SkipRecord(DocumentByteReader& reader);
 // The object count at the start of a file that is not empty.
-[[nodiscard]] DocumentFileCheck ReadObjectCount(DocumentByteReader& reader, size_t& count);
+Status ReadObjectCount(DocumentByteReader& reader, size_t& count);
 // A short read that came from the file or from memory, not from the bytes.
-[[nodiscard]] DocumentFileCheck WithReaderFailure(const DocumentByteReader& reader, DocumentFileCheck check);
+Status WithReaderFailure(const DocumentByteReader& reader, Status check);
 
 // The object a record holds, as a stored object; null when it holds none
 // or one that is not stored.
@@ -45,7 +43,7 @@ constexpr LONG kFileOpenCode = 1;
 constexpr LONG kFileSaveCode = 2;
 // The add-in route for an extension the document does not read itself:
 // the first handler registered for the extension and the direction runs.
-// None when it accepted the path.
-DocumentFileError RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code);
+// A refusal carries the add-in's answer.
+Status RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code);
 
 } // namespace document_file

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "host/document/document_file_internal.h"
@@ -150,12 +151,12 @@ std::string KindOfRecord(const CLSID& factory, const IID& iid, bool child)
            GuidToText(iid);
 }
 
-DocumentFileCheck ReadLoadedRecord(DocumentByteReader& reader, FactoryCache& factories, LoadedRecord& record)
+Status ReadLoadedRecord(DocumentByteReader& reader, FactoryCache& factories, LoadedRecord& record)
 {
     const size_t start = reader.Position();
     record = LoadedRecord{};
-    DocumentFileCheck check = ReadRecordHeader(reader, record.factoryId, record.iid, record.size);
-    if (check.error == DocumentFileError::None) {
+    Status check = ReadRecordHeader(reader, record.factoryId, record.iid, record.size);
+    if (check.ok()) {
         record.factory = factories.Find(record.factoryId);
         check = ReadRecordData(reader, start, record.size, record.factory != nullptr, record.data);
     }
@@ -170,9 +171,9 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
         return FALSE;
     }
     if (PathExtension(path) != kDocumentExtension) {
-        const DocumentFileError error = RunFileTypeHandler(*this, path, kFileOpenCode);
-        if (error != DocumentFileError::None) {
-            SetFileFailure({false, path, error, 0, 0});
+        const Status handled = RunFileTypeHandler(*this, path, kFileOpenCode);
+        if (!handled.ok()) {
+            SetFileFailure({false, path, handled.error()});
             ReportFileProblem(m_lastFileMessage);
             return FALSE;
         }
@@ -180,14 +181,14 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
     }
     FileForReading file(FileSystemPath(path));
     if (!file.Usable()) {
-        SetFileFailure({false, path, DocumentFileError::CannotOpen, 0, file.SystemError()});
+        SetFileFailure({false, path, SystemFault(DocumentError::CannotOpen, file.SystemError())});
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
     DocumentByteReader reader(file.Descriptor(), file.Size());
-    DocumentFileCheck check;
+    Status check = Ok{};
     if (!ReadDocument(reader, &check)) {
-        SetFileFailure({false, path, check.error, check.offset, 0});
+        SetFileFailure({false, path, check.error()});
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
@@ -247,18 +248,18 @@ BOOL CNuvexDoc::LoadDocumentBytes(const BYTE* data, size_t size)
 
 BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader) { return ReadDocument(reader, nullptr); }
 
-BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, DocumentFileCheck* fault)
+BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
 {
     m_leftOut.clear();
     m_lastFileMessage.clear();
     // First pass: the framing of every record, before anything changes.
     ParsedDocumentFile parsed;
-    DocumentFileCheck check = CheckDocumentFile(reader, parsed);
-    if (check.error == DocumentFileError::None && !reader.Rewind()) {
-        check = {reader.Failure(), 0};
+    Status check = CheckDocumentFile(reader, parsed);
+    if (check.ok() && !reader.Rewind()) {
+        check = WithReaderFailure(reader, Error{reader.Failure(), {}});
     }
-    if (check.error != DocumentFileError::None) {
-        m_lastFileError = check.error;
+    if (!check.ok()) {
+        m_lastFileError = DocumentErrorOf(check.error());
         if (fault != nullptr) {
             *fault = check;
         }
@@ -268,31 +269,32 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, DocumentFileCheck* faul
     // changed between the passes; what it loaded is dropped again.
     ResetDocument();
     check = LoadRecords(reader, parsed.objectCount);
-    if (check.error != DocumentFileError::None) {
+    if (!check.ok()) {
         ResetDocument();
         m_leftOut.clear();
-        m_lastFileError = check.error;
+        m_lastFileError = DocumentErrorOf(check.error());
         if (fault != nullptr) {
             *fault = check;
         }
         return FALSE;
     }
-    m_lastFileError = DocumentFileError::None;
+    m_lastFileError = DocumentError::None;
     return TRUE;
 }
 
-DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t objectCount)
+Status CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t objectCount)
 {
     IHostDocument* host = GetHostDocument();
     size_t count = 0;
     if (reader.Remaining() > 0) {
-        const DocumentFileCheck check = ReadObjectCount(reader, count);
-        if (check.error != DocumentFileError::None) {
-            return WithReaderFailure(reader, check);
+        Status check = ReadObjectCount(reader, count);
+        if (!check.ok()) {
+            return WithReaderFailure(reader, std::move(check));
         }
     }
     if (count != objectCount) {
-        return {DocumentFileError::ReadFailed, 0};
+        // The file changed between the check and the read.
+        return Error{DocumentError::ReadFailed, "the file changed while it was read"};
     }
     m_objects.reserve(objectCount);
     m_reading = TRUE;
@@ -301,12 +303,12 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
     FactoryCache factories(m_services);
     CHolderArena holders;
     std::vector<ComPtr<IObjectBase>> refused;
-    DocumentFileCheck check;
-    for (size_t k = 0; k < objectCount && check.error == DocumentFileError::None; ++k) {
+    Status check = Ok{};
+    for (size_t k = 0; k < objectCount && check.ok(); ++k) {
         m_recordsRead = k;
         LoadedRecord record;
         check = ReadLoadedRecord(reader, factories, record);
-        if (check.error != DocumentFileError::None) {
+        if (!check.ok()) {
             break;
         }
         ComPtr<IObjectBase> object = CreateFromFile<IObjectBase>(record.factory, record.iid, IID_IObjectBase);
@@ -330,17 +332,17 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
             // later records stay as they are.
             CountLeftOut(KindOfRecord(record.factoryId, record.iid, false), refusedData);
             m_skippedFileIndexes.push_back(static_cast<int32_t>(k));
-            for (size_t j = 0; j < childCount && check.error == DocumentFileError::None; ++j) {
+            for (size_t j = 0; j < childCount && check.ok(); ++j) {
                 check = SkipRecord(reader);
             }
             continue;
         }
         ComPtr<IEntityRecord> holder = MakeLoadedHolder(holders);
         holder->SetObject(object.Get());
-        for (size_t j = 0; j < childCount && check.error == DocumentFileError::None; ++j) {
+        for (size_t j = 0; j < childCount && check.ok(); ++j) {
             LoadedRecord childRecord;
             check = ReadLoadedRecord(reader, factories, childRecord);
-            if (check.error != DocumentFileError::None) {
+            if (!check.ok()) {
                 break;
             }
             ComPtr<ICollectionBase> child =
@@ -357,10 +359,10 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
         }
         m_objects.push_back(ObjectListEntry{0, static_cast<int32_t>(k), std::move(holder)});
     }
-    if (check.error != DocumentFileError::None) {
+    if (!check.ok()) {
         m_reading = FALSE;
         m_skippedFileIndexes.clear();
-        return WithReaderFailure(reader, check);
+        return WithReaderFailure(reader, std::move(check));
     }
 
     m_recordsRead = objectCount;
@@ -404,5 +406,5 @@ DocumentFileCheck CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t obje
     }
     m_reading = FALSE;
     m_skippedFileIndexes.clear();
-    return {};
+    return Ok{};
 }

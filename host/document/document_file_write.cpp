@@ -186,9 +186,9 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
         return FALSE;
     }
     if (PathExtension(path) != kDocumentExtension) {
-        const DocumentFileError error = RunFileTypeHandler(*this, path, kFileSaveCode);
-        if (error != DocumentFileError::None) {
-            SaveFailed({true, path, error, 0, 0});
+        const Status handled = RunFileTypeHandler(*this, path, kFileSaveCode);
+        if (!handled.ok()) {
+            SaveFailed({true, path, handled.error()});
             return FALSE;
         }
         return TRUE;
@@ -196,7 +196,7 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
     const std::string target = FileSystemPath(path);
     TemporaryFile file(target);
     if (!file.Opened()) {
-        SaveFailed({true, path, DocumentFileError::CannotOpen, 0, file.SystemError()});
+        SaveFailed({true, path, SystemFault(DocumentError::CannotOpen, file.SystemError())});
         return FALSE;
     }
 
@@ -294,22 +294,22 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
     m_fileIndexByObject.clear();
 
     if (!objectsSaved) {
-        SaveFailed({true, path, DocumentFileError::ObjectSaveFailed, 0, 0});
+        SaveFailed({true, path, Error{DocumentError::ObjectSaveFailed, {}}});
         return FALSE;
     }
     if (!sink.Ok()) {
-        SaveFailed({true, path, DocumentFileError::WriteFailed, 0, sink.SystemError()});
+        SaveFailed({true, path, SystemFault(DocumentError::WriteFailed, sink.SystemError())});
         return FALSE;
     }
     if (!file.Close()) {
-        SaveFailed({true, path, DocumentFileError::WriteFailed, 0, file.SystemError()});
+        SaveFailed({true, path, SystemFault(DocumentError::WriteFailed, file.SystemError())});
         return FALSE;
     }
     if (!file.RenameTo(target)) {
-        SaveFailed({true, path, DocumentFileError::ReplaceFailed, 0, file.SystemError()});
+        SaveFailed({true, path, SystemFault(DocumentError::ReplaceFailed, file.SystemError())});
         return FALSE;
     }
-    m_lastFileError = DocumentFileError::None;
+    m_lastFileError = DocumentError::None;
     m_lastFileMessage.clear();
     m_bModified = FALSE;
     m_hasFile = TRUE;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document/document_file_error.h"
+#include "host/document/document_error.h"
 #include "host/document/document_panes.h"
 #include "host/document/document_services.h"
 #include "host/document/document_view.h"
@@ -34,7 +34,6 @@
 class CHostDocument;
 class CHostEntitySet;
 class DocumentByteReader;
-struct DocumentFileCheck;
 
 // Input kinds a level accepts and the root level's values.
 constexpr uint32_t kRootInputKinds = 0x20004;
@@ -198,9 +197,9 @@ public:
     // the flags; on FALSE LastFileError says why and nothing is loaded.
     BOOL ReadDocument(DocumentByteReader& reader);
     // The same, with the fault and where it was found when it fails.
-    BOOL ReadDocument(DocumentByteReader& reader, DocumentFileCheck* fault);
+    BOOL ReadDocument(DocumentByteReader& reader, Status* fault);
     // Why the last native open or save failed (None after success).
-    DocumentFileError LastFileError() const { return m_lastFileError; }
+    DocumentError LastFileError() const { return m_lastFileError; }
     // The message for the last failed open or save (empty after success):
     // the file, what failed and why. The program shows it through the
     // close flow.
@@ -417,7 +416,7 @@ private:
     void PushRootLevel();
     // The second pass of ReadDocument: creates the objects of a checked
     // file.
-    DocumentFileCheck LoadRecords(DocumentByteReader& reader, size_t objectCount);
+    Status LoadRecords(DocumentByteReader& reader, size_t objectCount);
     // Counts one record of a kind as left out of the read.
     void CountLeftOut(std::string kind, bool refused);
     // Keeps the failure of an open or save and its message.
@@ -483,7 +482,7 @@ private:
     std::unique_ptr<CHostDocument> m_hostDocument;
     std::unique_ptr<CHostEntitySet> m_selectionHandler;
     CSnapEngine m_snapEngine;
-    DocumentFileError m_lastFileError = DocumentFileError::None;
+    DocumentError m_lastFileError = DocumentError::None;
     std::string m_lastFileMessage;
     std::vector<LeftOutRecords> m_leftOut;
     BOOL m_needsNewName = FALSE;

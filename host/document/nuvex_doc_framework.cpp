@@ -49,7 +49,7 @@ COleServerItem* CNuvexDoc::OnGetEmbeddedItem() { return new CNuvexSrvrItem(this)
 
 void CNuvexDoc::SetFileFailure(DocumentFileFailure failure)
 {
-    m_lastFileError = failure.error;
+    m_lastFileError = DocumentErrorOf(failure.error);
     m_lastFileMessage = DescribeFileFailure(failure);
 }
 

@@ -90,7 +90,7 @@ struct OpenCase {
     // Makes what lies at the path; returns the path to open.
     std::function<std::string(const TempFolder&)> make;
     bool opens;
-    DocumentFileError error;
+    DocumentError error;
     // Parts the message must hold besides the path.
     std::vector<std::string> said;
 };
@@ -99,38 +99,38 @@ TEST(DocumentFileFailureTest, AnOpenThatFailsNamesTheFileAndWhyAndChangesNothing
 {
     const std::string valid = ThreeObjects();
     const OpenCase kCases[] = {
-        {"missing", [](const TempFolder& f) { return f.File("missing.nvx"); }, false, DocumentFileError::CannotOpen,
+        {"missing", [](const TempFolder& f) { return f.File("missing.nvx"); }, false, DocumentError::CannotOpen,
          {"cannot be opened", "No such file or directory", "Nothing was opened"}},
         {"empty",
          [](const TempFolder& f) {
              WriteFileBytes(f.File("empty.nvx"), "");
              return f.File("empty.nvx");
          },
-         true, DocumentFileError::None, {}},
+         true, DocumentError::None, {}},
         {"truncated",
          [&valid](const TempFolder& f) {
              WriteFileBytes(f.File("cut.nvx"), valid.substr(0, valid.size() - 5));
              return f.File("cut.nvx");
          },
-         false, DocumentFileError::Truncated, {"ends inside a record", "(at byte ", "damaged or is not a drawing"}},
+         false, DocumentError::Truncated, {"ends inside a record", "(at byte ", "damaged or is not a drawing"}},
         {"garbage",
          [](const TempFolder& f) {
              WriteFileBytes(f.File("text.nvx"), "this is a letter, not a drawing\n");
              return f.File("text.nvx");
          },
-         false, DocumentFileError::ImpossibleCount, {"count or size that cannot be right", "(at byte 0)"}},
+         false, DocumentError::ImpossibleCount, {"count or size that cannot be right", "(at byte 0)"}},
         {"folder_in_its_place",
          [](const TempFolder& f) {
              std::filesystem::create_directory(f.File("folder.nvx"));
              return f.File("folder.nvx");
          },
-         false, DocumentFileError::CannotOpen, {"Is a directory"}},
+         false, DocumentError::CannotOpen, {"Is a directory"}},
         {"under_a_regular_file",
          [](const TempFolder& f) {
              WriteFileBytes(f.File("plain"), "plain");
              return f.File("plain/inside.nvx");
          },
-         false, DocumentFileError::CannotOpen, {"Not a directory"}},
+         false, DocumentError::CannotOpen, {"Not a directory"}},
     };
     for (const OpenCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ struct SaveCase {
     const char* name;
     // Prepares the folder and the drawing; returns the path to save to.
     std::function<std::string(const TempFolder&, CNuvexDoc&)> make;
-    DocumentFileError error;
+    DocumentError error;
     std::vector<std::string> said;
     // Writes beyond this many bytes fail, as on a full disk (0: no limit).
     rlim_t sizeLimit = 0;
@@ -185,7 +185,7 @@ TEST(DocumentFileFailureTest, ASaveThatFailsKeepsEveryFileAndTheChangesAndSaysWh
              d.AddObject(MakeHolder(static_cast<IObjectBase*>(object)));
              return earlier(f);
          },
-         DocumentFileError::ObjectSaveFailed, {"an object could not be saved"}},
+         DocumentError::ObjectSaveFailed, {"an object could not be saved"}},
         {"child_cannot_save",
          [&earlier](const TempFolder& f, CNuvexDoc& d) {
              auto* child = new TestChild("child data");
@@ -193,28 +193,28 @@ TEST(DocumentFileFailureTest, ASaveThatFailsKeepsEveryFileAndTheChangesAndSaysWh
              d.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("owner")), {child}));
              return earlier(f);
          },
-         DocumentFileError::ObjectSaveFailed, {"an object could not be saved"}},
+         DocumentError::ObjectSaveFailed, {"an object could not be saved"}},
         {"folder_in_its_place",
          [](const TempFolder& f, CNuvexDoc&) {
              std::filesystem::create_directory(f.File("folder.nvx"));
              WriteFileBytes(f.File("folder.nvx/inside"), "kept");
              return f.File("folder.nvx");
          },
-         DocumentFileError::ReplaceFailed, {"cannot replace the old one"}},
+         DocumentError::ReplaceFailed, {"cannot replace the old one"}},
         {"under_a_regular_file",
          [](const TempFolder& f, CNuvexDoc&) {
              WriteFileBytes(f.File("plain"), "plain");
              return f.File("plain/part.nvx");
          },
-         DocumentFileError::CannotOpen, {"no file can be made in its folder", "Not a directory"}},
+         DocumentError::CannotOpen, {"no file can be made in its folder", "Not a directory"}},
         {"missing_folder", [](const TempFolder& f, CNuvexDoc&) { return f.File("gone/part.nvx"); },
-         DocumentFileError::CannotOpen, {"No such file or directory"}},
+         DocumentError::CannotOpen, {"No such file or directory"}},
         {"disk_full",
          [&earlier](const TempFolder& f, CNuvexDoc& d) {
              d.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject(std::string(200000, 'w')))));
              return earlier(f);
          },
-         DocumentFileError::WriteFailed, {"cannot be written", "File too large"}, 4096},
+         DocumentError::WriteFailed, {"cannot be written", "File too large"}, 4096},
     };
     for (const SaveCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +383,7 @@ TEST(DocumentFileFailureTest, AFramingFaultAfterARefusedRecordOpensNothing)
     RecordingCloseFlow flow;
     fixture.document.SetCloseFlow(&flow);
     EXPECT_FALSE(fixture.document.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(fixture.document.LastFileError(), DocumentFileError::Truncated);
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentError::Truncated);
     EXPECT_TRUE(fixture.document.LeftOutOnRead().empty());
     EXPECT_FALSE(fixture.document.NeedsNewName());
     ASSERT_EQ(flow.reports.size(), 1u);

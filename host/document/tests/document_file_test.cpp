@@ -239,29 +239,29 @@ TEST(DocumentFileTest, AnAddinThatIsNotLoadedLeavesItsObjectsOut)
 struct HostileCase {
     const char* name;
     std::string bytes;
-    DocumentFileError error;
+    DocumentError error;
 };
 
 TEST(DocumentFileTest, HostileFilesLoadNothingAndSayWhy)
 {
     const std::string valid = I32(1) + TestRecord("abc", 1, ChildRecord("de"));
     const HostileCase kCases[] = {
-        {"count_cut_short", std::string("\1\0", 2), DocumentFileError::Truncated},
-        {"negative_count", I32(-1), DocumentFileError::ImpossibleCount},
-        {"huge_count", I32(0x7fffffff) + TestRecord("a"), DocumentFileError::ImpossibleCount},
-        {"count_beyond_records", I32(2) + TestRecord("a"), DocumentFileError::ImpossibleCount},
+        {"count_cut_short", std::string("\1\0", 2), DocumentError::Truncated},
+        {"negative_count", I32(-1), DocumentError::ImpossibleCount},
+        {"huge_count", I32(0x7fffffff) + TestRecord("a"), DocumentError::ImpossibleCount},
+        {"count_beyond_records", I32(2) + TestRecord("a"), DocumentError::ImpossibleCount},
         {"negative_size", I32(1) + Guid(kTestAddinClsid) + Guid(kTestObjectIid) + I32(-4) + I32(0),
-         DocumentFileError::ImpossibleCount},
+         DocumentError::ImpossibleCount},
         {"size_past_the_end", I32(1) + Guid(kTestAddinClsid) + Guid(kTestObjectIid) + I32(1000) + I32(0),
-         DocumentFileError::Truncated},
-        {"huge_child_count", I32(1) + TestRecord("a", 0x40000000), DocumentFileError::ImpossibleCount},
-        {"negative_child_count", I32(1) + TestRecord("a", -2), DocumentFileError::ImpossibleCount},
+         DocumentError::Truncated},
+        {"huge_child_count", I32(1) + TestRecord("a", 0x40000000), DocumentError::ImpossibleCount},
+        {"negative_child_count", I32(1) + TestRecord("a", -2), DocumentError::ImpossibleCount},
         {"child_size_past_the_end",
          I32(1) + TestRecord("a", 1) + Guid(kTestAddinClsid) + Guid(kTestChildIid) + I32(5) + "ab",
-         DocumentFileError::Truncated},
+         DocumentError::Truncated},
         {"second_record_cut",
          I32(2) + TestRecord("a") + TestRecord("bbbbbbbbbbbb").substr(0, 45),
-         DocumentFileError::Truncated},
+         DocumentError::Truncated},
     };
     for (const HostileCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -281,9 +281,9 @@ TEST(DocumentFileTest, HostileFilesLoadNothingAndSayWhy)
     for (size_t length = 1; length < valid.size(); ++length) {
         SCOPED_TRACE(length);
         ParsedDocumentFile parsed;
-        const DocumentFileCheck check =
+        const Status check =
             ParseDocumentFile(reinterpret_cast<const BYTE*>(valid.data()), length, parsed);
-        EXPECT_NE(check.error, DocumentFileError::None);
+        EXPECT_FALSE(check.ok());
         EXPECT_EQ(parsed.objectCount, 0u);
     }
 }
@@ -346,17 +346,19 @@ TEST(DocumentFileTest, AFileCutAnywhereIsRefusedAlikeInBlocksAndAtOnce)
     for (size_t length = 1; length < file.size(); ++length) {
         SCOPED_TRACE(length);
         ParsedDocumentFile parsed;
-        const DocumentFileCheck atOnce =
+        const Status atOnce =
             ParseDocumentFile(reinterpret_cast<const BYTE*>(file.data()), length, parsed);
-        ASSERT_NE(atOnce.error, DocumentFileError::None);
+        ASSERT_FALSE(atOnce.ok());
         WriteFileBytes(folder.File("cut.nvx"), file.substr(0, length));
         for (size_t blockSize : {size_t{7}, size_t{64}}) {
             SCOPED_TRACE(blockSize);
             OpenFile source(folder.File("cut.nvx"));
             DocumentByteReader reader(source.Descriptor(), length, blockSize);
-            const DocumentFileCheck inBlocks = CheckDocumentFile(reader, parsed);
-            EXPECT_EQ(inBlocks.error, atOnce.error);
-            EXPECT_EQ(inBlocks.offset, atOnce.offset);
+            const Status inBlocks = CheckDocumentFile(reader, parsed);
+            ASSERT_FALSE(inBlocks.ok());
+            EXPECT_EQ(inBlocks.error().code, atOnce.error().code);
+            // The same byte named as where the fault is.
+            EXPECT_EQ(inBlocks.error().context, atOnce.error().context);
             EXPECT_EQ(parsed.objectCount, 0u);
         }
     }
@@ -393,7 +395,7 @@ TEST(DocumentFileTest, AFileCutWhileItIsReadLoadsNothing)
     AddTestObject(fixture.document, "kept");
     fixture.document.SetModifiedFlag(TRUE);
     EXPECT_FALSE(fixture.document.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(fixture.document.LastFileError(), DocumentFileError::Truncated);
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentError::Truncated);
     // The check had passed, so the document was already reset for the
     // file; what was loaded of it is gone again.
     EXPECT_EQ(fixture.document.GetObjectCount(), 0u);
@@ -410,7 +412,7 @@ TEST(DocumentFileTest, AFailedSaveLeavesThePreviousFileIntact)
     object->failSave = true;
     fixture.document.SetModifiedFlag(TRUE);
     EXPECT_FALSE(fixture.document.OnSaveDocument(path.c_str()));
-    EXPECT_EQ(fixture.document.LastFileError(), DocumentFileError::ObjectSaveFailed);
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentError::ObjectSaveFailed);
     EXPECT_EQ(ReadFileBytes(path), "previous contents");
     EXPECT_TRUE(fixture.document.IsModified());
     // No temporary file is left behind.
@@ -421,7 +423,7 @@ TEST(DocumentFileTest, AFailedSaveLeavesThePreviousFileIntact)
     EXPECT_EQ(files, 1u);
 
     EXPECT_FALSE(fixture.document.OnSaveDocument(folder.File("missing/dir.nvx").c_str()));
-    EXPECT_EQ(fixture.document.LastFileError(), DocumentFileError::CannotOpen);
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentError::CannotOpen);
 }
 
 // Lowers the file-size limit for the test's lifetime, so that writes past
@@ -459,7 +461,7 @@ TEST(DocumentFileTest, AWriteThatFailsFailsTheSaveAndKeepsTheOldFile)
         FileSizeLimit limit(4096);
         EXPECT_FALSE(fixture.document.OnSaveDocument(path.c_str()));
     }
-    EXPECT_EQ(fixture.document.LastFileError(), DocumentFileError::WriteFailed);
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentError::WriteFailed);
     EXPECT_EQ(ReadFileBytes(path), "previous contents");
     EXPECT_TRUE(fixture.document.IsModified());
     EXPECT_FALSE(fixture.document.HasFile());
