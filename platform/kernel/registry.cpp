@@ -47,6 +47,13 @@ FileStamp StampOf(const std::string& path)
     return stamp;
 }
 
+// Why a step failed as the person reads it: the system's reason, else the
+// code's message.
+std::string WhyOf(const Error& error)
+{
+    return error.context.empty() ? std::string(error.code.Message()) : error.context;
+}
+
 class RegistryService {
 public:
     std::mutex mutex;
@@ -68,7 +75,7 @@ public:
                 if (problem.line > 0) {
                     text += " line " + std::to_string(problem.line);
                 }
-                m_problems.push_back(text + ": " + problem.reason + ".");
+                m_problems.push_back(text + ": " + ErrorText(problem.error) + ".");
             }
         }
         return *m_tree;
@@ -92,11 +99,11 @@ public:
         // first written again; without that copy it is not written.
         if (m_readWithProblems && m_stamp.exists) {
             const std::string aside = m_path + ".bad";
-            if (!KeepRegistryFileAside(m_path, aside)) {
+            if (const Status kept = KeepRegistryFileAside(m_path, aside); !kept.ok()) {
                 if (!m_writeFailed) {
                     m_problems.push_back("The settings file \"" + m_path +
                                          "\" was read with errors and cannot be kept aside as \"" + aside +
-                                         "\"; it is not changed.");
+                                         "\" (" + WhyOf(kept.error()) + "); it is not changed.");
                 }
                 m_writeFailed = true;
                 return ERROR_CANTWRITE;
@@ -105,10 +112,10 @@ public:
                                  "\" before it is written again.");
             m_readWithProblems = false;
         }
-        if (!SaveRegistryFile(m_path, *copy)) {
+        if (const Status saved = SaveRegistryFile(m_path, *copy); !saved.ok()) {
             if (!m_writeFailed) {
-                m_problems.push_back("The settings file \"" + m_path + "\" cannot be written (" +
-                                     std::strerror(errno != 0 ? errno : EIO) + "); it is not changed.");
+                m_problems.push_back("The settings file \"" + m_path + "\" cannot be written: " +
+                                     ErrorText(saved.error()) + "; it is not changed.");
             }
             m_writeFailed = true;
             return ERROR_CANTWRITE;

@@ -365,9 +365,9 @@ RegistryTree ReadRegistryText(std::string_view text, std::vector<RegistryReadPro
     bool headerRefused = false;
     size_t start = 0;
     size_t lineNumber = 0;
-    const auto problem = [problems, &lineNumber](const char* reason) {
+    const auto problem = [problems, &lineNumber](KernelError code) {
         if (problems != nullptr) {
-            problems->push_back({lineNumber, reason});
+            problems->push_back({lineNumber, Error{code, {}}});
         }
     };
     while (start < text.size()) {
@@ -388,16 +388,16 @@ RegistryTree ReadRegistryText(std::string_view text, std::vector<RegistryReadPro
             current = KeyOfHeader(tree, line);
             headerRefused = current == nullptr;
             if (headerRefused) {
-                problem("the key header cannot be read; the values under it are left out");
+                problem(KernelError::SettingsHeaderUnreadable);
             }
             continue;
         }
         if (current != nullptr) {
             if (!ParseValueLine(*current, line)) {
-                problem("the value cannot be read and is left out");
+                problem(KernelError::SettingsValueUnreadable);
             }
         } else if (!headerRefused) {
-            problem("a value stands before any key and is left out");
+            problem(KernelError::SettingsValueWithoutKey);
         }
     }
     return tree;
@@ -422,6 +422,8 @@ std::string RegistryFilePath()
 
 namespace {
 
+// Makes the folder and its parents; false with errno set when it cannot be
+// made (ENOTDIR when something else stands in its place).
 bool MakeFolders(const std::string& folder)
 {
     if (folder.empty()) {
@@ -429,6 +431,7 @@ bool MakeFolders(const std::string& folder)
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) {
+        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
         return S_ISDIR(info.st_mode);
     }
     const size_t slash = folder.find_last_of('/');
@@ -438,39 +441,51 @@ bool MakeFolders(const std::string& folder)
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// errno, or EIO when a call failed without setting it.
+int LastSystemError() { return errno != 0 ? errno : EIO; }
+
 } // namespace
 
-bool SaveRegistryFile(const std::string& path, const RegistryTree& tree)
+Status SaveRegistryFile(const std::string& path, const RegistryTree& tree)
 {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     if (!MakeFolders(folder)) {
-        return false;
+        return KernelSystemFault(KernelError::SettingsFolderUnusable, LastSystemError());
     }
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        return false;
+        return KernelSystemFault(KernelError::SettingsWriteFailed, LastSystemError());
     }
     const std::string text = WriteRegistryText(tree);
     size_t written = 0;
-    bool ok = true;
+    int writeError = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            ok = false;
+            writeError = LastSystemError();
             break;
         }
         written += static_cast<size_t>(n);
     }
-    ok = ok && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (writeError == 0 && (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)) {
+        writeError = LastSystemError();
+    }
+    if (::close(fd) != 0 && writeError == 0) {
+        writeError = LastSystemError();
+    }
+    if (writeError != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        return KernelSystemFault(KernelError::SettingsWriteFailed, writeError);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int renameError = LastSystemError();
+        ::unlink(temporary.c_str());
+        return KernelSystemFault(KernelError::SettingsReplaceFailed, renameError);
     }
     // The rename itself reaches the disk with the folder's entries.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -478,7 +493,7 @@ bool SaveRegistryFile(const std::string& path, const RegistryTree& tree)
         (void)::fsync(folderFd);
         ::close(folderFd);
     }
-    return true;
+    return Ok{};
 }
 
 RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadProblem>* problems)
@@ -487,7 +502,7 @@ RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadP
     if (fd < 0) {
         // A store that does not exist yet is an empty one.
         if (errno != ENOENT && problems != nullptr) {
-            problems->push_back({0, std::string("the file cannot be read (") + std::strerror(errno) + ")"});
+            problems->push_back({0, KernelSystemFault(KernelError::SettingsUnreadable, LastSystemError())});
         }
         return {};
     }
@@ -500,7 +515,7 @@ RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadP
         }
         if (n < 0) {
             if (problems != nullptr) {
-                problems->push_back({0, std::string("the file cannot be read (") + std::strerror(errno) + ")"});
+                problems->push_back({0, KernelSystemFault(KernelError::SettingsUnreadable, LastSystemError())});
             }
             ::close(fd);
             return {};
@@ -514,45 +529,54 @@ RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadP
     return ReadRegistryText(text, problems);
 }
 
-bool KeepRegistryFileAside(const std::string& path, const std::string& aside)
+Status KeepRegistryFileAside(const std::string& path, const std::string& aside)
 {
     const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) {
-        return false;
+        return KernelSystemFault(KernelError::SettingsKeepAsideFailed, LastSystemError());
     }
     std::string temporary = aside + ".XXXXXX";
     const int to = ::mkstemp(temporary.data());
-    bool ok = to >= 0;
+    int copyError = to >= 0 ? 0 : LastSystemError();
     char buffer[8192];
-    while (ok) {
+    while (copyError == 0) {
         const ssize_t n = ::read(from, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            ok = n == 0;
+            copyError = n == 0 ? 0 : LastSystemError();
             break;
         }
         ssize_t done = 0;
-        while (ok && done < n) {
+        while (copyError == 0 && done < n) {
             const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) {
                 continue;
             }
-            ok = w > 0;
+            copyError = w > 0 ? 0 : (w < 0 ? LastSystemError() : ENOSPC);
             done += w > 0 ? w : 0;
         }
     }
     ::close(from);
     if (to >= 0) {
-        ok = ::fsync(to) == 0 && ok;
-        ok = ::close(to) == 0 && ok;
-        if (!ok || ::rename(temporary.c_str(), aside.c_str()) != 0) {
+        if (::fsync(to) != 0 && copyError == 0) {
+            copyError = LastSystemError();
+        }
+        if (::close(to) != 0 && copyError == 0) {
+            copyError = LastSystemError();
+        }
+        if (copyError == 0 && ::rename(temporary.c_str(), aside.c_str()) != 0) {
+            copyError = LastSystemError();
+        }
+        if (copyError != 0) {
             ::unlink(temporary.c_str());
-            return false;
         }
     }
-    return ok;
+    if (copyError != 0) {
+        return KernelSystemFault(KernelError::SettingsKeepAsideFailed, copyError);
+    }
+    return Ok{};
 }
 
 RegistryFolderLock::RegistryFolderLock(const std::string& registryPath)

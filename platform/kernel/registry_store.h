@@ -37,7 +37,9 @@
 #include <vector>
 
 #include "platform/base/api.h"
+#include "platform/base/result.h"
 #include "platform/base/types.h"
+#include "platform/kernel/kernel_error.h"
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
@@ -89,10 +91,11 @@ struct RegistryTree {
 // are dropped.
 NUVEX_PLATFORM_API std::vector<std::string> SplitKeyPath(std::string_view path);
 
-// A line of the file that could not be read (0: the file itself), and why.
+// A line of the file that could not be read (0: the file itself), and what
+// was wrong: a KernelError, with the system's reason for the file itself.
 struct RegistryReadProblem {
-    size_t line = 0;
-    std::string reason;
+    size_t line;
+    Error error;
 };
 
 // The file's text for a tree, and a tree from any text (see above); what
@@ -107,16 +110,17 @@ NUVEX_PLATFORM_API RegistryTree ReadRegistryText(std::string_view text,
 NUVEX_PLATFORM_API std::string RegistryFilePath();
 
 // Writes the file atomically (temporary file in the same folder, flushed to
-// disk, renamed over the old file), making the folder when missing.
-NUVEX_PLATFORM_API bool SaveRegistryFile(const std::string& path, const RegistryTree& tree);
+// disk, renamed over the old file), making the folder when missing. A
+// failure names the step and the system's reason; the old file stays.
+NUVEX_PLATFORM_API Status SaveRegistryFile(const std::string& path, const RegistryTree& tree);
 // The tree of the file; an empty tree when the file is missing or
 // unreadable. A file that exists but cannot be read, and lines that were
 // skipped, are added to `problems` when given.
 NUVEX_PLATFORM_API RegistryTree LoadRegistryFile(const std::string& path,
                                                  std::vector<RegistryReadProblem>* problems = nullptr);
-// Copies the file to `aside` (written whole, then renamed into place);
-// false, with `aside` as it was, when that cannot be done.
-NUVEX_PLATFORM_API bool KeepRegistryFileAside(const std::string& path, const std::string& aside);
+// Copies the file to `aside` (written whole, then renamed into place); a
+// failure, with `aside` as it was, names the system's reason.
+NUVEX_PLATFORM_API Status KeepRegistryFileAside(const std::string& path, const std::string& aside);
 
 // An exclusive lock on the folder of the store (made when missing), held
 // from reading the file to renaming its new version into place, so that two
