@@ -25,21 +25,41 @@ std::string AddinConfigPath(std::string_view moduleTitle)
     return std::string(kAddinConfigFolder) + std::string(moduleTitle) + kAddinConfigExtension;
 }
 
-std::optional<CLSID> ReadAddinConfig(std::string_view text)
+namespace {
+
+// A word of the file as a message quotes it: a long one is cut short.
+std::string Quoted(std::string_view word)
+{
+    constexpr size_t kShown = 40;
+    return "\"" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...\"" : "\"");
+}
+
+} // namespace
+
+Result<CLSID> ReadAddinConfig(std::string_view text)
 {
     size_t position = 0;
     const std::optional<std::string_view> keyword = NextWord(text, position);
-    if (!keyword || keyword->size() > kAddinConfigMaxWord || *keyword != kAddinConfigKeyword) {
-        return std::nullopt;
+    if (!keyword) {
+        return Error{ShellError::ConfigEmpty, {}};
+    }
+    if (keyword->size() > kAddinConfigMaxWord) {
+        return Error{ShellError::ConfigWordTooLong, Quoted(*keyword)};
+    }
+    if (*keyword != kAddinConfigKeyword) {
+        return Error{ShellError::ConfigNoKeyword, Quoted(*keyword)};
     }
     const std::optional<std::string_view> idText = NextWord(text, position);
-    if (!idText || idText->size() > kAddinConfigMaxWord) {
-        return std::nullopt;
+    if (!idText) {
+        return Error{ShellError::ConfigNoClassId, {}};
+    }
+    if (idText->size() > kAddinConfigMaxWord) {
+        return Error{ShellError::ConfigWordTooLong, Quoted(*idText)};
     }
     const std::string word(*idText);
     CLSID classId{};
     if (FAILED(CLSIDFromString(word.c_str(), &classId))) {
-        return std::nullopt;
+        return Error{ShellError::ConfigBadClassId, Quoted(word)};
     }
     return classId;
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "host/shell/shell_error.h"
 #include "platform/base/guid.h"
+#include "platform/base/result.h"
 
 inline constexpr const char* kAddinConfigKeyword = "ADDIN_CLSID";
 inline constexpr const char* kAddinConfigFolder = "AddInsCfg\\";
@@ -21,9 +23,10 @@ inline constexpr size_t kAddinConfigMaxWord = 63;
 // The path of a module's configuration file, relative to the program folder.
 std::string AddinConfigPath(std::string_view moduleTitle);
 
-// The class id a configuration file's text names; nothing when the first
-// word is not the keyword, a word is too long or the id text is not one.
-std::optional<CLSID> ReadAddinConfig(std::string_view text);
+// The class id a configuration file's text names; else a ShellError saying
+// what is wrong (no word, the first word not the keyword, no id after it, a
+// word too long, an id text that is not one), with the word at fault.
+Result<CLSID> ReadAddinConfig(std::string_view text);
 
 // The file's text for a class id (50 characters).
 std::string FormatAddinConfig(const CLSID& classId);

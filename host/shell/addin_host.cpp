@@ -108,8 +108,8 @@ void CAddinHost::ShowProblemsWith(std::function<void(const std::string&)> show)
 
 void CAddinHost::ReportStoreProblems()
 {
-    for (const std::string& problem : m_language.TakeProblems()) {
-        ReportProblem(problem);
+    for (const LanguageProblem& problem : m_language.TakeProblems()) {
+        ReportProblem(LanguageProblemText(problem));
     }
     for (const std::string& problem : TakeRegistryProblems()) {
         ReportProblem(problem);
@@ -142,8 +142,8 @@ void CAddinHost::LoadLanguageChoice()
         }
     }
     m_language.Load(kHostLanguageTable, TRUE);
-    for (const std::string& problem : m_language.TakeProblems()) {
-        ReportProblem(problem);
+    for (const LanguageProblem& problem : m_language.TakeProblems()) {
+        ReportProblem(LanguageProblemText(problem));
     }
 }
 

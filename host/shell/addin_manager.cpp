@@ -13,6 +13,7 @@
 #include "host/shell/addin_host.h"
 #include "host/shell/host_application.h"
 #include "host/shell/registry_keys.h"
+#include "host/shell/shell_error.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/filefind.h"
 #include "platform/kernel/files.h"
@@ -41,12 +42,11 @@ struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
 };
 
-// A configuration file as read: whether it is there, its first bytes
-// (enough for the words the host reads), and why it could not be read.
+// A configuration file as read: whether it is there, and its first bytes
+// (enough for the words the host reads) or why it could not be read.
 struct ConfigText {
     bool exists = false;
-    int error = 0;
-    std::string text;
+    Result<std::string> text = std::string();
 };
 
 ConfigText ReadConfigFile(const std::string& path)
@@ -56,31 +56,80 @@ ConfigText ReadConfigFile(const std::string& path)
     FileHandle file(OpenCFile(path.c_str(), "r"));
     if (!file) {
         config.exists = errno != ENOENT;
-        config.error = errno != ENOENT ? (errno != 0 ? errno : EIO) : 0;
+        if (config.exists) {
+            config.text = ShellSystemFault(ShellError::ConfigUnreadable, errno);
+        }
         return config;
     }
     config.exists = true;
-    config.text.assign(kMaxConfigBytes, '\0');
-    config.text.resize(std::fread(config.text.data(), 1, config.text.size(), file.get()));
+    std::string text(kMaxConfigBytes, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
     if (std::ferror(file.get())) {
-        config.error = errno != 0 ? errno : EIO;
-        config.text.clear();
+        config.text = ShellSystemFault(ShellError::ConfigUnreadable, errno);
+    } else {
+        config.text = std::move(text);
     }
     return config;
 }
 
-// Why a configuration file that is there gives no class id.
-std::string ConfigProblem(const std::string& path, const ConfigText& config)
+// The class id of a configuration file that is there, or why it gives none.
+Result<CLSID> ClassIdOfConfig(const ConfigText& config)
+{
+    if (!config.text.ok()) {
+        return config.text.error();
+    }
+    return ReadAddinConfig(config.text.value());
+}
+
+// Why a configuration file that is there gives no class id, as the person
+// is told.
+std::string ConfigProblem(const std::string& path, const Error& error)
 {
     std::string text = "The add-in configuration file \"" + NativePath(path) + "\" ";
-    if (config.error != 0) {
-        text += std::string("cannot be read (") + std::strerror(config.error) + ")";
-    } else if (config.text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (error.code == ErrorCode(ShellError::ConfigUnreadable)) {
+        text += "cannot be read (" + error.context + ")";
+    } else if (error.code == ErrorCode(ShellError::ConfigEmpty)) {
         text += "is empty";
     } else {
-        text += std::string("line 1: does not hold \"") + kAddinConfigKeyword + "\" and a class id";
+        text += std::string("line 1: does not hold \"") + kAddinConfigKeyword + "\" and a class id: " +
+                error.code.Message() + (error.context.empty() ? "" : " (" + error.context + ")");
     }
     return text + "; the add-in is registered again from its module.";
+}
+
+// Copies a damaged configuration file to `aside`, replacing an older copy.
+Status KeepConfigAside(const std::string& path, const std::string& aside)
+{
+    std::error_code error;
+    std::filesystem::copy_file(NativePath(path), NativePath(aside), std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) {
+        return Error{ShellError::ConfigNotKeptAside, "as \"" + NativePath(aside) + "\": " + error.message()};
+    }
+    return Ok{};
+}
+
+// Writes a configuration file beside the old one and puts it in its place,
+// so that a failed write keeps the old one.
+Status WriteConfigFile(const std::string& path, const CLSID& classId)
+{
+    const std::string written = path + ".new";
+    errno = 0;
+    FileHandle file(OpenCFile(written.c_str(), "w"));
+    if (!file) {
+        return ShellSystemFault(ShellError::ConfigNotWritten, errno);
+    }
+    const std::string text = FormatAddinConfig(classId);
+    const bool complete = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    int error = complete ? 0 : errno;
+    const bool closed = std::fclose(file.release()) == 0;
+    error = error != 0 || closed ? error : errno;
+    if (!complete || !closed || std::rename(NativePath(written).c_str(), NativePath(path).c_str()) != 0) {
+        error = error != 0 ? error : errno;
+        std::remove(NativePath(written).c_str());
+        return ShellSystemFault(ShellError::ConfigNotWritten, error);
+    }
+    return Ok{};
 }
 
 // The module's title: its file name without the extension.
@@ -149,14 +198,13 @@ BOOL CAddinHost::LoadAddins()
             const std::string configPath = AddinConfigPath(record.moduleTitle);
             const ConfigText config = ReadConfigFile(configPath);
             if (config.exists) {
-                if (const std::optional<CLSID> classId =
-                        config.error == 0 ? ReadAddinConfig(config.text) : std::nullopt) {
+                if (const Result<CLSID> classId = ClassIdOfConfig(config); classId.ok()) {
                     // Kept even when COM cannot use it: it is written back.
-                    record.classId = *classId;
+                    record.classId = classId.value();
                     ObtainClassObject(record);
                 } else {
                     record.configDamaged = true;
-                    ReportProblem(ConfigProblem(configPath, config));
+                    ReportProblem(ConfigProblem(configPath, classId.error()));
                 }
             }
             if (record.classObjectFlag == 0) {
@@ -227,7 +275,11 @@ void CAddinHost::SaveAddinConfigs()
 {
     for (CAddinRecord& record : m_addins) {
         const std::string path = AddinConfigPath(record.moduleTitle);
-        const auto failed = [this, &path](const std::string& why) {
+        const auto failed = [this, &path](const Error& error) {
+            // The system's reason alone where it says what failed.
+            const std::string why = error.code == ErrorCode(ShellError::ConfigNotWritten)
+                                        ? error.context
+                                        : std::string(error.code.Message()) + " " + error.context;
             ReportProblem("The add-in configuration file \"" + NativePath(path) + "\" cannot be written (" + why +
                           "); the earlier file is kept.");
         };
@@ -238,34 +290,14 @@ void CAddinHost::SaveAddinConfigs()
             }
             // The damaged file is kept aside before the class id found in
             // the registry takes its place.
-            std::error_code error;
-            std::filesystem::copy_file(NativePath(path), NativePath(path + ".bad"),
-                                       std::filesystem::copy_options::overwrite_existing, error);
-            if (error) {
-                failed("the damaged file cannot be kept aside as \"" + NativePath(path + ".bad") + "\": " +
-                       error.message());
+            if (const Status kept = KeepConfigAside(path, path + ".bad"); !kept.ok()) {
+                failed(kept.error());
                 continue;
             }
             record.configDamaged = false;
         }
-        // Written beside the old file and put in its place, so that a
-        // failed write keeps the old one.
-        const std::string written = path + ".new";
-        errno = 0;
-        FileHandle file(OpenCFile(written.c_str(), "w"));
-        if (!file) {
-            failed(std::strerror(errno != 0 ? errno : EIO));
-            continue;
-        }
-        const std::string text = FormatAddinConfig(record.classId);
-        const bool complete = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-        int error = complete ? 0 : errno;
-        const bool closed = std::fclose(file.release()) == 0;
-        error = error != 0 || closed ? error : errno;
-        if (!complete || !closed || std::rename(NativePath(written).c_str(), NativePath(path).c_str()) != 0) {
-            error = error != 0 ? error : errno;
-            std::remove(NativePath(written).c_str());
-            failed(std::strerror(error != 0 ? error : EIO));
+        if (const Status saved = WriteConfigFile(path, record.classId); !saved.ok()) {
+            failed(saved.error());
         }
     }
 }

@@ -154,8 +154,7 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
         // A table that is not there leaves the built-in English texts; one
         // that is there and cannot be read is told.
         if (errno != 0 && errno != ENOENT) {
-            m_problems.push_back("The language file \"" + NativePath(path) + "\" cannot be read (" +
-                                 std::strerror(errno) + "); the built-in texts are shown.");
+            m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, errno)});
         }
         return FALSE;
     }
@@ -166,8 +165,7 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
         text.append(buffer, read);
     }
     if (std::ferror(file.get())) {
-        m_problems.push_back("The language file \"" + NativePath(path) + "\" cannot be read (" +
-                             std::strerror(errno != 0 ? errno : EIO) + "); the built-in texts are shown.");
+        m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, errno)});
         return FALSE;
     }
     m_mergedName = NativePath(path);
@@ -176,7 +174,23 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
     return TRUE;
 }
 
-std::vector<std::string> CLanguageTable::TakeProblems() { return std::exchange(m_problems, {}); }
+std::vector<LanguageProblem> CLanguageTable::TakeProblems() { return std::exchange(m_problems, {}); }
+
+std::string LanguageProblemText(const LanguageProblem& problem)
+{
+    std::string text = "The language file \"" + problem.file + "\"";
+    if (problem.error.code == ErrorCode(ShellError::LanguageEntryWithoutNumber)) {
+        return text + " line " + std::to_string(problem.line) + ": the " + problem.error.context +
+               " entry has no number; it is left out.";
+    }
+    if (problem.line > 0) {
+        text += " line " + std::to_string(problem.line);
+    }
+    if (problem.error.code == ErrorCode(ShellError::LanguageUnreadable)) {
+        return text + " cannot be read (" + problem.error.context + "); the built-in texts are shown.";
+    }
+    return text + ": " + ErrorText(problem.error) + ".";
+}
 
 void CLanguageTable::Merge(std::string_view text)
 {
@@ -200,9 +214,8 @@ void CLanguageTable::Merge(std::string_view text)
             const std::optional<uint32_t> id = reader.Integer();
             if (!id) {
                 // The entry is left out; its text stays the built-in one.
-                m_problems.push_back("The language file \"" + (m_mergedName.empty() ? std::string("text") : m_mergedName) +
-                                     "\" line " + std::to_string(line) + ": the " + std::string(*keyword) +
-                                     " entry has no number; it is left out.");
+                m_problems.push_back({m_mergedName.empty() ? std::string("text") : m_mergedName, line,
+                                      Error{ShellError::LanguageEntryWithoutNumber, std::string(*keyword)}});
                 continue;
             }
             std::string entryText = reader.SeparatedText();

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/shell/shell_error.h"
+#include "platform/base/result.h"
 #include "platform/base/types.h"
 
 // The sections of a language table, one per id keyword.
@@ -24,6 +26,18 @@ inline constexpr size_t kLanguageSectionCount = 7;
 
 // The language every table falls back to.
 inline constexpr const char* kDefaultLanguage = "EN";
+
+// Something a language file held that could not be read: the file, the line
+// (0: the file itself) and the error (LanguageUnreadable with the system's
+// reason, or LanguageEntryWithoutNumber with the entry's keyword).
+struct LanguageProblem {
+    std::string file;
+    size_t line;
+    Error error;
+};
+
+// A problem as the person is told it.
+std::string LanguageProblemText(const LanguageProblem& problem);
 
 class CLanguageTable {
 public:
@@ -40,7 +54,7 @@ public:
     // What could not be read since the last call: a file that is there and
     // cannot be read, entries of the chosen or default language without a
     // number (by file and line). Cleared by the call.
-    std::vector<std::string> TakeProblems();
+    std::vector<LanguageProblem> TakeProblems();
 
     void SetChosenLanguage(std::string name) { m_chosen = std::move(name); }
     void SetDefaultLanguage(std::string name) { m_default = std::move(name); }
@@ -74,7 +88,7 @@ public:
     }
 
 private:
-    std::vector<std::string> m_problems;
+    std::vector<LanguageProblem> m_problems;
     // The file being merged, for the problems' texts.
     std::string m_mergedName;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/input.h"
@@ -290,7 +291,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
     auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
     if (proc != nullptr) {
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        const INT_PTR handled = proc(dialog, msg, wParam, lParam);
+        const INT_PTR handled =
+            Guarded("a dialog procedure", INT_PTR{0}, [&] { return proc(dialog, msg, wParam, lParam); });
         if (msg == WM_INITDIALOG) {
             return handled; // FALSE: the procedure set the focus itself
         }

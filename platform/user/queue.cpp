@@ -2,9 +2,11 @@
 // synthetic mouse moves, paints, timers), dispatching, translating keys,
 // hooks, timers, and the pump that tests run until the queue is idle.
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 
+#include "platform/base/boundary.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/input.h"
 #include "platform/user/window_system.h"
@@ -50,7 +52,8 @@ LRESULT CallHookChain(int kind, HHOOK after, int code, WPARAM wParam, LPARAM lPa
         if (hook.kind == kind && !hook.removed) {
             HOOKPROC proc = hook.proc;
             ++system.hookCallDepth;
-            const LRESULT result = proc(code, wParam, lParam);
+            const LRESULT result =
+                Guarded("a message hook", LRESULT{0}, [&] { return proc(code, wParam, lParam); });
             --System().hookCallDepth;
             PurgeRemovedHooks();
             return result;
@@ -283,6 +286,20 @@ bool WaitForSomething()
 
 } // namespace
 
+LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
+{
+    try {
+        return proc(hwnd, msg, wParam, lParam);
+    } catch (...) {
+        char where[96];
+        std::snprintf(where, sizeof where, "the window procedure of %p for message 0x%04X", static_cast<void*>(hwnd),
+                      msg);
+        TranslateCurrentException(where);
+    }
+    // A window whose creation threw is not made.
+    return msg == WM_CREATE ? -1 : 0;
+}
+
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Window* w = W(hwnd);
@@ -300,7 +317,7 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     WNDPROC proc = w->proc;
     WindowSystem& system = System();
     ++system.sendDepth;
-    const LRESULT result = proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+    const LRESULT result = proc != nullptr ? CallProcedure(proc, hwnd, msg, wParam, lParam) : 0;
     --System().sendDepth;
     return result;
 }
@@ -410,7 +427,7 @@ LRESULT DispatchMessageA(const MSG* msg)
             if (timer.hwnd == msg->hwnd && timer.id == msg->wParam &&
                 reinterpret_cast<LPARAM>(timer.proc) == msg->lParam) {
                 TIMERPROC proc = timer.proc;
-                proc(msg->hwnd, WM_TIMER, msg->wParam, system.now);
+                GuardedVoid("a timer callback", [&] { proc(msg->hwnd, WM_TIMER, msg->wParam, system.now); });
                 return 0;
             }
         }
@@ -425,7 +442,8 @@ LRESULT DispatchMessageA(const MSG* msg)
     if (msg->message == WM_PAINT) {
         w->beganPaint = false;
     }
-    const LRESULT result = proc != nullptr ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    const LRESULT result =
+        proc != nullptr ? CallProcedure(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
     if (msg->message == WM_PAINT) {
         // A window that answers WM_PAINT without painting is taken as
         // painted, so that the queue does not offer it again forever.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/boundary.h"
 #include "platform/user/window_system.h"
 
 namespace nuvex::user {
@@ -513,7 +514,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+    return proc != nullptr ? CallProcedure(proc, hwnd, msg, wParam, lParam) : 0;
 }
 
 int GetDlgCtrlID(HWND hwnd)
@@ -736,7 +737,7 @@ bool EnumDescendants(Window* parent, WNDENUMPROC proc, LPARAM param)
         if (c == nullptr) {
             continue;
         }
-        if (proc(child, param) == FALSE) {
+        if (Guarded("a window enumeration callback", FALSE, [&] { return proc(child, param); }) == FALSE) {
             return false;
         }
         if ((c = W(child)) != nullptr && !EnumDescendants(c, proc, param)) {
@@ -767,7 +768,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param)
         tops.push_back(top->handle);
     }
     for (HWND top : tops) {
-        if (W(top) != nullptr && proc(top, param) == FALSE) {
+        if (W(top) != nullptr &&
+            Guarded("a window enumeration callback", FALSE, [&] { return proc(top, param); }) == FALSE) {
             return FALSE;
         }
     }

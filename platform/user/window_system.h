@@ -241,6 +241,10 @@ RECT ScreenClientRect(const Window* w);
 bool IsReallyVisible(const Window* w);
 // Sends through the hooks to the window procedure, reporting to the spy.
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Calls a window procedure (every message reaches one through here). An
+// exception it throws ends here with a trace line, and the message gets the
+// answer that means failure: window creation fails, anything else answers 0.
+LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 void Spy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageDelivery delivery);
 // Keeps a top-level window's surface as large as its window rectangle.
 void ResizeSurface(Window* w);

@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (const std::optional<CLSID> id = ReadAddinConfig(text)) {
-        const std::optional<CLSID> again = ReadAddinConfig(FormatAddinConfig(*id));
-        if (!again || !(*again == *id)) {
+    if (const Result<CLSID> id = ReadAddinConfig(text); id.ok()) {
+        const Result<CLSID> again = ReadAddinConfig(FormatAddinConfig(id.value()));
+        if (!again.ok() || !(again.value() == id.value())) {
             __builtin_trap();
         }
     }

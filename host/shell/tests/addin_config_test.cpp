@@ -14,31 +14,41 @@ struct ConfigCase {
     const char* name;
     std::string text;
     std::optional<GUID> expected;
+    // Why a file gives no class id.
+    std::optional<ShellError> error;
 };
 
-TEST(AddinConfig, FilesGiveTheirClassIdOrNone)
+TEST(AddinConfig, FilesGiveTheirClassIdOrWhyNot)
 {
     const std::string id = "{CCFEA8BD-A5A0-45FD-B9C4-79577D58A4C3}";
     const ConfigCase cases[] = {
-        {"as_the_host_writes_it", "ADDIN_CLSID " + id, kStrimo},
+        {"as_the_host_writes_it", "ADDIN_CLSID " + id, kStrimo, {}},
         {"lower_case_hex_and_line_ends", "ADDIN_CLSID\n" + std::string("{ccfea8bd-a5a0-45fd-b9c4-79577d58a4c3}") + "\n",
-         kStrimo},
-        {"words_after_the_id_are_ignored", "  ADDIN_CLSID\t" + id + " trailing words", kStrimo},
-        {"empty", "", std::nullopt},
-        {"keyword_only", "ADDIN_CLSID", std::nullopt},
-        {"keyword_in_other_case", "addin_clsid " + id, std::nullopt},
-        {"other_first_word", "CLSID " + id, std::nullopt},
-        {"id_without_braces", "ADDIN_CLSID CCFEA8BD-A5A0-45FD-B9C4-79577D58A4C3", std::nullopt},
-        {"id_not_hex", "ADDIN_CLSID {CCFEA8BD-A5A0-45FD-B9C4-79577D58A4CZ}", std::nullopt},
-        {"overlong_first_word", std::string(200, 'A') + " " + id, std::nullopt},
-        {"overlong_id_word", "ADDIN_CLSID " + id + std::string(100, 'F'), std::nullopt},
+         kStrimo, {}},
+        {"words_after_the_id_are_ignored", "  ADDIN_CLSID\t" + id + " trailing words", kStrimo, {}},
+        {"empty", "", std::nullopt, ShellError::ConfigEmpty},
+        {"blanks_only", " \r\n\t", std::nullopt, ShellError::ConfigEmpty},
+        {"keyword_only", "ADDIN_CLSID", std::nullopt, ShellError::ConfigNoClassId},
+        {"keyword_in_other_case", "addin_clsid " + id, std::nullopt, ShellError::ConfigNoKeyword},
+        {"other_first_word", "CLSID " + id, std::nullopt, ShellError::ConfigNoKeyword},
+        {"id_without_braces", "ADDIN_CLSID CCFEA8BD-A5A0-45FD-B9C4-79577D58A4C3", std::nullopt,
+         ShellError::ConfigBadClassId},
+        {"id_not_hex", "ADDIN_CLSID {CCFEA8BD-A5A0-45FD-B9C4-79577D58A4CZ}", std::nullopt,
+         ShellError::ConfigBadClassId},
+        {"overlong_first_word", std::string(200, 'A') + " " + id, std::nullopt, ShellError::ConfigWordTooLong},
+        {"overlong_id_word", "ADDIN_CLSID " + id + std::string(100, 'F'), std::nullopt,
+         ShellError::ConfigWordTooLong},
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<GUID> read = ReadAddinConfig(c.text);
-        ASSERT_EQ(read.has_value(), c.expected.has_value());
-        if (read) {
-            EXPECT_TRUE(*read == *c.expected);
+        const Result<CLSID> read = ReadAddinConfig(c.text);
+        ASSERT_EQ(read.ok(), c.expected.has_value());
+        if (read.ok()) {
+            EXPECT_TRUE(read.value() == *c.expected);
+        } else {
+            EXPECT_EQ(read.error().code, ErrorCode(*c.error));
+            // The word at fault is quoted, and never at full length.
+            EXPECT_LE(read.error().context.size(), 45u);
         }
     }
 }
@@ -48,9 +58,9 @@ TEST(AddinConfig, TheWrittenFormIsFiftyCharactersAndReadsBack)
     const std::string text = FormatAddinConfig(kStrimo);
     EXPECT_EQ(text, "ADDIN_CLSID {CCFEA8BD-A5A0-45FD-B9C4-79577D58A4C3}");
     EXPECT_EQ(text.size(), 50u);
-    const std::optional<GUID> read = ReadAddinConfig(text);
-    ASSERT_TRUE(read);
-    EXPECT_TRUE(*read == kStrimo);
+    const Result<CLSID> read = ReadAddinConfig(text);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read.value() == kStrimo);
     EXPECT_EQ(FormatAddinConfig(GUID{}), "ADDIN_CLSID {00000000-0000-0000-0000-000000000000}");
     EXPECT_EQ(AddinConfigPath("strimo"), "AddInsCfg\\strimo.cfg");
 }

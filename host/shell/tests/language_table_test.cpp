@@ -158,4 +158,72 @@ TEST(LanguageTable, LoadReadsTheLanguageFolderAndAMissingFileLeavesTheTable)
     std::filesystem::remove_all(folder);
 }
 
+// What cannot be read is kept by file, line and code; entries of languages
+// that are not read are not the person's concern.
+TEST(LanguageTable, WhatCannotBeReadIsKeptWithItsLineAndCode)
+{
+    struct Expected {
+        size_t line;
+        ShellError code;
+        const char* context;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Expected> problems;
+        const char* told; // part of the first problem's text
+    };
+    const Case kCases[] = {
+        {"clean", "EN STATIC 1 One\nDE STATIC 1 Eins\n", {}, ""},
+        {"chosen_without_number", "EN STATIC 1 One\nDE STATIC x7 Kaputt\n",
+         {{2, ShellError::LanguageEntryWithoutNumber, "STATIC"}}, "line 2: the STATIC entry has no number"},
+        {"default_and_chosen", "EN MENU - x\nDE TOOLTIP\n",
+         {{1, ShellError::LanguageEntryWithoutNumber, "MENU"}, {2, ShellError::LanguageEntryWithoutNumber, "TOOLTIP"}},
+         "line 1: the MENU entry"},
+        {"other_language_only", "FR STATIC x Mauvais\n", {}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CLanguageTable table;
+        table.SetChosenLanguage("DE");
+        table.Merge(c.text);
+        const std::vector<LanguageProblem> problems = table.TakeProblems();
+        ASSERT_EQ(problems.size(), c.problems.size());
+        for (size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(problems[i].line, c.problems[i].line);
+            EXPECT_EQ(problems[i].error.code, ErrorCode(c.problems[i].code));
+            EXPECT_EQ(problems[i].error.context, c.problems[i].context);
+        }
+        if (!problems.empty()) {
+            EXPECT_NE(LanguageProblemText(problems[0]).find(c.told), std::string::npos)
+                << LanguageProblemText(problems[0]);
+        }
+        EXPECT_TRUE(table.TakeProblems().empty());
+    }
+}
+
+TEST(LanguageTable, AFolderInTheFilesPlaceIsToldAndLeavesTheTable)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("nuvex-language-folder-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "Language" / "nuvex.txt");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    CLanguageTable table;
+    EXPECT_FALSE(table.Load("nuvex.txt", TRUE));
+    EXPECT_FALSE(table.Load("missing.txt", TRUE));
+    const std::vector<LanguageProblem> problems = table.TakeProblems();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+    // The missing file is no problem: the built-in texts are meant for it.
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 0u);
+    EXPECT_EQ(problems[0].error.code, ErrorCode(ShellError::LanguageUnreadable));
+    EXPECT_EQ(problems[0].error.context, "Is a directory");
+    EXPECT_NE(LanguageProblemText(problems[0]).find("\"Language/nuvex.txt\" cannot be read (Is a directory)"),
+              std::string::npos)
+        << LanguageProblemText(problems[0]);
+    EXPECT_EQ(table.GetCount(LanguageSection::Static), 0u);
+}
+
 } // namespace
