@@ -10,6 +10,7 @@
 
 #include "host/document/command_engine.h"
 #include "host/document/nuvex_doc.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -53,74 +54,94 @@ static void ForEachFilterTable(CNuvexDoc& document, LONG flags, LONG kind, Actio
 
 HRESULT CHostDocument::ClearFilterIds(LONG flags, LONG kind)
 {
-    ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterIds[t].clear(); });
-    return S_OK;
+    return GuardedCall("IHostDocument::ClearFilterIds", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterIds[t].clear(); });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::RemoveFilterId(LONG flags, LONG kind, uintptr_t id)
 {
-    ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) {
-        auto& ids = level.filterIds[t];
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    return GuardedCall("IHostDocument::RemoveFilterId", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) {
+            auto& ids = level.filterIds[t];
+            ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+        });
+        return S_OK;
     });
-    return S_OK;
 }
 
 HRESULT CHostDocument::AddFilterId(LONG flags, LONG kind, uintptr_t id)
 {
-    ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) { level.filterIds[t].push_back(id); });
-    return S_OK;
+    return GuardedCall("IHostDocument::AddFilterId", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) { level.filterIds[t].push_back(id); });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::ClearFilterGuids(LONG flags, LONG kind)
 {
-    ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterGuids[t].clear(); });
-    return S_OK;
+    return GuardedCall("IHostDocument::ClearFilterGuids", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterGuids[t].clear(); });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::RemoveFilterGuid(LONG flags, LONG kind, GUID id)
 {
-    ForEachFilterTable(m_document, flags, kind, [&id](CommandLevel& level, int t) {
-        auto& guids = level.filterGuids[t];
-        guids.erase(std::remove_if(guids.begin(), guids.end(), [&id](const FilterGuidRecord& r) { return r.id == id; }),
-                    guids.end());
+    return GuardedCall("IHostDocument::RemoveFilterGuid", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [&id](CommandLevel& level, int t) {
+            auto& guids = level.filterGuids[t];
+            guids.erase(std::remove_if(guids.begin(), guids.end(), [&id](const FilterGuidRecord& r) { return r.id == id; }),
+                        guids.end());
+        });
+        return S_OK;
     });
-    return S_OK;
 }
 
 HRESULT CHostDocument::AddFilterGuid(LONG flags, LONG kind, GUID id)
 {
-    ForEachFilterTable(m_document, flags, kind,
-                       [&id](CommandLevel& level, int t) { level.filterGuids[t].push_back(FilterGuidRecord{id}); });
-    return S_OK;
+    return GuardedCall("IHostDocument::AddFilterGuid", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind,
+                           [&id](CommandLevel& level, int t) { level.filterGuids[t].push_back(FilterGuidRecord{id}); });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::ClearFilterFlags(LONG flags, LONG kind, uint32_t bits)
 {
-    ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] &= ~bits; });
-    return S_OK;
+    return GuardedCall("IHostDocument::ClearFilterFlags", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] &= ~bits; });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::AddFilterFlags(LONG flags, LONG kind, uint32_t bits)
 {
-    ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] |= bits; });
-    return S_OK;
+    return GuardedCall("IHostDocument::AddFilterFlags", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] |= bits; });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::SetFilterFlags(LONG flags, LONG kind, uint32_t value)
 {
-    ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { level.filterFlags[t] = value; });
-    return S_OK;
+    return GuardedCall("IHostDocument::SetFilterFlags", [&]() -> HRESULT {
+        ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { level.filterFlags[t] = value; });
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::GetFilterFlags(LONG flags, LONG kind, uint32_t* value)
 {
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    *value = 0;
-    ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { *value = level.filterFlags[t]; });
-    return S_OK;
+    return GuardedCall("IHostDocument::GetFilterFlags", [&]() -> HRESULT {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        *value = 0;
+        ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { *value = level.filterFlags[t]; });
+        return S_OK;
+    });
 }
 
 template <class Action>
@@ -134,62 +155,78 @@ static HRESULT ForEachWordOfMask(std::array<uint32_t, 3>& words, LONG mask, Acti
 
 HRESULT CHostDocument::ClearOptions(uint32_t bits, LONG tableMask)
 {
-    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                             [bits](uint32_t& word) { word &= ~bits; });
+    return GuardedCall("IHostDocument::ClearOptions", [&]() -> HRESULT {
+        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                                 [bits](uint32_t& word) { word &= ~bits; });
+    });
 }
 
 HRESULT CHostDocument::AddOptions(uint32_t bits, LONG tableMask)
 {
-    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                             [bits](uint32_t& word) { word |= bits; });
+    return GuardedCall("IHostDocument::AddOptions", [&]() -> HRESULT {
+        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                                 [bits](uint32_t& word) { word |= bits; });
+    });
 }
 
 HRESULT CHostDocument::SetOptions(uint32_t value, LONG tableMask)
 {
-    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                             [value](uint32_t& word) { word = value; });
+    return GuardedCall("IHostDocument::SetOptions", [&]() -> HRESULT {
+        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                                 [value](uint32_t& word) { word = value; });
+    });
 }
 
 HRESULT CHostDocument::GetOptions(uint32_t* value, LONG tableMask)
 {
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                             [value](uint32_t& word) { *value = word; });
+    return GuardedCall("IHostDocument::GetOptions", [&]() -> HRESULT {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                                 [value](uint32_t& word) { *value = word; });
+    });
 }
 
 HRESULT CHostDocument::ClearInputKinds(uint32_t bits, LONG tableMask)
 {
-    ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                      [bits](uint32_t& word) { word &= ~bits; });
-    m_document.InputKindsChanged();
-    return S_OK;
+    return GuardedCall("IHostDocument::ClearInputKinds", [&]() -> HRESULT {
+        ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                          [bits](uint32_t& word) { word &= ~bits; });
+        m_document.InputKindsChanged();
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::AddInputKinds(uint32_t bits, LONG tableMask)
 {
-    ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                      [bits](uint32_t& word) { word |= bits; });
-    m_document.InputKindsChanged();
-    return S_OK;
+    return GuardedCall("IHostDocument::AddInputKinds", [&]() -> HRESULT {
+        ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                          [bits](uint32_t& word) { word |= bits; });
+        m_document.InputKindsChanged();
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::SetInputKinds(uint32_t kinds, LONG tableMask)
 {
-    ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                      [kinds](uint32_t& word) { word = kinds; });
-    m_document.InputKindsChanged();
-    return S_OK;
+    return GuardedCall("IHostDocument::SetInputKinds", [&]() -> HRESULT {
+        ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                          [kinds](uint32_t& word) { word = kinds; });
+        m_document.InputKindsChanged();
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::GetInputKinds(uint32_t* kinds, LONG tableMask)
 {
-    if (kinds == nullptr) {
-        return E_POINTER;
-    }
-    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                             [kinds](uint32_t& word) { *kinds = word; });
+    return GuardedCall("IHostDocument::GetInputKinds", [&]() -> HRESULT {
+        if (kinds == nullptr) {
+            return E_POINTER;
+        }
+        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                                 [kinds](uint32_t& word) { *kinds = word; });
+    });
 }
 
 template <class Change>
@@ -214,43 +251,51 @@ static void ChangeObjectFlags(CNuvexDoc& document, uint32_t key, LONG inTable, L
 
 HRESULT CHostDocument::ClearObjectFlags(uint32_t key, uint32_t bits, LONG inTable, LONG inTemporaries)
 {
-    struct {
-        uint32_t bits;
-        void Word(uint32_t& word) const { word &= ~bits; }
-        void Record(IEntityRecord* record) const { record->ClearFlags(bits); }
-    } change{bits};
-    ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
-    return S_OK;
+    return GuardedCall("IHostDocument::ClearObjectFlags", [&]() -> HRESULT {
+        struct {
+            uint32_t bits;
+            void Word(uint32_t& word) const { word &= ~bits; }
+            void Record(IEntityRecord* record) const { record->ClearFlags(bits); }
+        } change{bits};
+        ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::AddObjectFlags(uint32_t key, uint32_t bits, LONG inTable, LONG inTemporaries)
 {
-    struct {
-        uint32_t bits;
-        void Word(uint32_t& word) const { word |= bits; }
-        void Record(IEntityRecord* record) const { record->AddFlags(bits); }
-    } change{bits};
-    ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
-    return S_OK;
+    return GuardedCall("IHostDocument::AddObjectFlags", [&]() -> HRESULT {
+        struct {
+            uint32_t bits;
+            void Word(uint32_t& word) const { word |= bits; }
+            void Record(IEntityRecord* record) const { record->AddFlags(bits); }
+        } change{bits};
+        ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::SetObjectFlags(uint32_t key, uint16_t value, LONG inTable, LONG inTemporaries)
 {
-    struct {
-        uint32_t value;
-        void Word(uint32_t& word) const { word = value; }
-        void Record(IEntityRecord* record) const { record->SetFlags(value); }
-    } change{value};
-    ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
-    return S_OK;
+    return GuardedCall("IHostDocument::SetObjectFlags", [&]() -> HRESULT {
+        struct {
+            uint32_t value;
+            void Word(uint32_t& word) const { word = value; }
+            void Record(IEntityRecord* record) const { record->SetFlags(value); }
+        } change{value};
+        ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
+        return S_OK;
+    });
 }
 
 HRESULT CHostDocument::GetObjectFlags(uint32_t key, uint32_t* value)
 {
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    const int32_t entry = m_document.FindObjectFlagEntry(key, TRUE);
-    *value = m_document.ObjectFlagTable()[static_cast<size_t>(entry)].value;
-    return S_OK;
+    return GuardedCall("IHostDocument::GetObjectFlags", [&]() -> HRESULT {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        const int32_t entry = m_document.FindObjectFlagEntry(key, TRUE);
+        *value = m_document.ObjectFlagTable()[static_cast<size_t>(entry)].value;
+        return S_OK;
+    });
 }

@@ -153,8 +153,9 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
     if (!file) {
         // A table that is not there leaves the built-in English texts; one
         // that is there and cannot be read is told.
-        if (errno != 0 && errno != ENOENT) {
-            m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, errno)});
+        const int reason = errno;
+        if (reason != 0 && reason != ENOENT) {
+            m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, reason)});
         }
         return FALSE;
     }
@@ -165,7 +166,8 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
         text.append(buffer, read);
     }
     if (std::ferror(file.get())) {
-        m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, errno)});
+        const int reason = errno;
+        m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, reason)});
         return FALSE;
     }
     m_mergedName = NativePath(path);
