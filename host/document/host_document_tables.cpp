@@ -53,96 +53,76 @@ static void ForEachFilterTable(CNuvexDoc& document, LONG flags, LONG kind, Actio
 }
 
 HRESULT CHostDocument::ClearFilterIds(LONG flags, LONG kind)
-{
-    return GuardedCall("IHostDocument::ClearFilterIds", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterIds[t].clear(); });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterIds[t].clear(); });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearFilterIds"); }
 
 HRESULT CHostDocument::RemoveFilterId(LONG flags, LONG kind, uintptr_t id)
-{
-    return GuardedCall("IHostDocument::RemoveFilterId", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) {
-            auto& ids = level.filterIds[t];
-            ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-        });
-        return S_OK;
+try {
+    ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) {
+        auto& ids = level.filterIds[t];
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
     });
-}
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveFilterId"); }
 
 HRESULT CHostDocument::AddFilterId(LONG flags, LONG kind, uintptr_t id)
-{
-    return GuardedCall("IHostDocument::AddFilterId", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) { level.filterIds[t].push_back(id); });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind, [id](CommandLevel& level, int t) { level.filterIds[t].push_back(id); });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::AddFilterId"); }
 
 HRESULT CHostDocument::ClearFilterGuids(LONG flags, LONG kind)
-{
-    return GuardedCall("IHostDocument::ClearFilterGuids", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterGuids[t].clear(); });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind, [](CommandLevel& level, int t) { level.filterGuids[t].clear(); });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearFilterGuids"); }
 
 HRESULT CHostDocument::RemoveFilterGuid(LONG flags, LONG kind, GUID id)
-{
-    return GuardedCall("IHostDocument::RemoveFilterGuid", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [&id](CommandLevel& level, int t) {
-            auto& guids = level.filterGuids[t];
-            guids.erase(std::remove_if(guids.begin(), guids.end(), [&id](const FilterGuidRecord& r) { return r.id == id; }),
-                        guids.end());
-        });
-        return S_OK;
+try {
+    ForEachFilterTable(m_document, flags, kind, [&id](CommandLevel& level, int t) {
+        auto& guids = level.filterGuids[t];
+        guids.erase(std::remove_if(guids.begin(), guids.end(), [&id](const FilterGuidRecord& r) { return r.id == id; }),
+                    guids.end());
     });
-}
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveFilterGuid"); }
 
 HRESULT CHostDocument::AddFilterGuid(LONG flags, LONG kind, GUID id)
-{
-    return GuardedCall("IHostDocument::AddFilterGuid", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind,
-                           [&id](CommandLevel& level, int t) { level.filterGuids[t].push_back(FilterGuidRecord{id}); });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind,
+                       [&id](CommandLevel& level, int t) { level.filterGuids[t].push_back(FilterGuidRecord{id}); });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::AddFilterGuid"); }
 
 HRESULT CHostDocument::ClearFilterFlags(LONG flags, LONG kind, uint32_t bits)
-{
-    return GuardedCall("IHostDocument::ClearFilterFlags", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] &= ~bits; });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] &= ~bits; });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearFilterFlags"); }
 
 HRESULT CHostDocument::AddFilterFlags(LONG flags, LONG kind, uint32_t bits)
-{
-    return GuardedCall("IHostDocument::AddFilterFlags", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] |= bits; });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind, [bits](CommandLevel& level, int t) { level.filterFlags[t] |= bits; });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::AddFilterFlags"); }
 
 HRESULT CHostDocument::SetFilterFlags(LONG flags, LONG kind, uint32_t value)
-{
-    return GuardedCall("IHostDocument::SetFilterFlags", [&]() -> HRESULT {
-        ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { level.filterFlags[t] = value; });
-        return S_OK;
-    });
-}
+try {
+    ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { level.filterFlags[t] = value; });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::SetFilterFlags"); }
 
 HRESULT CHostDocument::GetFilterFlags(LONG flags, LONG kind, uint32_t* value)
-{
-    return GuardedCall("IHostDocument::GetFilterFlags", [&]() -> HRESULT {
-        if (value == nullptr) {
-            return E_POINTER;
-        }
-        *value = 0;
-        ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { *value = level.filterFlags[t]; });
-        return S_OK;
-    });
-}
+try {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = 0;
+    ForEachFilterTable(m_document, flags, kind, [value](CommandLevel& level, int t) { *value = level.filterFlags[t]; });
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::GetFilterFlags"); }
 
 template <class Action>
 static HRESULT ForEachWordOfMask(std::array<uint32_t, 3>& words, LONG mask, Action action)
@@ -154,80 +134,64 @@ static HRESULT ForEachWordOfMask(std::array<uint32_t, 3>& words, LONG mask, Acti
 }
 
 HRESULT CHostDocument::ClearOptions(uint32_t bits, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::ClearOptions", [&]() -> HRESULT {
-        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                                 [bits](uint32_t& word) { word &= ~bits; });
-    });
-}
+try {
+    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                             [bits](uint32_t& word) { word &= ~bits; });
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearOptions"); }
 
 HRESULT CHostDocument::AddOptions(uint32_t bits, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::AddOptions", [&]() -> HRESULT {
-        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                                 [bits](uint32_t& word) { word |= bits; });
-    });
-}
+try {
+    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                             [bits](uint32_t& word) { word |= bits; });
+} catch (...) { return TranslateCurrentException("IHostDocument::AddOptions"); }
 
 HRESULT CHostDocument::SetOptions(uint32_t value, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::SetOptions", [&]() -> HRESULT {
-        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                                 [value](uint32_t& word) { word = value; });
-    });
-}
+try {
+    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                             [value](uint32_t& word) { word = value; });
+} catch (...) { return TranslateCurrentException("IHostDocument::SetOptions"); }
 
 HRESULT CHostDocument::GetOptions(uint32_t* value, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::GetOptions", [&]() -> HRESULT {
-        if (value == nullptr) {
-            return E_POINTER;
-        }
-        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
-                                 [value](uint32_t& word) { *value = word; });
-    });
-}
+try {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).options, tableMask,
+                             [value](uint32_t& word) { *value = word; });
+} catch (...) { return TranslateCurrentException("IHostDocument::GetOptions"); }
 
 HRESULT CHostDocument::ClearInputKinds(uint32_t bits, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::ClearInputKinds", [&]() -> HRESULT {
-        ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                          [bits](uint32_t& word) { word &= ~bits; });
-        m_document.InputKindsChanged();
-        return S_OK;
-    });
-}
+try {
+    ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                      [bits](uint32_t& word) { word &= ~bits; });
+    m_document.InputKindsChanged();
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearInputKinds"); }
 
 HRESULT CHostDocument::AddInputKinds(uint32_t bits, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::AddInputKinds", [&]() -> HRESULT {
-        ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                          [bits](uint32_t& word) { word |= bits; });
-        m_document.InputKindsChanged();
-        return S_OK;
-    });
-}
+try {
+    ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                      [bits](uint32_t& word) { word |= bits; });
+    m_document.InputKindsChanged();
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::AddInputKinds"); }
 
 HRESULT CHostDocument::SetInputKinds(uint32_t kinds, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::SetInputKinds", [&]() -> HRESULT {
-        ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                          [kinds](uint32_t& word) { word = kinds; });
-        m_document.InputKindsChanged();
-        return S_OK;
-    });
-}
+try {
+    ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                      [kinds](uint32_t& word) { word = kinds; });
+    m_document.InputKindsChanged();
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::SetInputKinds"); }
 
 HRESULT CHostDocument::GetInputKinds(uint32_t* kinds, LONG tableMask)
-{
-    return GuardedCall("IHostDocument::GetInputKinds", [&]() -> HRESULT {
-        if (kinds == nullptr) {
-            return E_POINTER;
-        }
-        return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
-                                 [kinds](uint32_t& word) { *kinds = word; });
-    });
-}
+try {
+    if (kinds == nullptr) {
+        return E_POINTER;
+    }
+    return ForEachWordOfMask(m_document.Level(m_document.GetCurrentLevel()).inputKinds, tableMask,
+                             [kinds](uint32_t& word) { *kinds = word; });
+} catch (...) { return TranslateCurrentException("IHostDocument::GetInputKinds"); }
 
 template <class Change>
 static void ChangeObjectFlags(CNuvexDoc& document, uint32_t key, LONG inTable, LONG inTemporaries, Change change)
@@ -250,52 +214,44 @@ static void ChangeObjectFlags(CNuvexDoc& document, uint32_t key, LONG inTable, L
 }
 
 HRESULT CHostDocument::ClearObjectFlags(uint32_t key, uint32_t bits, LONG inTable, LONG inTemporaries)
-{
-    return GuardedCall("IHostDocument::ClearObjectFlags", [&]() -> HRESULT {
-        struct {
-            uint32_t bits;
-            void Word(uint32_t& word) const { word &= ~bits; }
-            void Record(IEntityRecord* record) const { record->ClearFlags(bits); }
-        } change{bits};
-        ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
-        return S_OK;
-    });
-}
+try {
+    struct {
+        uint32_t bits;
+        void Word(uint32_t& word) const { word &= ~bits; }
+        void Record(IEntityRecord* record) const { record->ClearFlags(bits); }
+    } change{bits};
+    ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearObjectFlags"); }
 
 HRESULT CHostDocument::AddObjectFlags(uint32_t key, uint32_t bits, LONG inTable, LONG inTemporaries)
-{
-    return GuardedCall("IHostDocument::AddObjectFlags", [&]() -> HRESULT {
-        struct {
-            uint32_t bits;
-            void Word(uint32_t& word) const { word |= bits; }
-            void Record(IEntityRecord* record) const { record->AddFlags(bits); }
-        } change{bits};
-        ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
-        return S_OK;
-    });
-}
+try {
+    struct {
+        uint32_t bits;
+        void Word(uint32_t& word) const { word |= bits; }
+        void Record(IEntityRecord* record) const { record->AddFlags(bits); }
+    } change{bits};
+    ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::AddObjectFlags"); }
 
 HRESULT CHostDocument::SetObjectFlags(uint32_t key, uint16_t value, LONG inTable, LONG inTemporaries)
-{
-    return GuardedCall("IHostDocument::SetObjectFlags", [&]() -> HRESULT {
-        struct {
-            uint32_t value;
-            void Word(uint32_t& word) const { word = value; }
-            void Record(IEntityRecord* record) const { record->SetFlags(value); }
-        } change{value};
-        ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
-        return S_OK;
-    });
-}
+try {
+    struct {
+        uint32_t value;
+        void Word(uint32_t& word) const { word = value; }
+        void Record(IEntityRecord* record) const { record->SetFlags(value); }
+    } change{value};
+    ChangeObjectFlags(m_document, key, inTable, inTemporaries, change);
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::SetObjectFlags"); }
 
 HRESULT CHostDocument::GetObjectFlags(uint32_t key, uint32_t* value)
-{
-    return GuardedCall("IHostDocument::GetObjectFlags", [&]() -> HRESULT {
-        if (value == nullptr) {
-            return E_POINTER;
-        }
-        const int32_t entry = m_document.FindObjectFlagEntry(key, TRUE);
-        *value = m_document.ObjectFlagTable()[static_cast<size_t>(entry)].value;
-        return S_OK;
-    });
-}
+try {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    const int32_t entry = m_document.FindObjectFlagEntry(key, TRUE);
+    *value = m_document.ObjectFlagTable()[static_cast<size_t>(entry)].value;
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IHostDocument::GetObjectFlags"); }

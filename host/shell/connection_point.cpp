@@ -156,88 +156,78 @@ ULONG CConnectionPoint::Release()
 }
 
 HRESULT CConnectionPoint::GetConnectionInterface(IID* iid)
-{
-    return GuardedCall("IConnectionPoint::GetConnectionInterface", [&]() -> HRESULT {
-        if (iid == nullptr) {
-            return E_POINTER;
-        }
-        *iid = m_iid;
-        return S_OK;
-    });
-}
+try {
+    if (iid == nullptr) {
+        return E_POINTER;
+    }
+    *iid = m_iid;
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IConnectionPoint::GetConnectionInterface"); }
 
 HRESULT CConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** out)
-{
-    return GuardedCall("IConnectionPoint::GetConnectionPointContainer", [&]() -> HRESULT {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        if (m_container == nullptr) {
-            *out = nullptr;
-            return E_UNEXPECTED;
-        }
-        return m_container->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(out));
-    });
-}
+try {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    if (m_container == nullptr) {
+        *out = nullptr;
+        return E_UNEXPECTED;
+    }
+    return m_container->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(out));
+} catch (...) { return TranslateCurrentException("IConnectionPoint::GetConnectionPointContainer"); }
 
 HRESULT CConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
-{
-    return GuardedCall("IConnectionPoint::Advise", [&]() -> HRESULT {
-        if (cookie == nullptr) {
-            return E_POINTER;
-        }
-        *cookie = 0;
-        ComPtr<IUnknown> wanted;
-        if (sink == nullptr || FAILED(sink->QueryInterface(m_iid, wanted.ReceiveVoid())) || !wanted) {
-            return CONNECT_E_CANNOTCONNECT;
-        }
-        ++m_lastCookie;
-        m_connections.push_back(Connection{std::move(wanted), m_lastCookie});
-        *cookie = m_lastCookie;
-        return S_OK;
-    });
-}
+try {
+    if (cookie == nullptr) {
+        return E_POINTER;
+    }
+    *cookie = 0;
+    ComPtr<IUnknown> wanted;
+    if (sink == nullptr || FAILED(sink->QueryInterface(m_iid, wanted.ReceiveVoid())) || !wanted) {
+        return CONNECT_E_CANNOTCONNECT;
+    }
+    ++m_lastCookie;
+    m_connections.push_back(Connection{std::move(wanted), m_lastCookie});
+    *cookie = m_lastCookie;
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IConnectionPoint::Advise"); }
 
 HRESULT CConnectionPoint::Unadvise(DWORD cookie)
-{
-    return GuardedCall("IConnectionPoint::Unadvise", [&]() -> HRESULT {
-        if (cookie == 0) {
-            return E_INVALIDARG;
+try {
+    if (cookie == 0) {
+        return E_INVALIDARG;
+    }
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->cookie == cookie) {
+            // Out of the list before the sink hears its release.
+            ComPtr<IUnknown> sink = std::move(it->sink);
+            m_connections.erase(it);
+            return S_OK;
         }
-        for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
-            if (it->cookie == cookie) {
-                // Out of the list before the sink hears its release.
-                ComPtr<IUnknown> sink = std::move(it->sink);
-                m_connections.erase(it);
-                return S_OK;
-            }
-        }
-        return CONNECT_E_NOCONNECTION;
-    });
-}
+    }
+    return CONNECT_E_NOCONNECTION;
+} catch (...) { return TranslateCurrentException("IConnectionPoint::Unadvise"); }
 
 HRESULT CConnectionPoint::EnumConnections(IEnumConnections** out)
-{
-    return GuardedCall("IConnectionPoint::EnumConnections", [&]() -> HRESULT {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        *out = nullptr;
-        if (m_connections.empty()) {
-            return OLE_E_NOCONNECTION;
-        }
-        std::vector<HeldConnection> snapshot;
-        for (const Connection& connection : m_connections) {
-            snapshot.push_back(HeldConnection{connection.sink, connection.cookie});
-        }
-        auto* made = new (std::nothrow) CEnumConnections(std::move(snapshot));
-        if (made == nullptr) {
-            return E_OUTOFMEMORY;
-        }
-        const ComPtr<CEnumConnections> enumerator = ComPtr<CEnumConnections>::Share(made);
-        return enumerator->QueryInterface(IID_IEnumConnections, reinterpret_cast<void**>(out));
-    });
-}
+try {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    if (m_connections.empty()) {
+        return OLE_E_NOCONNECTION;
+    }
+    std::vector<HeldConnection> snapshot;
+    for (const Connection& connection : m_connections) {
+        snapshot.push_back(HeldConnection{connection.sink, connection.cookie});
+    }
+    auto* made = new (std::nothrow) CEnumConnections(std::move(snapshot));
+    if (made == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const ComPtr<CEnumConnections> enumerator = ComPtr<CEnumConnections>::Share(made);
+    return enumerator->QueryInterface(IID_IEnumConnections, reinterpret_cast<void**>(out));
+} catch (...) { return TranslateCurrentException("IConnectionPoint::EnumConnections"); }
 
 // EventArgument --------------------------------------------------------------------------
 
@@ -305,40 +295,36 @@ ULONG CConnectionPointContainer::Release()
 }
 
 HRESULT CConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** out)
-{
-    return GuardedCall("IConnectionPointContainer::EnumConnectionPoints", [&]() -> HRESULT {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        std::vector<HeldPoint> points;
-        for (const ComPtr<CConnectionPoint>& point : m_points) {
-            points.push_back(HeldPoint{ComPtr<IConnectionPoint>::Share(point.Get())});
-        }
-        auto* made = new (std::nothrow) CEnumConnectionPoints(std::move(points));
-        if (made == nullptr) {
-            *out = nullptr;
-            return E_OUTOFMEMORY;
-        }
-        *out = ComPtr<CEnumConnectionPoints>::Share(made).Detach();
-        return S_OK;
-    });
-}
+try {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    std::vector<HeldPoint> points;
+    for (const ComPtr<CConnectionPoint>& point : m_points) {
+        points.push_back(HeldPoint{ComPtr<IConnectionPoint>::Share(point.Get())});
+    }
+    auto* made = new (std::nothrow) CEnumConnectionPoints(std::move(points));
+    if (made == nullptr) {
+        *out = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    *out = ComPtr<CEnumConnectionPoints>::Share(made).Detach();
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IConnectionPointContainer::EnumConnectionPoints"); }
 
 HRESULT CConnectionPointContainer::FindConnectionPoint(REFIID iid, IConnectionPoint** out)
-{
-    return GuardedCall("IConnectionPointContainer::FindConnectionPoint", [&]() -> HRESULT {
-        if (out == nullptr) {
-            return E_POINTER;
+try {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    for (const ComPtr<CConnectionPoint>& point : m_points) {
+        if (point->Interface() == iid) {
+            return point->QueryInterface(IID_IConnectionPoint, reinterpret_cast<void**>(out));
         }
-        *out = nullptr;
-        for (const ComPtr<CConnectionPoint>& point : m_points) {
-            if (point->Interface() == iid) {
-                return point->QueryInterface(IID_IConnectionPoint, reinterpret_cast<void**>(out));
-            }
-        }
-        return E_NOINTERFACE;
-    });
-}
+    }
+    return E_NOINTERFACE;
+} catch (...) { return TranslateCurrentException("IConnectionPointContainer::FindConnectionPoint"); }
 
 CConnectionPoint* CConnectionPointContainer::AddConnectionPoint(const IID& iid, int32_t eventGroup)
 {
@@ -366,46 +352,44 @@ CConnectionPoint* CConnectionPointContainer::GetAt(size_t index) const
 
 HRESULT CConnectionPointContainer::FireEvent(DISPID dispid, const char* parameterTypes,
                                              std::initializer_list<EventArgument> arguments)
-{
-    return GuardedCall("IConnectionPointContainer::FireEvent", [&]() -> HRESULT {
-        const std::string_view types = parameterTypes != nullptr ? parameterTypes : "";
-        if (types.size() != arguments.size()) {
+try {
+    const std::string_view types = parameterTypes != nullptr ? parameterTypes : "";
+    if (types.size() != arguments.size()) {
+        return E_INVALIDARG;
+    }
+    // Dispatch arguments travel last first.
+    std::vector<VARIANTARG> reversed(arguments.size());
+    size_t index = 0;
+    for (const EventArgument& argument : arguments) {
+        if (!SameType(types[index], argument.value)) {
             return E_INVALIDARG;
         }
-        // Dispatch arguments travel last first.
-        std::vector<VARIANTARG> reversed(arguments.size());
-        size_t index = 0;
-        for (const EventArgument& argument : arguments) {
-            if (!SameType(types[index], argument.value)) {
-                return E_INVALIDARG;
-            }
-            reversed[arguments.size() - 1 - index] = argument.value;
-            ++index;
+        reversed[arguments.size() - 1 - index] = argument.value;
+        ++index;
+    }
+    // The points may change while sinks run: walk a copy, each point held.
+    std::vector<ComPtr<CConnectionPoint>> points;
+    for (const ComPtr<CConnectionPoint>& point : m_points) {
+        if (point->EventGroup() == kMainEventGroup) {
+            points.push_back(point);
         }
-        // The points may change while sinks run: walk a copy, each point held.
-        std::vector<ComPtr<CConnectionPoint>> points;
-        for (const ComPtr<CConnectionPoint>& point : m_points) {
-            if (point->EventGroup() == kMainEventGroup) {
-                points.push_back(point);
-            }
+    }
+    for (const ComPtr<CConnectionPoint>& point : points) {
+        ComPtr<IEnumConnections> connections;
+        if (FAILED(point->EnumConnections(connections.Receive())) || !connections) {
+            return E_FAIL;
         }
-        for (const ComPtr<CConnectionPoint>& point : points) {
-            ComPtr<IEnumConnections> connections;
-            if (FAILED(point->EnumConnections(connections.Receive())) || !connections) {
-                return E_FAIL;
-            }
-            CONNECTDATA connection{};
-            while (connections->Next(1, &connection, nullptr) == S_OK) {
-                // Next handed out a reference of the sink for this call.
-                const ComPtr<IUnknown> sink = ComPtr<IUnknown>::Adopt(connection.pUnk);
-                ComPtr<IDispatch> dispatch;
-                if (SUCCEEDED(sink->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid())) && dispatch) {
-                    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
-                                      static_cast<UINT>(reversed.size()), 0};
-                    dispatch->Invoke(dispid, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-                }
+        CONNECTDATA connection{};
+        while (connections->Next(1, &connection, nullptr) == S_OK) {
+            // Next handed out a reference of the sink for this call.
+            const ComPtr<IUnknown> sink = ComPtr<IUnknown>::Adopt(connection.pUnk);
+            ComPtr<IDispatch> dispatch;
+            if (SUCCEEDED(sink->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid())) && dispatch) {
+                DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                                  static_cast<UINT>(reversed.size()), 0};
+                dispatch->Invoke(dispid, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
             }
         }
-        return S_OK;
-    });
-}
+    }
+    return S_OK;
+} catch (...) { return TranslateCurrentException("IConnectionPointContainer::FireEvent"); }

@@ -5,10 +5,17 @@
 // understands, and write a trace line naming the entry point and the
 // exception, so that the fault is found rather than lost.
 //
-//     HRESULT CHostApplication::AddMenuItem(...)
-//     {
-//         return GuardedCall("IHostApplication::AddMenuItem", [&] { ... return S_OK; });
-//     }
+// A method whose whole body is the entry point is a function-try-block:
+//
+//     HRESULT CHostApplication::AddPaneGroup(const char* name, LONG flags, LONG* index)
+//     try {
+//         ...
+//         return S_OK;
+//     } catch (...) { return TranslateCurrentException("IHostApplication::AddPaneGroup"); }
+//
+// A call made inside a function goes through GuardedCall or Guarded:
+//
+//     const LRESULT result = Guarded("a message hook", LRESULT{0}, [&] { return proc(code, w, l); });
 #pragma once
 
 #include <string>
