@@ -18,6 +18,7 @@
 #include "objectmodel/line_object.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/menu.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ ULONG CHostDocument::Release()
 }
 
 HRESULT CHostDocument::DestroyPopupMenu()
-{
+try {
     if (m_document.m_popupMenu != nullptr) {
         ::DestroyMenu(m_document.m_popupMenu);
         m_document.m_popupMenu = nullptr;
@@ -67,10 +68,10 @@ HRESULT CHostDocument::DestroyPopupMenu()
     m_document.m_popupItemIds.clear();
     m_document.m_popupItemOwners.clear();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::DestroyPopupMenu"); }
 
 HRESULT CHostDocument::TrackPopupMenu(LONG flags, LONG x, LONG y)
-{
+try {
     IDocumentView* view = m_document.GetFirstDocumentView();
     if (view != nullptr && m_document.m_popupMenu != nullptr) {
         // The chosen item reaches the view as its position, which hands
@@ -78,10 +79,10 @@ HRESULT CHostDocument::TrackPopupMenu(LONG flags, LONG x, LONG y)
         ::TrackPopupMenu(m_document.m_popupMenu, static_cast<UINT>(flags), x, y, 0, view->GetViewWindow(), nullptr);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::TrackPopupMenu"); }
 
 HRESULT CHostDocument::AddPopupMenuItem(IAddinCommand* owner, LONG flags, LONG itemId, const char* text)
-{
+try {
     m_document.m_popupItemIds.push_back(static_cast<uint32_t>(itemId));
     m_document.m_popupItemOwners.push_back(owner);
     if (m_document.m_popupMenu != nullptr) {
@@ -89,14 +90,14 @@ HRESULT CHostDocument::AddPopupMenuItem(IAddinCommand* owner, LONG flags, LONG i
                       text != nullptr ? text : "");
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::AddPopupMenuItem"); }
 
 HRESULT CHostDocument::CreatePopupMenu()
-{
+try {
     DestroyPopupMenu();
     m_document.m_popupMenu = ::CreatePopupMenu();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::CreatePopupMenu"); }
 
 namespace {
 
@@ -136,34 +137,34 @@ bool LineMeetsTrackingLine(const CVector3& a, const CVector3& b, const std::vect
 } // namespace
 
 HRESULT CHostDocument::HitsTrackingLine(IVector3* first, IVector3* second, LONG* hit)
-{
+try {
     if (first == nullptr || second == nullptr || hit == nullptr) {
         return E_POINTER;
     }
     *hit = LineMeetsTrackingLine(CVector3(first), CVector3(second), m_document.SnapEngine().TrackingLines()) ? 1 : 0;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::HitsTrackingLine"); }
 
 HRESULT CHostDocument::NotifySettingsChanged()
-{
+try {
     m_document.BroadcastChangeEvent();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::NotifySettingsChanged"); }
 
 HRESULT CHostDocument::GetActiveObject(IUnknown** object)
-{
+try {
     if (object == nullptr) {
         return E_POINTER;
     }
     *object = m_activeObject != nullptr ? m_activeObject : static_cast<IUnknown*>(m_document.GetCurrentGroup());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetActiveObject"); }
 
 // A group hears that it became current (and, when none is set, the old one
 // that it no longer is). Another object is kept but told nothing: it has no
 // such operation, and an operation it lacks must not be called on it.
 HRESULT CHostDocument::SetActiveObject(IUnknown* object)
-{
+try {
     ComPtr<IIdGroup> group;
     if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_IIdGroup, group.ReceiveVoid())) && group) {
         m_activeObject = nullptr;
@@ -176,16 +177,16 @@ HRESULT CHostDocument::SetActiveObject(IUnknown* object)
     }
     m_document.BroadcastChangeEvent();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetActiveObject"); }
 
 HRESULT CHostDocument::RefreshSnap()
-{
+try {
     m_document.SnapEngine().Refresh();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RefreshSnap"); }
 
 HRESULT CHostDocument::AddTrackingPoint(IVector3* point)
-{
+try {
     if (point == nullptr) {
         return E_POINTER;
     }
@@ -196,36 +197,36 @@ HRESULT CHostDocument::AddTrackingPoint(IVector3* point)
     engine.AddTrackingLine(base, frame.GetYAxisValue(), 0);
     engine.AddTrackingLine(base, frame.GetZAxisValue(), 0);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::AddTrackingPoint"); }
 
 HRESULT CHostDocument::SetPrompt(LONG kind, const char* text)
-{
+try {
     m_document.SetPromptLabel(static_cast<uint32_t>(kind), text);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetPrompt"); }
 
 HRESULT CHostDocument::SendEvent(LONG event, void* value, LONG final, LONG kind)
-{
+try {
     LONG state = command_result::kNotHandled;
     m_document.SendCommandEvent(event, value, final, kind, &state);
     m_document.EndCommandLevel(event, state, TRUE);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SendEvent"); }
 
 HRESULT CHostDocument::EndLevel(LONG result)
-{
+try {
     m_document.EndCommandLevel(0, result, TRUE);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::EndLevel"); }
 
 HRESULT CHostDocument::ShowPane(LONG group, LONG item)
-{
+try {
     IDocumentPanes* panes = m_document.Panes();
     return panes != nullptr ? panes->ShowPane(group, item) : E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::ShowPane"); }
 
 HRESULT CHostDocument::GetActivePane(LONG group, LONG* item)
-{
+try {
     if (IDocumentPanes* panes = m_document.Panes()) {
         return panes->GetActivePane(group, item);
     }
@@ -233,10 +234,10 @@ HRESULT CHostDocument::GetActivePane(LONG group, LONG* item)
         *item = -1;
     }
     return E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetActivePane"); }
 
 HRESULT CHostDocument::GetPaneObject(LONG group, LONG item, IUnknown** object)
-{
+try {
     if (IDocumentPanes* panes = m_document.Panes()) {
         return panes->GetPaneObject(group, item, object);
     }
@@ -244,10 +245,10 @@ HRESULT CHostDocument::GetPaneObject(LONG group, LONG item, IUnknown** object)
         *object = nullptr;
     }
     return E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetPaneObject"); }
 
 HRESULT CHostDocument::CreateControlPanel(LONG group, LONG item, IControlPanel** panel)
-{
+try {
     if (IDocumentPanes* panes = m_document.Panes()) {
         return panes->CreateControlPanel(group, item, panel);
     }
@@ -255,10 +256,10 @@ HRESULT CHostDocument::CreateControlPanel(LONG group, LONG item, IControlPanel**
         *panel = nullptr;
     }
     return E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::CreateControlPanel"); }
 
 HRESULT CHostDocument::GetFileIndex(LONG objectIndex, LONG* fileIndex)
-{
+try {
     if (fileIndex == nullptr) {
         return E_POINTER;
     }
@@ -268,19 +269,19 @@ HRESULT CHostDocument::GetFileIndex(LONG objectIndex, LONG* fileIndex)
     }
     *fileIndex = m_document.FileIndexOfEntry(objectIndex);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetFileIndex"); }
 
 HRESULT CHostDocument::GetObjectCount(LONG* count)
-{
+try {
     if (count == nullptr) {
         return E_POINTER;
     }
     *count = static_cast<LONG>(m_document.GetObjectCount());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetObjectCount"); }
 
 HRESULT CHostDocument::GetObject(LONG index, IEntityRecord** holder)
-{
+try {
     if (holder == nullptr) {
         return E_POINTER;
     }
@@ -290,19 +291,19 @@ HRESULT CHostDocument::GetObject(LONG index, IEntityRecord** holder)
     }
     *holder = m_document.GetObjectAt(static_cast<size_t>(index));
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetObject"); }
 
 HRESULT CHostDocument::AddObject(IEntityRecord* holder)
-{
+try {
     if (holder == nullptr) {
         return E_FAIL;
     }
     m_document.AddObject(holder);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::AddObject"); }
 
 HRESULT CHostDocument::RemoveObjectAt(LONG index)
-{
+try {
     if (index < 0 || static_cast<size_t>(index) >= m_document.GetObjectCount()) {
         return E_FAIL;
     }
@@ -312,10 +313,10 @@ HRESULT CHostDocument::RemoveObjectAt(LONG index)
     }
     m_document.RemoveObjectAt(index);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveObjectAt"); }
 
 HRESULT CHostDocument::RemoveObject(IEntityRecord* holder)
-{
+try {
     // A link may keep the record in the drawing.
     if (CollectPartFlagsA(holder, 1) & 0x1) {
         return S_OK;
@@ -326,25 +327,25 @@ HRESULT CHostDocument::RemoveObject(IEntityRecord* holder)
         }
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveObject"); }
 
 HRESULT CHostDocument::SetModified()
-{
+try {
     m_document.SetModifiedFlag(TRUE);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentModified::SetModified"); }
 
 HRESULT CHostDocument::IsModified(BOOL* modified)
-{
+try {
     if (modified == nullptr) {
         return E_POINTER;
     }
     *modified = m_document.IsModified();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentModified::IsModified"); }
 
 HRESULT CHostDocument::ModifyObjectAt(LONG index)
-{
+try {
     if (index < 0 || static_cast<size_t>(index) >= m_document.GetObjectCount()) {
         return E_FAIL;
     }
@@ -354,10 +355,10 @@ HRESULT CHostDocument::ModifyObjectAt(LONG index)
     }
     m_document.ModifyObjectAt(index);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::ModifyObjectAt"); }
 
 HRESULT CHostDocument::ModifyObject(IEntityRecord* holder)
-{
+try {
     // Each entry as ModifyObjectAt takes it: a locked one is left alone.
     for (size_t i = 0; i < m_document.GetObjectCount(); ++i) {
         if (m_document.GetObjectAt(i) == holder) {
@@ -365,34 +366,34 @@ HRESULT CHostDocument::ModifyObject(IEntityRecord* holder)
         }
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::ModifyObject"); }
 
 HRESULT CHostDocument::RemoveAllObjects()
-{
+try {
     while (m_document.GetObjectCount() > 0) {
         m_document.RemoveObjectAt(static_cast<int32_t>(m_document.GetObjectCount()) - 1);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveAllObjects"); }
 
 HRESULT CHostDocument::GetDocumentWord(uint32_t* word)
-{
+try {
     if (word == nullptr) {
         return E_POINTER;
     }
     *word = m_document.GetPaintingContext();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetDocumentWord"); }
 
 HRESULT CHostDocument::SetReferencePoint(IVector3* point)
-{
+try {
     if (point == nullptr) {
         return E_POINTER;
     }
     m_document.m_storedPoint.CopyFrom(point);
     m_document.m_pointSet = TRUE;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetReferencePoint"); }
 
 // The table index of an add-in command that already has an entry, or -1.
 static int32_t FindCommand(CNuvexDoc& document, IAddin* addin, LONG commandId)
@@ -410,23 +411,23 @@ static int32_t FindCommand(CNuvexDoc& document, IAddin* addin, LONG commandId)
 }
 
 HRESULT CHostDocument::AcceptCommand(IAddin* addin, LONG commandId)
-{
+try {
     const int32_t index = FindCommand(m_document, addin, commandId);
     const int32_t closed = index < 0 ? 0 : m_document.FinishCommandLevel(index);
     m_document.Output().UpdateAllViews();
     return closed == 0 ? E_FAIL : S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::AcceptCommand"); }
 
 HRESULT CHostDocument::CancelCommand(IAddin* addin, LONG commandId)
-{
+try {
     const int32_t index = FindCommand(m_document, addin, commandId);
     const int32_t closed = index < 0 ? 0 : m_document.CancelCommandLevel(index);
     m_document.Output().UpdateAllViews();
     return closed == 0 ? E_FAIL : S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::CancelCommand"); }
 
 HRESULT CHostDocument::StartAddinCommand(IAddin* addin, LONG commandId)
-{
+try {
     const int32_t index = m_document.Services().GetHostCommand(addin, static_cast<uint32_t>(commandId));
     if (index < 0) {
         return E_FAIL;
@@ -436,16 +437,16 @@ HRESULT CHostDocument::StartAddinCommand(IAddin* addin, LONG commandId)
                          (entry != nullptr && entry->toggle == 1);
     m_document.StartCommand(index, toggles ? 0 : 1);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::StartAddinCommand"); }
 
 HRESULT CHostDocument::Redraw()
-{
+try {
     m_document.Redraw();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::Redraw"); }
 
 HRESULT CHostDocument::CreateObject(CLSID classId, IID iid, void** object)
-{
+try {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -462,7 +463,7 @@ HRESULT CHostDocument::CreateObject(CLSID classId, IID iid, void** object)
         *object = nullptr;
     }
     return result;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::CreateObject"); }
 
 HRESULT CHostDocument::HasView() { return m_document.GetFirstViewPosition() != nullptr ? S_OK : E_FAIL; }
 
@@ -473,25 +474,25 @@ HRESULT CHostDocument::SetVariable(LONG index, VARIANT value) { return m_documen
 HRESULT CHostDocument::GetVariable(LONG index, VARIANT* value) { return m_document.GetVariable(index, value); }
 
 HRESULT CHostDocument::SetVariableByName(const char* name, VARIANT value)
-{
+try {
     if (name == nullptr) {
         return E_FAIL;
     }
     const int32_t index = m_document.Services().FindVariable(name);
     return index < 0 ? E_FAIL : m_document.SetVariable(index, value);
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetVariableByName"); }
 
 HRESULT CHostDocument::GetVariableByName(const char* name, VARIANT* value)
-{
+try {
     if (name == nullptr) {
         return E_FAIL;
     }
     const int32_t index = m_document.Services().FindVariable(name);
     return index < 0 ? E_FAIL : m_document.GetVariable(index, value);
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetVariableByName"); }
 
 HRESULT CHostDocument::GetRootSelection(ISelectionSet* set)
-{
+try {
     if (set == nullptr) {
         return E_POINTER;
     }
@@ -502,10 +503,10 @@ HRESULT CHostDocument::GetRootSelection(ISelectionSet* set)
         }
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetRootSelection"); }
 
 HRESULT CHostDocument::PickAtRoot(void* picked)
-{
+try {
     const uint32_t rootWord = m_document.Level(0).inputKinds[static_cast<size_t>(ModifierTable::Plain)];
     if (m_document.GetCurrentLevel() != 0 || (rootWord & kInputPick) == 0 || HasView() != S_OK) {
         return S_OK;
@@ -515,10 +516,10 @@ HRESULT CHostDocument::PickAtRoot(void* picked)
     m_document.EndCommandLevel(command_event::kPickB, state, TRUE);
     m_document.Redraw();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::PickAtRoot"); }
 
 HRESULT CHostDocument::CreateNamedCollection(const char* name, ICollectionC** collection)
-{
+try {
     if (collection == nullptr) {
         return E_POINTER;
     }
@@ -531,10 +532,10 @@ HRESULT CHostDocument::CreateNamedCollection(const char* name, ICollectionC** co
     }
     *collection = new CCollectionC(candidate.c_str());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::CreateNamedCollection"); }
 
 HRESULT CHostDocument::FindNamedCollection(const char* name, ICollectionC** collection)
-{
+try {
     if (collection == nullptr) {
         return E_POINTER;
     }
@@ -558,27 +559,27 @@ HRESULT CHostDocument::FindNamedCollection(const char* name, ICollectionC** coll
         }
     }
     return E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::FindNamedCollection"); }
 
 HRESULT CHostDocument::SetCoordinateSystem(ICoordinateSystem* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
     return m_document.UserFrame().CopyFrom(source);
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetCoordinateSystem"); }
 
 HRESULT CHostDocument::GetCoordinateSystem(ICoordinateSystem* target)
-{
+try {
     if (target == nullptr) {
         return E_POINTER;
     }
     target->CopyFrom(&m_document.UserFrame());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetCoordinateSystem"); }
 
 HRESULT CHostDocument::SetWorkPlane(IPlane* plane)
-{
+try {
     if (plane == nullptr) {
         return E_POINTER;
     }
@@ -614,10 +615,10 @@ HRESULT CHostDocument::SetWorkPlane(IPlane* plane)
     frame.SetZAxis(&normal);
     frame.SetXAxis(&xAxis);
     return m_document.UserFrame().CopyFrom(&frame);
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetWorkPlane"); }
 
 HRESULT CHostDocument::GetWorkPlane(IPlaneEx* target)
-{
+try {
     if (target == nullptr) {
         return E_POINTER;
     }
@@ -627,19 +628,19 @@ HRESULT CHostDocument::GetWorkPlane(IPlaneEx* target)
     target->SetOrigin(&origin);
     target->SetNormal(&normal);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetWorkPlane"); }
 
 HRESULT CHostDocument::GetAttributes(IAttributeSet** set)
-{
+try {
     if (set == nullptr) {
         return E_POINTER;
     }
     *set = &m_document.CurrentAttributes();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetAttributes"); }
 
 HRESULT CHostDocument::SetAttributes(IAttributeSet* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -661,19 +662,19 @@ HRESULT CHostDocument::SetAttributes(IAttributeSet* source)
     }
     m_document.BroadcastChangeEvent();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetAttributes"); }
 
 HRESULT CHostDocument::GetSettings(ICollectionB** settings)
-{
+try {
     if (settings == nullptr) {
         return E_POINTER;
     }
     *settings = &m_document.CurrentColour();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetSettings"); }
 
 HRESULT CHostDocument::SetSettings(ICollectionB* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -687,19 +688,19 @@ HRESULT CHostDocument::SetSettings(ICollectionB* source)
     }
     m_document.BroadcastChangeEvent();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::SetSettings"); }
 
 HRESULT CHostDocument::GetTemporaryCount(LONG* count)
-{
+try {
     if (count == nullptr) {
         return E_POINTER;
     }
     *count = static_cast<LONG>(m_document.CommandObjects().size());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetTemporaryCount"); }
 
 HRESULT CHostDocument::GetTemporary(LONG index, IUnknown** object)
-{
+try {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -709,10 +710,10 @@ HRESULT CHostDocument::GetTemporary(LONG index, IUnknown** object)
     }
     *object = m_document.CommandObjects()[static_cast<size_t>(index)].object.Get();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetTemporary"); }
 
 HRESULT CHostDocument::AddTemporary(IUnknown* object, LONG byLevel, LONG byOwner, uint32_t ownerKey)
-{
+try {
     if (object == nullptr) {
         return E_FAIL;
     }
@@ -722,58 +723,58 @@ HRESULT CHostDocument::AddTemporary(IUnknown* object, LONG byLevel, LONG byOwner
     // entry beside it.
     m_document.AddCommandObject(object, level, owner);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::AddTemporary"); }
 
 HRESULT CHostDocument::RemoveTemporaryAt(LONG index)
-{
+try {
     auto& list = m_document.CommandObjects();
     if (index >= 0 && static_cast<size_t>(index) < list.size()) {
         list.erase(list.begin() + index);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveTemporaryAt"); }
 
 HRESULT CHostDocument::RemoveTemporary(IUnknown* object)
-{
+try {
     auto& list = m_document.CommandObjects();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [object](const CommandObjectEntry& e) { return e.object.Get() == object; }),
                list.end());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveTemporary"); }
 
 HRESULT CHostDocument::RemoveTemporaries(LONG byLevel, LONG byOwner, uint32_t ownerKey)
-{
+try {
     m_document.RemoveCommandObjects(byLevel != 0 ? CNuvexDoc::OfCommand::Current : CNuvexDoc::OfCommand::Any,
                                     byOwner != 0 ? CNuvexDoc::OfOwner::Key : CNuvexDoc::OfOwner::Any, ownerKey);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::RemoveTemporaries"); }
 
 HRESULT CHostDocument::ClearTemporaries()
-{
+try {
     std::vector<CommandObjectEntry> released;
     released.swap(m_document.CommandObjects());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::ClearTemporaries"); }
 
 HRESULT CHostDocument::GetAddinConnectionPoint(IAddin* addin, IConnectionPoint** point)
-{
+try {
     if (point == nullptr) {
         return E_POINTER;
     }
     return m_document.Output().GetAddinConnectionPoint(addin, point);
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetAddinConnectionPoint"); }
 
 HRESULT CHostDocument::GetEventConnectionPoint(IConnectionPoint** point)
-{
+try {
     if (point == nullptr) {
         return E_POINTER;
     }
     return m_document.Output().GetEventConnectionPoint(point);
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetEventConnectionPoint"); }
 
 HRESULT CHostDocument::GetFirstView(IHostView** view)
-{
+try {
     if (view == nullptr) {
         return E_POINTER;
     }
@@ -781,31 +782,31 @@ HRESULT CHostDocument::GetFirstView(IHostView** view)
         *view = first->GetHostView();
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetFirstView"); }
 
 HRESULT CHostDocument::GetApplication(IHostApplication** application)
-{
+try {
     if (application == nullptr) {
         return E_POINTER;
     }
     *application = m_document.Services().GetHostApplication();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetApplication"); }
 
 HRESULT CHostDocument::GetFileIndexOf(IUnknown* object, int32_t* fileIndex)
-{
+try {
     if (fileIndex == nullptr) {
         return E_POINTER;
     }
     *fileIndex = m_document.FileIndexOfObject(object);
     return *fileIndex < 0 ? E_FAIL : S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentFileIndex::GetFileIndexOf"); }
 
 HRESULT CHostDocument::GetObjectByFileIndex(int32_t fileIndex, IUnknown** object)
-{
+try {
     if (object == nullptr) {
         return E_POINTER;
     }
     *object = m_document.ObjectOfFileIndex(fileIndex);
     return *object == nullptr ? E_FAIL : S_OK;
-}
+} catch (...) { return TranslateCurrentException("IHostDocument::GetObjectByFileIndex"); }
