@@ -115,4 +115,47 @@ void Repaint(HWND hwnd)
     UpdateWindow(hwnd);
 }
 
+std::optional<LRESULT> HandleTextAndFont(HWND hwnd, HFONT& font, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SETFONT:
+        font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0) {
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
+    case WM_SETTEXT: {
+        const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
+    default: return std::nullopt;
+    }
+}
+
+LRESULT ImageOf(const ControlImages& images, WPARAM kind)
+{
+    if (kind == IMAGE_BITMAP) {
+        return reinterpret_cast<LRESULT>(images.bitmap);
+    }
+    if (kind == IMAGE_ICON) {
+        return reinterpret_cast<LRESULT>(images.icon);
+    }
+    return 0;
+}
+
+std::optional<LRESULT> ReplaceImage(ControlImages& images, WPARAM kind, LPARAM image)
+{
+    const LRESULT previous = ImageOf(images, kind);
+    if (kind == IMAGE_BITMAP) {
+        images.bitmap = reinterpret_cast<HBITMAP>(image);
+    } else if (kind == IMAGE_ICON) {
+        images.icon = reinterpret_cast<HICON>(image);
+    } else {
+        return std::nullopt;
+    }
+    return previous;
+}
+
 } // namespace nuvex::controls

@@ -169,6 +169,24 @@ void SendDrawItem(HWND hwnd, UINT controlType, UINT item, UINT action, UINT stat
 // Redraws the whole control now (invalidate and update).
 void Repaint(HWND hwnd);
 
+// WM_SETFONT, WM_GETFONT and WM_SETTEXT of a control that draws its own
+// text in `font`: the font is kept (the control redrawn when the message
+// asks), the text set and the control redrawn. No answer for any other
+// message.
+std::optional<LRESULT> HandleTextAndFont(HWND hwnd, HFONT& font, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The bitmap and icon a button or static shows.
+struct ControlImages {
+    HBITMAP bitmap = nullptr;
+    HICON icon = nullptr;
+};
+// The answer to BM_GETIMAGE/STM_GETIMAGE: the image of `kind` (IMAGE_BITMAP
+// or IMAGE_ICON), 0 for any other kind.
+LRESULT ImageOf(const ControlImages& images, WPARAM kind);
+// BM_SETIMAGE/STM_SETIMAGE: puts `image` in the place of `kind` and answers
+// the image it replaces; no answer (and nothing changed) for any other kind.
+std::optional<LRESULT> ReplaceImage(ControlImages& images, WPARAM kind, LPARAM image);
+
 // Class registration: each control's file offers one of these; the window
 // system runs them all for every fresh instance.
 void RegisterButtonClass();
