@@ -1,6 +1,8 @@
 // Notifications, colours, fonts and drawing helpers shared by the controls.
 #include "platform/controls/control_support.h"
 
+#include <cctype>
+
 namespace nuvex::controls {
 
 HWND NotifyTarget(HWND hwnd)
@@ -72,6 +74,19 @@ FontMetrics MeasureFont(HFONT font)
         m.averageWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : m.averageWidth;
     }
     return m;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 int TextWidth(HFONT font, const char* text, int length)

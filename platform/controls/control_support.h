@@ -128,6 +128,11 @@ struct FontMetrics {
     int ascent = 10;
 };
 FontMetrics MeasureFont(HFONT font);
+// Orders two item texts as the list and tree controls sort and search them:
+// letter by letter with case folded, a text before the longer ones it
+// starts; <0, 0 or >0.
+int CompareNoCase(const std::string& a, const std::string& b);
+
 // Width of `text` in `font` on a screen DC.
 int TextWidth(HFONT font, const char* text, int length);
 
