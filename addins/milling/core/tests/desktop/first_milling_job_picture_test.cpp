@@ -5,8 +5,9 @@
 // (Ok), the pocket command with a box picked round the pocket's boundary
 // and islands in the view, the pocket accepted (Ok), the toolpath drawn in
 // the view, and the document window's "Workshop" features tree and NC code
-// pane beside the drawing. Each page is compared from the X root window's
-// pixels with its reviewed picture; the first is also the README's.
+// pane beside the drawing, and the NC code pane scrolled to the end of its
+// program. Each is compared from the X root window's pixels with its
+// reviewed picture; the first is also the README's.
 // Skipped without Xvfb.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,6 +64,9 @@ constexpr double kPocketBoxLeft = 17.0;
 constexpr double kPocketBoxBottom = 10.0;
 constexpr double kPocketBoxRight = 104.0;
 constexpr double kPocketBoxTop = 70.0;
+// The last block of the pocket's program, which the NC code pane shows once
+// it has filled.
+constexpr char kProgramEnd[] = "\nM30";
 // Where the pointer rests: this far from the view's top right corner, off
 // every curve of the part.
 constexpr int kRestFromCorner = 60;
@@ -107,6 +112,23 @@ HWND NcCodeText(HWND root)
         },
         reinterpret_cast<LPARAM>(&text));
     return text;
+}
+
+// Whether the NC code pane below `root` has filled to the end of the
+// program: its text ends with the program's end block.
+bool NcProgramShownWhole(HWND root)
+{
+    HWND text = NcCodeText(root);
+    if (text == nullptr) {
+        return false;
+    }
+    std::string all(static_cast<size_t>(::SendMessageA(text, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+    all.resize(static_cast<size_t>(::GetWindowTextA(text, all.data(), static_cast<int>(all.size()))));
+    while (!all.empty() && (all.back() == '\r' || all.back() == '\n')) {
+        all.pop_back();
+    }
+    return all.size() >= std::strlen(kProgramEnd) &&
+           all.compare(all.size() - std::strlen(kProgramEnd), std::string::npos, kProgramEnd) == 0;
 }
 
 TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOnTheScreen)
@@ -194,11 +216,7 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOn
                                ::MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
                                pointer.Click(top, Centre(onScreen));
                            },
-                           [&] {
-                               HWND text = NcCodeText(top);
-                               return tabs != nullptr && chosenTab() && text != nullptr &&
-                                      ::SendMessageA(text, WM_GETTEXTLENGTH, 0, 0) > 0;
-                           }};
+                           [&] { return tabs != nullptr && chosenTab() && NcProgramShownWhole(top); }};
     };
     // Every window drawn again, after which none paints on its own.
     const DesktopStep atRest{"the windows drawn again come to rest",
@@ -233,6 +251,20 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOn
         choosePage("NC code"),
         atRest,
         session.ScreenStep("addins/milling/core/tests/pictures/first_milling_job_nc_code.png"),
+        // The program is longer than the pane: scrolled down until its last
+        // line is the pane's last whole row (to the bottom, which leaves the
+        // last line at the top, a page up and a line down), the last line
+        // shows inside the pane's box and nothing below it.
+        {"the NC code pane scrolled until its last line is at the bottom",
+         [&] {
+             HWND text = NcCodeText(top);
+             ::SendMessageA(text, WM_VSCROLL, SB_BOTTOM, 0);
+             ::SendMessageA(text, WM_VSCROLL, SB_PAGEUP, 0);
+             ::SendMessageA(text, WM_VSCROLL, SB_LINEDOWN, 0);
+         },
+         [&] { return ::SendMessageA(NcCodeText(top), EM_GETFIRSTVISIBLELINE, 0, 0) > 0; }},
+        atRest,
+        session.ScreenStep("addins/milling/core/tests/pictures/first_milling_job_nc_code_end.png"),
     };
     DesktopStepRunner runner(
         std::move(steps),
