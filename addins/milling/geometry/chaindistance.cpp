@@ -1,5 +1,5 @@
 // CChainDistance: distances from points to a chain, nearest first through a
-// tree of boxes. Conventions: see offsetfilter.h.
+// tree of boxes. Conventions: see chaindistance.h.
 //
 // The tree's leaves hold a few consecutive segments of the chain, each
 // inner node two neighbouring nodes of the level below; every node holds
@@ -11,7 +11,7 @@
 // so neither is farther than any of them, and the tests on the segments
 // themselves are the same as a scan over all of them would make: the
 // answers do not depend on the tree.
-#include "addins/milling/geometry/offsetfilter.h"
+#include "addins/milling/geometry/chaindistance.h"
 
 #include <algorithm>
 #include <array>
