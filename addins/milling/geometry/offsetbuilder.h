@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addins/milling/geometry/curvelist.h"
+#include "addins/milling/geometry/runboxtree.h"
 
 namespace offsetwalk {
 
@@ -122,7 +123,8 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<Record> m_records;
     std::unique_ptr<CArcSegment2D> m_startCap;
-    std::unique_ptr<CSegmentGrid> m_grid;
+    // The pieces' boxes as the crossing search began, for its candidates.
+    std::unique_ptr<CRunBoxTree> m_boxes;
     std::vector<int> m_found;
     bool m_removedLast = false;
     mutable int m_firstAliveFrom = 0;
