@@ -405,6 +405,45 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
     return best;
 }
 
+double CChainDistance::DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
+                                               std::vector<Near>& out, const std::vector<int>& segments,
+                                               int from) const
+{
+    out.clear();
+    double best = std::numeric_limits<double>::infinity();
+    // As the search: the segments round `from` first, where a point that
+    // comes too near mostly meets its nearer segment.
+    constexpr int kAround = 6;
+    auto visit = [&](int k) {
+        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
+        if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
+            return false;
+        const CPoint2D q = NearestOnSegment(segment, p);
+        const double distance = (q - p).Length();
+        best = std::min(best, distance);
+        if (best < enough)
+            return true;
+        out.push_back({k, q, distance});
+        return false;
+    };
+    auto around = [&](int k) { return from >= 0 && k >= from - kAround && k <= from + kAround; };
+    bool nearer = false;
+    for (const int k : segments)
+        if (around(k) && visit(k)) {
+            nearer = true;
+            break;
+        }
+    if (!nearer)
+        for (const int k : segments)
+            if (!around(k) && visit(k))
+                break;
+    if (best < enough)
+        out.clear();
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const Near& near) { return near.distance > best + slack; }),
+              out.end());
+    return best;
+}
+
 void CChainDistance::Nearest(const CPoint2D& p, double reach, std::vector<Near>& out) const
 {
     out.clear();

@@ -44,6 +44,13 @@ public:
     // `enough` mostly lie among them, and then no more is searched.
     double DistanceAndNearest(const CPoint2D& p, double limit, double enough, double slack,
                               std::vector<Near>& out, int from = -1) const;
+    // DistanceAndNearest among the given segments only: those Within a box
+    // that holds p by a reach of at least limit + 2 slack, for a point no
+    // farther from the chain than limit (up to rounding). The answer is the
+    // same as the search's: the least distance when it is not below
+    // `enough`, and the same segments in out (in another order).
+    double DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
+                                   std::vector<Near>& out, const std::vector<int>& segments, int from) const;
     // True when some point of the chain lies nearer to p than threshold;
     // stops at the first such segment.
     bool IsNearer(const CPoint2D& p, double threshold) const;

@@ -16,6 +16,8 @@ CFilteringOffset::CFilteringOffset(const CCurveList& chain, int side, PairSearch
       m_near(near ? *near : *m_ownNear)
 {
     const double tol = g_geometryTolerance;
+    if (m_count > 0)
+        m_meanSegmentLength = chain.GetLength() / m_count;
     for (int v = m_closed ? 0 : 1; v < m_count; ++v) {
         const CSegment2D& h = *chain.segments[static_cast<size_t>(v == 0 ? m_count - 1 : v - 1)];
         const CSegment2D& i = *chain.segments[static_cast<size_t>(v)];

@@ -13,6 +13,12 @@ namespace offsetfilter {
 
 namespace {
 
+// A candidate's portions share one search of the chain's tree for the
+// segments near the candidate when there are at most this many: each
+// portion then tests them all, which costs less than a search of its own
+// only while they are few (short candidates, short distances).
+constexpr size_t kSharedSearchMost = 24;
+
 // Orders splits (each of a candidate below n) by candidate, then along:
 // `order` receives their indices in that order, and candidate k's are
 // order[cursor[k - 1]] .. order[cursor[k] - 1] (from 0 for the first).
@@ -127,6 +133,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
     for (int k = 0; k < n; ++k) {
         CSegment2D& candidate = *candidates[k];
         const double length = Length(candidate);
+        bool searched = false;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
                             static_cast<const CArcSegment2D&>(candidate).IsFullCircle();
         const size_t firstCut = k == 0 ? 0 : static_cast<size_t>(m_splitCursor[static_cast<size_t>(k) - 1]);
@@ -156,6 +163,13 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         } else {
             bounds.back() = {length, candidate.GetEndPoint(), bounds.back().other};
         }
+        // The chain's segments near enough to any point of the candidate to
+        // matter to its portions' distance tests, found in one search where
+        // several portions share it and few segments are expected: the
+        // candidate and the distance on either side span few of the chain's
+        // segments.
+        const bool shared = bounds.size() > 2 &&
+                            length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
         for (size_t b = 0; b + 1 < bounds.size(); ++b) {
             // Slivers shorter than the chaining tolerance are kept: where
             // several candidates cross close together the outline can run
@@ -178,7 +192,15 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             const CPoint2D m = PointAlong(candidate, middle);
             // Most portions that come too near do so beside the segments
             // round the one they come from: the search looks there first.
-            const double dm = m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
+            if (shared && !searched) {
+                m_near.Within(IntersectionBox(candidate, kClosedSegment), distance + 2.0 * slack, m_candidateNear);
+                searched = true;
+            }
+            const double dm =
+                shared && m_candidateNear.size() <= kSharedSearchMost
+                    ? m_near.DistanceAndNearestAmong(m, distance, distance - slack, slack, m_nearby, m_candidateNear,
+                                                     near)
+                    : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
             if (dm < distance - slack || !OnOffsetSide(m, dm, slack))
                 continue;
             ++keptCount;
