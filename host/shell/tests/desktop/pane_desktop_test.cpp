@@ -22,17 +22,16 @@
 #include "host/view/view_commands.h"
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/module.h"
 #include "platform/user/inspect.h"
 
 namespace {
 
-using nuvex::testing::FindProgram;
+using nuvex::testing::DesktopSession;
 using nuvex::testing::Pointer;
 using nuvex::testing::PumpMessagesUntil;
-using nuvex::testing::VirtualServer;
 
 constexpr int kWaitMs = 5000;
 constexpr UINT_PTR kPumpTimer = 1;
@@ -79,22 +78,12 @@ class PaneDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string program = FindProgram("Xvfb");
-        if (program.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                            "the desktop pane test needs a virtual X server";
-        }
+        desktop = std::make_unique<DesktopSession>(1024, 768);
+        START_DESKTOP(*desktop);
         config = std::make_unique<ScopedConfigDir>();
-        server = std::make_unique<VirtualServer>(program);
-        const std::string display = server->Start();
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("NUVEX_DISPLAY", "sdl", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ResetWindowSystem(1024, 768);
-        ASSERT_TRUE(StartSdlDisplay());
-        started = true;
-        pointer = std::make_unique<Pointer>(display);
+        ASSERT_TRUE(desktop->StartBackEnd());
+        pointer = &desktop->Input();
         file = ::testing::TempDir() + "/pane_desktop.nvx";
         ASSERT_TRUE(WriteFixtureDrawing(file));
     }
@@ -109,13 +98,8 @@ protected:
         if (addin != nullptr) {
             addin->Release();
         }
-        pointer.reset();
-        if (started) {
-            StopSdlDisplay();
-            ResetWindowSystem();
-        }
-        setenv("NUVEX_DISPLAY", "headless", 1);
-        server.reset();
+        pointer = nullptr;
+        desktop.reset();
         config.reset();
         if (!file.empty()) {
             std::filesystem::remove(file);
@@ -207,9 +191,9 @@ protected:
         return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
 
+    std::unique_ptr<DesktopSession> desktop;
     std::unique_ptr<ScopedConfigDir> config;
-    std::unique_ptr<VirtualServer> server;
-    std::unique_ptr<Pointer> pointer;
+    Pointer* pointer = nullptr;
     PaneDesktopServices services;
     DesktopOutput output;
     std::unique_ptr<CHostApplication> application;
@@ -218,7 +202,6 @@ protected:
     IAddin* addin = nullptr;
     PaneTestLogFunction log = nullptr;
     std::string file;
-    bool started = false;
 };
 
 TEST_F(PaneDesktopTest, APersonUsesTheAddinsPanesInADockingBar)

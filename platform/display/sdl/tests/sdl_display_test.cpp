@@ -1,4 +1,4 @@
-// The sdl back-end on a virtual X server started by the test: a frame
+// The sdl back-end on the desktop fixture's virtual X server: a frame
 // window with a menu shows, a click through the X server opens the menu,
 // a second click chooses its first item, and screenshots are taken; the
 // X server's buttons, wheel and keys arrive as messages, and a terminate
@@ -18,7 +18,7 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdipng.h"
 #include "platform/user/display_backend.h"
@@ -33,9 +33,8 @@
 namespace {
 
 using nuvex::testing::FindPopupMenuWindow;
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
 
 int g_command = 0;
 
@@ -50,18 +49,9 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the sdl back-end smoke test needs a virtual X server";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = FrameProc;
@@ -81,7 +71,7 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
     // A timer keeps every wait short, so the test cannot hang.
     SetTimer(frame, 1, 100, nullptr);
 
-    Pointer pointer(display);
+    Pointer& pointer = session.Input();
     RECT barItem{};
     ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &barItem));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -168,9 +158,6 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
         DeleteObject(image);
         std::filesystem::remove(shot);
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 // Every kind of input the X server's pointer and keyboard give arrives as
@@ -194,18 +181,9 @@ LRESULT InputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the sdl back-end input test needs a virtual X server";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = InputProc;
@@ -220,7 +198,7 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     ASSERT_TRUE(SdlWaitUntilShown(frame, 5000));
     SetTimer(frame, 1, 100, nullptr);
 
-    Pointer pointer(display);
+    Pointer& pointer = session.Input();
     const POINT inside{350, 250};
     pointer.Click(frame, inside, 3);
     pointer.Click(frame, inside, 2);
@@ -243,7 +221,7 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
         }
     }
     EXPECT_EQ(g_input, expected) << (pointer.ThroughX() ? "X test extension" : "SDL events");
-    StopSdlDisplay();
+    session.StopBackEnd();
 
     // A terminate signal still ends a program showing windows.
     const pid_t child = fork();
@@ -256,23 +234,13 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program outlived SIGTERM";
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package)";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
     HWND frame = CreateWindowExA(0, "Static", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 400, 300, nullptr,
                                  nullptr, nullptr, nullptr);
     HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "popup", WS_POPUP | WS_BORDER | WS_VISIBLE, 150, 120,
@@ -308,9 +276,6 @@ TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
     EXPECT_NE(errors.find("X error"), std::string::npos) << errors;
     EXPECT_TRUE(SdlWaitUntilShown(frame, 5000)) << "the frame is gone from the X server";
     DestroyWindow(frame);
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 } // namespace

@@ -27,19 +27,10 @@
 
 namespace {
 
-constexpr UINT kZoomAllCommand = 32777;
 constexpr int kWidth = 900;
 constexpr int kHeight = 640;
 // More paints than this while idle is taken as painting forever.
 constexpr int kEndlessPaints = 500;
-
-// The box round the sample part's pocket (model coordinates): its boundary
-// and both islands lie inside, the plate's outline outside.
-constexpr int kZBottom = 201;
-constexpr double kPocketBoxLeft = 17.0;
-constexpr double kPocketBoxBottom = 10.0;
-constexpr double kPocketBoxRight = 104.0;
-constexpr double kPocketBoxTop = 70.0;
 
 // Messages dispatched until the queue is empty, at most kEndlessPaints
 // paints: the WM_PAINTs dispatched.
@@ -53,17 +44,6 @@ int PaintsUntilIdle()
         ::DispatchMessageA(&msg);
     }
     return paints;
-}
-
-// A left click of the view at the model point (x, y).
-void ClickAt(CNuvexView& view, double x, double y)
-{
-    const POINT client = view.Transform().ClientPointOf(view.Transform().ViewPointOf(CVector3(x, y, 0.0)));
-    const LPARAM at = MAKELPARAM(client.x, client.y);
-    view.SendMessage(WM_MOUSEMOVE, 0, at);
-    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    view.SendMessage(WM_LBUTTONUP, 0, at);
-    PumpUntilIdle();
 }
 
 // Clicks the page tab named `page` of a visible tab control below `root`;
@@ -120,9 +100,8 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
     ASSERT_NE(frame, nullptr);
-    const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-    ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
-    IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
+    IAddin* addin = StrimoAddin(app);
+    ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
     frame->ShowWindow(SW_RESTORE);
     frame->SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     frame->RecalcLayout();
@@ -137,12 +116,7 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
     frame->SendMessage(WM_COMMAND, kZoomAllCommand, 0);
     IdleUpdate(*frame);
 
-    auto run = [&](long command) {
-        const int index = app.FindHostCommand(addin, command);
-        ASSERT_GE(index, 0) << command;
-        frame->SendMessage(WM_COMMAND, kFirstHostCommandId + static_cast<UINT>(index), 0);
-        IdleUpdate(*frame);
-    };
+    auto run = [&](long command) { ASSERT_TRUE(RunStrimoCommand(app, *frame, addin, command)); };
     // Ok of the operation's panel adds the operation.
     run(kCommandAddOperation);
     ASSERT_TRUE(document->IsCommandActive());
@@ -152,14 +126,7 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
     // The pocket: a box picked round it computes the toolpath; Ok accepts.
     run(kCommandPocketMilling);
     ASSERT_TRUE(document->IsCommandActive());
-    // The pocket's depth, typed into Z Bottom before the pick reads it.
-    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
-    ASSERT_NE(depth, nullptr);
-    ::SetWindowTextA(depth, "-5");
-    ClickAt(*view, kPocketBoxLeft, kPocketBoxTop);
-    ClickAt(*view, kPocketBoxRight, kPocketBoxBottom);
-    frame->SendMessage(WM_COMMAND, IDOK, 0);
-    IdleUpdate(*frame);
+    ASSERT_TRUE(PocketTheSamplePart(*frame, *view));
     EXPECT_FALSE(document->IsCommandActive());
 
     // The pointer rests beside the part.
