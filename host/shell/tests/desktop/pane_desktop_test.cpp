@@ -33,7 +33,9 @@ using nuvex::testing::DesktopSession;
 using nuvex::testing::Pointer;
 using nuvex::testing::PumpMessagesUntil;
 
-constexpr int kWaitMs = 5000;
+// Generous for a loaded machine: every wait ends as soon as the program
+// shows the step done; this only ends a hung run.
+constexpr int kWaitMs = 20000;
 constexpr UINT_PTR kPumpTimer = 1;
 
 std::string AddinPath() { return std::string(NUVEX_PANE_TEST_ADDIN_DIR) + "/panetest.so"; }

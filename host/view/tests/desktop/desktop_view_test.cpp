@@ -27,7 +27,9 @@ using nuvex::testing::Pointer;
 using nuvex::testing::PumpMessagesUntil;
 
 constexpr double kTolerance = 1e-6;
-constexpr int kWaitMs = 5000;
+// Generous for a loaded machine: every wait ends as soon as the program
+// shows the step done; this only ends a hung run.
+constexpr int kWaitMs = 20000;
 constexpr UINT_PTR kPumpTimer = 1;
 // The view's background, white.
 constexpr uint32_t kBackground = 0xFFFFFF;

@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "platform/display/sdl/sdl_display.h"
-#include "platform/gdi/gdipng.h"
 #include "platform/user/inspect.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/winuser.h"
@@ -191,17 +189,6 @@ void DesktopSession::StopBackEnd()
     m_backEnd = false;
     StopSdlDisplay();
     ResetWindowSystem();
-}
-
-void DesktopSession::SaveScreenshot(const std::string& name) const
-{
-    const ScreenImage image = Screen();
-    const std::string path = ::testing::TempDir() + name + "-" + std::to_string(getpid()) + ".png";
-    if (!image.Empty() && SavePngSurface(image.Surface(), path.c_str(), PngAlpha::Opaque) != FALSE) {
-        std::printf("what the screen showed: %s\n", path.c_str());
-    } else {
-        std::printf("the screen could not be saved to %s\n", path.c_str());
-    }
 }
 
 // The window manager has taken the screen when the root window names its

@@ -69,9 +69,8 @@ public:
     // Starts the X server and, when asked, the window manager (waiting until
     // it has taken the screen), points DISPLAY there with the sdl back-end
     // chosen, makes a fresh HOME and a fresh window system of the screen's
-    // size. False with the reason in `why` when a
-    // program is missing (ProgramMissing: the test then skips) or did not
-    // start.
+    // size. False with the reason in `why` when a program is missing
+    // (ProgramMissing: the test then skips) or did not start.
     bool Start(std::string* why);
     bool ProgramMissing() const { return m_programMissing; }
     // Starts the sdl back-end on the session's server (after the program
@@ -102,10 +101,6 @@ public:
     // A step that waits until the screen matches the reference picture, and
     // then checks it once more (writing the picture when it fails).
     DesktopStep ScreenStep(const std::string& reference);
-    // For a step that timed out: writes what the X server shows to the
-    // test's temporary folder as <name>-<process>.png and prints where, for
-    // the person reading the failure.
-    void SaveScreenshot(const std::string& name) const;
 
 private:
     bool WaitForWindowManager();
