@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/gdi/gdipng.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/inspect.h"
+#include "platform/user/tests/message_recorder.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
 
@@ -35,6 +37,8 @@ namespace {
 using nuvex::testing::FindPopupMenuWindow;
 using nuvex::testing::Pointer;
 using nuvex::testing::DesktopSession;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::MessageRecorder;
 
 int g_command = 0;
 
@@ -161,22 +165,39 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
 }
 
 // Every kind of input the X server's pointer and keyboard give arrives as
-// the window system's messages.
-std::vector<std::string> g_input;
+// the window system's messages; the window takes them without the default
+// handling.
+constexpr UINT kInputMessages[] = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP,
+                                   WM_MOUSEWHEEL,  WM_KEYDOWN,   WM_KEYUP,       WM_CHAR};
 
 LRESULT InputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_RBUTTONDOWN: g_input.push_back("right down"); return 0;
-    case WM_RBUTTONUP: g_input.push_back("right up"); return 0;
-    case WM_MBUTTONDOWN: g_input.push_back("middle down"); return 0;
-    case WM_MBUTTONUP: g_input.push_back("middle up"); return 0;
-    case WM_MOUSEWHEEL: g_input.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(wParam)))); return 0;
-    case WM_KEYDOWN: g_input.push_back("key down " + std::to_string(wParam)); return 0;
-    case WM_KEYUP: g_input.push_back("key up " + std::to_string(wParam)); return 0;
-    case WM_CHAR: g_input.push_back("char " + std::to_string(wParam)); return 0;
-    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+    for (UINT input : kInputMessages)
+        if (msg == input)
+            return 0;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The input the recorder saw, one line a message.
+std::vector<std::string> InputLines(const MessageRecorder& recorder)
+{
+    std::vector<std::string> lines;
+    for (const Delivered& d : recorder.Log()) {
+        if (d.delivery == MessageDelivery::Default)
+            continue;
+        switch (d.message) {
+        case WM_RBUTTONDOWN: lines.push_back("right down"); break;
+        case WM_RBUTTONUP: lines.push_back("right up"); break;
+        case WM_MBUTTONDOWN: lines.push_back("middle down"); break;
+        case WM_MBUTTONUP: lines.push_back("middle up"); break;
+        case WM_MOUSEWHEEL: lines.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(d.wParam)))); break;
+        case WM_KEYDOWN: lines.push_back("key down " + std::to_string(d.wParam)); break;
+        case WM_KEYUP: lines.push_back("key up " + std::to_string(d.wParam)); break;
+        case WM_CHAR: lines.push_back("char " + std::to_string(d.wParam)); break;
+        default: break;
+        }
     }
+    return lines;
 }
 
 TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
@@ -198,6 +219,9 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     ASSERT_TRUE(SdlWaitUntilShown(frame, 5000));
     SetTimer(frame, 1, 100, nullptr);
 
+    MessageRecorder recorder;
+    recorder.Only(std::vector<UINT>(std::begin(kInputMessages), std::end(kInputMessages)));
+    recorder.Attach();
     Pointer& pointer = session.Input();
     const POINT inside{350, 250};
     pointer.Click(frame, inside, 3);
@@ -211,7 +235,7 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
                                             "wheel -120", "wheel -120", "key down 65", "char 97", "key up 65",
                                             "key down 13", "char 13", "key up 13"};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_input.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    while (InputLines(recorder).size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         MSG msg{};
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
             TranslateMessage(&msg);
@@ -220,7 +244,7 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
             WaitMessage();
         }
     }
-    EXPECT_EQ(g_input, expected) << (pointer.ThroughX() ? "X test extension" : "SDL events");
+    EXPECT_EQ(InputLines(recorder), expected) << (pointer.ThroughX() ? "X test extension" : "SDL events");
     session.StopBackEnd();
 
     // A terminate signal still ends a program showing windows.
