@@ -32,7 +32,7 @@ TEST_F(FeatureCommandTest, TheAcceptedPocketSavesAsAnNcProgram)
     ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
     const std::string path = m_folder.Path() + "/pocket.nc";
     const NcFileResult saved = SaveNcProgram(*job, path);
-    ASSERT_EQ(saved.status, NcFileStatus::Ok);
+    ASSERT_EQ(saved.Code(), std::nullopt);
     EXPECT_GT(saved.linesRead, 10);
 }
 
@@ -282,7 +282,7 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     EXPECT_GE(cutting, 8u) << "four sides and four corners";
 
     const std::string path = m_folder.Path() + "/pocket_and_contour.nc";
-    ASSERT_EQ(SaveNcProgram(*job, path).status, NcFileStatus::Ok);
+    ASSERT_EQ(SaveNcProgram(*job, path).Code(), std::nullopt);
     // The program is the pocket's blocks without its program end, then the
     // contour's, numbered on from the pocket's.
     std::vector<std::string> pocketLines;
