@@ -6,7 +6,9 @@
 // person's steps: restore and maximise by the caption button, move by the
 // caption and resize by an edge (the X server's window follows), the wheel
 // over the view after a click elsewhere, arrows and Esc in an open list
-// (Esc closes the list, not the dialog). Skipped without Xvfb or openbox.
+// (Esc closes the list, not the dialog), F1 and Help > Help Topics each
+// asking for the program's help page, which is there. Skipped without Xvfb
+// or openbox.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/menulook/new_menu_bar.h"
+#include "host/shell/help_router.h"
 #include "host/shell/main_frame.h"
 #include "host/shell/mpc_status_bar.h"
 #include "ihost.h"
@@ -33,6 +36,7 @@
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
+#include "platform/kernel/help.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
@@ -53,6 +57,7 @@ constexpr int kShowTimeoutMs = 10000;
 constexpr UINT_PTR kWakeTimer = 1;
 constexpr UINT kWakeMs = 50;
 constexpr UINT kOptionsCommand = 32771;
+constexpr UINT kHelpTopicsCommand = 57667;
 constexpr int kOptionsLanguageList = 1001;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
@@ -130,6 +135,9 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     folder.Write("Language/language.txt", "EN\n");
     folder.Write("Language/nuvex.txt", ReadFile(built / "Language" / "nuvex.txt") +
                                            "EN LNAME DE Deutsch\nEN LNAME FR Francais\n");
+    // The shipped help pages.
+    std::filesystem::copy(built / "help", folder.Path() / "help",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path drawing = folder.Path() / "sample_part.nvx";
     std::filesystem::copy_file(built / "samples" / "sample_part.nvx", drawing);
 
@@ -189,6 +197,22 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     auto listDropped = [&] { return dialog != nullptr && ::SendMessageA(list(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
     LRESULT selectionBefore = -1;
     bool dialogStayed = false;
+    // Help requests are taken here instead of opening a browser on the desktop.
+    std::vector<HelpRequest> helpRequests;
+    ScopedHelpRecorder helpRecorder([&](const HelpRequest& request) { helpRequests.push_back(request); });
+    // Every request since the first `from` asked for the program's page, which is there.
+    auto askedForHome = [&](size_t from) {
+        if (helpRequests.size() <= from) {
+            return false;
+        }
+        for (size_t i = from; i < helpRequests.size(); ++i) {
+            if (helpRequests[i].requested != HostHelpPage("EN") || !helpRequests[i].pageExists) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t requestsBefore = 0;
 
     std::vector<DesktopStep> steps = {
         {"the main window fills the screen, maximised",
@@ -314,6 +338,22 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              pointer.Click(dialog, Centre(cancel));
          },
          [&] { return ::IsWindow(dialog) == FALSE || ModalDialog(top) == nullptr; }},
+        // Help: F1 and the Help menu's Help Topics each reach the program's page.
+        // F1 is pressed again when the keyboard had not come back yet.
+        {"F1 asks for the program's help page", [&] { pointer.Key(top, VK_F1); }, [&] { return askedForHome(0); },
+         [&] { return !helpRequests.empty(); }},
+        {"Help > Help Topics asks for the program's help page",
+         [&] {
+             requestsBefore = helpRequests.size();
+             chooseMenuItem("&Help", kHelpTopicsCommand);
+         },
+         [&] {
+             if (!askedForHome(requestsBefore)) {
+                 menuChoice.Follow();
+                 return false;
+             }
+             return FindPopupMenuWindow() == nullptr;
+         }},
     };
     DesktopStepRunner runner(
         std::move(steps),

@@ -341,8 +341,15 @@ public:
                 wait = static_cast<int>(std::max<int64_t>(left.count(), 0));
             }
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, wait == -1 ? 1000 : wait) == 0) {
-                if (wait != -1) {
+            // While a button is held the pointer is also looked at between
+            // events: a drag that moves the window under the pointer with it
+            // (a frame sized by its top-left corner) gets no motion events.
+            const int dragWait = m_buttonsHeld > 0 && m_x ? kDragPollMs : 1000;
+            if (SDL_WaitEventTimeout(&event, wait == -1 ? dragWait : std::min(wait, dragWait)) == 0) {
+                if (FollowDragPointer()) {
+                    return true;
+                }
+                if (wait != -1 && std::chrono::steady_clock::now() >= deadline) {
                     return false;
                 }
                 continue;
@@ -620,6 +627,23 @@ private:
         return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
     }
 
+    // A held button's pointer that moved without a motion event becomes a
+    // mouse move; true when one was made.
+    bool FollowDragPointer()
+    {
+        if (m_buttonsHeld <= 0 || !m_x) {
+            return false;
+        }
+        const POINT now = DragPoint(0, 0, 0);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        if (now.x == cursor.x && now.y == cursor.y) {
+            return false;
+        }
+        InjectMouseMove(now);
+        return true;
+    }
+
     // Where the pointer is on the screen while a button is held: a drag may
     // move the very window its events are measured from, so the X server
     // is asked where the pointer is now, not where the window was.
@@ -818,6 +842,8 @@ private:
     HWND m_foreground = nullptr;
     // Mouse buttons held, so that a drag reads the pointer from the screen.
     int m_buttonsHeld = 0;
+    // How often a drag looks at the pointer between events.
+    static constexpr int kDragPollMs = 20;
     std::map<HCURSOR, SDL_Cursor*> m_cursors;
     HCURSOR m_cursor = nullptr;
     // A window was hidden or went away since the keyboard was last given back.
