@@ -109,13 +109,9 @@ void CNewDockBar::PaintNonClient()
     if (dc == nullptr) {
         return;
     }
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    const NonClientFrame frame = NonClientFrameOf(m_hWnd);
+    CRect window = frame.window;
+    CRect client = frame.client;
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     IntersectClipRect(dc, window.left, window.top, window.right, window.bottom);
     SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -252,15 +248,14 @@ void CNewDialogBar::PaintNonClient()
     if (dc == nullptr) {
         return;
     }
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    CRect inClient = window;
+    const NonClientFrame frame = NonClientFrameOf(m_hWnd);
+    CRect window = frame.window;
+    CRect client = frame.client;
+    // The window's top-left in client coordinates: where the background
+    // starts while docked.
+    CRect inClient;
+    GetWindowRect(&inClient);
     ScreenToClient(&inClient);
-    window.OffsetRect(-window.left, -window.top);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     CRect borders = window;
     DrawBorders(dc, borders);
