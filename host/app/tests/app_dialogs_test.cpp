@@ -23,6 +23,7 @@
 #include "host/view/view_commands.h"
 #include "icontrols.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/tests/dialog_driver.h"
 #include "platform/framework/cmdui.h"
 #include "platform/framework/ids.h"
 #include "platform/kernel/help.h"
@@ -32,6 +33,9 @@
 #include "platform/user/winuser.h"
 
 namespace {
+
+using nuvex::controls::testing::Entries;
+using nuvex::controls::testing::EntryText;
 
 constexpr LONG kTestCommandNumber = 7;
 const std::string kAddinHelp = "testaddin.so help 7 268435456";
@@ -93,28 +97,12 @@ protected:
         Press(kOptionsCommand);
         SetIdleScript(nullptr);
     }
-    static std::vector<std::string> ComboEntries(HWND dialog)
-    {
-        HWND list = ::GetDlgItem(dialog, kOptionsLanguageList);
-        std::vector<std::string> entries;
-        const auto count = static_cast<int>(::SendMessageA(list, CB_GETCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            char text[128] = {};
-            ::SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            entries.emplace_back(text);
-        }
-        return entries;
-    }
+    static std::vector<std::string> ComboEntries(HWND dialog) { return Entries(dialog, kOptionsLanguageList); }
     static std::string SelectedEntry(HWND dialog)
     {
-        HWND list = ::GetDlgItem(dialog, kOptionsLanguageList);
-        const auto selected = static_cast<int>(::SendMessageA(list, CB_GETCURSEL, 0, 0));
-        if (selected < 0) {
-            return "(none)";
-        }
-        char text[128] = {};
-        ::SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
-        return text;
+        const auto selected =
+            static_cast<int>(::SendMessageA(::GetDlgItem(dialog, kOptionsLanguageList), CB_GETCURSEL, 0, 0));
+        return selected < 0 ? "(none)" : EntryText(dialog, kOptionsLanguageList, selected);
     }
 
     TestProgramFolder folder;

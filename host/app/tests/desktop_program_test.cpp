@@ -32,6 +32,7 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
 #include "host/app/tests/program_folder_support.h"
+#include "host/app/tests/program_on_desktop.h"
 #include "host/document/nuvex_doc.h"
 #include "host/menulook/new_menu_bar.h"
 #include "host/shell/main_frame.h"
@@ -41,7 +42,7 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/framework/ids.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
@@ -53,14 +54,11 @@ namespace {
 using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::MenuChoice;
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
 
 constexpr auto kStepTime = std::chrono::seconds(20);
 constexpr int kShowTimeoutMs = 5000;
-constexpr UINT_PTR kWakeTimer = 1;
-constexpr UINT kWakeMs = 100;
 constexpr UINT kZoomAllCommand = 32777;
 // The fixture drawing's objects that the program can recreate: the entity
 // component's move and two arcs (the drawing lines are the fixture's own
@@ -147,14 +145,8 @@ void TypeKeys(Pointer& pointer, HWND top, const std::string& text)
 
 TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses)
 {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the program's desktop test needs a virtual X server";
-    }
-    VirtualServer server(xvfb);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
 
     TestProgramFolder folder;
     folder.AddEntityComponent();
@@ -164,16 +156,11 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
     const std::string drawing = (folder.Path() / "fixture.nvx").string();
     ASSERT_TRUE(WriteFixtureDrawing(drawing)) << "the entity component cannot be loaded";
 
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
     {
         RunningProgram program({drawing});
-        ASSERT_TRUE(StartSdlDisplay());
-        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(StartOnDesktop(program, session));
         CMainFrame* frame = program.Frame();
         HWND top = frame->GetSafeHwnd();
-        ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-        ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
         CNuvexDoc* document = program.ActiveDocument();
         ASSERT_NE(document, nullptr);
         LONG objects = 0;
@@ -183,7 +170,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         CView* view = document->GetNextView(position);
         ASSERT_NE(view, nullptr);
 
-        Pointer pointer(display);
+        Pointer& pointer = session.Input();
         auto viewRect = [&] {
             RECT rect{};
             view->GetWindowRect(&rect);
@@ -237,11 +224,17 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         };
         auto startedAgain = [&] { return CountOf(addin.Log(), started) > startsBefore; };
         auto releasedAgain = [&] { return CountOf(addin.Log(), released) > releasesBefore; };
+        bool zoomClicked = false;
         DesktopStepRunner runner({
             {"the drawing fitted by the toolbar's Zoom all button",
              [&] {
-                 before = ShownPixels(top, viewRect());
-                 scaleBefore = ViewScale();
+                 // A click a loaded X server dropped is made again; what the
+                 // screen showed before the first one is kept.
+                 if (!zoomClicked) {
+                     before = ShownPixels(top, viewRect());
+                     scaleBefore = ViewScale();
+                     zoomClicked = true;
+                 }
                  clickToolbarButton(*frame->Toolbars().front(), kZoomAllCommand);
              },
              [&] {
@@ -250,7 +243,8 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  after = ShownPixels(top, viewRect());
                  return std::fabs(ViewScale() - scaleBefore) > 1e-9 && after.drawn > kDrawnPixels &&
                         after.checksum != before.checksum;
-             }},
+             },
+             [&] { return zoomClicked && std::fabs(ViewScale() - scaleBefore) > 1e-9; }},
             {"F5 runs the add-in's command", [&] { pointer.Key(top, VK_F5); },
              [&] { return Contains(addin.Log(), started); }},
             {"Esc cancels it", [&] { pointer.Key(top, VK_ESCAPE); },
@@ -389,9 +383,6 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
     }
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), "ADDIN_CLSID " + ClassIdText(addin.ClassId()));
     EXPECT_EQ(folder.Read("AddInsCfg/entities.cfg"), "ADDIN_CLSID " + ClassIdText(CLSID_EntityComponent));
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 // A save that cannot reach the drawing's folder (a plain file took its
@@ -400,14 +391,8 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
 // open with the drawing still modified and the plain file as it was.
 TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
 {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the program's desktop test needs a virtual X server";
-    }
-    VirtualServer server(xvfb);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
 
     TestProgramFolder folder;
     folder.AddEntityComponent();
@@ -415,12 +400,9 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
     const std::string drawing = (folder.Path() / "locked" / "part.nvx").string();
     ASSERT_TRUE(WriteFixtureDrawing(drawing)) << "the entity component cannot be loaded";
 
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
     {
         RunningProgram program({drawing});
-        ASSERT_TRUE(StartSdlDisplay());
-        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(StartOnDesktop(program, session));
         // From here the boxes show on the screen; their texts are kept.
         std::vector<std::string> told;
         SetDialogAnswerHook([&told](const DialogRequest& request) -> std::optional<DialogAnswer> {
@@ -429,15 +411,13 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
         });
         CMainFrame* frame = program.Frame();
         HWND top = frame->GetSafeHwnd();
-        ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-        ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
         CNuvexDoc* document = program.ActiveDocument();
         ASSERT_NE(document, nullptr);
         std::filesystem::remove_all(folder.Path() / "locked");
         folder.Write("locked", "a plain file");
         document->SetModifiedFlag(TRUE);
 
-        Pointer pointer(display);
+        Pointer& pointer = session.Input();
         HWND box = nullptr;
         DesktopStepRunner runner({
             {"Ctrl+S shows a message box",
@@ -475,9 +455,6 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
         EXPECT_NE(told[0].find("Not a directory"), std::string::npos) << told[0];
         EXPECT_EQ(folder.Read("locked"), "a plain file");
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 } // namespace

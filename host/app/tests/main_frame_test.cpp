@@ -19,9 +19,12 @@
 #include "platform/user/input.h"
 #include "platform/user/inspect.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/tests/message_recorder.h"
 #include "platform/user/winuser.h"
 
 namespace {
+
+using nuvex::user::testing::MessageRecorder;
 
 constexpr LONG kTestCommandNumber = 7;
 
@@ -260,27 +263,18 @@ TEST_F(MainFrameTest, TheOpenGLWindowStaysInTheViewOnTopWhenTheMainWindowRepaint
         {"the main window's client", RDW_INVALIDATE | RDW_ERASE},
         {"the main window's client and frame", RDW_INVALIDATE | RDW_ERASE | RDW_FRAME},
     };
-    int paintsOfTheHiddenView = 0;
-    int clicksOnTop = 0;
-    int clicksHidden = 0;
-    SetMessageSpy([&](HWND window, UINT message, WPARAM, LPARAM, MessageDelivery delivery) {
-        if (delivery == MessageDelivery::Default) {
-            return;
-        }
-        paintsOfTheHiddenView += window == hidden->GetSafeHwnd() && message == WM_PAINT ? 1 : 0;
-        clicksOnTop += window == onTop->GetSafeHwnd() && message == WM_LBUTTONDOWN ? 1 : 0;
-        clicksHidden += window == hidden->GetSafeHwnd() && message == WM_LBUTTONDOWN ? 1 : 0;
-    });
+    // The paints and clicks each view hears.
+    MessageRecorder recorder;
+    recorder.Only({WM_PAINT, WM_LBUTTONDOWN});
+    recorder.Attach();
     RECT shown{};
     onTop->GetWindowRect(&shown);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        paintsOfTheHiddenView = 0;
-        clicksOnTop = 0;
-        clicksHidden = 0;
+        recorder.Clear();
         Frame().RedrawWindow(nullptr, nullptr, c.flags);
         PumpUntilIdle();
-        EXPECT_EQ(paintsOfTheHiddenView, 0);
+        EXPECT_EQ(recorder.Count(hidden->GetSafeHwnd(), WM_PAINT), 0);
         EXPECT_EQ(::GetParent(CGLWnd::Shared()->GetSafeHwnd()), onTop->GetSafeHwnd());
         // A click in the middle of the view on top, through the window
         // under the pointer; not so soon after the last that it makes a
@@ -290,10 +284,9 @@ TEST_F(MainFrameTest, TheOpenGLWindowStaysInTheViewOnTopWhenTheMainWindowRepaint
         InjectMouseButton(MouseButton::Left, KeyAction::Down);
         InjectMouseButton(MouseButton::Left, KeyAction::Up);
         PumpUntilIdle();
-        EXPECT_EQ(clicksOnTop, 1);
-        EXPECT_EQ(clicksHidden, 0);
+        EXPECT_EQ(recorder.Count(onTop->GetSafeHwnd(), WM_LBUTTONDOWN), 1);
+        EXPECT_EQ(recorder.Count(hidden->GetSafeHwnd(), WM_LBUTTONDOWN), 0);
     }
-    SetMessageSpy(nullptr);
 }
 
 TEST_F(MainFrameTest, TheBarLayoutIsKeptWhenTheProgramClosesAndRestoredAtItsStart)

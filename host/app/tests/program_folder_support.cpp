@@ -161,6 +161,17 @@ RunningProgram::~RunningProgram()
 
 BOOL RunningProgram::Start() { return m_app->InitInstance(); }
 
+void RunningProgram::AnswerMessageBoxesOnly()
+{
+    SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        if (request.kind != DialogRequestKind::MessageBox) {
+            return std::nullopt;
+        }
+        messages.push_back(request.text);
+        return DialogAnswer{messageAnswer, "", 0};
+    });
+}
+
 int RunningProgram::Run()
 {
     const int result = m_app->Run();

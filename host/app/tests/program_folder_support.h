@@ -88,6 +88,9 @@ public:
     CNuvexApp& App() { return *m_app; }
     CMainFrame* Frame();
     CNuvexDoc* ActiveDocument();
+    // Leaves file dialogs to the person at the screen: from now on only
+    // message boxes are answered (with `messageAnswer`) and kept.
+    void AnswerMessageBoxesOnly();
     // The texts of the message boxes shown so far.
     std::vector<std::string> messages;
     int messageAnswer = 1;

@@ -136,13 +136,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
 {
     const WindowManager manager = GetParam();
     nuvex::testing::DesktopSession session(manager, kScreenWidth, kScreenHeight);
-    std::string why;
-    if (!session.Start(&why)) {
-        if (why.find("not installed") != std::string::npos) {
-            GTEST_SKIP() << why;
-        }
-        FAIL() << why;
-    }
+    START_DESKTOP(session);
 
     TestProgramFolder folder;
     folder.AddEntityComponent();
@@ -159,7 +153,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     std::filesystem::copy_file(built / "samples" / "sample_part.nvx", drawing);
 
     RunningProgram program({drawing.string()});
-    ASSERT_TRUE(StartSdlDisplay());
+    ASSERT_TRUE(session.StartBackEnd());
     ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), kScreenWidth) << "the screen's size does not come from the display";
     ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
     ASSERT_TRUE(program.Start());
@@ -491,8 +485,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     if (::IsWindow(top) != FALSE) {
         program.Stop();
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
+    session.StopBackEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ScreenTest, ::testing::Values(WindowManager::None, WindowManager::Openbox),

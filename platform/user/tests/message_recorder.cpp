@@ -152,6 +152,11 @@ MessageRecorder::~MessageRecorder() { SetMessageSpy(nullptr); }
 void MessageRecorder::Attach()
 {
     SetMessageSpy([this](HWND hwnd, UINT msg, WPARAM w, LPARAM l, MessageDelivery d) {
+        // A test that records only some messages through a whole program's
+        // run keeps only those.
+        if (!m_only.empty() && m_only.count(msg) == 0) {
+            return;
+        }
         Details details = ReadWindowSystemDetails(msg, w, l);
         for (const DetailReader& reader : m_readers) {
             Merge(details, reader(msg, w, l));

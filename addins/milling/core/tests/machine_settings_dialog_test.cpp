@@ -1,7 +1,7 @@
 // The machine settings dialog, run modally on the headless display: each
 // flow (add, insert, remove, modify, cancel) ends with the machine store
 // byte for byte as the person left it; a store without a current machine;
-// OK that cannot write keeps the dialog open; the command without a view.
+// OK that cannot write keeps the dialog open; both store commands without a view.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,13 +13,24 @@
 #include "addins/milling/core/machine_settings_dialog.h"
 #include "addins/milling/core/milling_addin.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
+#include "addins/milling/core/tool_store_command.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/tests/dialog_driver.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/inspect.h"
 #include "platform/kernel/help.h"
 
 namespace {
+
+using nuvex::controls::testing::Check;
+using nuvex::controls::testing::DialogSession;
+using nuvex::controls::testing::EntryText;
+using nuvex::controls::testing::Press;
+using nuvex::controls::testing::Select;
+using nuvex::controls::testing::SetCheck;
+using nuvex::controls::testing::SetText;
+using nuvex::controls::testing::Text;
 
 constexpr int kName = 6001;
 constexpr int kModal = 6013;
@@ -66,17 +77,11 @@ protected:
     void SetUp() override
     {
         StrimoTest::SetUp();
-        ResetWindowSystem();
-        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            messages.push_back(request.text);
-            return DialogAnswer{IDOK, "", 0};
-        });
+        m_dialogs = std::make_unique<DialogSession>(messages);
     }
     void TearDown() override
     {
-        SetIdleScript(nullptr);
-        SetDialogAnswerHook(nullptr);
-        ResetWindowSystem();
+        m_dialogs.reset();
         StrimoTest::TearDown();
     }
     std::string StorePath() const { return ProgramFile("Toolstore/poststore.dat"); }
@@ -86,48 +91,13 @@ protected:
     INT_PTR Run(long& current, const std::function<void(HWND)>& step, const std::string& path = {})
     {
         CPostprocessorSettingsDlg dialog(&current, m_addin, path.empty() ? StorePath() : path);
-        auto played = std::make_shared<int>(0);
-        SetIdleScript([&dialog, played, step]() {
-            if ((*played)++ > 0)
-                return false;
-            step(dialog.m_hWnd);
-            return true;
-        });
+        m_dialogs->Play({[&dialog, step] { step(dialog.m_hWnd); }});
         return dialog.DoModal();
     }
 
-    static void SetText(HWND dialog, int id, const char* text) { ::SetWindowTextA(::GetDlgItem(dialog, id), text); }
-    static std::string Text(HWND dialog, int id)
-    {
-        char buffer[256] = {};
-        ::GetWindowTextA(::GetDlgItem(dialog, id), buffer, sizeof buffer);
-        return buffer;
-    }
-    static void SetCheck(HWND dialog, int id, int check)
-    {
-        ::SendMessageA(::GetDlgItem(dialog, id), BM_SETCHECK, static_cast<WPARAM>(check), 0);
-    }
-    static int Check(HWND dialog, int id)
-    {
-        return static_cast<int>(::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
-    }
-    static void Press(HWND dialog, int id) { ::SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
     static LRESULT List(HWND dialog, UINT message, WPARAM wParam = 0)
     {
         return ::SendMessageA(::GetDlgItem(dialog, kList), message, wParam, 0);
-    }
-    static std::string Item(HWND dialog, int index)
-    {
-        char line[256] = {};
-        ::SendMessageA(::GetDlgItem(dialog, kList), CB_GETLBTEXT, static_cast<WPARAM>(index),
-                       reinterpret_cast<LPARAM>(line));
-        return line;
-    }
-    static void Select(HWND dialog, int index)
-    {
-        List(dialog, CB_SETCURSEL, static_cast<WPARAM>(index));
-        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kList, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kList)));
     }
     static void Machine(HWND dialog, const char* name, int modal, int separator, int lineNumbers)
     {
@@ -138,6 +108,7 @@ protected:
     }
 
     std::vector<std::string> messages;
+    std::unique_ptr<DialogSession> m_dialogs;
 };
 
 // Each flow from the shipped store, ended with OK (or Cancel), and the
@@ -171,14 +142,14 @@ TEST_F(MachineSettingsDialogTest, EachFlowLeavesTheStoreByteExact)
          [](HWND d) {
              Machine(d, "power control cnc", 1, 0, 1);
              Press(d, kAdd);
-             Select(d, 0);
+             Select(d, kList, 0);
              Press(d, IDOK);
          },
          IDOK, 0,
          "3\nPower Control CNC\n1 1\n1\n1\nSiemens 3Axis Milling\n1 1\n0\n1\npower control cnc\n1 0\n0\n1\n"},
         {"insert before the selected machine",
          [](HWND d) {
-             Select(d, 1);
+             Select(d, kList, 1);
              Machine(d, "Lathe", 1, 0, 0);
              Press(d, kInsert);
              Press(d, IDOK);
@@ -200,14 +171,14 @@ TEST_F(MachineSettingsDialogTest, EachFlowLeavesTheStoreByteExact)
          IDOK, 0, "1\nSiemens 3Axis Milling\n1 1\n1\n1\n"},
         {"remove the last: nothing chosen, no machine current",
          [](HWND d) {
-             Select(d, 1);
+             Select(d, kList, 1);
              Press(d, kRemove);
              Press(d, IDOK);
          },
          IDOK, -1, "1\nPower Control CNC\n1 1\n0\n1\n"},
         {"modify keeps the place; OK sets current from the choice",
          [](HWND d) {
-             Select(d, 1);
+             Select(d, kList, 1);
              Machine(d, "Siemens 840", 0, 0, 1);
              Press(d, kModify);
              Press(d, IDOK);
@@ -256,7 +227,7 @@ TEST_F(MachineSettingsDialogTest, TheChosenMachineIsShown)
     Run(current, [&](HWND d) {
         seen.push_back(Text(d, kName) + " " + std::to_string(Check(d, kModal)) + std::to_string(Check(d, kSeparator)) +
                        std::to_string(Check(d, kLineNumbers)) + " " + std::to_string(List(d, CB_GETCURSEL)));
-        Select(d, 0);
+        Select(d, kList, 0);
         seen.push_back(Text(d, kName) + " " + std::to_string(Check(d, kModal)) + std::to_string(Check(d, kSeparator)) +
                        std::to_string(Check(d, kLineNumbers)) + " " + std::to_string(List(d, CB_GETCURSEL)));
         seen.push_back(Text(d, 6002) + "|" + Text(d, 6016) + "|" + Text(d, kLineNumbers) + "|" + Text(d, kModal));
@@ -382,19 +353,35 @@ TEST_F(MachineSettingsDialogTest, FOneAndHelpOpenTheMachinesPage)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(MachineSettingsDialogTest, TheCommandWithoutAViewShowsNothingAndEnds)
+// The store commands started in a drawing without a view: each shows no
+// dialog, ends at once and leaves its store as it was.
+TEST_F(MachineSettingsDialogTest, TheStoreCommandsWithoutAViewShowNothingAndEnd)
 {
-    IAddinCommand* command = nullptr;
-    ASSERT_EQ(m_services.strimoFactory->CreateInstance(nullptr, CLSID_PostprocessorSettingsCommand,
-                                                       reinterpret_cast<void**>(&command)),
-              S_OK);
-    command->Create(m_document->GetHostDocument(), kCommandMachineSettings, 0);
-    LONG result = 0x10000000;
-    EXPECT_EQ(command->OnEvent(0x8000, nullptr, 1, 0, &result), S_OK);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(command->OnEvent(1, nullptr, 1, 0, &result), S_OK);
-    EXPECT_EQ(result, 0x12);
-    command->Release();
+    struct Case {
+        const char* name;
+        GUID classId;
+        long number;
+        std::string store;
+    };
+    const Case cases[] = {
+        {"machine settings", CLSID_PostprocessorSettingsCommand, kCommandMachineSettings, StorePath()},
+        {"tool store", CLSID_ToolStoreCommand, kCommandToolStore, ProgramFile("Toolstore/toolstore.dat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadFileBytes(c.store);
+        IAddinCommand* command = nullptr;
+        ASSERT_EQ(m_services.strimoFactory->CreateInstance(nullptr, c.classId, reinterpret_cast<void**>(&command)),
+                  S_OK);
+        command->Create(m_document->GetHostDocument(), c.number, 0);
+        LONG result = 0x10000000;
+        EXPECT_EQ(command->OnEvent(0x8000, nullptr, 1, 0, &result), S_OK);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(command->OnEvent(1, nullptr, 1, 0, &result), S_OK);
+        EXPECT_EQ(result, 0x12);
+        command->Release();
+        EXPECT_EQ(ReadFileBytes(c.store), before);
+    }
     EXPECT_EQ(ReadFileBytes(StorePath()), kShippedStore);
 }
 

@@ -16,12 +16,15 @@
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/core/tool_store_dialog.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/tests/dialog_driver.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using nuvex::controls::testing::DialogSession;
+using nuvex::controls::testing::Press;
 
 constexpr const char* kShippedMachines =
     "2\nPower Control CNC\n1 1\n1\n1\nSiemens 3Axis Milling\n1 1\n0\n1\n";
@@ -99,19 +102,13 @@ protected:
     void SetUp() override
     {
         StrimoTest::SetUp();
-        ResetWindowSystem();
-        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            messages.push_back(request.text);
-            if ((request.type & 0xF) == MB_YESNO)
-                return DialogAnswer{m_rewrite, "", 0};
-            return DialogAnswer{IDOK, "", 0};
+        m_dialogs = std::make_unique<DialogSession>(messages, [this](const DialogRequest& request) {
+            return (request.type & 0xF) == MB_YESNO ? m_rewrite : IDOK;
         });
     }
     void TearDown() override
     {
-        SetIdleScript(nullptr);
-        SetDialogAnswerHook(nullptr);
-        ResetWindowSystem();
+        m_dialogs.reset();
         StrimoTest::TearDown();
     }
 
@@ -135,29 +132,23 @@ protected:
             list = 6025;
             count = CB_GETCOUNT;
         }
-        auto step = std::make_shared<int>(0);
         CDialog* running = dialog.get();
-        SetIdleScript([&, step, running]() {
-            HWND d = running->m_hWnd;
-            switch ((*step)++) {
-            case 0:
-                shown = static_cast<int>(::SendMessageA(::GetDlgItem(d, list), count, 0, 0));
-                ::SendMessageA(d, WM_COMMAND, IDOK, 0);
-                return true;
-            case 1:
-                openAfterOk = ::IsWindow(d) != FALSE;
+        m_dialogs->Play({
+            [&, running] {
+                shown = static_cast<int>(::SendMessageA(::GetDlgItem(running->m_hWnd, list), count, 0, 0));
+                Press(running->m_hWnd, IDOK);
+            },
+            [&, running] {
+                openAfterOk = ::IsWindow(running->m_hWnd) != FALSE;
                 if (openAfterOk)
-                    ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-                return openAfterOk;
-            default:
-                return false;
-            }
+                    Press(running->m_hWnd, IDCANCEL);
+            },
         });
         dialog->DoModal();
-        SetIdleScript(nullptr);
     }
 
     std::vector<std::string> messages;
+    std::unique_ptr<DialogSession> m_dialogs;
     int shown = -1;
     bool openAfterOk = false;
 

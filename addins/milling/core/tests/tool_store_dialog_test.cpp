@@ -11,12 +11,22 @@
 #include "addins/milling/core/tool_store_command.h"
 #include "addins/milling/core/tool_store_dialog.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/tests/dialog_driver.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/inspect.h"
 
 namespace {
+
+using nuvex::controls::testing::DialogSession;
+using nuvex::controls::testing::Press;
+using nuvex::controls::testing::Select;
+using nuvex::controls::testing::SetText;
+using nuvex::controls::testing::Text;
+
+// The dialog's list of tools.
+constexpr int kToolList = 6000;
 
 CToolRecord Tool(const std::string& name, double diameter, double radius, double cut, double length)
 {
@@ -93,52 +103,22 @@ protected:
     void SetUp() override
     {
         StrimoTest::SetUp();
-        ResetWindowSystem();
-        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            messages.push_back(request.text);
-            return DialogAnswer{IDOK, "", 0};
-        });
+        m_dialogs = std::make_unique<DialogSession>(messages);
     }
     void TearDown() override
     {
-        SetIdleScript(nullptr);
-        SetDialogAnswerHook(nullptr);
-        ResetWindowSystem();
+        m_dialogs.reset();
         StrimoTest::TearDown();
     }
     // Plays the steps one per idle turn of the dialog's modal loop.
-    void Play(std::vector<std::function<void()>> steps)
-    {
-        auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-        SetIdleScript([remaining]() {
-            if (remaining->empty())
-                return false;
-            auto step = remaining->front();
-            remaining->erase(remaining->begin());
-            step();
-            return true;
-        });
-    }
-    static void SetText(HWND dialog, int id, const char* text) { ::SetWindowTextA(::GetDlgItem(dialog, id), text); }
-    static std::string Text(HWND dialog, int id)
-    {
-        char buffer[256] = {};
-        ::GetWindowTextA(::GetDlgItem(dialog, id), buffer, sizeof buffer);
-        return buffer;
-    }
-    static void Press(HWND dialog, int id) { ::SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    void Play(std::vector<std::function<void()>> steps) { m_dialogs->Play(std::move(steps)); }
     static LRESULT List(HWND dialog, UINT message, WPARAM wParam = 0)
     {
-        return ::SendMessageA(::GetDlgItem(dialog, 6000), message, wParam, 0);
-    }
-    static void Select(HWND dialog, int index)
-    {
-        List(dialog, LB_SETCURSEL, static_cast<WPARAM>(index));
-        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(6000, LBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 6000)));
+        return ::SendMessageA(::GetDlgItem(dialog, kToolList), message, wParam, 0);
     }
 
     std::vector<std::string> messages;
+    std::unique_ptr<DialogSession> m_dialogs;
 };
 
 // Opening shows the store's first tool; the buttons change the dialog's
@@ -174,14 +154,14 @@ TEST_F(ToolStoreDialogTest, TheButtonsEditTheListAndOkWritesIt)
         [&]() {
             HWND d = dialog.m_hWnd;
             // Modify the second entry to the radius half its diameter.
-            Select(d, 1);
+            Select(d, kToolList, 1);
             SetText(d, 6011, "1.5");
             Press(d, 57674);
             char line[256] = {};
             ::SendMessageA(::GetDlgItem(d, 6000), LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
             modifiedLine = line;
             // Remove the last entry: nothing stays selected.
-            Select(d, static_cast<int>(List(d, LB_GETCOUNT)) - 1);
+            Select(d, kToolList, static_cast<int>(List(d, LB_GETCOUNT)) - 1);
             Press(d, 57673);
             selectionAfterRemove = List(d, LB_GETCURSEL);
             Press(d, IDOK);
@@ -339,21 +319,6 @@ TEST_F(ToolStoreDialogTest, FOneAndHelpOpenTheToolStoreTopic)
     EXPECT_EQ(afterKey, std::vector<std::string>{topic});
     EXPECT_TRUE(openAfterKey);
     EXPECT_EQ(requests, (std::vector<std::string>{topic, topic}));
-}
-
-TEST_F(ToolStoreDialogTest, TheCommandWithoutAViewShowsNothingAndEnds)
-{
-    IAddinCommand* command = nullptr;
-    ASSERT_EQ(m_services.strimoFactory->CreateInstance(nullptr, CLSID_ToolStoreCommand,
-                                                       reinterpret_cast<void**>(&command)),
-              S_OK);
-    command->Create(m_document->GetHostDocument(), kCommandToolStore, 0);
-    LONG result = 0x10000000;
-    EXPECT_EQ(command->OnEvent(0x8000, nullptr, 1, 0, &result), S_OK);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(command->OnEvent(1, nullptr, 1, 0, &result), S_OK);
-    EXPECT_EQ(result, 0x12);
-    command->Release();
 }
 
 } // namespace

@@ -25,13 +25,12 @@
 #include "host/menulook/tests/menu_test_support.h"
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 
 namespace {
 
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
 
 constexpr auto kStepTime = std::chrono::seconds(15);
 constexpr int kShowTimeoutMs = 5000;
@@ -108,18 +107,9 @@ std::string ShotPath(const char* name)
 
 TEST(MenuBarDesktop, APersonDrivesTheMenuBarByKeyboardAndMouse)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the menu bar desktop test needs a virtual X server";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
     CNewMenu::InitLibrary();
     CNewMenu::SetMenuDrawMode(8);
     FixtureResources resources;
@@ -135,7 +125,7 @@ TEST(MenuBarDesktop, APersonDrivesTheMenuBarByKeyboardAndMouse)
         ::SetFocus(top);
         ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
         CNewMenuBar& bar = frame->m_menuBar;
-        Pointer pointer(display);
+        Pointer& pointer = session.Input();
         auto button = [&](int index) {
             CRect r;
             bar.Items()[static_cast<size_t>(index)]->GetRect(r, FALSE);
@@ -210,8 +200,6 @@ TEST(MenuBarDesktop, APersonDrivesTheMenuBarByKeyboardAndMouse)
     if (passed && std::getenv("NUVEX_KEEP_SCREENSHOTS") == nullptr) {
         std::filesystem::remove(shot);
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
 }
 
 } // namespace

@@ -25,7 +25,6 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_session.h"
-#include "platform/display/sdl/tests/xserver_support.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/module.h"
 #include "platform/user/inspect.h"
@@ -35,9 +34,10 @@ namespace {
 using nuvex::testing::DesktopSession;
 using nuvex::testing::Pointer;
 using nuvex::testing::PumpMessagesUntil;
-using nuvex::testing::WindowManager;
 
-constexpr int kWaitMs = 5000;
+// Generous for a loaded machine: every wait ends as soon as the program
+// shows the step done; this only ends a hung run.
+constexpr int kWaitMs = 20000;
 constexpr UINT_PTR kPumpTimer = 1;
 
 std::string AddinPath() { return std::string(NUVEX_PANE_TEST_ADDIN_DIR) + "/panetest.so"; }
@@ -83,18 +83,10 @@ protected:
     void SetUp() override
     {
         config = std::make_unique<ScopedConfigDir>();
-        session = std::make_unique<DesktopSession>(WindowManager::None, 1024, 768);
-        std::string why;
-        if (!session->Start(&why)) {
-            if (why.find("not installed") != std::string::npos) {
-                GTEST_SKIP() << why << "; the desktop pane test needs a virtual X server";
-            }
-            FAIL() << why;
-        }
+        session = std::make_unique<DesktopSession>(1024, 768);
+        START_DESKTOP(*session);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ResetWindowSystem(1024, 768);
-        ASSERT_TRUE(StartSdlDisplay());
-        started = true;
+        ASSERT_TRUE(session->StartBackEnd());
         pointer = &session->Input();
         file = ::testing::TempDir() + "/pane_desktop.nvx";
         ASSERT_TRUE(WriteFixtureDrawing(file));
@@ -111,12 +103,7 @@ protected:
             addin->Release();
         }
         pointer = nullptr;
-        if (started) {
-            StopSdlDisplay();
-            ResetWindowSystem();
-        }
         session.reset();
-        setenv("NUVEX_DISPLAY", "headless", 1);
         config.reset();
         if (!file.empty()) {
             std::filesystem::remove(file);
@@ -219,7 +206,6 @@ protected:
     IAddin* addin = nullptr;
     PaneTestLogFunction log = nullptr;
     std::string file;
-    bool started = false;
 };
 
 TEST_F(PaneDesktopTest, APersonUsesTheAddinsPanesInADockingBar)

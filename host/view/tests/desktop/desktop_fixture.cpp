@@ -287,12 +287,12 @@ LRESULT CDesktopViewFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-DesktopSession::DesktopSession() : m_document(std::make_unique<CNuvexDoc>(m_services, m_output))
+DrawingOnDesktop::DrawingOnDesktop() : m_document(std::make_unique<CNuvexDoc>(m_services, m_output))
 {
     m_document->SyncSystemVariables();
 }
 
-DesktopSession::~DesktopSession()
+DrawingOnDesktop::~DrawingOnDesktop()
 {
     m_output.view = nullptr;
     if (m_frame.GetSafeHwnd() != nullptr) {
@@ -300,7 +300,7 @@ DesktopSession::~DesktopSession()
     }
 }
 
-bool DesktopSession::Open(const std::string& path, const RECT& rect, std::string& error)
+bool DrawingOnDesktop::Open(const std::string& path, const RECT& rect, std::string& error)
 {
     if (!m_document->OnOpenDocument(path.c_str())) {
         error = "the drawing " + path + " cannot be read";

@@ -68,10 +68,10 @@ private:
 };
 
 // A document opened from a file and shown in a frame.
-class DesktopSession {
+class DrawingOnDesktop {
 public:
-    DesktopSession();
-    ~DesktopSession();
+    DrawingOnDesktop();
+    ~DrawingOnDesktop();
     // Opens `path` into the document and shows it in a frame at `rect`
     // (screen), zoomed to fit; false with `error` when it cannot.
     bool Open(const std::string& path, const RECT& rect, std::string& error);

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     }
     int status = 0;
     {
-        DesktopSession session;
+        DrawingOnDesktop session;
         std::string error;
         if (session.Open(path, RECT{80, 60, 880, 660}, error)) {
             session.Frame().quitOnDestroy = true;

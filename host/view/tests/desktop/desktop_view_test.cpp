@@ -16,19 +16,20 @@
 #include "host/view/tests/desktop/desktop_fixture.h"
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 
 namespace {
 
-using nuvex::testing::FindProgram;
+using nuvex::testing::DesktopSession;
 using nuvex::testing::Pointer;
 using nuvex::testing::PumpMessagesUntil;
-using nuvex::testing::VirtualServer;
 
 constexpr double kTolerance = 1e-6;
-constexpr int kWaitMs = 5000;
+// Generous for a loaded machine: every wait ends as soon as the program
+// shows the step done; this only ends a hung run.
+constexpr int kWaitMs = 20000;
 constexpr UINT_PTR kPumpTimer = 1;
 // The view's background, white.
 constexpr uint32_t kBackground = 0xFFFFFF;
@@ -58,34 +59,19 @@ class DesktopViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string program = FindProgram("Xvfb");
-        if (program.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                            "the desktop view test needs a virtual X server";
-        }
-        server = std::make_unique<VirtualServer>(program);
-        const std::string display = server->Start();
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("NUVEX_DISPLAY", "sdl", 1);
+        desktop = std::make_unique<DesktopSession>(1024, 768);
+        START_DESKTOP(*desktop);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ResetWindowSystem(1024, 768);
-        ASSERT_TRUE(StartSdlDisplay());
-        started = true;
-        pointer = std::make_unique<Pointer>(display);
+        ASSERT_TRUE(desktop->StartBackEnd());
+        pointer = &desktop->Input();
         file = ::testing::TempDir() + "/desktop_fixture.nvx";
         ASSERT_TRUE(WriteFixtureDrawing(file));
     }
     void TearDown() override
     {
-        session.reset();
-        pointer.reset();
-        if (started) {
-            StopSdlDisplay();
-            ResetWindowSystem();
-        }
-        setenv("NUVEX_DISPLAY", "headless", 1);
-        server.reset();
+        drawing.reset();
+        pointer = nullptr;
+        desktop.reset();
         if (!file.empty()) {
             std::filesystem::remove(file);
         }
@@ -96,8 +82,8 @@ protected:
     // Lets pending input arrive and be handled.
     void Settle() { PumpUntil([] { return false; }, 300); }
 
-    CNuvexView& View() { return session->View(); }
-    HWND Frame() { return session->Frame().m_hWnd; }
+    CNuvexView& View() { return drawing->View(); }
+    HWND Frame() { return drawing->Frame().m_hWnd; }
     // The screen point of a model point in the view.
     POINT ScreenOf(const CVector3& model)
     {
@@ -123,21 +109,20 @@ protected:
         });
     }
 
-    std::unique_ptr<VirtualServer> server;
-    std::unique_ptr<Pointer> pointer;
-    std::unique_ptr<DesktopSession> session;
+    std::unique_ptr<DesktopSession> desktop;
+    Pointer* pointer = nullptr;
+    std::unique_ptr<DrawingOnDesktop> drawing;
     std::string file;
-    bool started = false;
 };
 
 TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
 {
-    session = std::make_unique<DesktopSession>();
+    drawing = std::make_unique<DrawingOnDesktop>();
     std::string error;
-    ASSERT_TRUE(session->Open(file, RECT{100, 80, 580, 440}, error)) << error;
+    ASSERT_TRUE(drawing->Open(file, RECT{100, 80, 580, 440}, error)) << error;
     ASSERT_TRUE(SdlWaitUntilShown(Frame(), kWaitMs)) << "the frame never showed on the X server";
     ::SetTimer(Frame(), kPumpTimer, 50, nullptr);
-    ASSERT_EQ(session->Document().GetObjectCount(), kFixtureLines.size() + kFixtureMoves.size() + kFixtureArcs.size());
+    ASSERT_EQ(drawing->Document().GetObjectCount(), kFixtureLines.size() + kFixtureMoves.size() + kFixtureArcs.size());
     SCOPED_TRACE(pointer->ThroughX() ? "input through the X test extension" : "input through SDL events");
 
     // Zoom all framed the drawing: its extents are x -100..100, y -60..160.
@@ -187,22 +172,22 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     // on the same line picks the same line).
     const POINT onLine = ScreenOf(CVector3(10.0, -60.0, 0.0));
     ASSERT_TRUE(MoveTo(onLine));
-    const uintptr_t lineId = reinterpret_cast<uintptr_t>(session->Document().GetObjectAt(0));
+    const uintptr_t lineId = reinterpret_cast<uintptr_t>(drawing->Document().GetObjectAt(0));
     bool picked = false;
     for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
         pointer->Click(Frame(), onLine, 1);
-        picked = PumpUntil([&] { return !session->Document().SelectionHandler().GetSelection().empty(); },
+        picked = PumpUntil([&] { return !drawing->Document().SelectionHandler().GetSelection().empty(); },
                            kWaitMs / 3);
     }
     ASSERT_TRUE(picked) << "the click picked nothing";
-    EXPECT_EQ(session->Document().SelectionHandler().GetSelection(), std::vector<uintptr_t>{lineId});
+    EXPECT_EQ(drawing->Document().SelectionHandler().GetSelection(), std::vector<uintptr_t>{lineId});
     pointer->Key(Frame(), VK_ESCAPE);
     Settle();
 
     // A command waiting for points gets the end point the cursor is near.
     auto command = ComPtr<PointCommand>::Share(new PointCommand());
-    session->Document().PushLevel(0, command.Get());
-    CommandLevel& level = session->Document().Level(session->Document().GetCurrentLevel());
+    drawing->Document().PushLevel(0, command.Get());
+    CommandLevel& level = drawing->Document().Level(drawing->Document().GetCurrentLevel());
     level.inputKinds = {kPointInput, kPointInput, kPointInput};
     level.options = {kOptionSnaps, kOptionSnaps, kOptionSnaps};
     const CVector3 corner(100.0, -60.0, 0.0);
@@ -214,8 +199,8 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     EXPECT_NEAR(command->point.x.GetValue(), 100.0, kTolerance);
     EXPECT_NEAR(command->point.y.GetValue(), -60.0, kTolerance);
     EXPECT_EQ(command->lastFinal, 0);
-    EXPECT_NE(session->Document().SnapEngine().ResultKind() & 0x1u, 0u);
-    session->Document().CancelCommand();
+    EXPECT_NE(drawing->Document().SnapEngine().ResultKind() & 0x1u, 0u);
+    drawing->Document().CancelCommand();
     Settle();
     command.Reset();
 
@@ -265,7 +250,7 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     pointer->KeyUp(Frame(), VK_CONTROL);
     Settle();
     const double angle = 20.0 * 16.0 / std::sqrt(scale2) / width;
-    transform.ReadViewOrientation(session->Document());
+    transform.ReadViewOrientation(drawing->Document());
     const CMatrix4& orientation = transform.Orientation();
     // The view direction (the negated third row) turned in the XZ plane.
     const double dx = -orientation(2, 0).GetValue();

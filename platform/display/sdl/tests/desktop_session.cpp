@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/display/sdl/sdl_display.h"
+#include "platform/user/inspect.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/winuser.h"
 
@@ -92,6 +93,7 @@ DesktopSession::DesktopSession(WindowManager manager, int width, int height)
 
 DesktopSession::~DesktopSession()
 {
+    StopBackEnd();
     m_pointer.reset();
     if (m_x != nullptr) {
         XCloseDisplay(X(m_x));
@@ -119,11 +121,13 @@ bool DesktopSession::Start(std::string* why)
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) {
         *why = "Xvfb is not installed (tools/deps.sh installs the xvfb package)";
+        m_programMissing = true;
         return false;
     }
     const std::string openbox = m_manager == WindowManager::Openbox ? FindProgram("openbox") : std::string();
     if (m_manager == WindowManager::Openbox && openbox.empty()) {
         *why = "openbox is not installed (tools/deps.sh installs the openbox package)";
+        m_programMissing = true;
         return false;
     }
     m_server = std::make_unique<VirtualServer>(xvfb);
@@ -164,7 +168,27 @@ bool DesktopSession::Start(std::string* why)
         }
     }
     m_pointer = std::make_unique<Pointer>(m_display);
+    ResetWindowSystem(m_width, m_height);
     return true;
+}
+
+bool DesktopSession::StartBackEnd()
+{
+    if (m_display.empty()) {
+        return false;
+    }
+    m_backEnd = StartSdlDisplay();
+    return m_backEnd;
+}
+
+void DesktopSession::StopBackEnd()
+{
+    if (!m_backEnd) {
+        return;
+    }
+    m_backEnd = false;
+    StopSdlDisplay();
+    ResetWindowSystem();
 }
 
 // The window manager has taken the screen when the root window names its

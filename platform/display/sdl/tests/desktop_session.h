@@ -1,14 +1,25 @@
-// A desktop for screen tests: a virtual X server of a given size (1600 x
-// 1000 by default) started for the length of a test, with or without a
-// window manager (openbox, started by the session), a fresh home folder, a
+// The one desktop fixture of every test that runs on a virtual X server: a
+// server of a given size (1600 x 1000 by default) started for the length
+// of a test, with or without a window manager (openbox, started by the
+// session), a fresh home folder, the sdl back-end started on it, a
 // person's pointer and keys, and the screen as the person sees it: the X
 // root window's pixels (the windows as the X server stacked and drew
 // them, not the program's own surfaces), compared with reviewed reference
 // pictures within the shared tolerance.
 //
-// The program runs in the test's process on the sdl back-end; the test's
-// steps run from the program's idle time (DesktopStepRunner) and each waits
-// until the program's state or the screen shows it done, never for a time.
+// The program (or a test's own windows) runs in the test's process on the
+// sdl back-end; the test's steps run from the program's idle time
+// (DesktopStepRunner) and each waits until the program's state or the
+// screen shows it done, never for a time. In a test body:
+//
+//     DesktopSession session{1024, 768}; // or {WindowManager::Openbox}
+//     START_DESKTOP(session); // skips without Xvfb, fails when it did not start
+//     RunningProgram program;  // or the test's own windows
+//     ASSERT_TRUE(session.StartBackEnd());
+//     ... session.Input().Click(...), DesktopStepRunner, EXPECT_TRUE(session.MatchesReference(...)) ...
+//
+// When the session ends, the back-end is stopped, the window system is
+// headless again and the environment is as it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,15 +60,27 @@ struct ScreenImage {
 class DesktopSession {
 public:
     explicit DesktopSession(WindowManager manager, int width = 1600, int height = 1000);
+    // A bare X server (no window manager) of that size.
+    DesktopSession(int width, int height) : DesktopSession(WindowManager::None, width, height) {}
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
     // Starts the X server and, when asked, the window manager (waiting until
     // it has taken the screen), points DISPLAY there with the sdl back-end
-    // chosen, and makes a fresh HOME. False with the reason in `why` when a
-    // program is missing (the test then skips) or did not start.
+    // chosen, makes a fresh HOME and a fresh window system of the screen's
+    // size. False with the reason in `why` when a program is missing
+    // (ProgramMissing: the test then skips) or did not start.
     bool Start(std::string* why);
+    bool ProgramMissing() const { return m_programMissing; }
+    // Starts the sdl back-end on the session's server (after the program
+    // under test is made: making it resets the window system); the session
+    // stops it again when it ends, and leaves the window system headless.
+    // False when it did not start.
+    bool StartBackEnd();
+    // Stops the back-end before the session ends (a test that starts the
+    // program twice starts it again with StartBackEnd).
+    void StopBackEnd();
     WindowManager Manager() const { return m_manager; }
     const std::string& DisplayName() const { return m_display; }
     Pointer& Input() { return *m_pointer; }
@@ -90,8 +113,23 @@ private:
     std::string m_display;
     std::string m_home;
     int m_managerPid = -1;
+    bool m_programMissing = false;
+    bool m_backEnd = false;
     void* m_x = nullptr; // the session's own X connection (Display*)
     std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
 };
 
 } // namespace nuvex::testing
+
+// Starts `session` in a test body: the test is skipped when Xvfb (or the
+// window manager it asks for) is not installed, and fails when the server
+// did not start.
+#define START_DESKTOP(session)                                                                                  \
+    do {                                                                                                        \
+        std::string desktopWhy_;                                                                                \
+        if (!(session).Start(&desktopWhy_)) {                                                                   \
+            if ((session).ProgramMissing())                                                                     \
+                GTEST_SKIP() << desktopWhy_;                                                                    \
+            FAIL() << desktopWhy_;                                                                              \
+        }                                                                                                       \
+    } while (false)

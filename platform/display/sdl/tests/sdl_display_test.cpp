@@ -1,4 +1,4 @@
-// The sdl back-end on a virtual X server started by the test: a frame
+// The sdl back-end on the desktop fixture's virtual X server: a frame
 // window with a menu shows, a click through the X server opens the menu,
 // a second click chooses its first item, and screenshots are taken; the
 // X server's buttons, wheel and keys arrive as messages, and a terminate
@@ -12,17 +12,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdipng.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/inspect.h"
+#include "platform/user/tests/message_recorder.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
 
@@ -33,9 +35,10 @@
 namespace {
 
 using nuvex::testing::FindPopupMenuWindow;
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::MessageRecorder;
 
 int g_command = 0;
 
@@ -50,18 +53,9 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the sdl back-end smoke test needs a virtual X server";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = FrameProc;
@@ -81,7 +75,7 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
     // A timer keeps every wait short, so the test cannot hang.
     SetTimer(frame, 1, 100, nullptr);
 
-    Pointer pointer(display);
+    Pointer& pointer = session.Input();
     RECT barItem{};
     ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &barItem));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -168,44 +162,49 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
         DeleteObject(image);
         std::filesystem::remove(shot);
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 // Every kind of input the X server's pointer and keyboard give arrives as
-// the window system's messages.
-std::vector<std::string> g_input;
+// the window system's messages; the window takes them without the default
+// handling.
+constexpr UINT kInputMessages[] = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP,
+                                   WM_MOUSEWHEEL,  WM_KEYDOWN,   WM_KEYUP,       WM_CHAR};
 
 LRESULT InputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_RBUTTONDOWN: g_input.push_back("right down"); return 0;
-    case WM_RBUTTONUP: g_input.push_back("right up"); return 0;
-    case WM_MBUTTONDOWN: g_input.push_back("middle down"); return 0;
-    case WM_MBUTTONUP: g_input.push_back("middle up"); return 0;
-    case WM_MOUSEWHEEL: g_input.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(wParam)))); return 0;
-    case WM_KEYDOWN: g_input.push_back("key down " + std::to_string(wParam)); return 0;
-    case WM_KEYUP: g_input.push_back("key up " + std::to_string(wParam)); return 0;
-    case WM_CHAR: g_input.push_back("char " + std::to_string(wParam)); return 0;
-    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+    for (UINT input : kInputMessages)
+        if (msg == input)
+            return 0;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The input the recorder saw, one line a message.
+std::vector<std::string> InputLines(const MessageRecorder& recorder)
+{
+    std::vector<std::string> lines;
+    for (const Delivered& d : recorder.Log()) {
+        if (d.delivery == MessageDelivery::Default)
+            continue;
+        switch (d.message) {
+        case WM_RBUTTONDOWN: lines.push_back("right down"); break;
+        case WM_RBUTTONUP: lines.push_back("right up"); break;
+        case WM_MBUTTONDOWN: lines.push_back("middle down"); break;
+        case WM_MBUTTONUP: lines.push_back("middle up"); break;
+        case WM_MOUSEWHEEL: lines.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(d.wParam)))); break;
+        case WM_KEYDOWN: lines.push_back("key down " + std::to_string(d.wParam)); break;
+        case WM_KEYUP: lines.push_back("key up " + std::to_string(d.wParam)); break;
+        case WM_CHAR: lines.push_back("char " + std::to_string(d.wParam)); break;
+        default: break;
+        }
     }
+    return lines;
 }
 
 TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the sdl back-end input test needs a virtual X server";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = InputProc;
@@ -220,7 +219,10 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     ASSERT_TRUE(SdlWaitUntilShown(frame, 5000));
     SetTimer(frame, 1, 100, nullptr);
 
-    Pointer pointer(display);
+    MessageRecorder recorder;
+    recorder.Only(std::vector<UINT>(std::begin(kInputMessages), std::end(kInputMessages)));
+    recorder.Attach();
+    Pointer& pointer = session.Input();
     const POINT inside{350, 250};
     pointer.Click(frame, inside, 3);
     pointer.Click(frame, inside, 2);
@@ -233,7 +235,7 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
                                             "wheel -120", "wheel -120", "key down 65", "char 97", "key up 65",
                                             "key down 13", "char 13", "key up 13"};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_input.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    while (InputLines(recorder).size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         MSG msg{};
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
             TranslateMessage(&msg);
@@ -242,8 +244,8 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
             WaitMessage();
         }
     }
-    EXPECT_EQ(g_input, expected) << (pointer.ThroughX() ? "X test extension" : "SDL events");
-    StopSdlDisplay();
+    EXPECT_EQ(InputLines(recorder), expected) << (pointer.ThroughX() ? "X test extension" : "SDL events");
+    session.StopBackEnd();
 
     // A terminate signal still ends a program showing windows.
     const pid_t child = fork();
@@ -256,23 +258,13 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program outlived SIGTERM";
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package)";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
     HWND frame = CreateWindowExA(0, "Static", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 400, 300, nullptr,
                                  nullptr, nullptr, nullptr);
     HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "popup", WS_POPUP | WS_BORDER | WS_VISIBLE, 150, 120,
@@ -308,9 +300,6 @@ TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
     EXPECT_NE(errors.find("X error"), std::string::npos) << errors;
     EXPECT_TRUE(SdlWaitUntilShown(frame, 5000)) << "the frame is gone from the X server";
     DestroyWindow(frame);
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/framework/controlbar.h"
 #include "platform/framework/tests/demo/demo_frame.h"
 #include "platform/framework/tests/demo/demo_image_support.h"
@@ -33,9 +33,8 @@ using namespace demo;
 using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::MenuChoice;
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
 
 // How long one step may take before the test gives up on it.
 constexpr auto kStepTime = std::chrono::seconds(15);
@@ -51,23 +50,14 @@ CString PaneText(CStatusBar& bar, UINT id) { return bar.GetPaneText(bar.CommandT
 
 TEST(DemoFrame, RunsUnderTheSdlBackEndDrivenThroughTheXServer)
 {
-    const std::string program = FindProgram("Xvfb");
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the demo frame test needs a virtual X server";
-    }
-    VirtualServer server(program);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
     const std::string dir = ::testing::TempDir();
     // The application's profile goes to a folder of its own.
     const std::filesystem::path config = dir + "nuvex-demo-frame-" + std::to_string(getpid());
     std::filesystem::create_directories(config);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
     setenv("NUVEX_CONFIG_DIR", config.c_str(), 1);
-    ResetWindowSystem(1024, 768);
-    ASSERT_TRUE(StartSdlDisplay());
+    ASSERT_TRUE(session.StartBackEnd());
 
     {
         CDemoApp app;
@@ -80,7 +70,7 @@ TEST(DemoFrame, RunsUnderTheSdlBackEndDrivenThroughTheXServer)
         // A timer keeps every wait short.
         ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
 
-        Pointer pointer(display);
+        Pointer& pointer = session.Input();
         CTreeCtrl& tree = frame->m_treeBar.Tree();
         auto clickButton = [&](UINT command) {
             RECT button{};
@@ -207,9 +197,6 @@ TEST(DemoFrame, RunsUnderTheSdlBackEndDrivenThroughTheXServer)
         }
     }
     AfxDeleteTempMaps();
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
     unsetenv("NUVEX_CONFIG_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);

@@ -45,7 +45,6 @@ using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::WindowManager;
 
-constexpr UINT kZoomAllCommand = 32777;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 // Generous limits for a loaded machine: every step waits on the program's
@@ -57,13 +56,6 @@ constexpr UINT kWakeMs = 50;
 // More paints than this while idle is taken as painting forever.
 constexpr int kEndlessPaints = 500;
 
-// The box round the sample part's pocket (model coordinates): its boundary
-// and both islands lie inside, the plate's outline outside.
-constexpr int kZBottom = 201;
-constexpr double kPocketBoxLeft = 17.0;
-constexpr double kPocketBoxBottom = 10.0;
-constexpr double kPocketBoxRight = 104.0;
-constexpr double kPocketBoxTop = 70.0;
 // The last block of the pocket's program, which the NC code pane shows once
 // it has filled.
 constexpr char kProgramEnd[] = "\nM30";
@@ -83,17 +75,6 @@ int PaintsUntilIdle()
         ::DispatchMessageA(&msg);
     }
     return paints;
-}
-
-// A left click of the view at the model point (x, y).
-void ClickAt(CNuvexView& view, double x, double y)
-{
-    const POINT client = view.Transform().ClientPointOf(view.Transform().ViewPointOf(CVector3(x, y, 0.0)));
-    const LPARAM at = MAKELPARAM(client.x, client.y);
-    view.SendMessage(WM_MOUSEMOVE, 0, at);
-    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    view.SendMessage(WM_LBUTTONUP, 0, at);
-    PumpUntilIdle();
 }
 
 // The rich edit of the NC code pane below `root`, or null.
@@ -134,18 +115,12 @@ bool NcProgramShownWhole(HWND root)
 TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOnTheScreen)
 {
     nuvex::testing::DesktopSession session(WindowManager::None, kScreenWidth, kScreenHeight);
-    std::string why;
-    if (!session.Start(&why)) {
-        if (why.find("not installed") != std::string::npos) {
-            GTEST_SKIP() << why;
-        }
-        FAIL() << why;
-    }
+    START_DESKTOP(session);
     TestProgramFolder folder;
     AddStrimoFiles(folder, StrimoModulePlace::AddIns);
     const std::string drawing = (folder.Path() / "samples" / "sample_part.nvx").string();
     RunningProgram program({drawing});
-    ASSERT_TRUE(StartSdlDisplay());
+    ASSERT_TRUE(session.StartBackEnd());
     ASSERT_TRUE(program.Start());
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
@@ -283,8 +258,7 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOn
     if (::IsWindow(top) != FALSE) {
         program.Stop();
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
+    session.StopBackEnd();
 }
 
 } // namespace

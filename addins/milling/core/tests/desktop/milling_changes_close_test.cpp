@@ -23,27 +23,6 @@
 
 namespace {
 
-constexpr UINT kZoomAllCommand = 32777;
-
-// The pocket panel's Z Bottom edit.
-constexpr int kZBottom = 201;
-
-// The box round the sample part's pocket (model coordinates).
-constexpr double kPocketBoxLeft = 17.0;
-constexpr double kPocketBoxBottom = 10.0;
-constexpr double kPocketBoxRight = 104.0;
-constexpr double kPocketBoxTop = 70.0;
-
-void ClickAt(CNuvexView& view, double x, double y)
-{
-    const POINT client = view.Transform().ClientPointOf(view.Transform().ViewPointOf(CVector3(x, y, 0.0)));
-    const LPARAM at = MAKELPARAM(client.x, client.y);
-    view.SendMessage(WM_MOUSEMOVE, 0, at);
-    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    view.SendMessage(WM_LBUTTONUP, 0, at);
-    PumpUntilIdle();
-}
-
 // The titles the save-changes dialog lists, when it is the active window.
 std::vector<std::string> ListedTitles()
 {
@@ -71,9 +50,8 @@ TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
     ASSERT_NE(frame, nullptr);
-    const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-    ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
-    IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
+    IAddin* addin = StrimoAddin(app);
+    ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
     IdleUpdate(*frame);
     CNuvexDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
@@ -91,12 +69,7 @@ TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
         messages.push_back(request.text);
         return DialogAnswer{IDOK, "", 0};
     });
-    auto run = [&](long command) {
-        const int index = app.FindHostCommand(addin, command);
-        ASSERT_GE(index, 0) << command;
-        frame->SendMessage(WM_COMMAND, kFirstHostCommandId + static_cast<UINT>(index), 0);
-        IdleUpdate(*frame);
-    };
+    auto run = [&](long command) { ASSERT_TRUE(RunStrimoCommand(app, *frame, addin, command)); };
     run(kCommandAddOperation);
     ASSERT_TRUE(document->IsCommandActive());
     frame->SendMessage(WM_COMMAND, IDOK, 0);
@@ -109,14 +82,7 @@ TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
     EXPECT_FALSE(document->IsModified());
     run(kCommandPocketMilling);
     ASSERT_TRUE(document->IsCommandActive());
-    // The pocket's depth, typed into Z Bottom before the pick reads it.
-    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
-    ASSERT_NE(depth, nullptr);
-    ::SetWindowTextA(depth, "-5");
-    ClickAt(*view, kPocketBoxLeft, kPocketBoxTop);
-    ClickAt(*view, kPocketBoxRight, kPocketBoxBottom);
-    frame->SendMessage(WM_COMMAND, IDOK, 0);
-    IdleUpdate(*frame);
+    ASSERT_TRUE(PocketTheSamplePart(*frame, *view));
     ASSERT_FALSE(document->IsCommandActive());
     EXPECT_TRUE(document->IsModified()) << "the pocket marks the drawing modified";
     EXPECT_TRUE(messages.empty()) << messages.front();

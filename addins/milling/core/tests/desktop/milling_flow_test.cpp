@@ -35,6 +35,8 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
 #include "host/app/tests/program_folder_support.h"
+#include "host/app/tests/program_on_desktop.h"
+#include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/main_frame.h"
 #include "host/view/nuvex_view.h"
@@ -44,7 +46,8 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/controls/tests/message_rows.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/framework/ids.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
@@ -57,38 +60,19 @@ using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::MessageRecorder;
 
 constexpr auto kStepTime = std::chrono::seconds(15);
-constexpr int kShowTimeoutMs = 5000;
-constexpr UINT_PTR kWakeTimer = 1;
-constexpr UINT kWakeMs = 100;
-constexpr int kFileMenu = 0;
-constexpr const char* kToolbarName = "Manufacturing";
-constexpr UINT kZoomAllCommand = 32777;
 // Between two clicks on a scroll bar's arrow.
 constexpr auto kScrollPause = std::chrono::milliseconds(300);
 // How long what the server shows must stay the same to count as painted.
 constexpr auto kSettleTime = std::chrono::milliseconds(500);
 
 // The controls of the commands' panels and of the file dialogs.
-constexpr int kPanelOk = 1000;
-constexpr int kToolList = 211;
-constexpr int kRecalculate = 206;
-constexpr int kSpindleSpeed = 207;
-constexpr int kZBottom = 201;
-// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
-constexpr const char* kDepth = "-5";
-constexpr int kOutsideCheck = 217;
 
-// The box around the sample part's pocket (model coordinates): its boundary
-// and both islands lie inside, the plate's outline outside.
-constexpr double kPocketBoxLeft = 17.0;
-constexpr double kPocketBoxBottom = 10.0;
-constexpr double kPocketBoxRight = 104.0;
-constexpr double kPocketBoxTop = 70.0;
 // The second mill of the tool store (6 mm) pockets, the third (10 mm)
 // contours; each is known by its spindle speed.
 constexpr const char* kSecondMillSpindle = "12000";
@@ -125,41 +109,17 @@ constexpr const char* kContourCuts[] = {
 };
 
 // The clicks on a Recalculate button that reached the program, as their
-// button's notification to its dialog: the views of a document window are
-// not all shown on the X server yet, so its pixels cannot tell.
-int g_recalculateClicks = 0;
-
-LRESULT CountRecalculateClicks(int code, WPARAM wParam, LPARAM lParam)
+// button's notification to its dialog in the message recorder's log: the
+// views of a document window are not all shown on the X server yet, so its
+// pixels cannot tell.
+int RecalculateClicks(const MessageRecorder& recorder)
 {
-    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code >= 0 && message != nullptr && message->message == WM_COMMAND &&
-        LOWORD(message->wParam) == kRecalculate && HIWORD(message->wParam) == BN_CLICKED)
-        ++g_recalculateClicks;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// The counting hook while it lives.
-class RecalculateClickCounter {
-public:
-    RecalculateClickCounter() : m_hook(::SetWindowsHookExA(WH_CALLWNDPROC, CountRecalculateClicks, nullptr, 0)) {}
-    ~RecalculateClickCounter()
-    {
-        if (m_hook != nullptr)
-            ::UnhookWindowsHookEx(m_hook);
-    }
-    RecalculateClickCounter(const RecalculateClickCounter&) = delete;
-    RecalculateClickCounter& operator=(const RecalculateClickCounter&) = delete;
-
-private:
-    HHOOK m_hook;
-};
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    int clicks = 0;
+    for (const Delivered& delivered : recorder.Log())
+        if (delivered.message == WM_COMMAND && delivered.delivery == MessageDelivery::Sent &&
+            delivered.DetailOf("id") == kRecalculate && delivered.DetailOf("code") == BN_CLICKED)
+            ++clicks;
+    return clicks;
 }
 
 // Whether a click at the centre of `control` reaches it (no other window
@@ -260,14 +220,8 @@ enum class ProgramStart { First, AfterRestart };
 
 TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
 {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the milling flow needs a virtual X server";
-    }
-    VirtualServer server(xvfb);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
 
     TestProgramFolder folder;
     AddStrimoFiles(folder, StrimoModulePlace::AddIns);
@@ -282,8 +236,6 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
     const std::filesystem::path firstNc = work / "part_first.nc";
     const std::filesystem::path secondNc = work / "part_again.nc";
 
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
     // Message boxes are kept and answered, and none is expected; the file
     // dialogs are the person's.
     std::vector<std::string> messages;
@@ -291,111 +243,56 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
     const std::string screenshot = ::testing::TempDir() + "first_milling_job-" + std::to_string(getpid()) + ".png";
     const auto runProgram = [&](ProgramStart start) {
         RunningProgram program;
-        SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            if (request.kind != DialogRequestKind::MessageBox)
-                return std::nullopt;
-            messages.push_back(request.text);
-            return DialogAnswer{IDOK, "", 0};
-        });
-        ASSERT_TRUE(StartSdlDisplay());
-        ASSERT_TRUE(program.Start());
+        program.AnswerMessageBoxesOnly();
+        ASSERT_TRUE(StartOnDesktop(program, session));
         CNuvexApp& app = program.App();
         CMainFrame* frame = program.Frame();
         HWND top = frame->GetSafeHwnd();
-        ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-        ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
-        const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-        ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
-        IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
-
-        CMainToolBar* toolbar = nullptr;
-        for (const auto& bar : frame->Toolbars())
-            if (WindowText(bar->GetSafeHwnd()) == kToolbarName)
-                toolbar = bar.get();
+        IAddin* addin = StrimoAddin(app);
+        ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
+        CMainToolBar* toolbar = ToolbarNamed(*frame, kMillingToolbar);
         ASSERT_NE(toolbar, nullptr) << "no \"Manufacturing\" toolbar";
 
-        Pointer pointer(display);
-        const RecalculateClickCounter recalculateClicks;
+        Pointer& pointer = session.Input();
+        // The commands the program's windows hear, with their controls' ids
+        // and notification codes.
+        MessageRecorder recorder;
+        recorder.Only({WM_COMMAND});
+        recorder.ReadDetails(nuvex::controls::testing::ReadControlDetails);
+        recorder.Attach();
         auto clickToolbarButton = [&](long command) {
-            const int index = app.FindHostCommand(addin, command);
-            RECT button{};
-            toolbar->GetItemRect(toolbar->CommandToIndex(kFirstHostCommandId + static_cast<UINT>(index)), &button);
-            toolbar->ClientToScreen(&button);
-            pointer.Click(top, Centre(button));
+            pointer.Click(top, Centre(ToolbarButtonRect(app, *toolbar, addin, command)));
         };
-        auto clickControl = [&](HWND control) {
-            RECT rect{};
-            ::GetWindowRect(control, &rect);
-            pointer.Click(top, Centre(rect));
-        };
+        auto clickControl = [&](HWND control) { pointer.Click(top, Centre(WindowRectOf(control))); };
         auto panelControl = [&](int id) { return FindVisibleControl(top, id); };
 
         // One move through the File menu towards `command`: the popup's
         // item is clicked once the popup shows on the X server, else the
         // menu bar's item opens it. Repeated while the command has not run
         // (a slow server drops a click, or closes the menu without one).
-        auto advanceFileMenu = [&](UINT command) {
-            HWND popup = FindPopupMenuWindow();
-            if (popup == nullptr) {
-                pointer.Click(top, Centre(MenuBarButton(frame->MenuBar(), kFileMenu)));
-                return;
-            }
-            if (!SdlWaitUntilShown(popup, kShowTimeoutMs))
-                return;
-            HMENU fileMenu = ::GetSubMenu(frame->MenuBar().GetMenu(), kFileMenu);
-            int position = -1;
-            for (int i = 0; i < ::GetMenuItemCount(fileMenu); ++i)
-                if (::GetMenuItemID(fileMenu, i) == command)
-                    position = i;
-            RECT item{};
-            EXPECT_TRUE(GetMenuItemRect(popup, fileMenu, position, &item));
-            pointer.Click(popup, Centre(item));
-        };
+        auto advanceFileMenu = [&](UINT command) { AdvanceFileMenu(pointer, *frame, command); };
         auto fileItem = [&](UINT command) { return [&advanceFileMenu, command] { advanceFileMenu(command); }; };
         auto menuClosed = [] { return FindPopupMenuWindow() == nullptr; };
         // Types `path` into the file dialog's name field and presses Enter.
         auto answerFileDialog = [&](const std::filesystem::path& path) {
             HWND dialog = FileDialog();
-            HWND name = ::GetDlgItem(dialog, kFileNameEdit);
-            clickControl(name);
-            pointer.Key(dialog, VK_END);
-            for (size_t i = WindowText(name).size(); i > 0; --i)
-                pointer.Key(dialog, VK_BACK);
-            EXPECT_TRUE(pointer.Type(dialog, path.string())) << path;
+            EXPECT_TRUE(TypeOver(pointer, top, dialog, ::GetDlgItem(dialog, kFileNameEdit), path.string())) << path;
             pointer.Key(dialog, VK_RETURN);
         };
         auto fileDialogUp = [] { return FileDialog() != nullptr; };
         // Types the depth into the panel's Z Bottom over what it holds.
         auto typeDepth = [&] {
-            HWND edit = panelControl(kZBottom);
-            clickControl(edit);
-            pointer.Key(top, VK_END);
-            for (size_t i = WindowText(edit).size(); i > 0; --i)
-                pointer.Key(top, VK_BACK);
-            EXPECT_TRUE(pointer.Type(top, kDepth));
+            EXPECT_TRUE(TypeOver(pointer, top, top, panelControl(kZBottom), kDepth));
         };
         auto depthTyped = [&] { return WindowText(panelControl(kZBottom)) == kDepth; };
         auto fileDialogShown = [&] {
             HWND dialog = FileDialog();
-            return dialog != nullptr && SdlWaitUntilShown(dialog, kShowTimeoutMs) != FALSE;
+            return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
         };
         auto document = [&] { return DocumentAt(app, drawing); };
-        auto commandRunning = [&] {
-            CNuvexDoc* open = document();
-            return open != nullptr && open->IsCommandActive() != FALSE;
-        };
-        auto viewRect = [&] {
-            RECT rect{};
-            if (CNuvexView* view = FirstView(document()))
-                view->GetWindowRect(&rect);
-            return rect;
-        };
-        auto screenPointOf = [&](double x, double y) {
-            CNuvexView* view = FirstView(document());
-            POINT client = view->Transform().ClientPointOf(view->Transform().ViewPointOf(CVector3(x, y, 0.0)));
-            view->ClientToScreen(&client);
-            return client;
-        };
+        auto commandRunning = [&] { return CommandRunning(document()); };
+        auto viewRect = [&] { return ViewRect(document()); };
+        auto screenPointOf = [&](double x, double y) { return ScreenPointOf(document(), x, y); };
 
         auto saved = [&] {
             CNuvexDoc* open = document();
@@ -486,10 +383,10 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
         // NC program).
         int clicksBefore = 0;
         auto recalculate = [&] {
-            clicksBefore = g_recalculateClicks;
+            clicksBefore = RecalculateClicks(recorder);
             clickControl(panelControl(kRecalculate));
         };
-        auto recalculated = [&] { return g_recalculateClicks > clicksBefore; };
+        auto recalculated = [&] { return RecalculateClicks(recorder) > clicksBefore; };
         // The clicks on the plate's sides, one step each: a click that
         // arrived shows one more curve picked.
         std::vector<DesktopStep> sideClicks;
@@ -671,17 +568,15 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
         EXPECT_EQ(result, 0) << "stuck at: " << runner.Failed() << " ("
                              << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
+        messages.insert(messages.end(), program.messages.begin(), program.messages.end());
         ReleaseStrimoRecord(app);
     };
     runProgram(ProgramStart::First);
-    StopSdlDisplay();
-    ResetWindowSystem();
+    session.StopBackEnd();
     if (!HasFailure()) {
         runProgram(ProgramStart::AfterRestart);
-        StopSdlDisplay();
-        ResetWindowSystem();
+        session.StopBackEnd();
     }
-    setenv("NUVEX_DISPLAY", "headless", 1);
     EXPECT_TRUE(messages.empty()) << messages.front();
     std::printf("the program after the contour's Recalculate: %s\n", screenshot.c_str());
 

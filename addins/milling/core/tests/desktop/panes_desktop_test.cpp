@@ -34,6 +34,8 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
 #include "host/app/tests/program_folder_support.h"
+#include "host/app/tests/program_on_desktop.h"
+#include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "host/shell/docking_pane_bar.h"
@@ -45,7 +47,7 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/framework/ids.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
@@ -58,28 +60,16 @@ namespace {
 using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
-using nuvex::testing::FindProgram;
 using nuvex::testing::Pointer;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::DesktopSession;
 
 constexpr auto kStepTime = std::chrono::seconds(15);
-constexpr int kShowTimeoutMs = 5000;
-constexpr UINT_PTR kWakeTimer = 1;
-constexpr UINT kWakeMs = 100;
-constexpr int kFileMenu = 0;
 constexpr int kRightButton = 3;
-constexpr const char* kToolbarName = "Manufacturing";
-constexpr UINT kZoomAllCommand = 32777;
 constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kNcCodePage = "NC code";
 constexpr const char* kHiddenMark = " <Hidden>";
 // How long what the server shows must stay the same to count as painted.
 constexpr auto kSettleTime = std::chrono::milliseconds(500);
-constexpr int kPanelOk = 1000;
-constexpr int kToolList = 211;
-constexpr int kZBottom = 201;
-// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
-constexpr const char* kDepth = "-5";
 
 // The simulation panel's controls.
 constexpr int kPhaseList = 100;
@@ -113,13 +103,6 @@ constexpr COLORREF kGWordBlue = 0xC00000;
 constexpr COLORREF kAxisDarkRed = 0x000080;
 constexpr COLORREF kMarkedRed = 0x0000FF;
 
-// The box round the sample part's pocket (model coordinates): its boundary
-// and both islands lie inside, the plate's outline outside.
-constexpr double kPocketBoxLeft = 17.0;
-constexpr double kPocketBoxBottom = 10.0;
-constexpr double kPocketBoxRight = 104.0;
-constexpr double kPocketBoxTop = 70.0;
-
 // Points on two edges of the plate's outline (120 x 80 at the origin): its
 // bottom edge and its right edge, which meet at (120, 0).
 struct ModelPoint {
@@ -146,14 +129,6 @@ constexpr const char* kNameTyped = " 2";
 constexpr const char* kRenamedStore = "2\n"
                                       "Power Control CNC 2\n0 1\n1\n1\n"
                                       "Siemens 3Axis Milling\n1 1\n0\n1\n";
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string ItemText(HWND tree, HTREEITEM item)
 {
@@ -253,14 +228,8 @@ std::string ComboItemText(HWND combo, int index)
 
 TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealInput)
 {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                        "the panes need a virtual X server";
-    }
-    VirtualServer server(xvfb);
-    const std::string display = server.Start();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
 
     // The test's program folder holds copies of the shipped data files, so
     // the machine store the dialog writes is the folder's own.
@@ -276,67 +245,30 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
     const std::filesystem::path drawing = work / "sample_part.nvx";
     std::filesystem::copy_file(folder.Path() / "samples" / "sample_part.nvx", drawing);
 
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("NUVEX_DISPLAY", "sdl", 1);
-    std::vector<std::string> messages;
     {
         RunningProgram program;
-        SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            if (request.kind != DialogRequestKind::MessageBox)
-                return std::nullopt;
-            messages.push_back(request.text);
-            return DialogAnswer{IDOK, "", 0};
-        });
-        ASSERT_TRUE(StartSdlDisplay());
-        ASSERT_TRUE(program.Start());
+        program.AnswerMessageBoxesOnly();
+        ASSERT_TRUE(StartOnDesktop(program, session));
         CNuvexApp& app = program.App();
         CMainFrame* frame = program.Frame();
         HWND top = frame->GetSafeHwnd();
-        ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-        ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
-        const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-        ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
-        IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
-
-        CMainToolBar* toolbar = nullptr;
-        for (const auto& bar : frame->Toolbars())
-            if (WindowText(bar->GetSafeHwnd()) == kToolbarName)
-                toolbar = bar.get();
+        IAddin* addin = StrimoAddin(app);
+        ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
+        CMainToolBar* toolbar = ToolbarNamed(*frame, kMillingToolbar);
         ASSERT_NE(toolbar, nullptr) << "no \"Manufacturing\" toolbar";
 
-        Pointer pointer(display);
+        Pointer& pointer = session.Input();
         auto clickToolbarButton = [&](long command) {
-            const int index = app.FindHostCommand(addin, command);
-            RECT button{};
-            toolbar->GetItemRect(toolbar->CommandToIndex(kFirstHostCommandId + static_cast<UINT>(index)), &button);
-            toolbar->ClientToScreen(&button);
-            pointer.Click(top, Centre(button));
+            pointer.Click(top, Centre(ToolbarButtonRect(app, *toolbar, addin, command)));
         };
-        auto clickControl = [&](HWND control) {
-            RECT rect{};
-            ::GetWindowRect(control, &rect);
-            pointer.Click(top, Centre(rect));
-        };
+        auto clickControl = [&](HWND control) { pointer.Click(top, Centre(WindowRectOf(control))); };
         auto panelControl = [&](int id, const char* className = nullptr) {
             return FindVisibleControl(top, id, className);
         };
         auto document = [&] { return DocumentAt(app, drawing); };
-        auto commandRunning = [&] {
-            CNuvexDoc* open = document();
-            return open != nullptr && open->IsCommandActive() != FALSE;
-        };
-        auto viewRect = [&] {
-            RECT rect{};
-            if (CNuvexView* view = FirstView(document()))
-                view->GetWindowRect(&rect);
-            return rect;
-        };
-        auto screenPointOf = [&](double x, double y) {
-            CNuvexView* view = FirstView(document());
-            POINT client = view->Transform().ClientPointOf(view->Transform().ViewPointOf(CVector3(x, y, 0.0)));
-            view->ClientToScreen(&client);
-            return client;
-        };
+        auto commandRunning = [&] { return CommandRunning(document()); };
+        auto viewRect = [&] { return ViewRect(document()); };
+        auto screenPointOf = [&](double x, double y) { return ScreenPointOf(document(), x, y); };
         // The page of the document's "Workshop" group named `name`, or null.
         auto pageWindow = [&](const char* name) -> HWND {
             CNuvexView* view = FirstView(document());
@@ -381,7 +313,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         };
         auto popupShown = [] {
             HWND popup = FindPopupMenuWindow();
-            return popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs) != FALSE;
+            return popup != nullptr && SdlWaitUntilShown(popup, kProgramShowMs) != FALSE;
         };
         auto popupUp = [] { return FindPopupMenuWindow() != nullptr; };
         auto popupGone = [] { return FindPopupMenuWindow() == nullptr; };
@@ -423,7 +355,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         };
         auto fileDialogShown = [&] {
             HWND dialog = FileDialog();
-            return dialog != nullptr && SdlWaitUntilShown(dialog, kShowTimeoutMs) != FALSE;
+            return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
         };
         auto ncPane = [&] { return TextObjectOf(pageWindow(kNcCodePage)); };
         auto simulation = [&]() -> std::optional<SimulationProbe> {
@@ -470,31 +402,12 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         DesktopStepRunner runner(
             {
                 {"File > Open shows the file dialog",
-                 [&] {
-                     HWND popup = FindPopupMenuWindow();
-                     if (popup == nullptr) {
-                         pointer.Click(top, Centre(MenuBarButton(frame->MenuBar(), kFileMenu)));
-                         return;
-                     }
-                     if (!SdlWaitUntilShown(popup, kShowTimeoutMs))
-                         return;
-                     HMENU fileMenu = ::GetSubMenu(frame->MenuBar().GetMenu(), kFileMenu);
-                     for (int i = 0; i < ::GetMenuItemCount(fileMenu); ++i) {
-                         RECT item{};
-                         if (::GetMenuItemID(fileMenu, i) == ID_FILE_OPEN && GetMenuItemRect(popup, fileMenu, i, &item))
-                             pointer.Click(popup, Centre(item));
-                     }
-                 },
+                 [&] { AdvanceFileMenu(pointer, *frame, ID_FILE_OPEN); },
                  [&] { return popupGone() && fileDialogShown(); }, [] { return FileDialog() != nullptr; }},
                 {"the sample part's path typed into it opens the drawing",
                  [&] {
                      HWND dialog = FileDialog();
-                     HWND name = ::GetDlgItem(dialog, kFileNameEdit);
-                     clickControl(name);
-                     pointer.Key(dialog, VK_END);
-                     for (size_t i = WindowText(name).size(); i > 0; --i)
-                         pointer.Key(dialog, VK_BACK);
-                     EXPECT_TRUE(pointer.Type(dialog, drawing.string()));
+                     EXPECT_TRUE(TypeOver(pointer, top, dialog, ::GetDlgItem(dialog, kFileNameEdit), drawing.string()));
                      pointer.Key(dialog, VK_RETURN);
                  },
                  [&] { return document() != nullptr && FileDialog() == nullptr && FirstView(document()) != nullptr; }},
@@ -528,12 +441,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                  curvesPicked, curvesPicked},
                 {"the pocket's depth typed into Z Bottom",
                  [&] {
-                     HWND edit = panelControl(kZBottom);
-                     clickControl(edit);
-                     pointer.Key(top, VK_END);
-                     for (size_t i = WindowText(edit).size(); i > 0; --i)
-                         pointer.Key(top, VK_BACK);
-                     EXPECT_TRUE(pointer.Type(top, kDepth));
+                     EXPECT_TRUE(TypeOver(pointer, top, top, panelControl(kZBottom), kDepth));
                  },
                  [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
                  [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
@@ -678,7 +586,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                  [&] { clickToolbarButton(kCommandMachineSettings); },
                  [&] {
                      HWND dialog = MachineDialog();
-                     return dialog != nullptr && SdlWaitUntilShown(dialog, kShowTimeoutMs) != FALSE;
+                     return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
                  },
                  [] { return MachineDialog() != nullptr; }},
                 // The keys follow once the field has the keyboard: keys that
@@ -727,7 +635,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         EXPECT_EQ(result, 0) << "stuck at: " << runner.Failed() << " ("
                              << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
-        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_TRUE(program.messages.empty()) << program.messages.front();
         if (runner.Finished()) {
             // The tree's popups and labels; the hidden pocket's toolpath
             // left the view, and came back.
@@ -783,9 +691,6 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         }
         ReleaseStrimoRecord(app);
     }
-    StopSdlDisplay();
-    ResetWindowSystem();
-    setenv("NUVEX_DISPLAY", "headless", 1);
     if (!HasFailure())
         std::filesystem::remove_all(work);
 }

@@ -28,16 +28,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr UINT kZoomAllCommand = 32777;
-// The Z Bottom field of the feature panels.
-constexpr int kZBottom = 201;
-
-// The box round the sample part's pocket (model coordinates).
-constexpr double kPocketBoxLeft = 17.0;
-constexpr double kPocketBoxBottom = 10.0;
-constexpr double kPocketBoxRight = 104.0;
-constexpr double kPocketBoxTop = 70.0;
-
 // One window of the drawing: its frame, view, Features tree and NC code text.
 struct DrawingWindow {
     CFrameWnd* frame = nullptr;
@@ -113,16 +103,6 @@ void LetThePanesFill(CNuvexDoc& document)
     }
 }
 
-void ClickAt(CNuvexView& view, double x, double y)
-{
-    const POINT client = view.Transform().ClientPointOf(view.Transform().ViewPointOf(CVector3(x, y, 0.0)));
-    const LPARAM at = MAKELPARAM(client.x, client.y);
-    view.SendMessage(WM_MOUSEMOVE, 0, at);
-    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    view.SendMessage(WM_LBUTTONUP, 0, at);
-    PumpUntilIdle();
-}
-
 // The visible popup menu window, or null.
 HWND ShownPopup()
 {
@@ -186,9 +166,8 @@ TEST_P(SecondWindowTest, BothWindowsFollowTheJobAndEitherMayClose)
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
     ASSERT_NE(frame, nullptr);
-    const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-    ASSERT_GE(addinIndex, 0);
-    IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
+    IAddin* addin = StrimoAddin(app);
+    ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
     // The add-in's record is released however the test ends.
     struct ReleaseRecord {
         CNuvexApp& app;
@@ -196,12 +175,7 @@ TEST_P(SecondWindowTest, BothWindowsFollowTheJobAndEitherMayClose)
     } release{app};
     CNuvexDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
-    auto run = [&](long command) {
-        const int index = app.FindHostCommand(addin, command);
-        ASSERT_GE(index, 0) << command;
-        frame->SendMessage(WM_COMMAND, kFirstHostCommandId + static_cast<UINT>(index), 0);
-        IdleUpdate(*frame);
-    };
+    auto run = [&](long command) { ASSERT_TRUE(RunStrimoCommand(app, *frame, addin, command)); };
     run(kCommandAddOperation);
     frame->SendMessage(WM_COMMAND, IDOK, 0);
     IdleUpdate(*frame);
@@ -220,14 +194,7 @@ TEST_P(SecondWindowTest, BothWindowsFollowTheJobAndEitherMayClose)
     view.SendMessage(WM_COMMAND, kZoomAllCommand, 0);
     IdleUpdate(*frame);
     run(kCommandPocketMilling);
-    // The pocket's depth, typed into Z Bottom before the pick reads it.
-    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
-    ASSERT_NE(depth, nullptr);
-    ::SetWindowTextA(depth, "-5");
-    ClickAt(view, kPocketBoxLeft, kPocketBoxTop);
-    ClickAt(view, kPocketBoxRight, kPocketBoxBottom);
-    frame->SendMessage(WM_COMMAND, IDOK, 0);
-    IdleUpdate(*frame);
+    ASSERT_TRUE(PocketTheSamplePart(*frame, view));
     ASSERT_FALSE(document->IsCommandActive()) << "the pocket was not accepted";
     run(kCommandAddOperation);
     frame->SendMessage(WM_COMMAND, IDOK, 0);

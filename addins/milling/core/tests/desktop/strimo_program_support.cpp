@@ -2,6 +2,8 @@
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "addins/milling/core/strimo_ids.h"
@@ -10,10 +12,12 @@
 #include "platform/controls/commctrl.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/display/sdl/sdl_display.h"
+#include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/menulook/new_menu.h"
+#include "host/shell/main_frame.h"
 #include "platform/user/menu.h"
 
 std::string AddStrimoFiles(const TestProgramFolder& folder, StrimoModulePlace place)
@@ -49,6 +53,78 @@ std::string MenuItemText(HMENU menu, int position)
     char text[256] = {};
     ::GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
     return text;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+::testing::AssertionResult RunStrimoCommand(CNuvexApp& app, CMainFrame& frame, IAddin* addin, long command)
+{
+    const int index = app.FindHostCommand(addin, command);
+    if (index < 0)
+        return ::testing::AssertionFailure() << "the program has no command " << command << " of the add-in";
+    frame.SendMessage(WM_COMMAND, kFirstHostCommandId + static_cast<UINT>(index), 0);
+    IdleUpdate(frame);
+    return ::testing::AssertionSuccess();
+}
+
+void ClickAt(CNuvexView& view, double x, double y)
+{
+    const POINT client = view.Transform().ClientPointOf(view.Transform().ViewPointOf(CVector3(x, y, 0.0)));
+    const LPARAM at = MAKELPARAM(client.x, client.y);
+    view.SendMessage(WM_MOUSEMOVE, 0, at);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    view.SendMessage(WM_LBUTTONUP, 0, at);
+    PumpUntilIdle();
+}
+
+::testing::AssertionResult PocketTheSamplePart(CMainFrame& frame, CNuvexView& view)
+{
+    // The depth is typed before the pick reads it.
+    HWND depth = FindVisibleControl(frame.GetSafeHwnd(), kZBottom);
+    if (depth == nullptr)
+        return ::testing::AssertionFailure() << "the pocket command's panel shows no Z Bottom";
+    ::SetWindowTextA(depth, kDepth);
+    ClickAt(view, kPocketBoxLeft, kPocketBoxTop);
+    ClickAt(view, kPocketBoxRight, kPocketBoxBottom);
+    frame.SendMessage(WM_COMMAND, IDOK, 0);
+    IdleUpdate(frame);
+    return ::testing::AssertionSuccess();
+}
+
+IAddin* StrimoAddin(CNuvexApp& app)
+{
+    const int index = app.FindAddinByClsid(CLSID_StrimoAddin);
+    return index < 0 ? nullptr : app.AddinRecords()[static_cast<size_t>(index)].addin;
+}
+
+CMainToolBar* ToolbarNamed(CMainFrame& frame, const std::string& name)
+{
+    for (const auto& bar : frame.Toolbars())
+        if (WindowText(bar->GetSafeHwnd()) == name)
+            return bar.get();
+    return nullptr;
+}
+
+RECT ToolbarButtonRect(CNuvexApp& app, CMainToolBar& toolbar, IAddin* addin, long command)
+{
+    const int index = app.FindHostCommand(addin, command);
+    RECT button{};
+    toolbar.GetItemRect(toolbar.CommandToIndex(kFirstHostCommandId + static_cast<UINT>(index)), &button);
+    toolbar.ClientToScreen(&button);
+    return button;
+}
+
+RECT WindowRectOf(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect;
 }
 
 void ReleaseStrimoRecord(CNuvexApp& app)

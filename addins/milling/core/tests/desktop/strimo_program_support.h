@@ -4,12 +4,17 @@
 // the sample part), as the program folder of a real run holds them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "host/shell/frame_classes.h"
 #include "platform/base/types.h"
 
+struct IAddin;
+class CMainFrame;
 class CNuvexApp;
 class CNuvexDoc;
 class CNuvexView;
@@ -33,7 +38,53 @@ std::string MenuItemText(HMENU menu, int position);
 // them until the process ends), so that what they made is freed.
 void ReleaseStrimoRecord(CNuvexApp& app);
 
+// The controls of the commands' panels.
+inline constexpr int kPanelOk = 1000;
+inline constexpr int kZBottom = 201;
+inline constexpr int kRecalculate = 206;
+inline constexpr int kSpindleSpeed = 207;
+inline constexpr int kToolList = 211;
+inline constexpr int kOutsideCheck = 217;
+// The pocket's depth below the plate's top (Z Top 0), typed as Z Bottom.
+inline constexpr const char* kDepth = "-5";
+
+// The box round the sample part's pocket (model coordinates): its boundary
+// and both islands lie inside, the plate's outline outside.
+inline constexpr double kPocketBoxLeft = 17.0;
+inline constexpr double kPocketBoxBottom = 10.0;
+inline constexpr double kPocketBoxRight = 104.0;
+inline constexpr double kPocketBoxTop = 70.0;
+
+// The Standard toolbar's Zoom all.
+inline constexpr UINT kZoomAllCommand = 32777;
+
+// The bytes of a file ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+
+// The milling add-in object of a started program; null when the program
+// did not load it.
+IAddin* StrimoAddin(CNuvexApp& app);
+
+// Runs the add-in's command `command` as its toolbar button or menu item
+// does, and lets the idle time bring the bars up to date.
+::testing::AssertionResult RunStrimoCommand(CNuvexApp& app, CMainFrame& frame, IAddin* addin, long command);
+// A left click of the view at the model point (x, y), handled before it
+// returns.
+void ClickAt(CNuvexView& view, double x, double y);
+// The running pocket command's input as a person gives it, headless: the
+// depth typed into Z Bottom, the sample part's pocket picked by a box round
+// it in `view`, and the panel's Ok.
+::testing::AssertionResult PocketTheSamplePart(CMainFrame& frame, CNuvexView& view);
+
 // Helpers of the tests that drive the program's windows.
+
+// The frame's toolbar whose window text is `name`, or null.
+CMainToolBar* ToolbarNamed(CMainFrame& frame, const std::string& name);
+// The screen rectangle of the button of `addin`'s command `command` on
+// `toolbar`.
+RECT ToolbarButtonRect(CNuvexApp& app, CMainToolBar& toolbar, IAddin* addin, long command);
+// A window's rectangle on the screen.
+RECT WindowRectOf(HWND window);
 
 // The name field of the file dialogs.
 inline constexpr int kFileNameEdit = 1152;

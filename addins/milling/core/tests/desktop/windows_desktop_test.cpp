@@ -40,6 +40,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
+#include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/display/sdl/tests/xdnd_source.h"
@@ -67,16 +68,11 @@ using nuvex::testing::XdndSource;
 // state or the screen, these only end a hung run.
 constexpr auto kStepTime = std::chrono::seconds(40);
 constexpr int kShowTimeoutMs = 10000;
-constexpr UINT_PTR kWakeTimer = 1;
-constexpr UINT kWakeMs = 50;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 900;
 constexpr int kRightButton = 3;
-constexpr const char* kToolbarName = "Manufacturing";
 constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kPropertiesPage = "Properties";
-// The Ok button of a command's panel.
-constexpr int kPanelOk = 1000;
 
 std::string Read(const fs::path& path)
 {
@@ -224,13 +220,7 @@ int PageIndex(const CDockingPaneBar& bar, const char* name)
 TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrinting)
 {
     DesktopSession session(WindowManager::None, kScreenWidth, kScreenHeight);
-    std::string why;
-    if (!session.Start(&why)) {
-        if (why.find("not installed") != std::string::npos) {
-            GTEST_SKIP() << why;
-        }
-        FAIL() << why;
-    }
+    START_DESKTOP(session);
 
     TestProgramFolder folder;
     AddStrimoFiles(folder, StrimoModulePlace::AddIns);
@@ -245,35 +235,18 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
     RunningProgram program;
     // Message boxes are recorded (there should be none); the file dialogs
     // are the program's own windows, played by the pointer and the keys.
-    std::vector<std::string> messages;
-    SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
-        if (request.kind != DialogRequestKind::MessageBox) {
-            return std::nullopt;
-        }
-        messages.push_back(request.text);
-        return DialogAnswer{IDOK, "", 0};
-    });
-    ASSERT_TRUE(StartSdlDisplay());
-    ASSERT_TRUE(program.Start());
+    program.AnswerMessageBoxesOnly();
+    ASSERT_TRUE(StartOnDesktop(program, session));
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
-    ASSERT_NE(frame, nullptr);
     HWND top = frame->GetSafeHwnd();
-    ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-    ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
-    const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-    ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
-    IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
+    IAddin* addin = StrimoAddin(app);
+    ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
     struct ReleaseRecord {
         CNuvexApp& app;
         ~ReleaseRecord() { ReleaseStrimoRecord(app); }
     } release{app};
-    CMainToolBar* toolbar = nullptr;
-    for (const auto& bar : frame->Toolbars()) {
-        if (WindowText(bar->GetSafeHwnd()) == kToolbarName) {
-            toolbar = bar.get();
-        }
-    }
+    CMainToolBar* toolbar = ToolbarNamed(*frame, kMillingToolbar);
     ASSERT_NE(toolbar, nullptr) << "no \"Manufacturing\" toolbar";
 
     nuvex::testing::Pointer& pointer = session.Input();
@@ -585,15 +558,14 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
     EXPECT_TRUE(source.Accepted()) << "the main window refused the drop";
     EXPECT_TRUE(source.Delivered()) << "the main window never asked for the dropped files";
     EXPECT_GT(DrawnOnPage(Read(pdf)), 0u) << "the printed page shows nothing of the drawing";
-    for (const std::string& message : messages) {
+    for (const std::string& message : program.messages) {
         ADD_FAILURE() << "the program said: " << message;
     }
     if (::IsWindow(top) != FALSE) {
         program.Stop();
     }
     SetDialogAnswerHook(nullptr);
-    StopSdlDisplay();
-    ResetWindowSystem();
+    session.StopBackEnd();
     CurrentPrintPageSetup() = PrintPageSetup{};
     std::error_code ignored;
     fs::remove_all(work, ignored);
