@@ -619,7 +619,8 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
             // An island outline outside every boundary pass is dropped.
             if (r < 0)
                 continue;
-            const int inner = InnermostAround(around, *islands[i]);
+            // With the one boundary pass around it, that pass is the answer.
+            const int inner = around.size() > 1 ? InnermostAround(around, *islands[i]) : r;
             islandRoot.push_back(static_cast<int>(firstRoot) + (inner >= 0 ? inner : r));
             islandPasses.push_back(std::move(islands[i]));
         }
