@@ -1,9 +1,10 @@
 // The plug-in's two exported functions, the only symbols yelk.so shows. The
 // library keeps no state of its own, so it needs no start-up or shut-down
-// hook.
+// hook. Both run under the entry guard, so no exception reaches the loader.
 #include <type_traits>
 
 #include "ipostprocessor.h"
+#include "platform/base/boundary.h"
 #include "postproc/postprocessor.h"
 
 #define YELK_EXPORT extern "C" __attribute__((visibility("default")))
@@ -13,16 +14,18 @@
 // makes it.
 YELK_EXPORT HRESULT GetPostprocessorCount(INT* count)
 {
-    if (count == nullptr) {
-        return E_POINTER;
-    }
-    *count = 1;
-    return S_OK;
+    return GuardedCall("GetPostprocessorCount", [&]() -> HRESULT {
+        if (count == nullptr) {
+            return E_POINTER;
+        }
+        *count = 1;
+        return S_OK;
+    });
 }
 
 YELK_EXPORT HRESULT CreatePostprocessor(INT index, IPostprocessor** out)
 {
-    return yelk::CPostprocessor::Create(index, out);
+    return GuardedCall("CreatePostprocessor", [&] { return yelk::CPostprocessor::Create(index, out); });
 }
 
 // The exports must keep the types the loader casts them to.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/boundary.h"
 #include "postproc/blockformatter.h"
 #include "postproc/blockparser.h"
 
@@ -12,15 +13,17 @@ namespace yelk {
 
 HRESULT CPostprocessor::Create(INT index, IPostprocessor** out)
 {
-    if (out == nullptr) {
-        return E_POINTER;
-    }
-    if (index < 0 || index >= kNcDialectCount) {
-        return E_FAIL;
-    }
-    auto* object = new (std::nothrow) CPostprocessor(*kNcDialects[index]);
-    *out = object;
-    return object != nullptr ? S_OK : E_OUTOFMEMORY;
+    return GuardedCall("CPostprocessor::Create", [&]() -> HRESULT {
+        if (out == nullptr) {
+            return E_POINTER;
+        }
+        if (index < 0 || index >= kNcDialectCount) {
+            return E_FAIL;
+        }
+        auto* object = new (std::nothrow) CPostprocessor(*kNcDialects[index]);
+        *out = object;
+        return object != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 HRESULT CPostprocessor::QueryInterface(REFIID iid, void** out)
@@ -55,24 +58,30 @@ ULONG CPostprocessor::Release()
 
 HRESULT CPostprocessor::GetName(char* buffer)
 {
-    if (buffer == nullptr) {
-        return E_POINTER;
-    }
-    std::memcpy(buffer, m_dialect.name, std::strlen(m_dialect.name) + 1);
-    return S_OK;
+    return GuardedCall("CPostprocessor::GetName", [&]() -> HRESULT {
+        if (buffer == nullptr) {
+            return E_POINTER;
+        }
+        std::memcpy(buffer, m_dialect.name, std::strlen(m_dialect.name) + 1);
+        return S_OK;
+    });
 }
 
 HRESULT CPostprocessor::ParseBlock(const char* line, INT* count, INT* codes, INT* kinds, VARIANT* values,
                                    INT* styles)
 {
-    return yelk::ParseBlock(m_dialect, line, count, codes, kinds, values, styles);
+    return GuardedCall("CPostprocessor::ParseBlock", [&]() -> HRESULT {
+        return yelk::ParseBlock(m_dialect, line, count, codes, kinds, values, styles);
+    });
 }
 
 HRESULT CPostprocessor::FormatBlock(INT count, const INT* codes, const INT* /*kinds*/, const VARIANT* values,
                                     char* line, INT* styles, BOOL separate)
 {
-    return yelk::FormatBlock(m_dialect, count, codes, values, line, styles,
-                             separate != FALSE ? WordSeparator::Blank : WordSeparator::None);
+    return GuardedCall("CPostprocessor::FormatBlock", [&]() -> HRESULT {
+        return yelk::FormatBlock(m_dialect, count, codes, values, line, styles,
+                                 separate != FALSE ? WordSeparator::Blank : WordSeparator::None);
+    });
 }
 
 } // namespace yelk

@@ -11,6 +11,7 @@
 #include "addins/milling/core/store_rewrite.h"
 #include "addins/milling/features/storefile.h"
 #include "ihost.h"
+#include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
@@ -103,63 +104,65 @@ CAddOperationCommand::~CAddOperationCommand()
 
 HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber, LONG_PTR)
 {
-    m_document = document;
-    m_commandNumber = commandNumber;
-    if (document == nullptr)
+    return GuardedCall("CAddOperationCommand::Create", [&]() -> HRESULT {
+        m_document = document;
+        m_commandNumber = commandNumber;
+        if (document == nullptr)
+            return S_OK;
+        IHostApplication* host = nullptr;
+        m_addin = CMillingAddin::FromDocument(document, &host);
+        if (m_addin != nullptr)
+            m_addin->LoadPostprocessors();
+        m_job = FindMillingJob(document);
+        LoadAddinLanguage(host, m_language);
+        if (m_addin != nullptr)
+            document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
+        CLanguageTable& texts = m_addin != nullptr ? m_addin->Language() : m_language;
+        AddPanelControls(m_panel, texts, kPanel, std::size(kPanel), [&](size_t row) {
+            if (row == 1) {
+                m_picture = PanelControl<IStaticControl>(m_panel, kPicture, IID_IStaticControl);
+                if (m_picture != nullptr && (m_pictureBitmap = LoadAddinBitmap(kPictureBitmap)) != nullptr)
+                    m_picture->SetBitmap(m_pictureBitmap);
+            }
+        });
+        m_machines = PanelControl<IComboBoxControl>(m_panel, kMachineList, IID_IComboBoxControl);
+        m_x = PanelControl<IEditControl>(m_panel, kEditX, IID_IEditControl);
+        m_y = PanelControl<IEditControl>(m_panel, kEditY, IID_IEditControl);
+        m_z = PanelControl<IEditControl>(m_panel, kEditZ, IID_IEditControl);
+        m_pick = PanelControl<IButtonControl>(m_panel, kPickButton, IID_IButtonControl);
+        m_invertedCheck = PanelControl<IButtonControl>(m_panel, kInvertedCheck, IID_IButtonControl);
+        m_ok = PanelControl<IButtonControl>(m_panel, kControlOk, IID_IButtonControl);
+
+        m_invertedZ = 0;
+        m_origin = {};
+        ShowOrigin(m_origin);
+        if (m_invertedCheck != nullptr)
+            m_invertedCheck->SetCheck(0);
+
+        if (m_addin != nullptr) {
+            CPostprocessorList& machines = m_addin->Machines();
+            const std::string storePath = MachineStoreFile();
+            machines.Load(storePath.c_str());
+            m_storeRead = machines.LastRead();
+            if (m_machines != nullptr && machines.GetCount() > 0) {
+                for (int i = 0; i < machines.GetCount(); ++i)
+                    m_machines->InsertString(i, machines[static_cast<size_t>(i)].name.c_str(), nullptr);
+                // No current machine selects nothing.
+                const int current = machines.GetCurrent();
+                if (current < machines.GetCount())
+                    m_machines->SetCurSel(current);
+            }
+            m_machine = machines.GetCurrent() < machines.GetCount() ? machines.GetCurrent() : -1;
+            document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
+        }
+        if (m_panel != nullptr) {
+            m_panel->ShowAll();
+            m_panel->SetOwner(this);
+        }
+        if (m_addin != nullptr && m_commandNumber == kCommandAddOperation)
+            TellMachineStore(MachineStoreFile());
         return S_OK;
-    IHostApplication* host = nullptr;
-    m_addin = CMillingAddin::FromDocument(document, &host);
-    if (m_addin != nullptr)
-        m_addin->LoadPostprocessors();
-    m_job = FindMillingJob(document);
-    LoadAddinLanguage(host, m_language);
-    if (m_addin != nullptr)
-        document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
-    CLanguageTable& texts = m_addin != nullptr ? m_addin->Language() : m_language;
-    AddPanelControls(m_panel, texts, kPanel, std::size(kPanel), [&](size_t row) {
-        if (row == 1) {
-            m_picture = PanelControl<IStaticControl>(m_panel, kPicture, IID_IStaticControl);
-            if (m_picture != nullptr && (m_pictureBitmap = LoadAddinBitmap(kPictureBitmap)) != nullptr)
-                m_picture->SetBitmap(m_pictureBitmap);
-        }
     });
-    m_machines = PanelControl<IComboBoxControl>(m_panel, kMachineList, IID_IComboBoxControl);
-    m_x = PanelControl<IEditControl>(m_panel, kEditX, IID_IEditControl);
-    m_y = PanelControl<IEditControl>(m_panel, kEditY, IID_IEditControl);
-    m_z = PanelControl<IEditControl>(m_panel, kEditZ, IID_IEditControl);
-    m_pick = PanelControl<IButtonControl>(m_panel, kPickButton, IID_IButtonControl);
-    m_invertedCheck = PanelControl<IButtonControl>(m_panel, kInvertedCheck, IID_IButtonControl);
-    m_ok = PanelControl<IButtonControl>(m_panel, kControlOk, IID_IButtonControl);
-
-    m_invertedZ = 0;
-    m_origin = {};
-    ShowOrigin(m_origin);
-    if (m_invertedCheck != nullptr)
-        m_invertedCheck->SetCheck(0);
-
-    if (m_addin != nullptr) {
-        CPostprocessorList& machines = m_addin->Machines();
-        const std::string storePath = MachineStoreFile();
-        machines.Load(storePath.c_str());
-        m_storeRead = machines.LastRead();
-        if (m_machines != nullptr && machines.GetCount() > 0) {
-            for (int i = 0; i < machines.GetCount(); ++i)
-                m_machines->InsertString(i, machines[static_cast<size_t>(i)].name.c_str(), nullptr);
-            // No current machine selects nothing.
-            const int current = machines.GetCurrent();
-            if (current < machines.GetCount())
-                m_machines->SetCurSel(current);
-        }
-        m_machine = machines.GetCurrent() < machines.GetCount() ? machines.GetCurrent() : -1;
-        document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
-    }
-    if (m_panel != nullptr) {
-        m_panel->ShowAll();
-        m_panel->SetOwner(this);
-    }
-    if (m_addin != nullptr && m_commandNumber == kCommandAddOperation)
-        TellMachineStore(MachineStoreFile());
-    return S_OK;
 }
 
 void CAddOperationCommand::TellMachineStore(const std::string& path)
@@ -169,27 +172,22 @@ void CAddOperationCommand::TellMachineStore(const std::string& path)
         "keeps the list of machines.";
     const int count = m_addin->Machines().GetCount();
     m_storeMessage.clear();
-    switch (m_storeRead.status) {
-    case MachineStoreStatus::Ok:
+    if (m_storeRead.Whole()) {
         if (count == 0)
             m_storeMessage = "The machine store " + path + " holds no machine, so none can be chosen.\n\n" +
                              consequence;
-        break;
-    case MachineStoreStatus::Missing:
+    } else if (m_storeRead.status == FeatureError::MachineStoreMissing) {
         m_storeMessage = "There is no machine store at " + path + ", so no machine can be chosen.\n\n" + consequence;
-        break;
-    case MachineStoreStatus::CannotOpen:
+    } else if (m_storeRead.status == FeatureError::MachineStoreCannotOpen) {
         m_storeMessage = "The machine store cannot be opened: " + MachineStoreReadMessage(path, m_storeRead) +
                          ". No machine can be chosen.\n\n" + consequence;
-        break;
-    default:
+    } else {
         m_storeMessage = "The machine store cannot be read whole: " + MachineStoreReadMessage(path, m_storeRead) +
                          ".\n\nThe " + std::to_string(count) +
                          " machines that were read are offered. Before Ok writes the store, the file as it is now "
                          "is kept as " + DamagedCopyPath(path) + ".";
         if (count == 0)
             m_storeMessage += "\n\n" + consequence;
-        break;
     }
     if (!m_storeMessage.empty())
         MessageBoxA(FirstViewWindow(m_document), m_storeMessage.c_str(), "Add Milling 2.5D Operation",
@@ -201,7 +199,8 @@ void CAddOperationCommand::WriteMachineStore(const std::string& path)
     CPostprocessorList& machines = m_addin->Machines();
     // A store that could not be read and offered nothing has nothing to
     // record: writing it would only make an empty file or fail again.
-    if ((m_storeRead.status == MachineStoreStatus::Missing || m_storeRead.status == MachineStoreStatus::CannotOpen) &&
+    if ((m_storeRead.status == FeatureError::MachineStoreMissing ||
+         m_storeRead.status == FeatureError::MachineStoreCannotOpen) &&
         machines.GetCount() == 0)
         return;
     if (m_storeRead.Damaged() && m_keptCopy.empty()) {
@@ -212,45 +211,47 @@ void CAddOperationCommand::WriteMachineStore(const std::string& path)
         if (answer != StoreRewrite::Write)
             return;
     }
-    const MachineStoreStatus written = machines.Write(path.c_str());
-    if (written != MachineStoreStatus::Ok)
-        m_lastMessage = "The machine list cannot be written to " + path + ": " + MachineStoreStatusText(written) +
+    const Status written = machines.Write(path.c_str());
+    if (!written.ok())
+        m_lastMessage = "The machine list cannot be written to " + path + ": " + ErrorText(written.error()) +
                         ". The chosen machine is the current one until the program ends.";
 }
 
 HRESULT CAddOperationCommand::OnEvent(LONG event, void* value, LONG final, LONG, LONG* result)
 {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = 0;
-    switch (event) {
-    case kEventStart:
-        *result = kResultStart;
-        break;
-    case kEventCancel:
-        *result = kResultCancel;
-        break;
-    case kEventAccept:
-        Accept(false);
-        if (m_job != nullptr && m_addin != nullptr && m_document != nullptr)
-            m_document->ShowPane(m_addin->PaneGroup(), m_addin->FeaturesPage());
-        *result = kResultAccept;
-        break;
-    case kEventDraw:
-        if (value != nullptr)
-            DrawOriginTriad(*static_cast<IGraphicsContext**>(value), m_picking != 0 ? m_cursor : m_origin,
-                            m_invertedZ != 0, kTriadColour);
-        break;
-    case kEventPoint:
-        OnPoint(value, final);
-        break;
-    case kEventControl:
-        OnControl(value, result);
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+    return GuardedCall("CAddOperationCommand::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        switch (event) {
+        case kEventStart:
+            *result = kResultStart;
+            break;
+        case kEventCancel:
+            *result = kResultCancel;
+            break;
+        case kEventAccept:
+            Accept(false);
+            if (m_job != nullptr && m_addin != nullptr && m_document != nullptr)
+                m_document->ShowPane(m_addin->PaneGroup(), m_addin->FeaturesPage());
+            *result = kResultAccept;
+            break;
+        case kEventDraw:
+            if (value != nullptr)
+                DrawOriginTriad(*static_cast<IGraphicsContext**>(value), m_picking != 0 ? m_cursor : m_origin,
+                                m_invertedZ != 0, kTriadColour);
+            break;
+        case kEventPoint:
+            OnPoint(value, final);
+            break;
+        case kEventControl:
+            OnControl(value, result);
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
 }
 
 void CAddOperationCommand::Accept(bool writeStore)

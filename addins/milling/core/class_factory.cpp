@@ -19,6 +19,7 @@
 #include "addins/milling/core/strimo_ids.h"
 #include "addins/milling/core/tool_store_command.h"
 #include "addins/milling/core/transfer_command.h"
+#include "platform/base/boundary.h"
 #include "platform/kernel/registry.h"
 
 namespace {
@@ -97,96 +98,106 @@ ULONG CAddinClassFactory::Release()
 
 HRESULT CAddinClassFactory::CreateInstance(IUnknown* outer, REFIID id, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
-    if (outer != nullptr)
-        return CLASS_E_NOAGGREGATION;
-    *out = nullptr;
-    for (const AddinClassEntry& entry : kClasses) {
-        if (*entry.id != id)
-            continue;
-        if (entry.make == nullptr)
-            return E_NOINTERFACE;
-        IUnknown* made = entry.make();
-        if (made == nullptr)
-            return E_OUTOFMEMORY;
-        // A new object has no reference yet: held here, it goes at the end
-        // of this scope unless its query handed one out.
-        const ComPtr<IUnknown> object = ComPtr<IUnknown>::Share(made);
-        if (FAILED(object->QueryInterface(id, out))) {
-            *out = nullptr;
-            return E_NOINTERFACE;
+    return GuardedCall("CAddinClassFactory::CreateInstance", [&]() -> HRESULT {
+        if (out == nullptr)
+            return E_POINTER;
+        if (outer != nullptr)
+            return CLASS_E_NOAGGREGATION;
+        *out = nullptr;
+        for (const AddinClassEntry& entry : kClasses) {
+            if (*entry.id != id)
+                continue;
+            if (entry.make == nullptr)
+                return E_NOINTERFACE;
+            IUnknown* made = entry.make();
+            if (made == nullptr)
+                return E_OUTOFMEMORY;
+            // A new object has no reference yet: held here, it goes at the end
+            // of this scope unless its query handed one out.
+            const ComPtr<IUnknown> object = ComPtr<IUnknown>::Share(made);
+            if (FAILED(object->QueryInterface(id, out))) {
+                *out = nullptr;
+                return E_NOINTERFACE;
+            }
+            return S_OK;
         }
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+        return E_NOINTERFACE;
+    });
 }
 
 HRESULT CAddinClassFactory::LockServer(BOOL lock)
 {
-    if (lock)
-        RaiseModuleObjectCount();
-    else
-        LowerModuleObjectCount();
-    return S_OK;
+    return GuardedCall("CAddinClassFactory::LockServer", [&]() -> HRESULT {
+        if (lock)
+            RaiseModuleObjectCount();
+        else
+            LowerModuleObjectCount();
+        return S_OK;
+    });
 }
 
 HRESULT StrimoGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    if (clsid != CLSID_StrimoAddin)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    if (out == nullptr)
-        return E_POINTER;
-    auto* made = new (std::nothrow) CAddinClassFactory();
-    if (made == nullptr)
-        return E_OUTOFMEMORY;
-    // Held here, a factory nobody took goes again, and with it the count
-    // the module keeps for it.
-    const ComPtr<IClassFactory> factory = ComPtr<IClassFactory>::Share(made);
-    if (FAILED(factory->QueryInterface(iid, out))) {
-        *out = nullptr;
-        return E_INVALIDARG;
-    }
-    return S_OK;
+    return GuardedCall("StrimoGetClassObject", [&]() -> HRESULT {
+        if (clsid != CLSID_StrimoAddin)
+            return CLASS_E_CLASSNOTAVAILABLE;
+        if (out == nullptr)
+            return E_POINTER;
+        auto* made = new (std::nothrow) CAddinClassFactory();
+        if (made == nullptr)
+            return E_OUTOFMEMORY;
+        // Held here, a factory nobody took goes again, and with it the count
+        // the module keeps for it.
+        const ComPtr<IClassFactory> factory = ComPtr<IClassFactory>::Share(made);
+        if (FAILED(factory->QueryInterface(iid, out))) {
+            *out = nullptr;
+            return E_INVALIDARG;
+        }
+        return S_OK;
+    });
 }
 
 HRESULT StrimoCanUnloadNow() { return ModuleObjectCount() == 0 ? S_OK : S_FALSE; }
 
 HRESULT StrimoRegisterServer(const char* modulePath)
 {
-    const std::string keyName = ServerKeyName();
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, keyName.c_str(), 0, const_cast<LPSTR>(""), REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return E_UNEXPECTED;
-    static const char kDescription[] = "strimo Module";
-    if (RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kDescription),
-                       sizeof kDescription) != ERROR_SUCCESS) {
+    return GuardedCall("StrimoRegisterServer", [&]() -> HRESULT {
+        const std::string keyName = ServerKeyName();
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, keyName.c_str(), 0, const_cast<LPSTR>(""), REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return E_UNEXPECTED;
+        static const char kDescription[] = "strimo Module";
+        if (RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kDescription),
+                           sizeof kDescription) != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return E_UNEXPECTED;
+        }
+        HKEY server = nullptr;
+        if (RegCreateKeyExA(key, "InprocServer32", 0, const_cast<LPSTR>(""), REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &server, nullptr) != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return E_UNEXPECTED;
+        }
+        HRESULT answer = E_UNEXPECTED;
+        if (modulePath != nullptr && modulePath[0] != '\0' &&
+            RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(modulePath),
+                           static_cast<DWORD>(std::strlen(modulePath) + 1)) == ERROR_SUCCESS)
+            answer = S_OK;
+        RegCloseKey(server);
         RegCloseKey(key);
-        return E_UNEXPECTED;
-    }
-    HKEY server = nullptr;
-    if (RegCreateKeyExA(key, "InprocServer32", 0, const_cast<LPSTR>(""), REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &server, nullptr) != ERROR_SUCCESS) {
-        RegCloseKey(key);
-        return E_UNEXPECTED;
-    }
-    HRESULT answer = E_UNEXPECTED;
-    if (modulePath != nullptr && modulePath[0] != '\0' &&
-        RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(modulePath),
-                       static_cast<DWORD>(std::strlen(modulePath) + 1)) == ERROR_SUCCESS)
-        answer = S_OK;
-    RegCloseKey(server);
-    RegCloseKey(key);
-    return answer;
+        return answer;
+    });
 }
 
 HRESULT StrimoUnregisterServer()
 {
-    const std::string keyName = ServerKeyName();
-    if (RegDeleteKeyA(HKEY_CLASSES_ROOT, (keyName + "\\InprocServer32").c_str()) != ERROR_SUCCESS)
-        return E_UNEXPECTED;
-    if (RegDeleteKeyA(HKEY_CLASSES_ROOT, keyName.c_str()) != ERROR_SUCCESS)
-        return E_UNEXPECTED;
-    return S_OK;
+    return GuardedCall("StrimoUnregisterServer", [&]() -> HRESULT {
+        const std::string keyName = ServerKeyName();
+        if (RegDeleteKeyA(HKEY_CLASSES_ROOT, (keyName + "\\InprocServer32").c_str()) != ERROR_SUCCESS)
+            return E_UNEXPECTED;
+        if (RegDeleteKeyA(HKEY_CLASSES_ROOT, keyName.c_str()) != ERROR_SUCCESS)
+            return E_UNEXPECTED;
+        return S_OK;
+    });
 }

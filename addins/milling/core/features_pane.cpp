@@ -6,6 +6,7 @@
 #include "addins/milling/core/milling_job.h"
 #include "icontrols.h"
 #include "ihost.h"
+#include "platform/base/boundary.h"
 #include "platform/controls/commctrl.h"
 #include "platform/user/commdlg.h"
 
@@ -37,54 +38,58 @@ void CFeaturesPane::LeaveJob()
 
 HRESULT CFeaturesPane::Create(IHostDocument* document, LONG, LONG_PTR context)
 {
-    LeaveJob();
-    m_document = document;
-    m_tree = reinterpret_cast<ITreeControl*>(context);
-    if (document == nullptr)
-        return S_OK;
-    m_addin = AddinWithLanguage(document, m_language);
-    CMillingJob* job = FindMillingJob(document);
-    if (job == nullptr || m_tree == nullptr)
-        return S_OK;
-    m_job = job;
-    m_job->AddPane(this);
+    return GuardedCall("CFeaturesPane::Create", [&]() -> HRESULT {
+        LeaveJob();
+        m_document = document;
+        m_tree = reinterpret_cast<ITreeControl*>(context);
+        if (document == nullptr)
+            return S_OK;
+        m_addin = AddinWithLanguage(document, m_language);
+        CMillingJob* job = FindMillingJob(document);
+        if (job == nullptr || m_tree == nullptr)
+            return S_OK;
+        m_job = job;
+        m_job->AddPane(this);
 
-    m_tree->InsertItem(m_language.GetStaticText(20019, "Milling 2.5D"), TVI_ROOT, TVI_LAST, &m_rootItem);
-    m_job->AddFeaturesTree(m_tree, m_rootItem);
-    for (long i = 0; i < m_job->GetOperationCount(); ++i) {
-        CMillingOperation& operation = *m_job->GetOperation(i);
-        HTREEITEM operationItem = nullptr;
-        m_tree->InsertItem(operation.GetName().c_str(), m_rootItem, TVI_LAST, &operationItem);
-        operation.SetTreeItem(m_tree, operationItem);
-        for (size_t j = 0; j < operation.GetFeatureCount(); ++j) {
-            CMillingFeature* feature = operation.GetFeature(j);
-            HTREEITEM featureItem = nullptr;
-            m_tree->InsertItem(FeatureLabel(*feature).c_str(), operationItem, TVI_LAST, &featureItem);
-            operation.SetFeatureTreeItem(m_tree, feature, featureItem);
+        m_tree->InsertItem(m_language.GetStaticText(20019, "Milling 2.5D"), TVI_ROOT, TVI_LAST, &m_rootItem);
+        m_job->AddFeaturesTree(m_tree, m_rootItem);
+        for (long i = 0; i < m_job->GetOperationCount(); ++i) {
+            CMillingOperation& operation = *m_job->GetOperation(i);
+            HTREEITEM operationItem = nullptr;
+            m_tree->InsertItem(operation.GetName().c_str(), m_rootItem, TVI_LAST, &operationItem);
+            operation.SetTreeItem(m_tree, operationItem);
+            for (size_t j = 0; j < operation.GetFeatureCount(); ++j) {
+                CMillingFeature* feature = operation.GetFeature(j);
+                HTREEITEM featureItem = nullptr;
+                m_tree->InsertItem(FeatureLabel(*feature).c_str(), operationItem, TVI_LAST, &featureItem);
+                operation.SetFeatureTreeItem(m_tree, feature, featureItem);
+            }
+            if (i == m_job->GetActiveOperation()) {
+                m_tree->Expand(m_rootItem, TVE_EXPAND);
+                m_tree->SetItemState(operationItem, TVIS_BOLD, TVIS_BOLD);
+                m_tree->Expand(operationItem, TVE_EXPAND);
+            }
         }
-        if (i == m_job->GetActiveOperation()) {
-            m_tree->Expand(m_rootItem, TVE_EXPAND);
-            m_tree->SetItemState(operationItem, TVIS_BOLD, TVIS_BOLD);
-            m_tree->Expand(operationItem, TVE_EXPAND);
-        }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT CFeaturesPane::OnEvent(LONG event, void* value, LONG, LONG, LONG* result)
 {
-    if (result != nullptr)
-        *result = 0;
-    if (value == nullptr || m_job == nullptr || m_tree == nullptr || m_document == nullptr)
+    return GuardedCall("CFeaturesPane::OnEvent", [&]() -> HRESULT {
+        if (result != nullptr)
+            *result = 0;
+        if (value == nullptr || m_job == nullptr || m_tree == nullptr || m_document == nullptr)
+            return S_OK;
+        if (event == kEventTree) {
+            const auto* record = static_cast<const TreeEventRecord*>(value);
+            if (record->code == kTreeEventRightClick && record->data != nullptr)
+                OnRightClick(*static_cast<const POINT*>(record->data));
+        } else if (event == kEventPopupItem) {
+            OnPopupItem(*static_cast<const uint32_t*>(value));
+        }
         return S_OK;
-    if (event == kEventTree) {
-        const auto* record = static_cast<const TreeEventRecord*>(value);
-        if (record->code == kTreeEventRightClick && record->data != nullptr)
-            OnRightClick(*static_cast<const POINT*>(record->data));
-    } else if (event == kEventPopupItem) {
-        OnPopupItem(*static_cast<const uint32_t*>(value));
-    }
-    return S_OK;
+    });
 }
 
 void CFeaturesPane::OnRightClick(const POINT& point)

@@ -67,84 +67,84 @@ private:
     std::vector<uint8_t>& m_out;
 };
 
-JobRecordStatus Fault(JobRecordError code, size_t offset, std::string context = {})
+Error Fault(StrimoError code, size_t offset, const std::string& context = {})
 {
-    return {code, offset, std::move(context)};
+    return Error{code, "byte " + std::to_string(offset) + (context.empty() ? std::string() : ", " + context)};
 }
 
 std::string OperationContext(size_t index) { return "operation " + std::to_string(index + 1); }
 
 // A length or count field: present and not negative.
-JobRecordStatus ReadLength(CJobRecordReader& reader, size_t operation, int32_t& value)
+Status ReadLength(CJobRecordReader& reader, size_t operation, int32_t& value)
 {
     const size_t at = reader.Offset();
     if (!reader.I32(value))
-        return Fault(JobRecordError::Truncated, at, OperationContext(operation));
+        return Fault(StrimoError::JobRecordTruncated, at, OperationContext(operation));
     if (value < 0)
-        return Fault(JobRecordError::NegativeLength, at, OperationContext(operation));
-    return {};
+        return Fault(StrimoError::JobRecordNegativeLength, at, OperationContext(operation));
+    return Ok{};
 }
 
-JobRecordStatus ReadFeature(CJobRecordReader& reader, size_t operation, size_t index, CMoveEntityFactory* factory,
-                            std::unique_ptr<CMillingFeature>& feature)
+Status ReadFeature(CJobRecordReader& reader, size_t operation, size_t index, CMoveEntityFactory* factory,
+                   std::unique_ptr<CMillingFeature>& feature)
 {
     const std::string context = OperationContext(operation) + ", feature " + std::to_string(index + 1);
     const size_t at = reader.Offset();
     int32_t type = 0;
     if (!reader.I32(type))
-        return Fault(JobRecordError::Truncated, at, context);
+        return Fault(StrimoError::JobRecordTruncated, at, context);
     if (type == kPocketType)
         feature = std::make_unique<CPocketFeature>();
     else if (type == kContourType)
         feature = std::make_unique<CContourFeature>();
     else
-        return Fault(JobRecordError::BadFeatureType, at, context + ": type " + std::to_string(type));
+        return Fault(StrimoError::JobRecordBadFeatureType, at, context + ": type " + std::to_string(type));
     const size_t start = reader.Offset();
     Result<size_t> read = feature->Load(reader.Here(), reader.Remaining(), factory);
     if (!read.ok()) {
-        return Fault(JobRecordError::BadFeatureRecord, start, context + ": " + FeatureErrorText(read.error()));
+        return Fault(StrimoError::JobRecordBadFeatureRecord, start, context + ": " + FeatureErrorText(read.error()));
     }
     reader.Skip(read.value());
-    return {};
+    return Ok{};
 }
 
-JobRecordStatus ReadOperation(CJobRecordReader& reader, size_t index, CMoveEntityFactory* factory,
-                              std::unique_ptr<CMillingOperation>& operation)
+Status ReadOperation(CJobRecordReader& reader, size_t index, CMoveEntityFactory* factory,
+                     std::unique_ptr<CMillingOperation>& operation)
 {
     operation = std::make_unique<CMillingOperation>(CMovePoint{}, false);
     int32_t length = 0;
-    if (JobRecordStatus status = ReadLength(reader, index, length); !status.ok())
+    if (Status status = ReadLength(reader, index, length); !status.ok())
         return status;
     if (!reader.Text(static_cast<size_t>(length), operation->m_name))
-        return Fault(JobRecordError::Truncated, reader.Offset(), OperationContext(index));
+        return Fault(StrimoError::JobRecordTruncated, reader.Offset(), OperationContext(index));
     float origin[3] = {};
     size_t at = reader.Offset();
     if (!reader.I32(operation->m_invertedZ) || !reader.F32(origin[0]) || !reader.F32(origin[1]) ||
         !reader.F32(origin[2]))
-        return Fault(JobRecordError::Truncated, at, OperationContext(index));
+        return Fault(StrimoError::JobRecordTruncated, at, OperationContext(index));
     for (float value : origin)
         if (!std::isfinite(value))
-            return Fault(JobRecordError::NonFiniteOrigin, at + 4, OperationContext(index));
+            return Fault(StrimoError::JobRecordNonFiniteOrigin, at + 4, OperationContext(index));
     operation->m_origin = {origin[0], origin[1], origin[2]};
-    if (JobRecordStatus status = ReadLength(reader, index, length); !status.ok())
+    if (Status status = ReadLength(reader, index, length); !status.ok())
         return status;
     if (!reader.Text(static_cast<size_t>(length), operation->m_machineName))
-        return Fault(JobRecordError::Truncated, reader.Offset(), OperationContext(index));
+        return Fault(StrimoError::JobRecordTruncated, reader.Offset(), OperationContext(index));
     int32_t featureCount = 0;
-    if (JobRecordStatus status = ReadLength(reader, index, featureCount); !status.ok())
+    if (Status status = ReadLength(reader, index, featureCount); !status.ok())
         return status;
     // Every feature takes at least its type word, so a count the record
     // cannot hold is found before anything is made for it.
     if (static_cast<size_t>(featureCount) > reader.Remaining() / 4)
-        return Fault(JobRecordError::Truncated, reader.Offset(), OperationContext(index));
+        return Fault(StrimoError::JobRecordTruncated, reader.Offset(), OperationContext(index));
     for (int32_t j = 0; j < featureCount; ++j) {
         std::unique_ptr<CMillingFeature> feature;
-        if (JobRecordStatus status = ReadFeature(reader, index, static_cast<size_t>(j), factory, feature);
+        if (Status status = ReadFeature(reader, index, static_cast<size_t>(j), factory, feature);
             !status.ok())
             return status;
         operation->CMillingOperationBase::AddFeature(std::move(feature));
     }
-    return {};
+    return Ok{};
 }
 
 size_t OperationRecordSize(const CMillingOperation& operation)
@@ -162,61 +162,33 @@ JobRecordContent::~JobRecordContent() = default;
 JobRecordContent::JobRecordContent(JobRecordContent&&) noexcept = default;
 JobRecordContent& JobRecordContent::operator=(JobRecordContent&&) noexcept = default;
 
-const char* JobRecordErrorText(JobRecordError code)
+Result<JobRecordContent> ReadJobRecord(const uint8_t* data, size_t size, CMoveEntityFactory* factory)
 {
-    switch (code) {
-    case JobRecordError::None: return "the milling job was read";
-    case JobRecordError::Truncated: return "the milling job's record ends too early";
-    case JobRecordError::NoOperations: return "the milling job's record holds no operation";
-    case JobRecordError::BadActiveOperation: return "the milling job's active operation does not exist";
-    case JobRecordError::NegativeLength: return "the milling job's record holds a negative length or count";
-    case JobRecordError::BadFeatureType: return "the milling job's record holds a feature of an unknown type";
-    case JobRecordError::BadFeatureRecord: return "a milling feature's record cannot be read";
-    case JobRecordError::NonFiniteOrigin: return "an operation's origin is not a number";
-    case JobRecordError::TrailingBytes: return "the milling job's record has bytes after its last operation";
-    }
-    return "the milling job's record cannot be read";
-}
-
-std::string JobRecordStatus::Message() const
-{
-    std::string message = JobRecordErrorText(code);
-    if (!context.empty())
-        message += " (" + context + ")";
-    message += " at byte " + std::to_string(offset);
-    return message;
-}
-
-JobRecordStatus ReadJobRecord(const uint8_t* data, size_t size, CMoveEntityFactory* factory,
-                              JobRecordContent& content)
-{
-    content = JobRecordContent{};
     if (data == nullptr && size > 0)
-        return Fault(JobRecordError::Truncated, 0);
+        return Fault(StrimoError::JobRecordTruncated, 0);
     CJobRecordReader reader(data, size);
     int32_t active = 0;
     int32_t count = 0;
     if (!reader.I32(active) || !reader.I32(count))
-        return Fault(JobRecordError::Truncated, reader.Offset());
+        return Fault(StrimoError::JobRecordTruncated, reader.Offset());
     if (count < 1)
-        return Fault(JobRecordError::NoOperations, 4);
+        return Fault(StrimoError::JobRecordNoOperations, 4);
     if (active < -1 || active >= count)
-        return Fault(JobRecordError::BadActiveOperation, 0, "index " + std::to_string(active));
+        return Fault(StrimoError::JobRecordBadActiveOperation, 0, "index " + std::to_string(active));
     // An operation record takes at least 28 bytes.
     if (static_cast<size_t>(count) > reader.Remaining() / 28)
-        return Fault(JobRecordError::Truncated, 4, std::to_string(count) + " operations");
+        return Fault(StrimoError::JobRecordTruncated, 4, std::to_string(count) + " operations");
     JobRecordContent read;
     read.activeOperation = active;
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<CMillingOperation> operation;
-        if (JobRecordStatus status = ReadOperation(reader, static_cast<size_t>(i), factory, operation); !status.ok())
-            return status;
+        if (Status status = ReadOperation(reader, static_cast<size_t>(i), factory, operation); !status.ok())
+            return status.error();
         read.operations.push_back(std::move(operation));
     }
     if (reader.Remaining() != 0)
-        return Fault(JobRecordError::TrailingBytes, reader.Offset());
-    content = std::move(read);
-    return {};
+        return Fault(StrimoError::JobRecordTrailingBytes, reader.Offset());
+    return read;
 }
 
 size_t JobRecordSize(const std::vector<std::unique_ptr<CMillingOperation>>& operations)

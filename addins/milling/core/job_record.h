@@ -20,32 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "addins/milling/core/strimo_error.h"
+
 class CMillingOperation;
 class CMoveEntityFactory;
 
-// Stable codes: tests compare them.
-enum class JobRecordError : int {
-    None = 0,
-    Truncated = 1,          // a field runs past the end of the record
-    NoOperations = 2,       // the operation count is below 1
-    BadActiveOperation = 3, // the active index is neither -1 nor an operation's
-    NegativeLength = 4,     // a name length or feature count is negative
-    BadFeatureType = 5,     // a feature type other than 0 (pocket) or 1 (contour)
-    BadFeatureRecord = 6,   // a feature's own record does not read
-    NonFiniteOrigin = 7,    // an origin coordinate is not a finite number
-    TrailingBytes = 8,      // bytes follow the last operation
-};
-
-struct JobRecordStatus {
-    JobRecordError code = JobRecordError::None;
-    size_t offset = 0;     // where in the record the fault was found
-    std::string context;   // the operation and feature, and a feature's own reason
-    bool ok() const { return code == JobRecordError::None; }
-    // One sentence for the person: what is wrong and where.
-    std::string Message() const;
-};
-
-const char* JobRecordErrorText(JobRecordError code);
 
 struct JobRecordContent {
     long activeOperation = -1;
@@ -56,10 +35,12 @@ struct JobRecordContent {
     JobRecordContent& operator=(JobRecordContent&&) noexcept;
 };
 
-// Reads a whole record; on an error `content` is left empty. The features'
-// move entities are made through the factory (none without one).
-JobRecordStatus ReadJobRecord(const uint8_t* data, size_t size, CMoveEntityFactory* factory,
-                              JobRecordContent& content);
+// Reads a whole record, or fails with one of the JobRecord codes whose
+// context gives the byte offset where the fault was found, the operation
+// and feature, and a feature's own reason ("byte 52, operation 1, feature
+// 2: type 7"). The features' move entities are made through the factory
+// (none without one).
+[[nodiscard]] Result<JobRecordContent> ReadJobRecord(const uint8_t* data, size_t size, CMoveEntityFactory* factory);
 
 // The record's size and bytes for these operations.
 size_t JobRecordSize(const std::vector<std::unique_ptr<CMillingOperation>>& operations);

@@ -6,6 +6,7 @@
 #include "addins/milling/core/milling_addin.h"
 #include "addins/milling/core/store_rewrite.h"
 #include "addins/milling/features/storefile.h"
+#include "platform/base/boundary.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
 #include "platform/kernel/path.h"
@@ -127,7 +128,7 @@ BOOL CPostprocessorSettingsDlg::OnInitDialog()
                                  " machines that were read. Before OK writes the store, the file as it is now is "
                                  "kept as " + DamagedCopyPath(m_storePath) + ".";
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
-    } else if (m_read.status == MachineStoreStatus::CannotOpen) {
+    } else if (m_read.status == FeatureError::MachineStoreCannotOpen) {
         const std::string text = "The machine store cannot be opened: " + MachineStoreReadMessage(m_storePath, m_read) +
                                  ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
@@ -252,9 +253,11 @@ void CPostprocessorSettingsDlg::OnHelpButton()
 
 LRESULT CPostprocessorSettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_HELP)
-        OnHelpButton();
-    return CDialog::WindowProc(message, wParam, lParam);
+    return Guarded("CPostprocessorSettingsDlg::WindowProc", LRESULT{0}, [&]() -> LRESULT {
+        if (message == WM_HELP)
+            OnHelpButton();
+        return CDialog::WindowProc(message, wParam, lParam);
+    });
 }
 
 void CPostprocessorSettingsDlg::OnOK()
@@ -275,9 +278,9 @@ void CPostprocessorSettingsDlg::OnOK()
         entries[i].current = static_cast<int>(i) == selected ? 1 : 0;
     // Written before the dialog closes, so a store that cannot be written
     // keeps the dialog and its edits open.
-    const MachineStoreStatus written = m_machines->Write(m_storePath.c_str());
-    if (written != MachineStoreStatus::Ok) {
-        m_lastError = std::string(MachineStoreStatusText(written)) + ": " + m_storePath;
+    const Status written = m_machines->Write(m_storePath.c_str());
+    if (!written.ok()) {
+        m_lastError = ErrorText(written.error());
         const std::string text = "The machine list cannot be saved (" + m_lastError +
                                  "). The dialog stays open so that no change is lost.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONERROR);

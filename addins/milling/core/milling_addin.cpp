@@ -10,6 +10,7 @@
 #include "addins/milling/core/addin_resources.h"
 #include "addins/milling/core/strimo_ids.h"
 #include "icontrols.h"
+#include "platform/base/boundary.h"
 #include "platform/com/connpoint.h"
 #include "platform/kernel/help.h"
 #include "platform/user/helppage.h"
@@ -189,135 +190,141 @@ ULONG CMillingAddin::Release()
 
 HRESULT CMillingAddin::Connect(IHostApplication* host)
 {
-    if (host == nullptr)
-        return E_POINTER;
-    m_host = host;
-    // The language file and the plug-ins lie under the program folder, so
-    // it is asked for before anything is read.
-    char folder[4096] = {};
-    if (SUCCEEDED(host->GetProgramFolder(folder))) {
-        folder[sizeof folder - 1] = '\0';
-        SetStrimoProgramFolder(folder);
-    }
-    LoadAddinLanguage(host, m_language);
-
-    const std::string group = m_language.GetStaticText(15001, "Workshop");
-    LONG index = -1;
-    if (FAILED(host->FindPaneGroup(group.c_str(), &index)))
-        host->AddPaneGroup(group.c_str(), kWorkshopFlags, &index);
-    m_paneGroup = index;
-
-    index = -1;
-    host->AddPaneItem(m_paneGroup, m_language.GetStaticText(15003, "Features"), kTreePage, this, kPaneFeatures,
-                      &index);
-    m_featuresPage = index;
-    host->RegisterCommandClass(this, kPaneFeatures, CLSID_FeaturesPane);
-
-    const std::string properties = m_language.GetStaticText(15002, "Properties");
-    index = -1;
-    if (FAILED(host->FindPaneItem(m_paneGroup, properties.c_str(), &index)))
-        host->AddPaneItem(m_paneGroup, properties.c_str(), kControlPanelPage, nullptr, 0, &index);
-    m_propertiesPage = index;
-
-    const std::string ncCode = m_language.GetStaticText(15004, "NC code");
-    index = -1;
-    if (SUCCEEDED(host->FindPaneItem(m_paneGroup, ncCode.c_str(), &index))) {
-        m_ncCodePageFound = index;
-    } else {
-        host->AddPaneItem(m_paneGroup, ncCode.c_str(), kTextPage, this, kPaneNcCode, &index);
-        m_ncCodePageCreated = index;
-    }
-    host->RegisterCommandClass(this, kPaneNcCode, CLSID_NcCodePane);
-
-    HMENU menu = nullptr;
-    host->GetMainMenu(&menu);
-    LONG position = -1;
-    host->FindMenuPosition(menu, m_language.GetMenuText(3, "&Tools"), &position);
-    host->InsertPopupMenu(menu, position, m_language.GetMenuText(10003, ""));
-    HMENU popup = nullptr;
-    host->GetSubMenu(menu, position, &popup);
-
-    VARIANT on{};
-    on.vt = VT_UI1;
-    on.bVal = 1;
-    index = -1;
-    host->RegisterVariable("Show/hide tool", on, &index);
-    m_showToolVariable = index;
-    index = -1;
-    host->RegisterVariable("Toggle wireframe/shaded tool", on, &index);
-    m_shadedToolVariable = index;
-
-    IToolbarControl* toolbar = nullptr;
-    host->AddToolbar(m_language.GetMenuItemText(98, "Manufacturing"), &toolbar);
-
-    for (const CommandRegistration& entry : kCommands) {
-        // The toolbar and the menu item show the same image; the bitmaps
-        // stay with the toolbar and the menu for the life of the process.
-        HBITMAP bitmap = LoadAddinBitmap(entry.bitmap);
-        LONG image = 0;
-        if (toolbar != nullptr) {
-            toolbar->AddBitmap(1, bitmap, &image);
-            toolbar->AddButton(this, entry.command, image, kButtonEnabled, kButtonPlain,
-                               m_language.GetMenuItemText(entry.toolbarText, entry.text));
+    return GuardedCall("CMillingAddin::Connect", [&]() -> HRESULT {
+        if (host == nullptr)
+            return E_POINTER;
+        m_host = host;
+        // The language file and the plug-ins lie under the program folder, so
+        // it is asked for before anything is read.
+        char folder[4096] = {};
+        if (SUCCEEDED(host->GetProgramFolder(folder))) {
+            folder[sizeof folder - 1] = '\0';
+            SetStrimoProgramFolder(folder);
         }
-        const std::string name = m_language.Get(LanguageKeyword::ShortCommand, entry.command, "");
-        const std::string shortName = m_language.Get(LanguageKeyword::Command, entry.command, "");
-        host->SetCommandTexts(this, entry.command, name.c_str(), shortName.c_str());
-        const std::string status = m_language.Get(LanguageKeyword::StatusHelp, entry.command, "");
-        const std::string tooltip = m_language.Get(LanguageKeyword::Tooltip, entry.command, "");
-        host->SetCommandStatusTexts(this, entry.command, status.c_str(), tooltip.c_str());
-        host->RegisterCommandClass(this, entry.command, *entry.classId);
-        host->AddMenuItem(popup, this, entry.command, 0, m_language.GetMenuItemText(entry.menuText, entry.text),
-                          bitmap);
-        if (entry.separatorAfter) {
-            host->AddMenuSeparator(popup, this, 0, kSeparatorItem, "");
-            if (toolbar != nullptr)
-                toolbar->AddButton(nullptr, 0, 0, kButtonEnabled, kButtonSeparator, "");
+        LoadAddinLanguage(host, m_language);
+
+        const std::string group = m_language.GetStaticText(15001, "Workshop");
+        LONG index = -1;
+        if (FAILED(host->FindPaneGroup(group.c_str(), &index)))
+            host->AddPaneGroup(group.c_str(), kWorkshopFlags, &index);
+        m_paneGroup = index;
+
+        index = -1;
+        host->AddPaneItem(m_paneGroup, m_language.GetStaticText(15003, "Features"), kTreePage, this, kPaneFeatures,
+                          &index);
+        m_featuresPage = index;
+        host->RegisterCommandClass(this, kPaneFeatures, CLSID_FeaturesPane);
+
+        const std::string properties = m_language.GetStaticText(15002, "Properties");
+        index = -1;
+        if (FAILED(host->FindPaneItem(m_paneGroup, properties.c_str(), &index)))
+            host->AddPaneItem(m_paneGroup, properties.c_str(), kControlPanelPage, nullptr, 0, &index);
+        m_propertiesPage = index;
+
+        const std::string ncCode = m_language.GetStaticText(15004, "NC code");
+        index = -1;
+        if (SUCCEEDED(host->FindPaneItem(m_paneGroup, ncCode.c_str(), &index))) {
+            m_ncCodePageFound = index;
+        } else {
+            host->AddPaneItem(m_paneGroup, ncCode.c_str(), kTextPage, this, kPaneNcCode, &index);
+            m_ncCodePageCreated = index;
         }
-    }
+        host->RegisterCommandClass(this, kPaneNcCode, CLSID_NcCodePane);
 
-    host->RegisterEventHandlerClass(this, CLSID_SelectionInfoHandler, 0x20004);
+        HMENU menu = nullptr;
+        host->GetMainMenu(&menu);
+        LONG position = -1;
+        host->FindMenuPosition(menu, m_language.GetMenuText(3, "&Tools"), &position);
+        host->InsertPopupMenu(menu, position, m_language.GetMenuText(10003, ""));
+        HMENU popup = nullptr;
+        host->GetSubMenu(menu, position, &popup);
 
-    ComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(host->GetEventConnectionPoint(point.Receive())) && point) {
-        if (!m_eventSink)
-            m_eventSink = ComPtr<IDispatch>::Share(new CAddinEventSink(this));
-        ComPtr<IUnknown> unknown;
-        if (SUCCEEDED(m_eventSink->QueryInterface(IID_IUnknown, unknown.ReceiveVoid()))) {
-            DWORD cookie = 0;
-            point->Advise(unknown.Get(), &cookie);
+        VARIANT on{};
+        on.vt = VT_UI1;
+        on.bVal = 1;
+        index = -1;
+        host->RegisterVariable("Show/hide tool", on, &index);
+        m_showToolVariable = index;
+        index = -1;
+        host->RegisterVariable("Toggle wireframe/shaded tool", on, &index);
+        m_shadedToolVariable = index;
+
+        IToolbarControl* toolbar = nullptr;
+        host->AddToolbar(m_language.GetMenuItemText(98, "Manufacturing"), &toolbar);
+
+        for (const CommandRegistration& entry : kCommands) {
+            // The toolbar and the menu item show the same image; the bitmaps
+            // stay with the toolbar and the menu for the life of the process.
+            HBITMAP bitmap = LoadAddinBitmap(entry.bitmap);
+            LONG image = 0;
+            if (toolbar != nullptr) {
+                toolbar->AddBitmap(1, bitmap, &image);
+                toolbar->AddButton(this, entry.command, image, kButtonEnabled, kButtonPlain,
+                                   m_language.GetMenuItemText(entry.toolbarText, entry.text));
+            }
+            const std::string name = m_language.Get(LanguageKeyword::ShortCommand, entry.command, "");
+            const std::string shortName = m_language.Get(LanguageKeyword::Command, entry.command, "");
+            host->SetCommandTexts(this, entry.command, name.c_str(), shortName.c_str());
+            const std::string status = m_language.Get(LanguageKeyword::StatusHelp, entry.command, "");
+            const std::string tooltip = m_language.Get(LanguageKeyword::Tooltip, entry.command, "");
+            host->SetCommandStatusTexts(this, entry.command, status.c_str(), tooltip.c_str());
+            host->RegisterCommandClass(this, entry.command, *entry.classId);
+            host->AddMenuItem(popup, this, entry.command, 0, m_language.GetMenuItemText(entry.menuText, entry.text),
+                              bitmap);
+            if (entry.separatorAfter) {
+                host->AddMenuSeparator(popup, this, 0, kSeparatorItem, "");
+                if (toolbar != nullptr)
+                    toolbar->AddButton(nullptr, 0, 0, kButtonEnabled, kButtonSeparator, "");
+            }
         }
-    }
 
-    LoadPostprocessors();
-    return S_OK;
+        host->RegisterEventHandlerClass(this, CLSID_SelectionInfoHandler, 0x20004);
+
+        ComPtr<IConnectionPoint> point;
+        if (SUCCEEDED(host->GetEventConnectionPoint(point.Receive())) && point) {
+            if (!m_eventSink)
+                m_eventSink = ComPtr<IDispatch>::Share(new CAddinEventSink(this));
+            ComPtr<IUnknown> unknown;
+            if (SUCCEEDED(m_eventSink->QueryInterface(IID_IUnknown, unknown.ReceiveVoid()))) {
+                DWORD cookie = 0;
+                point->Advise(unknown.Get(), &cookie);
+            }
+        }
+
+        LoadPostprocessors();
+        return S_OK;
+    });
 }
 
 HRESULT CMillingAddin::OnContextMenu(IHostApplication* host)
 {
-    if (host == nullptr)
+    return GuardedCall("CMillingAddin::OnContextMenu", [&]() -> HRESULT {
+        if (host == nullptr)
+            return S_OK;
+        HMENU menu = nullptr;
+        host->GetViewContextMenu(&menu);
+        for (const CommandRegistration& entry : kCommands) {
+            if (entry.command != kCommandContourMilling && entry.command != kCommandPocketMilling)
+                continue;
+            host->RegisterCommandClass(this, entry.command, *entry.classId);
+            host->AddMenuItem(menu, this, entry.command, 0, m_language.GetMenuItemText(entry.menuText, entry.text),
+                              LoadAddinBitmap(entry.bitmap));
+        }
         return S_OK;
-    HMENU menu = nullptr;
-    host->GetViewContextMenu(&menu);
-    for (const CommandRegistration& entry : kCommands) {
-        if (entry.command != kCommandContourMilling && entry.command != kCommandPocketMilling)
-            continue;
-        host->RegisterCommandClass(this, entry.command, *entry.classId);
-        host->AddMenuItem(menu, this, entry.command, 0, m_language.GetMenuItemText(entry.menuText, entry.text),
-                          LoadAddinBitmap(entry.bitmap));
-    }
-    return S_OK;
+    });
 }
 
 HRESULT CMillingAddin::Help(LONG commandNumber, LONG)
 {
-    for (const HelpTopic& topic : kHelpTopics) {
-        if (topic.command == commandNumber) {
-            ShowAddinHelp(m_language.ChosenLanguage(), topic.topic);
-            break;
+    return GuardedCall("CMillingAddin::Help", [&]() -> HRESULT {
+        for (const HelpTopic& topic : kHelpTopics) {
+            if (topic.command == commandNumber) {
+                ShowAddinHelp(m_language.ChosenLanguage(), topic.topic);
+                break;
+            }
         }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 void CMillingAddin::LoadPostprocessors()

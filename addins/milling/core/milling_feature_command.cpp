@@ -17,6 +17,7 @@
 #include "ientityrecord.h"
 #include "ihost.h"
 #include "objectmodel/entity_record.h"
+#include "platform/base/boundary.h"
 #include "platform/framework/ctrls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
@@ -195,38 +196,40 @@ IEditControl* CMillingFeatureCommandBase::Edit(LONG id) const
 
 HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_PTR)
 {
-    m_document = document;
-    if (document == nullptr)
+    return GuardedCall("CMillingFeatureCommandBase::Create", [&]() -> HRESULT {
+        m_document = document;
+        if (document == nullptr)
+            return S_OK;
+        IHostApplication* host = nullptr;
+        m_addin = CMillingAddin::FromDocument(document, &host);
+        m_job = FindMillingJob(document);
+        if (m_kind.usesProgress && host != nullptr) {
+            CProgressCtrl* control = nullptr;
+            host->GetProgressControl(&control);
+            m_progress = CHostProgressBar(control);
+            ResetProgress();
+        }
+        LoadAddinLanguage(host, m_language);
+        m_feature = NewFeature();
+        const std::string toolStore = ToolStorePath(StrimoProgramFolder());
+        const ToolStoreReadResult read = m_tools.Read(toolStore);
+        if (m_addin != nullptr)
+            document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
+        BuildPanel();
+        FillToolList(false);
+        if (m_addin != nullptr)
+            document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
+        if (m_panel != nullptr) {
+            m_panel->ShowAll();
+            m_panel->SetOwner(this);
+        }
+        // An empty Name list says why: the store is missing, cannot be read or
+        // holds no mill; lines of the store left out are told as well.
+        m_toolNotice = ToolStoreNotice(toolStore, read, m_tools, OfferedTools::Mills);
+        if (!m_toolNotice.empty())
+            MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), m_kind.commandName, MB_OK | MB_ICONWARNING);
         return S_OK;
-    IHostApplication* host = nullptr;
-    m_addin = CMillingAddin::FromDocument(document, &host);
-    m_job = FindMillingJob(document);
-    if (m_kind.usesProgress && host != nullptr) {
-        CProgressCtrl* control = nullptr;
-        host->GetProgressControl(&control);
-        m_progress = CHostProgressBar(control);
-        ResetProgress();
-    }
-    LoadAddinLanguage(host, m_language);
-    m_feature = NewFeature();
-    const std::string toolStore = ToolStorePath(StrimoProgramFolder());
-    const ToolStoreReadResult read = m_tools.Read(toolStore);
-    if (m_addin != nullptr)
-        document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
-    BuildPanel();
-    FillToolList(false);
-    if (m_addin != nullptr)
-        document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
-    if (m_panel != nullptr) {
-        m_panel->ShowAll();
-        m_panel->SetOwner(this);
-    }
-    // An empty Name list says why: the store is missing, cannot be read or
-    // holds no mill; lines of the store left out are told as well.
-    m_toolNotice = ToolStoreNotice(toolStore, read, m_tools, OfferedTools::Mills);
-    if (!m_toolNotice.empty())
-        MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), m_kind.commandName, MB_OK | MB_ICONWARNING);
-    return S_OK;
+    });
 }
 
 void CMillingFeatureCommandBase::BuildPanel()
@@ -387,53 +390,55 @@ void CMillingFeatureCommandBase::ResetProgress()
 
 HRESULT CMillingFeatureCommandBase::OnEvent(LONG event, void* value, LONG final, LONG, LONG* result)
 {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = 0;
-    switch (event) {
-    case kEventStart:
-        if (m_document != nullptr)
-            m_document->SetInputKinds(kInputPickToggle, kTablesAll);
-        *result = kResultSelection;
-        break;
-    case kEventSecondStart:
-        if (m_job != nullptr && m_job->GetActiveOperation() < 0 && m_document != nullptr && m_addin != nullptr)
-            m_document->StartAddinCommand(m_addin, kCommandAddOperation);
-        break;
-    case kEventChildEnded:
-        if (m_job == nullptr || m_job->GetActiveOperation() < 0) {
+    return GuardedCall("CMillingFeatureCommandBase::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        switch (event) {
+        case kEventStart:
+            if (m_document != nullptr)
+                m_document->SetInputKinds(kInputPickToggle, kTablesAll);
+            *result = kResultSelection;
+            break;
+        case kEventSecondStart:
+            if (m_job != nullptr && m_job->GetActiveOperation() < 0 && m_document != nullptr && m_addin != nullptr)
+                m_document->StartAddinCommand(m_addin, kCommandAddOperation);
+            break;
+        case kEventChildEnded:
+            if (m_job == nullptr || m_job->GetActiveOperation() < 0) {
+                *result = kResultEnd;
+                return E_FAIL;
+            }
+            m_tools.Read(ToolStorePath(StrimoProgramFolder()));
+            if (!m_tools.empty())
+                FillToolList(true);
+            if (m_document != nullptr && m_addin != nullptr)
+                m_document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
+            break;
+        case kEventCancel:
             *result = kResultEnd;
-            return E_FAIL;
+            break;
+        case kEventAccept:
+            if (Accept())
+                *result = kResultCommit;
+            ResetProgress();
+            break;
+        case kEventPickAdd:
+        case kEventPick:
+            OnPick(value, final);
+            break;
+        case kEventDraw:
+            if (value != nullptr)
+                Preview(*static_cast<IGraphicsContext**>(value));
+            break;
+        case kEventControl:
+            OnControl(value, result);
+            break;
+        default:
+            break;
         }
-        m_tools.Read(ToolStorePath(StrimoProgramFolder()));
-        if (!m_tools.empty())
-            FillToolList(true);
-        if (m_document != nullptr && m_addin != nullptr)
-            m_document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
-        break;
-    case kEventCancel:
-        *result = kResultEnd;
-        break;
-    case kEventAccept:
-        if (Accept())
-            *result = kResultCommit;
-        ResetProgress();
-        break;
-    case kEventPickAdd:
-    case kEventPick:
-        OnPick(value, final);
-        break;
-    case kEventDraw:
-        if (value != nullptr)
-            Preview(*static_cast<IGraphicsContext**>(value));
-        break;
-    case kEventControl:
-        OnControl(value, result);
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 bool CMillingFeatureCommandBase::Accept()

@@ -12,6 +12,7 @@
 #include "ientityrecord.h"
 #include "objectmodel/entity_record.h"
 #include "objectmodel/vector3.h"
+#include "platform/base/boundary.h"
 #include "platform/controls/commctrl.h"
 #include "platform/user/commdlg.h"
 
@@ -73,131 +74,149 @@ ULONG CMillingJob::Release()
 
 HRESULT CMillingJob::Clone(IObjectBase** copy)
 {
-    if (copy == nullptr)
-        return E_POINTER;
-    *copy = nullptr;
-    auto* job = new CMillingJob(m_document);
-    if (!m_operations.empty()) {
-        const std::vector<uint8_t> record = WriteJobRecord(m_activeOperation, m_operations);
-        CDocumentMoveEntityFactory factory(m_document);
-        JobRecordContent content;
-        const JobRecordStatus status =
-            ReadJobRecord(record.data(), record.size(), m_document != nullptr ? &factory : nullptr, content);
-        if (!status.ok()) {
-            delete job;
-            return E_FAIL;
+    return GuardedCall("CMillingJob::Clone", [&]() -> HRESULT {
+        if (copy == nullptr)
+            return E_POINTER;
+        *copy = nullptr;
+        auto* job = new CMillingJob(m_document);
+        if (!m_operations.empty()) {
+            const std::vector<uint8_t> record = WriteJobRecord(m_activeOperation, m_operations);
+            CDocumentMoveEntityFactory factory(m_document);
+            Result<JobRecordContent> read =
+                ReadJobRecord(record.data(), record.size(), m_document != nullptr ? &factory : nullptr);
+            if (!read.ok()) {
+                delete job;
+                return E_FAIL;
+            }
+            JobRecordContent& content = read.value();
+            job->m_activeOperation = content.activeOperation;
+            job->m_operations = std::move(content.operations);
+            for (size_t i = 0; i < job->m_operations.size(); ++i) {
+                CMillingOperation& operation = *job->m_operations[i];
+                operation.m_job = job;
+                operation.m_postprocessor = m_operations[i]->m_postprocessor;
+                operation.m_machineName = m_operations[i]->m_machineName;
+            }
         }
-        job->m_activeOperation = content.activeOperation;
-        job->m_operations = std::move(content.operations);
-        for (size_t i = 0; i < job->m_operations.size(); ++i) {
-            CMillingOperation& operation = *job->m_operations[i];
-            operation.m_job = job;
-            operation.m_postprocessor = m_operations[i]->m_postprocessor;
-            operation.m_machineName = m_operations[i]->m_machineName;
-        }
-    }
-    *copy = static_cast<IMillingJob*>(job);
-    return S_OK;
+        *copy = static_cast<IMillingJob*>(job);
+        return S_OK;
+    });
 }
 
 HRESULT CMillingJob::Load(uint32_t size, const BYTE* data)
 {
-    CDocumentMoveEntityFactory factory(m_document);
-    JobRecordContent content;
-    m_loadError = ReadJobRecord(data, size, m_document != nullptr ? &factory : nullptr, content);
-    m_operations.clear();
-    m_activeOperation = -1;
-    if (!m_loadError.ok()) {
-        m_loadErrorReported = false;
-        return E_FAIL;
-    }
-    m_activeOperation = content.activeOperation;
-    m_operations = std::move(content.operations);
-    for (const auto& operation : m_operations)
-        operation->m_job = this;
-    return S_OK;
+    return GuardedCall("CMillingJob::Load", [&]() -> HRESULT {
+        CDocumentMoveEntityFactory factory(m_document);
+        Result<JobRecordContent> read = ReadJobRecord(data, size, m_document != nullptr ? &factory : nullptr);
+        m_operations.clear();
+        m_activeOperation = -1;
+        m_loadError.reset();
+        if (!read.ok()) {
+            m_loadError = read.error();
+            m_loadErrorReported = false;
+            return E_FAIL;
+        }
+        JobRecordContent& content = read.value();
+        m_activeOperation = content.activeOperation;
+        m_operations = std::move(content.operations);
+        for (const auto& operation : m_operations)
+            operation->m_job = this;
+        return S_OK;
+    });
 }
 
 HRESULT CMillingJob::GetSize(uint32_t* size)
 {
-    if (size == nullptr)
-        return E_POINTER;
-    if (m_operations.empty())
-        return E_FAIL;
-    *size = static_cast<uint32_t>(JobRecordSize(m_operations));
-    return S_OK;
+    return GuardedCall("CMillingJob::GetSize", [&]() -> HRESULT {
+        if (size == nullptr)
+            return E_POINTER;
+        if (m_operations.empty())
+            return E_FAIL;
+        *size = static_cast<uint32_t>(JobRecordSize(m_operations));
+        return S_OK;
+    });
 }
 
 HRESULT CMillingJob::Save(BYTE* buffer)
 {
-    if (buffer == nullptr)
-        return E_POINTER;
-    if (m_operations.empty())
-        return E_FAIL;
-    const std::vector<uint8_t> record = WriteJobRecord(m_activeOperation, m_operations);
-    std::memcpy(buffer, record.data(), record.size());
-    return S_OK;
+    return GuardedCall("CMillingJob::Save", [&]() -> HRESULT {
+        if (buffer == nullptr)
+            return E_POINTER;
+        if (m_operations.empty())
+            return E_FAIL;
+        const std::vector<uint8_t> record = WriteJobRecord(m_activeOperation, m_operations);
+        std::memcpy(buffer, record.data(), record.size());
+        return S_OK;
+    });
 }
 
 HRESULT CMillingJob::SetHostDocument(IHostDocument* document)
 {
-    if (document != nullptr) {
-        m_document = document;
+    return GuardedCall("CMillingJob::SetHostDocument", [&]() -> HRESULT {
+        if (document != nullptr) {
+            m_document = document;
+            return S_OK;
+        }
+        if (m_document == nullptr)
+            return S_OK;
+        if (CMillingAddin* addin = CMillingAddin::FromDocument(m_document)) {
+            addin->LoadPostprocessors();
+            for (const auto& operation : m_operations)
+                operation->m_postprocessor = addin->FindPostprocessor(operation->m_machineName.c_str());
+        }
+        if (!m_loadErrorReported && m_loadError) {
+            m_loadErrorReported = true;
+            const std::string text = "The milling job of this drawing cannot be read: " + ErrorText(*m_loadError) +
+                                     ". The drawing is opened without it.";
+            MessageBoxA(nullptr, text.c_str(), "Milling", MB_OK | MB_ICONWARNING);
+        }
         return S_OK;
-    }
-    if (m_document == nullptr)
-        return S_OK;
-    if (CMillingAddin* addin = CMillingAddin::FromDocument(m_document)) {
-        addin->LoadPostprocessors();
-        for (const auto& operation : m_operations)
-            operation->m_postprocessor = addin->FindPostprocessor(operation->m_machineName.c_str());
-    }
-    if (!m_loadErrorReported) {
-        m_loadErrorReported = true;
-        const std::string text = "The milling job of this drawing cannot be read: " + m_loadError.Message() +
-                                 ". The drawing is opened without it.";
-        MessageBoxA(nullptr, text.c_str(), "Milling", MB_OK | MB_ICONWARNING);
-    }
-    return S_OK;
+    });
 }
 
 HRESULT CMillingJob::GetClassIds(CLSID* factory, IID* iid)
 {
-    if (factory == nullptr || iid == nullptr)
-        return E_POINTER;
-    *factory = CLSID_StrimoAddin;
-    *iid = IID_IMillingJob;
-    return S_OK;
+    return GuardedCall("CMillingJob::GetClassIds", [&]() -> HRESULT {
+        if (factory == nullptr || iid == nullptr)
+            return E_POINTER;
+        *factory = CLSID_StrimoAddin;
+        *iid = IID_IMillingJob;
+        return S_OK;
+    });
 }
 
 HRESULT CMillingJob::Draw(IGraphicsContext* context)
 {
-    if (CMillingOperation* operation = GetOperation(m_activeOperation))
-        operation->Draw(context);
-    return S_OK;
+    return GuardedCall("CMillingJob::Draw", [&]() -> HRESULT {
+        if (CMillingOperation* operation = GetOperation(m_activeOperation))
+            operation->Draw(context);
+        return S_OK;
+    });
 }
 
 HRESULT CMillingJob::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
 {
-    if (minimum == nullptr || maximum == nullptr)
-        return E_POINTER;
-    const CMillingOperation* operation = GetOperation(m_activeOperation);
-    if (operation == nullptr)
-        return S_FALSE;
-    double low[3] = {0.0, 0.0, 0.0};
-    double high[3] = {0.0, 0.0, 0.0};
-    bool any = false;
-    for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
-        if (const CMillingFeature* feature = operation->GetFeature(i))
-            feature->AddDrawnExtents(low, high, any);
-    }
-    if (!any)
-        return S_FALSE;
-    CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};
-    CVector3 hi{CReal(high[0]), CReal(high[1]), CReal(high[2])};
-    minimum->CopyFrom(&lo);
-    maximum->CopyFrom(&hi);
-    return S_OK;
+    return GuardedCall("CMillingJob::GetExtents", [&]() -> HRESULT {
+        if (minimum == nullptr || maximum == nullptr)
+            return E_POINTER;
+        const CMillingOperation* operation = GetOperation(m_activeOperation);
+        if (operation == nullptr)
+            return S_FALSE;
+        double low[3] = {0.0, 0.0, 0.0};
+        double high[3] = {0.0, 0.0, 0.0};
+        bool any = false;
+        for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
+            if (const CMillingFeature* feature = operation->GetFeature(i))
+                feature->AddDrawnExtents(low, high, any);
+        }
+        if (!any)
+            return S_FALSE;
+        CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};
+        CVector3 hi{CReal(high[0]), CReal(high[1]), CReal(high[2])};
+        minimum->CopyFrom(&lo);
+        maximum->CopyFrom(&hi);
+        return S_OK;
+    });
 }
 
 CMillingOperation* CMillingJob::GetOperation(long index) const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,9 @@ public:
     // whether to save.
     void MarkModified() const;
 
-    // Why the last Load read nothing; None after a good read.
-    const JobRecordStatus& LoadError() const { return m_loadError; }
+    // Why the last Load read nothing (a JobRecord code, and where); none
+    // after a good read.
+    const std::optional<Error>& LoadError() const { return m_loadError; }
 
 private:
     ~CMillingJob();
@@ -201,7 +203,7 @@ private:
     std::vector<CPane*> m_panes;
     long m_activeOperation = -1;
     std::vector<std::unique_ptr<CMillingOperation>> m_operations;
-    JobRecordStatus m_loadError;
+    std::optional<Error> m_loadError;
     bool m_loadErrorReported = true;
     long m_references = 0;
 };

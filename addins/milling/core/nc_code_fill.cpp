@@ -10,6 +10,7 @@
 #include "addins/milling/core/milling_operation.h"
 #include "addins/milling/core/nc_code_pane.h"
 #include "icontrols.h"
+#include "platform/base/boundary.h"
 #include "platform/controls/richedit.h"
 #include "platform/user/winuser.h"
 
@@ -221,9 +222,11 @@ void CNcCodePaneFill::StopTimer()
 
 void CNcCodePaneFill::OnTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    const auto found = WaitingFills().find(id);
-    if (found != WaitingFills().end())
-        found->second->Slice();
-    else
-        ::KillTimer(nullptr, id);
+    GuardedVoid("CNcCodePaneFill::OnTimer", [&] {
+        const auto found = WaitingFills().find(id);
+        if (found != WaitingFills().end())
+            found->second->Slice();
+        else
+            ::KillTimer(nullptr, id);
+    });
 }

@@ -9,6 +9,7 @@
 #include "icontrols.h"
 #include "ipostprocessor.h"
 #include "nctokens.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -153,21 +154,23 @@ void CNcCodePane::LeaveJob()
 
 HRESULT CNcCodePane::Create(IHostDocument* document, LONG, LONG_PTR context)
 {
-    LeaveJob();
-    m_document = document;
-    m_control = reinterpret_cast<IRichEditControl*>(context);
-    if (document == nullptr)
+    return GuardedCall("CNcCodePane::Create", [&]() -> HRESULT {
+        LeaveJob();
+        m_document = document;
+        m_control = reinterpret_cast<IRichEditControl*>(context);
+        if (document == nullptr)
+            return S_OK;
+        m_addin = CMillingAddin::FromDocument(document);
+        CMillingJob* job = FindMillingJob(document);
+        if (job == nullptr || m_control == nullptr)
+            return S_OK;
+        m_job = job;
+        m_job->AddPane(this);
+        // Each window's pane is one of the job's: a second window's pane joins
+        // the first's instead of taking its place.
+        m_job->AddNcCodeControl(m_control);
         return S_OK;
-    m_addin = CMillingAddin::FromDocument(document);
-    CMillingJob* job = FindMillingJob(document);
-    if (job == nullptr || m_control == nullptr)
-        return S_OK;
-    m_job = job;
-    m_job->AddPane(this);
-    // Each window's pane is one of the job's: a second window's pane joins
-    // the first's instead of taking its place.
-    m_job->AddNcCodeControl(m_control);
-    return S_OK;
+    });
 }
 
 HRESULT CNcCodePane::OnEvent(LONG, void*, LONG, LONG, LONG*) { return S_OK; }

@@ -6,6 +6,7 @@
 #include "addins/milling/core/milling_job.h"
 #include "addins/milling/core/tool_store.h"
 #include "ipostprocessor.h"
+#include "platform/base/boundary.h"
 #include "platform/framework/filedialog.h"
 #include "platform/user/commdlg.h"
 
@@ -27,6 +28,14 @@ void Tell(const std::string& text, UINT icon)
     MessageBoxA(nullptr, text.c_str(), "NC File", MB_OK | icon);
 }
 
+NcFileResult Failed(StrimoError code, const std::string& context, std::string message)
+{
+    NcFileResult result;
+    result.error = Error{code, context};
+    result.message = std::move(message);
+    return result;
+}
+
 } // namespace
 
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
@@ -34,14 +43,17 @@ NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
     std::vector<std::string> lines;
     const NcProgramResult program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
     if (!program.ok)
-        return {NcFileStatus::ProgramFailed, "The NC program cannot be made: " + program.message + "."};
+        return Failed(StrimoError::NcFileProgramFailed, program.message,
+                      "The NC program cannot be made: " + program.message + ".");
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += '\n';
     }
-    if (!ReplaceFileContent(path, text))
-        return {NcFileStatus::CannotWrite, "The NC file " + path + " cannot be written."};
+    std::string reason;
+    if (!ReplaceFileContent(path, text, &reason))
+        return Failed(StrimoError::NcFileCannotWrite, path + ": " + reason,
+                      "The NC file " + path + " cannot be written (" + reason + ").");
     NcFileResult result;
     result.linesRead = static_cast<int>(lines.size());
     return result;
@@ -65,11 +77,13 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
     bool substituted = false;
     IPostprocessor* postprocessor = ChooseNcReadingPostprocessor(job, addin, substituted);
     if (postprocessor == nullptr)
-        return {NcFileStatus::NoPostprocessor, "No postprocessor plug-in is loaded, so NC files cannot be read."};
+        return Failed(StrimoError::NcFileNoPostprocessor, path,
+                      "No postprocessor plug-in is loaded, so NC files cannot be read.");
     CNcFileReader reader(document);
     const NcReadResult read = ReadNcProgram(path.c_str(), postprocessor, reader);
-    if (read.status == NcReadStatus::CannotOpen)
-        return {NcFileStatus::CannotOpen, "The NC file " + path + " cannot be opened."};
+    if (read.failure)
+        return Failed(StrimoError::NcFileCannotOpen, read.failure->context,
+                      "The NC file cannot be opened (" + read.failure->context + ").");
     const NcInterpretResult drawn = reader.Interpret();
     NcFileResult result;
     result.linesRead = read.linesStored;
@@ -100,7 +114,8 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
     if (drawn.movesDrawn == 0) {
         // Success with nothing drawn would leave the person looking for
         // curves that are not there.
-        result.status = NcFileStatus::NothingDrawn;
+        result.error = Error{StrimoError::NcFileNothingDrawn,
+                             path + (read.linesStored == 0 ? ": no NC blocks" : ": no drawable move")};
         notes.insert(notes.begin(), "Nothing could be drawn from the NC file " + path +
                                         (read.linesStored == 0 ? ": it holds no NC blocks." : "."));
     }
@@ -111,32 +126,35 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
 
 HRESULT CNcFileCommand::Create(IHostDocument* document, LONG commandNumber, LONG_PTR)
 {
-    m_document = document;
-    m_save = commandNumber == kCommandSaveNcFile;
-    return S_OK;
+    return GuardedCall("CNcFileCommand::Create", [&]() -> HRESULT {
+        m_document = document;
+        m_save = commandNumber == kCommandSaveNcFile;
+        return S_OK;
+    });
 }
 
 HRESULT CNcFileCommand::OnEvent(LONG event, void*, LONG, LONG, LONG* result)
 {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = 0;
-    switch (event) {
-    case kEventStart:
-        m_last = m_save ? SaveNcFile() : OpenNcFile();
-        *result = m_last.status == NcFileStatus::Ok || m_last.status == NcFileStatus::Cancelled ? kResultCommit
-                                                                                                  : kResultEnd;
-        break;
-    case kEventCancel:
-        *result = kResultEnd;
-        break;
-    case kEventAccept:
-        *result = kResultCommit;
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+    return GuardedCall("CNcFileCommand::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        switch (event) {
+        case kEventStart:
+            m_last = m_save ? SaveNcFile() : OpenNcFile();
+            *result = m_last.Finished() ? kResultCommit : kResultEnd;
+            break;
+        case kEventCancel:
+            *result = kResultEnd;
+            break;
+        case kEventAccept:
+            *result = kResultCommit;
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
 }
 
 NcFileResult CNcFileCommand::SaveNcFile()
@@ -144,13 +162,13 @@ NcFileResult CNcFileCommand::SaveNcFile()
     CMillingJob* job = FindMillingJob(m_document);
     if (job == nullptr) {
         Tell("This drawing has no milling job to save an NC program of.", MB_ICONWARNING);
-        return {NcFileStatus::NoJob, {}};
+        return Failed(StrimoError::NcFileNoJob, {}, {});
     }
     CFileDialog dialog(FALSE, ".nc", nullptr, kFileDialogFlags, "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
     if (dialog.DoModal() != IDOK)
-        return {NcFileStatus::Cancelled, {}};
+        return Failed(StrimoError::NcFileCancelled, {}, {});
     NcFileResult result = SaveNcProgram(*job, static_cast<const char*>(dialog.GetPathName()));
-    if (result.status != NcFileStatus::Ok)
+    if (result.error)
         Tell(result.message, MB_ICONERROR);
     return result;
 }
@@ -160,17 +178,17 @@ NcFileResult CNcFileCommand::OpenNcFile()
     CFileDialog dialog(TRUE, ".nc", nullptr, kFileDialogFlags,
                        "NC Files (*.nc)|*.nc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     if (dialog.DoModal() != IDOK)
-        return {NcFileStatus::Cancelled, {}};
+        return Failed(StrimoError::NcFileCancelled, {}, {});
     CMillingJob* job = FindMillingJob(m_document);
     if (job == nullptr) {
         Tell("This drawing cannot take the NC program.", MB_ICONWARNING);
-        return {NcFileStatus::NoJob, {}};
+        return Failed(StrimoError::NcFileNoJob, {}, {});
     }
     CMillingAddin* addin = CMillingAddin::FromDocument(m_document);
     if (addin != nullptr)
         addin->LoadPostprocessors();
     NcFileResult result = OpenNcProgram(m_document, *job, addin, static_cast<const char*>(dialog.GetPathName()));
-    if (result.status != NcFileStatus::Ok)
+    if (result.error)
         Tell(result.message, MB_ICONERROR);
     else if (!result.message.empty())
         Tell(result.message, result.linesNotUnderstood > 0 ? MB_ICONWARNING : MB_ICONINFORMATION);

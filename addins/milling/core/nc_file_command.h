@@ -9,9 +9,11 @@
 // entities, one undo step.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "addins/milling/core/command_object.h"
+#include "addins/milling/core/strimo_error.h"
 #include "addins/milling/core/strimo_ids.h"
 #include "addins/milling/features/ncfilereader.h"
 
@@ -19,23 +21,21 @@ class CMillingAddin;
 class CMillingJob;
 
 // How saving or reading an NC file went.
-enum class NcFileStatus : int {
-    Ok = 0,
-    Cancelled = 1,       // the person cancelled the file dialog
-    NoJob = 2,           // the document has no milling job
-    ProgramFailed = 3,   // the program could not be made (a feature without a machine, a refused block)
-    CannotWrite = 4,     // the file cannot be written
-    CannotOpen = 5,      // the file cannot be read
-    NoPostprocessor = 6, // no postprocessor plug-in is loaded to read with
-    NothingDrawn = 7,    // the file was read, but not one move could be drawn from it
-};
-
 struct NcFileResult {
-    NcFileStatus status = NcFileStatus::Ok;
+    // One of the NcFile codes with the file and the reason; none when the
+    // file was saved or read and drawn.
+    std::optional<Error> error;
     std::string message;     // for the person, when something went wrong or was chosen for them
     int linesRead = 0;
     int movesDrawn = 0;
     int linesNotUnderstood = 0;
+
+    std::optional<ErrorCode> Code() const
+    {
+        return error ? std::optional<ErrorCode>(error->code) : std::nullopt;
+    }
+    // Done as asked, or left by the person's choice (a cancelled dialog).
+    bool Finished() const { return !error || error->code == StrimoError::NcFileCancelled; }
 };
 
 // Writes the active operation's program (unnumbered) to the file, through

@@ -16,6 +16,7 @@
 #include "addins/milling/geometry/segment2d.h"
 #include "icontrols.h"
 #include "ihost.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -65,99 +66,103 @@ SelectionContours MeasureContours(const std::vector<std::unique_ptr<CCurveList>>
 
 HRESULT CSelectionInfo::Create(IHostDocument* document, LONG, LONG_PTR)
 {
-    if (document == nullptr)
+    return GuardedCall("CSelectionInfo::Create", [&]() -> HRESULT {
+        if (document == nullptr)
+            return S_OK;
+        if (document == m_document && m_panel != nullptr) {
+            m_panel->ShowAll();
+            return S_OK;
+        }
+        m_document = document;
+        m_addin = CMillingAddin::FromDocument(document, &m_host);
+        LoadAddinLanguage(m_host, m_language);
+        m_selection.RemoveAll();
+        m_preview.clear();
+        m_panel = nullptr;
+        if (m_addin == nullptr)
+            return S_OK;
+        document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
+        AddPanelControls(m_panel, m_language, kPanel, std::size(kPanel), [](size_t) {});
+        document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
+        if (m_panel != nullptr) {
+            m_panel->ShowAll();
+            m_panel->SetOwner(this);
+        }
         return S_OK;
-    if (document == m_document && m_panel != nullptr) {
-        m_panel->ShowAll();
-        return S_OK;
-    }
-    m_document = document;
-    m_addin = CMillingAddin::FromDocument(document, &m_host);
-    LoadAddinLanguage(m_host, m_language);
-    m_selection.RemoveAll();
-    m_preview.clear();
-    m_panel = nullptr;
-    if (m_addin == nullptr)
-        return S_OK;
-    document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
-    AddPanelControls(m_panel, m_language, kPanel, std::size(kPanel), [](size_t) {});
-    document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
-    if (m_panel != nullptr) {
-        m_panel->ShowAll();
-        m_panel->SetOwner(this);
-    }
-    return S_OK;
+    });
 }
 
 HRESULT CSelectionInfo::OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result)
 {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = 0;
-    switch (event) {
-    case kEventStart:
-        if (m_document != nullptr)
-            m_document->SetInputKinds(kInputPickToggle, kTablesAll);
-        *result = kResultSelection;
-        break;
-    case kEventPickAdd:
-    case kEventPick: {
-        if (m_document == nullptr)
-            break;
-        ISelectionSet* picks = value != nullptr ? *static_cast<ISelectionSet**>(value) : nullptr;
-        if ((kind & kTableCtrl) == 0)
-            m_selection.RemoveAll();
-        if (final != 0) {
-            TogglePicks(m_selection, picks);
-            if (m_selection.GetCount() == 0) {
+    return GuardedCall("CSelectionInfo::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        switch (event) {
+        case kEventStart:
+            if (m_document != nullptr)
                 m_document->SetInputKinds(kInputPickToggle, kTablesAll);
-                m_preview.clear();
-            } else {
-                m_document->SetInputKinds(kInputPickToggle, kTableCtrl);
-                m_document->SetInputKinds(kInputPickAdd, kTableShift);
+            *result = kResultSelection;
+            break;
+        case kEventPickAdd:
+        case kEventPick: {
+            if (m_document == nullptr)
+                break;
+            ISelectionSet* picks = value != nullptr ? *static_cast<ISelectionSet**>(value) : nullptr;
+            if ((kind & kTableCtrl) == 0)
+                m_selection.RemoveAll();
+            if (final != 0) {
+                TogglePicks(m_selection, picks);
+                if (m_selection.GetCount() == 0) {
+                    m_document->SetInputKinds(kInputPickToggle, kTablesAll);
+                    m_preview.clear();
+                } else {
+                    m_document->SetInputKinds(kInputPickToggle, kTableCtrl);
+                    m_document->SetInputKinds(kInputPickAdd, kTableShift);
+                }
             }
+            SetField(kSelectionInfoCount, Count(m_selection.GetCount()));
+            if (m_panel != nullptr)
+                m_panel->EnableNotify(TRUE);
+            Recompute();
+            break;
         }
-        SetField(kSelectionInfoCount, Count(m_selection.GetCount()));
-        if (m_panel != nullptr)
-            m_panel->EnableNotify(TRUE);
-        Recompute();
-        break;
-    }
-    case kEventPoint:
-        if (m_document == nullptr)
+        case kEventPoint:
+            if (m_document == nullptr)
+                break;
+            m_selection.RemoveAll();
+            TogglePicks(m_selection, value != nullptr ? *static_cast<ISelectionSet**>(value) : nullptr);
+            SetField(kSelectionInfoCount, Count(m_selection.GetCount()));
+            Recompute();
             break;
-        m_selection.RemoveAll();
-        TogglePicks(m_selection, value != nullptr ? *static_cast<ISelectionSet**>(value) : nullptr);
-        SetField(kSelectionInfoCount, Count(m_selection.GetCount()));
-        Recompute();
-        break;
-    case kEventDraw: {
-        IGraphicsContext* context = value != nullptr ? *static_cast<IGraphicsContext**>(value) : nullptr;
-        if (context == nullptr || m_preview.empty())
+        case kEventDraw: {
+            IGraphicsContext* context = value != nullptr ? *static_cast<IGraphicsContext**>(value) : nullptr;
+            if (context == nullptr || m_preview.empty())
+                break;
+            context->SetColor(kContourColour);
+            context->SetLineWidth(1);
+            for (const auto& entity : m_preview)
+                entity->Draw(context);
             break;
-        context->SetColor(kContourColour);
-        context->SetLineWidth(1);
-        for (const auto& entity : m_preview)
-            entity->Draw(context);
-        break;
-    }
-    case kEventCancel:
-        for (LONG id : {kSelectionInfoCount, kSelectionInfoClosed, kSelectionInfoOpen, kSelectionInfoLength})
-            SetField(id, "0");
-        if (m_panel != nullptr)
-            m_panel->EnableNotify(TRUE);
-        m_selection.RemoveAll();
-        m_preview.clear();
-        *result = kResultEnd;
-        break;
-    case kEventAccept:
-        m_preview.clear();
-        *result = kResultCommit;
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+        }
+        case kEventCancel:
+            for (LONG id : {kSelectionInfoCount, kSelectionInfoClosed, kSelectionInfoOpen, kSelectionInfoLength})
+                SetField(id, "0");
+            if (m_panel != nullptr)
+                m_panel->EnableNotify(TRUE);
+            m_selection.RemoveAll();
+            m_preview.clear();
+            *result = kResultEnd;
+            break;
+        case kEventAccept:
+            m_preview.clear();
+            *result = kResultCommit;
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
 }
 
 void CSelectionInfo::Recompute()

@@ -13,6 +13,7 @@
 #include "addins/milling/core/simulation_program.h"
 #include "ientity.h"
 #include "ihost.h"
+#include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/winuser.h"
@@ -115,64 +116,66 @@ CSimulationCommand::~CSimulationCommand()
 
 HRESULT CSimulationCommand::Create(IHostDocument* document, LONG, LONG_PTR)
 {
-    m_document = document;
-    if (document == nullptr)
+    return GuardedCall("CSimulationCommand::Create", [&]() -> HRESULT {
+        m_document = document;
+        if (document == nullptr)
+            return S_OK;
+        m_addin = AddinWithLanguage(document, m_language);
+        m_job = FindMillingJob(document);
+        if (m_addin != nullptr)
+            document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
+        CLanguageTable& texts = m_addin != nullptr ? m_addin->Language() : m_language;
+        AddPanelControls(m_panel, texts, kPanel, std::size(kPanel), [&](size_t row) {
+            if (row != 1)
+                return;
+            auto* picture = PanelControl<IStaticControl>(m_panel, kPicture, IID_IStaticControl);
+            if (picture != nullptr && (m_bitmaps[0] = LoadAddinBitmap(kPictureBitmap)) != nullptr)
+                picture->SetBitmap(m_bitmaps[0]);
+        });
+        if (m_panel != nullptr)
+            m_panel->AddRichEdit("", kVisible | kBorder | kVerticalScroll, &kNcCodeRect, kNcCode, nullptr);
+
+        m_speed = PanelControl<IEditControl>(m_panel, kSpeedField, IID_IEditControl);
+        m_ncCode = PanelControl<IRichEditControl>(m_panel, kNcCode, IID_IRichEditControl);
+        m_phases = PanelControl<IComboBoxControl>(m_panel, kPhaseList, IID_IComboBoxControl);
+        m_shaded = PanelControl<IButtonControl>(m_panel, kShadedBox, IID_IButtonControl);
+        m_start = PanelControl<IButtonControl>(m_panel, kStartButton, IID_IButtonControl);
+        m_stop = PanelControl<IButtonControl>(m_panel, kStopButton, IID_IButtonControl);
+        if (m_panel != nullptr)
+            m_panel->EnableNotify(FALSE);
+        Enable(m_speed, false);
+        Enable(m_shaded, false);
+        Enable(m_start, false);
+        Enable(m_stop, false);
+        if (m_start != nullptr && (m_bitmaps[1] = LoadAddinBitmap(kStartBitmap)) != nullptr)
+            m_start->SetBitmap(m_bitmaps[1]);
+        if (m_stop != nullptr && (m_bitmaps[2] = LoadAddinBitmap(kStopBitmap)) != nullptr)
+            m_stop->SetBitmap(m_bitmaps[2]);
+        if (m_speed != nullptr)
+            m_speed->SetText("1");
+        if (m_panel != nullptr)
+            m_panel->EnableNotify(TRUE);
+        m_simulation.SetSpeedFactor(1.0);
+
+        OfferFeatures();
+
+        if (m_addin != nullptr) {
+            LONG active = -1;
+            if (SUCCEEDED(document->GetActivePane(m_addin->PaneGroup(), &active)))
+                m_previousPane = active;
+            document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
+        }
+        if (m_panel != nullptr) {
+            m_panel->ShowAll();
+            m_panel->SetOwner(this);
+        }
+        // Without a tool in the store the run draws no tool: the person is told
+        // why, rather than seeing nothing move.
+        m_toolNotice = ToolStoreNotice(ToolStorePath(StrimoProgramFolder()), m_toolRead, m_tools, OfferedTools::Any);
+        if (!m_toolNotice.empty())
+            MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), "Simulation", MB_OK | MB_ICONWARNING);
         return S_OK;
-    m_addin = AddinWithLanguage(document, m_language);
-    m_job = FindMillingJob(document);
-    if (m_addin != nullptr)
-        document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
-    CLanguageTable& texts = m_addin != nullptr ? m_addin->Language() : m_language;
-    AddPanelControls(m_panel, texts, kPanel, std::size(kPanel), [&](size_t row) {
-        if (row != 1)
-            return;
-        auto* picture = PanelControl<IStaticControl>(m_panel, kPicture, IID_IStaticControl);
-        if (picture != nullptr && (m_bitmaps[0] = LoadAddinBitmap(kPictureBitmap)) != nullptr)
-            picture->SetBitmap(m_bitmaps[0]);
     });
-    if (m_panel != nullptr)
-        m_panel->AddRichEdit("", kVisible | kBorder | kVerticalScroll, &kNcCodeRect, kNcCode, nullptr);
-
-    m_speed = PanelControl<IEditControl>(m_panel, kSpeedField, IID_IEditControl);
-    m_ncCode = PanelControl<IRichEditControl>(m_panel, kNcCode, IID_IRichEditControl);
-    m_phases = PanelControl<IComboBoxControl>(m_panel, kPhaseList, IID_IComboBoxControl);
-    m_shaded = PanelControl<IButtonControl>(m_panel, kShadedBox, IID_IButtonControl);
-    m_start = PanelControl<IButtonControl>(m_panel, kStartButton, IID_IButtonControl);
-    m_stop = PanelControl<IButtonControl>(m_panel, kStopButton, IID_IButtonControl);
-    if (m_panel != nullptr)
-        m_panel->EnableNotify(FALSE);
-    Enable(m_speed, false);
-    Enable(m_shaded, false);
-    Enable(m_start, false);
-    Enable(m_stop, false);
-    if (m_start != nullptr && (m_bitmaps[1] = LoadAddinBitmap(kStartBitmap)) != nullptr)
-        m_start->SetBitmap(m_bitmaps[1]);
-    if (m_stop != nullptr && (m_bitmaps[2] = LoadAddinBitmap(kStopBitmap)) != nullptr)
-        m_stop->SetBitmap(m_bitmaps[2]);
-    if (m_speed != nullptr)
-        m_speed->SetText("1");
-    if (m_panel != nullptr)
-        m_panel->EnableNotify(TRUE);
-    m_simulation.SetSpeedFactor(1.0);
-
-    OfferFeatures();
-
-    if (m_addin != nullptr) {
-        LONG active = -1;
-        if (SUCCEEDED(document->GetActivePane(m_addin->PaneGroup(), &active)))
-            m_previousPane = active;
-        document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
-    }
-    if (m_panel != nullptr) {
-        m_panel->ShowAll();
-        m_panel->SetOwner(this);
-    }
-    // Without a tool in the store the run draws no tool: the person is told
-    // why, rather than seeing nothing move.
-    m_toolNotice = ToolStoreNotice(ToolStorePath(StrimoProgramFolder()), m_toolRead, m_tools, OfferedTools::Any);
-    if (!m_toolNotice.empty())
-        MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), "Simulation", MB_OK | MB_ICONWARNING);
-    return S_OK;
 }
 
 void CSimulationCommand::OfferFeatures()
@@ -252,28 +255,30 @@ const CMillingOperation* CSimulationCommand::OperationOf(const CMillingFeature* 
 
 HRESULT CSimulationCommand::OnEvent(LONG event, void* value, LONG, LONG, LONG* result)
 {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = 0;
-    // The Features pane may have deleted a feature since the last event.
-    FollowDeletions();
-    switch (event) {
-    case kEventStart:
-        *result = kResultStart;
-        break;
-    case kEventCancelCommand:
-        *result = kResultCancel;
-        break;
-    case kEventDraw:
-        Draw(value != nullptr ? *static_cast<IGraphicsContext**>(value) : nullptr);
-        break;
-    case kEventControl:
-        OnControl(value, result);
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+    return GuardedCall("CSimulationCommand::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        // The Features pane may have deleted a feature since the last event.
+        FollowDeletions();
+        switch (event) {
+        case kEventStart:
+            *result = kResultStart;
+            break;
+        case kEventCancelCommand:
+            *result = kResultCancel;
+            break;
+        case kEventDraw:
+            Draw(value != nullptr ? *static_cast<IGraphicsContext**>(value) : nullptr);
+            break;
+        case kEventControl:
+            OnControl(value, result);
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
 }
 
 void CSimulationCommand::OnControl(const void* value, LONG* result)
@@ -466,16 +471,18 @@ void CSimulationCommand::StopFrame()
 
 void CSimulationCommand::OnFrameTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    const auto found = WaitingFrames().find(id);
-    if (found == WaitingFrames().end()) {
-        ::KillTimer(nullptr, id);
-        return;
-    }
-    CSimulationCommand* command = found->second;
-    command->StopFrame();
-    command->FollowDeletions();
-    if (command->m_simulation.Running())
-        command->RedrawDocument();
+    GuardedVoid("CSimulationCommand::OnFrameTimer", [&] {
+        const auto found = WaitingFrames().find(id);
+        if (found == WaitingFrames().end()) {
+            ::KillTimer(nullptr, id);
+            return;
+        }
+        CSimulationCommand* command = found->second;
+        command->StopFrame();
+        command->FollowDeletions();
+        if (command->m_simulation.Running())
+            command->RedrawDocument();
+    });
 }
 
 void CSimulationCommand::RedrawDocument()

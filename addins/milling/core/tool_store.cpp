@@ -77,45 +77,34 @@ double CToolRecord::* const kFileOrder[] = {
 constexpr size_t kNamedProblems = 5;
 
 // The tool on two lines, or the fault that keeps it out.
-ToolStoreStatus ParseTool(const std::string& name, const std::string& valueLine, CToolRecord& tool)
+std::optional<StrimoError> ParseTool(const std::string& name, const std::string& valueLine, CToolRecord& tool)
 {
     if (name.empty())
-        return ToolStoreStatus::EmptyName;
+        return StrimoError::ToolStoreEmptyName;
     if (name.size() > kMaxToolNameLength)
-        return ToolStoreStatus::NameTooLong;
+        return StrimoError::ToolStoreNameTooLong;
     tool.name = name;
     const std::vector<std::string> values = Words(valueLine);
     long type = 0;
     if (values.size() != 11 || !ParseLong(values[0], type) || type < INT32_MIN || type > INT32_MAX)
-        return ToolStoreStatus::BadValues;
+        return StrimoError::ToolStoreBadValues;
     tool.toolType = static_cast<int32_t>(type);
     for (size_t k = 0; k < 10; ++k)
         if (!ParseFinite(values[k + 1], tool.*kFileOrder[k]))
-            return ToolStoreStatus::BadValues;
-    return ToolStoreStatus::Ok;
+            return StrimoError::ToolStoreBadValues;
+    return std::nullopt;
 }
 
 bool Blank(const std::string& line) { return Words(line).empty(); }
 
 } // namespace
 
-const char* ToolStoreStatusText(ToolStoreStatus status)
+Error ToolStoreReadResult::FirstError(const std::string& path) const
 {
-    switch (status) {
-    case ToolStoreStatus::Ok: return "the tool store was read";
-    case ToolStoreStatus::CannotOpen: return "the tool store file cannot be opened";
-    case ToolStoreStatus::BadCount: return "the tool store does not begin with a tool count";
-    case ToolStoreStatus::NameTooLong: return "a tool name in the tool store is longer than 1023 characters";
-    case ToolStoreStatus::EmptyName: return "a tool in the tool store has no name";
-    case ToolStoreStatus::BadValues: return "a tool in the tool store does not have a type and ten numbers";
-    case ToolStoreStatus::Truncated: return "the tool store ends before its last tool";
-    case ToolStoreStatus::CannotWrite: return "the tool store file cannot be written";
-    case ToolStoreStatus::UnsavableName: return "a tool name is empty, too long or holds a line break";
-    case ToolStoreStatus::Missing: return "there is no tool store file";
-    case ToolStoreStatus::EmptyFile: return "the tool store file is empty";
-    case ToolStoreStatus::ExtraLines: return "text follows the last tool of the count";
-    }
-    return "unknown tool store status";
+    const StrimoError code = status.value_or(StrimoError::ToolStoreCannotOpen);
+    if (line > 0)
+        return Error{code, path + ", line " + std::to_string(line)};
+    return Error{code, reason.empty() ? path : path + ": " + reason};
 }
 
 std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadResult& read)
@@ -124,7 +113,7 @@ std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadRes
         return {};
     std::string text = path;
     if (read.problems.empty()) {
-        text += ": " + std::string(ToolStoreStatusText(read.status));
+        text += ": " + std::string(StrimoErrorMessage(*read.status));
         if (!read.reason.empty())
             text += " (" + read.reason + ")";
         return text;
@@ -132,7 +121,7 @@ std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadRes
     for (size_t i = 0; i < read.problems.size() && i < kNamedProblems; ++i) {
         const ToolStoreProblem& problem = read.problems[i];
         text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
-                ToolStoreStatusText(problem.status);
+                StrimoErrorMessage(problem.status);
     }
     if (read.problems.size() > kNamedProblems)
         text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
@@ -141,7 +130,7 @@ std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadRes
 
 int CToolList::ReadToolStore(const char* path)
 {
-    return path != nullptr && Read(path).status == ToolStoreStatus::Ok ? 1 : 0;
+    return path != nullptr && Read(path).Whole() ? 1 : 0;
 }
 
 ToolStoreReadResult CToolList::Read(const std::string& path)
@@ -150,7 +139,8 @@ ToolStoreReadResult CToolList::Read(const std::string& path)
     const StoreFileText file = ReadStoreFile(path);
     if (file.state != StoreFileState::Read) {
         ToolStoreReadResult result;
-        result.status = file.state == StoreFileState::Missing ? ToolStoreStatus::Missing : ToolStoreStatus::CannotOpen;
+        result.status =
+            file.state == StoreFileState::Missing ? StrimoError::ToolStoreMissing : StrimoError::ToolStoreCannotOpen;
         result.reason = file.reason;
         return result;
     }
@@ -161,7 +151,7 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
 {
     m_tools.clear();
     ToolStoreReadResult result;
-    const auto fault = [&](ToolStoreStatus status, size_t line) {
+    const auto fault = [&](StrimoError status, size_t line) {
         if (result.problems.empty()) {
             result.status = status;
             result.line = static_cast<int>(line);
@@ -169,7 +159,7 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
         result.problems.push_back({status, static_cast<int>(line)});
     };
     if (text.empty()) {
-        fault(ToolStoreStatus::EmptyFile, 1);
+        fault(StrimoError::ToolStoreEmptyFile, 1);
         return result;
     }
     const std::vector<std::string> lines = SplitLines(text);
@@ -180,7 +170,7 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
     const bool counted =
         first.size() == 1 && ParseLong(first[0], count) && count >= 0 && count <= kMaxToolCount;
     if (!counted)
-        fault(ToolStoreStatus::BadCount, 1);
+        fault(StrimoError::ToolStoreBadCount, 1);
     // The lines up to the last one that holds more than blanks.
     size_t textLines = lines.size();
     while (textLines > 0 && Blank(lines[textLines - 1]))
@@ -192,22 +182,22 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
             break;
         if (next + 1 >= lines.size()) {
             // The name, or the name and its values, are missing.
-            fault(ToolStoreStatus::Truncated, lines.size() + 1);
+            fault(StrimoError::ToolStoreTruncated, lines.size() + 1);
             ended = true;
             break;
         }
         CToolRecord tool;
-        const ToolStoreStatus status = ParseTool(lines[next], lines[next + 1], tool);
-        if (status == ToolStoreStatus::Ok)
+        const std::optional<StrimoError> status = ParseTool(lines[next], lines[next + 1], tool);
+        if (!status)
             m_tools.push_back(std::move(tool));
         else
-            fault(status, status == ToolStoreStatus::BadValues ? next + 2 : next + 1);
+            fault(*status, status == StrimoError::ToolStoreBadValues ? next + 2 : next + 1);
         next += 2;
     }
     if (counted && !ended)
         for (size_t k = next; k < textLines; ++k)
             if (!Blank(lines[k])) {
-                fault(ToolStoreStatus::ExtraLines, k + 1);
+                fault(StrimoError::ToolStoreExtraLines, k + 1);
                 break;
             }
     return result;
@@ -222,16 +212,17 @@ std::vector<std::string> CToolList::MillNames() const
     return names;
 }
 
-ToolStoreStatus CToolList::Format(std::string& text) const
+Result<std::string> CToolList::Format() const
 {
-    text.clear();
+    std::string text;
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%ld\n", static_cast<long>(m_tools.size()));
     text += buffer;
-    for (const CToolRecord& tool : m_tools) {
+    for (size_t i = 0; i < m_tools.size(); ++i) {
+        const CToolRecord& tool = m_tools[i];
         if (tool.name.empty() || tool.name.size() > kMaxToolNameLength ||
             tool.name.find_first_of("\r\n") != std::string::npos)
-            return ToolStoreStatus::UnsavableName;
+            return Error{StrimoError::ToolStoreUnsavableName, "tool " + std::to_string(i + 1)};
         text += tool.name;
         text += '\n';
         std::snprintf(buffer, sizeof buffer, "%d ", static_cast<int>(tool.toolType));
@@ -241,21 +232,23 @@ ToolStoreStatus CToolList::Format(std::string& text) const
             text += buffer;
         }
     }
-    return ToolStoreStatus::Ok;
+    return text;
 }
 
 int CToolList::Write(const char* path) const
 {
-    return path != nullptr && Save(path) == ToolStoreStatus::Ok ? 1 : 0;
+    return path != nullptr && Save(path).ok() ? 1 : 0;
 }
 
-ToolStoreStatus CToolList::Save(const std::string& path) const
+Status CToolList::Save(const std::string& path) const
 {
-    std::string text;
-    const ToolStoreStatus formatted = Format(text);
-    if (formatted != ToolStoreStatus::Ok)
-        return formatted;
-    return ReplaceFileContent(path, text) ? ToolStoreStatus::Ok : ToolStoreStatus::CannotWrite;
+    const Result<std::string> text = Format();
+    if (!text.ok())
+        return Passed(text.error(), path);
+    std::string reason;
+    if (!ReplaceFileContent(path, text.value(), &reason))
+        return Error{StrimoError::ToolStoreCannotWrite, path + ": " + reason};
+    return Ok{};
 }
 
 int CToolList::FindByName(const std::string& name) const
@@ -272,12 +265,12 @@ std::string ToolStoreNotice(const std::string& path, const ToolStoreReadResult& 
     const bool none = offered == OfferedTools::Mills ? tools.MillNames().empty() : tools.empty();
     const std::string kind = offered == OfferedTools::Mills ? "mill" : "tool";
     const std::string noTool = "No " + kind + " can be offered. The Toolstore command keeps the list of tools.";
-    switch (read.status) {
-    case ToolStoreStatus::Ok:
+    if (read.Whole())
         return none ? "The tool store " + path + " holds no " + kind + ".\n\n" + noTool : std::string();
-    case ToolStoreStatus::Missing:
+    switch (*read.status) {
+    case StrimoError::ToolStoreMissing:
         return "There is no tool store at " + path + ".\n\n" + noTool;
-    case ToolStoreStatus::CannotOpen:
+    case StrimoError::ToolStoreCannotOpen:
         return "The tool store cannot be opened: " + ToolStoreReadMessage(path, read) + ".\n\n" + noTool;
     default:
         return "The tool store cannot be read whole: " + ToolStoreReadMessage(path, read) +

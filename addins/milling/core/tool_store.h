@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "addins/milling/core/strimo_error.h"
 #include "addins/milling/features/millingparams.h"
 #include "addins/milling/features/storefile.h"
 
@@ -28,48 +30,34 @@ inline constexpr long kMaxToolCount = 100000;
 inline constexpr int kToolTypeMill = 1;
 inline constexpr int kToolTypeDrill = 2;
 
-// Why a store did not load or save. Stable codes: tests compare them.
-enum class ToolStoreStatus : int {
-    Ok = 0,
-    CannotOpen = 1,    // the file does not exist or cannot be read
-    BadCount = 2,      // the first line holds no count from 0 to kMaxToolCount
-    NameTooLong = 3,   // a name line is longer than kMaxToolNameLength
-    EmptyName = 4,     // a name line is empty
-    BadValues = 5,     // a value line is not a type and ten finite numbers
-    Truncated = 6,     // the file ends before the count's tools
-    CannotWrite = 7,   // the file cannot be created, written or put in place
-    UnsavableName = 8, // a name is empty, too long or holds a line break
-    Missing = 9,       // there is no file at the path
-    EmptyFile = 10,    // the file holds nothing at all
-    ExtraLines = 11,   // text follows the count's last tool
-};
-
-const char* ToolStoreStatusText(ToolStoreStatus status);
-
 // One fault of a store's text: what, and on which 1-based line.
 struct ToolStoreProblem {
-    ToolStoreStatus status = ToolStoreStatus::Ok;
+    StrimoError status;
     int line = 0;
 };
 
-// The outcome of a read: the first fault (Ok and line 0 when there was
+// The outcome of a read: the first fault (none, and line 0, when there was
 // none) and every fault in file order. The tools on good lines are read
 // whatever else the file holds.
 struct ToolStoreReadResult {
-    ToolStoreStatus status = ToolStoreStatus::Ok;
+    std::optional<StrimoError> status;
     int line = 0;
     std::vector<ToolStoreProblem> problems;
     // The reason a file that could not be opened gave.
     std::string reason;
 
-    bool Whole() const { return status == ToolStoreStatus::Ok; }
+    bool Whole() const { return !status.has_value(); }
     // Read, but with faults: the file is not what a save would write, so it
     // is kept aside before it is rewritten.
     bool Damaged() const
     {
-        return status != ToolStoreStatus::Ok && status != ToolStoreStatus::Missing &&
-               status != ToolStoreStatus::CannotOpen;
+        return status.has_value() && status != StrimoError::ToolStoreMissing &&
+               status != StrimoError::ToolStoreCannotOpen;
     }
+    // The first fault as an error: its code, and the store's path with the
+    // line, or with the reason the file could not be opened. Only for a
+    // read that was not whole.
+    Error FirstError(const std::string& path) const;
 };
 
 // What a person is told of a read that was not whole: the store's path and
@@ -97,10 +85,12 @@ public:
     // in the same folder that replaces it, so a failed write keeps the old
     // file. 1, or 0 when nothing was written.
     int Write(const char* path) const;
-    ToolStoreStatus Save(const std::string& path) const;
-    // The file's text for the list; UnsavableName when a name cannot be
-    // stored.
-    ToolStoreStatus Format(std::string& text) const;
+    // ToolStoreUnsavableName naming the tool, or ToolStoreCannotWrite
+    // naming the path and the system's reason.
+    [[nodiscard]] Status Save(const std::string& path) const;
+    // The file's text for the list; ToolStoreUnsavableName, naming the
+    // tool by its 1-based place, when a name cannot be stored.
+    [[nodiscard]] Result<std::string> Format() const;
 
     // The first tool whose name equals `name` byte for byte; -1 when none.
     int FindByName(const std::string& name) const;

@@ -6,6 +6,7 @@
 #include "addins/milling/core/addin_resources.h"
 #include "addins/milling/core/milling_addin.h"
 #include "addins/milling/core/store_rewrite.h"
+#include "platform/base/boundary.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/ddx.h"
 #include "platform/kernel/path.h"
@@ -176,7 +177,7 @@ BOOL CToolStoreDialog::OnInitDialog()
                                  " tools that were read. Before OK writes the store, the file as it is now is "
                                  "kept as " + DamagedCopyPath(m_path) + ".";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
-    } else if (m_read.status == ToolStoreStatus::CannotOpen) {
+    } else if (m_read.status == StrimoError::ToolStoreCannotOpen) {
         const std::string text = "The tool store cannot be opened: " + ToolStoreReadMessage(m_path, m_read) +
                                  ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
@@ -325,40 +326,44 @@ HHOOK g_helpFilter = nullptr;
 
 LRESULT HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
 {
-    const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (code >= 0 && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 &&
-        g_helpDialog != nullptr && (msg->hwnd == g_helpDialog || ::IsChild(g_helpDialog, msg->hwnd))) {
-        ::SendMessageA(g_helpDialog, WM_HELP, 0, 0);
-        return TRUE;
-    }
-    return CallNextHookEx(g_helpFilter, code, wParam, lParam);
+    return Guarded("HelpKeyFilter", LRESULT{0}, [&]() -> LRESULT {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (code >= 0 && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 &&
+            g_helpDialog != nullptr && (msg->hwnd == g_helpDialog || ::IsChild(g_helpDialog, msg->hwnd))) {
+            ::SendMessageA(g_helpDialog, WM_HELP, 0, 0);
+            return TRUE;
+        }
+        return CallNextHookEx(g_helpFilter, code, wParam, lParam);
+    });
 }
 
 } // namespace
 
 LRESULT CToolStoreDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        if (g_helpFilter == nullptr) {
-            g_helpDialog = m_hWnd;
-            g_helpFilter = SetWindowsHookExA(WH_MSGFILTER, &HelpKeyFilter, nullptr, 0);
+    return Guarded("CToolStoreDialog::WindowProc", LRESULT{0}, [&]() -> LRESULT {
+        switch (message) {
+        case WM_INITDIALOG:
+            if (g_helpFilter == nullptr) {
+                g_helpDialog = m_hWnd;
+                g_helpFilter = SetWindowsHookExA(WH_MSGFILTER, &HelpKeyFilter, nullptr, 0);
+            }
+            break;
+        case WM_DESTROY:
+            if (g_helpDialog == m_hWnd && g_helpFilter != nullptr) {
+                UnhookWindowsHookEx(g_helpFilter);
+                g_helpFilter = nullptr;
+                g_helpDialog = nullptr;
+            }
+            break;
+        case WM_HELP:
+            OnHelpButton();
+            break;
+        default:
+            break;
         }
-        break;
-    case WM_DESTROY:
-        if (g_helpDialog == m_hWnd && g_helpFilter != nullptr) {
-            UnhookWindowsHookEx(g_helpFilter);
-            g_helpFilter = nullptr;
-            g_helpDialog = nullptr;
-        }
-        break;
-    case WM_HELP:
-        OnHelpButton();
-        break;
-    default:
-        break;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+        return CDialog::WindowProc(message, wParam, lParam);
+    });
 }
 
 bool CToolStoreDialog::MayRewriteStore()
@@ -379,9 +384,9 @@ void CToolStoreDialog::OnOK()
         return;
     // Written before the dialog closes, so a store that cannot be written
     // keeps the dialog and its edits open.
-    const ToolStoreStatus saved = m_tools.Save(m_path);
-    if (saved != ToolStoreStatus::Ok) {
-        m_lastError = std::string(ToolStoreStatusText(saved)) + ": " + m_path;
+    const Status saved = m_tools.Save(m_path);
+    if (!saved.ok()) {
+        m_lastError = ErrorText(saved.error());
         const std::string text = "The tool store cannot be saved (" + m_lastError +
                                  "). The dialog stays open so that no change is lost.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONERROR);

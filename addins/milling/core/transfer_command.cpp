@@ -17,6 +17,7 @@
 #include "addins/milling/core/milling_job.h"
 #include "icontrols.h"
 #include "ihost.h"
+#include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
 #include "platform/user/helppage.h"
@@ -120,95 +121,99 @@ CTransferCommand::~CTransferCommand()
 
 HRESULT CTransferCommand::Create(IHostDocument* document, LONG, LONG_PTR)
 {
-    m_document = document;
-    if (document == nullptr)
-        return S_OK;
-    m_addin = AddinWithLanguage(document, m_language);
-    m_job = FindMillingJob(document);
-    if (m_job != nullptr) {
-        for (long i = 0; i < m_job->GetOperationCount(); ++i) {
-            const CMillingOperation& operation = *m_job->GetOperation(i);
-            for (size_t j = 0; j < operation.GetFeatureCount(); ++j) {
-                m_phases.push_back(operation.GetFeature(j));
-                m_places.emplace_back(i, static_cast<long>(j));
+    return GuardedCall("CTransferCommand::Create", [&]() -> HRESULT {
+        m_document = document;
+        if (document == nullptr)
+            return S_OK;
+        m_addin = AddinWithLanguage(document, m_language);
+        m_job = FindMillingJob(document);
+        if (m_job != nullptr) {
+            for (long i = 0; i < m_job->GetOperationCount(); ++i) {
+                const CMillingOperation& operation = *m_job->GetOperation(i);
+                for (size_t j = 0; j < operation.GetFeatureCount(); ++j) {
+                    m_phases.push_back(operation.GetFeature(j));
+                    m_places.emplace_back(i, static_cast<long>(j));
+                }
             }
         }
-    }
-    // OK without touching the list transfers the first phase, which the
-    // list shows selected.
-    m_chosen = m_phases.empty() ? nullptr : m_phases.front();
-    if (m_addin == nullptr)
+        // OK without touching the list transfers the first phase, which the
+        // list shows selected.
+        m_chosen = m_phases.empty() ? nullptr : m_phases.front();
+        if (m_addin == nullptr)
+            return S_OK;
+        document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
+        AddPanelControls(m_panel, m_language, kPanel, std::size(kPanel), [&](size_t row) {
+            if (row != 0)
+                return;
+            auto* picture = PanelControl<IStaticControl>(m_panel, kTransferPicture, IID_IStaticControl);
+            if (picture != nullptr && (m_pictureBitmap = LoadAddinBitmap(kPictureBitmap)) != nullptr)
+                picture->SetBitmap(m_pictureBitmap);
+        });
+        m_phaseList = PanelControl<IComboBoxControl>(m_panel, kTransferPhases, IID_IComboBoxControl);
+        m_folder = PanelControl<IEditControl>(m_panel, kTransferFolder, IID_IEditControl);
+        if (m_phaseList != nullptr) {
+            for (const CMillingFeature* phase : m_phases)
+                m_phaseList->AddString(phase->m_name.c_str(), nullptr);
+            if (!m_phases.empty())
+                m_phaseList->SetCurSel(0);
+        }
+        if (m_folder != nullptr)
+            m_folder->SetText(StrimoProgramFolder().c_str());
+        document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
+        if (m_panel != nullptr) {
+            m_panel->ShowAll();
+            m_panel->SetOwner(this);
+        }
         return S_OK;
-    document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
-    AddPanelControls(m_panel, m_language, kPanel, std::size(kPanel), [&](size_t row) {
-        if (row != 0)
-            return;
-        auto* picture = PanelControl<IStaticControl>(m_panel, kTransferPicture, IID_IStaticControl);
-        if (picture != nullptr && (m_pictureBitmap = LoadAddinBitmap(kPictureBitmap)) != nullptr)
-            picture->SetBitmap(m_pictureBitmap);
     });
-    m_phaseList = PanelControl<IComboBoxControl>(m_panel, kTransferPhases, IID_IComboBoxControl);
-    m_folder = PanelControl<IEditControl>(m_panel, kTransferFolder, IID_IEditControl);
-    if (m_phaseList != nullptr) {
-        for (const CMillingFeature* phase : m_phases)
-            m_phaseList->AddString(phase->m_name.c_str(), nullptr);
-        if (!m_phases.empty())
-            m_phaseList->SetCurSel(0);
-    }
-    if (m_folder != nullptr)
-        m_folder->SetText(StrimoProgramFolder().c_str());
-    document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
-    if (m_panel != nullptr) {
-        m_panel->ShowAll();
-        m_panel->SetOwner(this);
-    }
-    return S_OK;
 }
 
 HRESULT CTransferCommand::OnEvent(LONG event, void* value, LONG, LONG, LONG* result)
 {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = 0;
-    switch (event) {
-    case kEventStart:
-        *result = kResultSelection;
-        return S_OK;
-    case kEventCancel:
-        *result = kResultEnd;
-        return S_OK;
-    case kEventControl:
-        break;
-    default:
-        return S_OK;
-    }
-    const ControlNotification notification = ReadControlNotification(value);
-    switch (notification.id) {
-    case kTransferPhases:
-        if (notification.code == kNotifySelectionChange && m_phaseList != nullptr && !m_phases.empty()) {
-            int selection = -1;
-            m_phaseList->GetCurSel(&selection);
-            if (selection >= 0 && static_cast<size_t>(selection) < m_phases.size())
-                m_chosen = m_phases[static_cast<size_t>(selection)];
-        }
-        break;
-    case kTransferCancel:
-        if (notification.code == kNotifyClick)
+    return GuardedCall("CTransferCommand::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        switch (event) {
+        case kEventStart:
+            *result = kResultSelection;
+            return S_OK;
+        case kEventCancel:
             *result = kResultEnd;
-        break;
-    case kTransferHelp:
-        if (notification.code == kNotifyClick)
-            ShowHelpPage(nullptr,
-                         ("help\\" + m_language.ChosenLanguage() + "\\nuvex.chm::/html/spline.htm").c_str());
-        break;
-    case kTransferOk:
-        if (notification.code == kNotifyClick)
-            return Transfer(result);
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+            return S_OK;
+        case kEventControl:
+            break;
+        default:
+            return S_OK;
+        }
+        const ControlNotification notification = ReadControlNotification(value);
+        switch (notification.id) {
+        case kTransferPhases:
+            if (notification.code == kNotifySelectionChange && m_phaseList != nullptr && !m_phases.empty()) {
+                int selection = -1;
+                m_phaseList->GetCurSel(&selection);
+                if (selection >= 0 && static_cast<size_t>(selection) < m_phases.size())
+                    m_chosen = m_phases[static_cast<size_t>(selection)];
+            }
+            break;
+        case kTransferCancel:
+            if (notification.code == kNotifyClick)
+                *result = kResultEnd;
+            break;
+        case kTransferHelp:
+            if (notification.code == kNotifyClick)
+                ShowHelpPage(nullptr,
+                             ("help\\" + m_language.ChosenLanguage() + "\\nuvex.chm::/html/spline.htm").c_str());
+            break;
+        case kTransferOk:
+            if (notification.code == kNotifyClick)
+                return Transfer(result);
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CTransferCommand::Transfer(LONG* result)

@@ -1,6 +1,7 @@
 // The error catalogue of the milling features, in the shared error model.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/result.h"
@@ -21,6 +22,22 @@ enum class FeatureError : int {
     BadRadialStep = 12,      // the pocket's step-over is not a positive distance
     NoToolpath = 13,         // the tool fits nowhere: not one pass could be made
     BadSpeed = 20,           // a feed rate or spindle speed the program needs cannot be written
+
+    // The machine store file (poststore.dat).
+    MachineStoreCannotOpen = 31,    // the file is there but cannot be read (a folder, a path through a file)
+    MachineStoreBadCount = 32,      // the first line holds no entry count of 0 or more
+    MachineStoreNameTooLong = 33,   // a name line is longer than kMaxMachineNameLength
+    MachineStoreBadSwitch = 34,     // a switch value is missing, not a number, or out of range
+    MachineStoreTruncated = 35,     // the file ends before the count's entries
+    MachineStoreCannotWrite = 36,   // the file cannot be created, written or put in place
+    MachineStoreUnsavableName = 37, // a name is too long, breaks the line, holds a zero byte or ends in CR
+    MachineStoreMissing = 38,       // there is no file at the path
+    MachineStoreEmptyFile = 39,     // the file holds nothing but white space
+    MachineStoreExtraText = 40,     // text follows the count's last entry
+
+    // Reading an NC program file.
+    NcReadCannotOpen = 51,      // the file cannot be opened
+    NcReadNoPostprocessor = 52, // no postprocessor to parse the lines with
 };
 
 // The fixed English message of a code.
@@ -32,5 +49,16 @@ const ErrorCatalogue& CatalogueOf(FeatureError code);
 // The error as a person reads it (the shared ErrorText, kept under this name
 // for the features' callers).
 inline std::string FeatureErrorText(const Error& error) { return ErrorText(error); }
+
+// The code a failed Result carries; none for a success. Callers and tests
+// compare codes through it without reaching into a Result that holds a
+// value:  EXPECT_EQ(CodeOf(list.Save(path)), StrimoError::ToolStoreCannotWrite);
+template <typename T>
+std::optional<ErrorCode> CodeOf(const Result<T>& result)
+{
+    if (result.ok())
+        return std::nullopt;
+    return result.error().code;
+}
 
 #define FEATURE_TRY(expr) TRY(expr)

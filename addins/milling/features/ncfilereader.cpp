@@ -2,6 +2,7 @@
 // NC file through a postprocessor.
 #include "addins/milling/features/ncfilereader.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,13 +118,17 @@ void CNcFileReader::FindLastPosition(double* x, double* y, double* z, int* xFoun
 NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader)
 {
     NcReadResult result;
+    const std::string where = path != nullptr ? path : "no path";
     if (postprocessor == nullptr) {
-        result.status = NcReadStatus::NoPostprocessor;
+        result.failure = Error{FeatureError::NcReadNoPostprocessor, where};
         return result;
     }
+    errno = 0;
     FILE* file = path != nullptr ? OpenCFile(path, "r") : nullptr;
     if (file == nullptr) {
-        result.status = NcReadStatus::CannotOpen;
+        const int error = errno;
+        result.failure = Error{FeatureError::NcReadCannotOpen,
+                               where + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string())};
         return result;
     }
     std::vector<INT> codes(kParseTokenCapacity);
@@ -172,10 +177,18 @@ NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcF
             line.push_back(static_cast<char>(c));
         }
     }
-    if (!line.empty()) {
+    // A read that stops on an error (a folder in the file's place, a device
+    // fault) is no program: its lines so far are not drawn as if they were
+    // all of it.
+    const int readError = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    if (readError == 0 && !line.empty()) {
         handleLine(line);
     }
     std::fclose(file);
+    if (readError != 0) {
+        result.failure = Error{FeatureError::NcReadCannotOpen,
+                               where + ": it cannot be read to its end (" + std::strerror(readError) + ")"};
+    }
     // Hands the parser's last texts back to it.
     postprocessor->ParseBlock("", &count, codes.data(), kinds.data(), values.data(), styles.data());
     return result;

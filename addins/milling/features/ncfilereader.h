@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "addins/milling/features/featureresult.h"
 #include "ihost.h"
 #include "nctokens.h"
 #include "platform/com/variant.h"
@@ -86,18 +88,14 @@ private:
 // valueless words have none, nor do non-finite reals.
 bool NcTokenNumber(int kind, const VARIANT& value, double& number);
 
-// How reading an NC file went.
-enum class NcReadStatus : int {
-    Ok = 0,
-    CannotOpen = 1,       // the file cannot be opened
-    NoPostprocessor = 2,  // no postprocessor to parse the lines with
-};
-
 // How many line numbers of lines not understood a read keeps.
 inline constexpr size_t kNcListedLines = 5;
 
+// How reading an NC file went: nothing read, or the counts of what was.
 struct NcReadResult {
-    NcReadStatus status = NcReadStatus::Ok;
+    // NcReadNoPostprocessor or NcReadCannotOpen with the path and the
+    // system's reason; none when the file was read to its end.
+    std::optional<Error> failure;
     int linesStored = 0;
     int emptyLinesSkipped = 0;
     int longLinesSkipped = 0;  // lines of kNcMaxLineLength characters or more

@@ -143,33 +143,12 @@ bool Storable(const std::string& name)
 
 }  // namespace
 
-const char* MachineStoreStatusText(MachineStoreStatus status)
+Error MachineStoreRead::FirstError(const std::string& path) const
 {
-    switch (status) {
-    case MachineStoreStatus::Ok:
-        return "loaded";
-    case MachineStoreStatus::CannotOpen:
-        return "the machine store cannot be opened";
-    case MachineStoreStatus::BadCount:
-        return "the machine store does not begin with an entry count";
-    case MachineStoreStatus::NameTooLong:
-        return "a machine name is longer than 1023 characters";
-    case MachineStoreStatus::BadSwitch:
-        return "a machine switch is missing or not a number";
-    case MachineStoreStatus::Truncated:
-        return "the machine store ends before its last entry";
-    case MachineStoreStatus::CannotWrite:
-        return "the machine store cannot be written";
-    case MachineStoreStatus::UnsavableName:
-        return "a machine name is too long or holds a line break";
-    case MachineStoreStatus::Missing:
-        return "there is no machine store file";
-    case MachineStoreStatus::EmptyFile:
-        return "the machine store file is empty";
-    case MachineStoreStatus::ExtraText:
-        return "text follows the last machine of the count";
-    }
-    return "unknown machine store status";
+    const FeatureError code = status.value_or(FeatureError::MachineStoreCannotOpen);
+    if (!problems.empty())
+        return Error{code, path + ", line " + std::to_string(problems.front().line)};
+    return Error{code, reason.empty() ? path : path + ": " + reason};
 }
 
 int CPostprocessorSettings::GetName(char* buffer) const { return GetName(buffer, kMaxMachineNameLength + 1); }
@@ -192,7 +171,7 @@ std::string MachineStoreReadMessage(const std::string& path, const MachineStoreR
     }
     std::string text = path;
     if (read.problems.empty()) {
-        text += ": " + std::string(MachineStoreStatusText(read.status));
+        text += ": " + std::string(FeatureErrorMessage(*read.status));
         if (!read.reason.empty()) {
             text += " (" + read.reason + ")";
         }
@@ -201,7 +180,7 @@ std::string MachineStoreReadMessage(const std::string& path, const MachineStoreR
     for (size_t i = 0; i < read.problems.size() && i < kNamedProblems; ++i) {
         const MachineStoreProblem& problem = read.problems[i];
         text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
-                MachineStoreStatusText(problem.status);
+                FeatureErrorMessage(problem.status);
     }
     if (read.problems.size() > kNamedProblems) {
         text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
@@ -211,35 +190,47 @@ std::string MachineStoreReadMessage(const std::string& path, const MachineStoreR
 
 int CPostprocessorList::Load(const char* path)
 {
-    const MachineStoreStatus status = Read(path);
-    return status == MachineStoreStatus::CannotOpen || status == MachineStoreStatus::Missing ? 0 : 1;
+    (void)Read(path);
+    return m_lastRead.status == FeatureError::MachineStoreCannotOpen ||
+                   m_lastRead.status == FeatureError::MachineStoreMissing
+               ? 0
+               : 1;
 }
 
-MachineStoreStatus CPostprocessorList::Read(const char* path)
+Status CPostprocessorList::Read(const char* path)
 {
     m_entries.clear();
     m_lastRead = {};
     MachineStoreRead& read = m_lastRead;
     if (path == nullptr) {
-        read.status = MachineStoreStatus::CannotOpen;
-        return read.status;
+        read.status = FeatureError::MachineStoreCannotOpen;
+        read.reason = "no path";
+        return read.FirstError("the machine store");
     }
     StoreFileText file = ReadStoreFile(path);
     if (file.state != StoreFileState::Read) {
-        read.status = file.state == StoreFileState::Missing ? MachineStoreStatus::Missing
-                                                            : MachineStoreStatus::CannotOpen;
+        read.status = file.state == StoreFileState::Missing ? FeatureError::MachineStoreMissing
+                                                            : FeatureError::MachineStoreCannotOpen;
         read.reason = file.reason;
-        return read.status;
+        return read.FirstError(path);
     }
-    return ReadText(std::move(file.text));
+    const Status parsed = ReadText(std::move(file.text));
+    if (!parsed.ok())
+        return m_lastRead.FirstError(path);
+    return parsed;
 }
 
-MachineStoreStatus CPostprocessorList::ReadText(std::string text)
+Status CPostprocessorList::ReadText(std::string text)
 {
     m_entries.clear();
     m_lastRead = {};
     MachineStoreRead& read = m_lastRead;
-    const auto fault = [&read](MachineStoreStatus status, int line) {
+    const auto outcome = [&read]() -> Status {
+        if (read.Whole())
+            return Ok{};
+        return read.FirstError("the machine store");
+    };
+    const auto fault = [&read](FeatureError status, int line) {
         if (read.problems.empty()) {
             read.status = status;
         }
@@ -247,16 +238,16 @@ MachineStoreStatus CPostprocessorList::ReadText(std::string text)
     };
     StoreText store(std::move(text));
     if (store.OnlyWhiteSpaceLeft()) {
-        fault(MachineStoreStatus::EmptyFile, 1);
-        return read.status;
+        fault(FeatureError::MachineStoreEmptyFile, 1);
+        return outcome();
     }
     long count = 0;
     // Without a count the entries are read as far as the file has them.
     const bool counted = store.ReadNumber(0, LONG_MAX, count);
     if (!counted) {
-        fault(MachineStoreStatus::BadCount, 1);
+        fault(FeatureError::MachineStoreBadCount, 1);
         if (!store.MoveToEndOfLine(1)) {
-            return read.status;
+            return outcome();
         }
     }
     // Entries are added as they are read, so a count that the file does not
@@ -270,7 +261,7 @@ MachineStoreStatus CPostprocessorList::ReadText(std::string text)
             break;
         }
         if (store.AtEnd()) {
-            fault(MachineStoreStatus::Truncated, store.LineCount() + 1);
+            fault(FeatureError::MachineStoreTruncated, store.LineCount() + 1);
             break;
         }
         const int nameLine = store.LineOf(store.Position() + 1);
@@ -278,14 +269,14 @@ MachineStoreStatus CPostprocessorList::ReadText(std::string text)
         bool tooLong = false;
         bool good = store.ReadNameLine(kMaxMachineNameLength, entry.name, tooLong);
         if (!good && !tooLong) {
-            fault(MachineStoreStatus::Truncated, nameLine);
+            fault(FeatureError::MachineStoreTruncated, nameLine);
             break;
         }
         // The line where the entry went wrong: the next entry is not looked
         // for before its end.
         int faultLine = nameLine;
         if (tooLong) {
-            fault(MachineStoreStatus::NameTooLong, nameLine);
+            fault(FeatureError::MachineStoreNameTooLong, nameLine);
         }
         int* switches[] = {&entry.modal, &entry.separator, &entry.current, &entry.lineNumbers};
         for (int* value : switches) {
@@ -296,11 +287,11 @@ MachineStoreStatus CPostprocessorList::ReadText(std::string text)
             if (!store.ReadNumber(INT_MIN, INT_MAX, number)) {
                 good = false;
                 if (store.AtEnd()) {
-                    fault(MachineStoreStatus::Truncated, store.LineCount() + 1);
+                    fault(FeatureError::MachineStoreTruncated, store.LineCount() + 1);
                     ended = true;
                 } else {
                     faultLine = store.CurrentLine();
-                    fault(MachineStoreStatus::BadSwitch, faultLine);
+                    fault(FeatureError::MachineStoreBadSwitch, faultLine);
                 }
                 break;
             }
@@ -313,43 +304,35 @@ MachineStoreStatus CPostprocessorList::ReadText(std::string text)
         }
     }
     if (counted && !ended && !store.OnlyWhiteSpaceLeft()) {
-        fault(MachineStoreStatus::ExtraText, store.NextTextLine());
+        fault(FeatureError::MachineStoreExtraText, store.NextTextLine());
     }
-    return read.status;
+    return outcome();
 }
 
-int CPostprocessorList::Save(const char* path) const { return Write(path) == MachineStoreStatus::Ok ? 1 : 0; }
+int CPostprocessorList::Save(const char* path) const { return Write(path).ok() ? 1 : 0; }
 
-MachineStoreStatus CPostprocessorList::Write(const char* path) const
+Status CPostprocessorList::Write(const char* path) const
 {
     if (path == nullptr) {
-        return MachineStoreStatus::CannotWrite;
+        return Error{FeatureError::MachineStoreCannotWrite, "no path"};
     }
     std::string text;
-    const MachineStoreStatus formatted = FormatText(text);
-    if (formatted != MachineStoreStatus::Ok) {
-        return formatted;
+    const Status formatted = FormatText(text);
+    if (!formatted.ok()) {
+        return Passed(formatted.error(), path);
     }
-    const std::string temporary = std::string(path) + ".new";
-    FILE* file = OpenCFile(temporary.c_str(), "w");
-    if (file == nullptr) {
-        return MachineStoreStatus::CannotWrite;
+    std::string reason;
+    if (!ReplaceFileContent(path, text, &reason)) {
+        return Error{FeatureError::MachineStoreCannotWrite, std::string(path) + ": " + reason};
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (std::fclose(file) == 0) && ok;
-    const std::string nativeTemporary = NativePath(temporary);
-    if (!ok || std::rename(nativeTemporary.c_str(), NativePath(path).c_str()) != 0) {
-        std::remove(nativeTemporary.c_str());
-        return MachineStoreStatus::CannotWrite;
-    }
-    return MachineStoreStatus::Ok;
+    return Ok{};
 }
 
-MachineStoreStatus CPostprocessorList::FormatText(std::string& text) const
+Status CPostprocessorList::FormatText(std::string& text) const
 {
-    for (const CPostprocessorSettings& entry : m_entries) {
-        if (!Storable(entry.name)) {
-            return MachineStoreStatus::UnsavableName;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!Storable(m_entries[i].name)) {
+            return Error{FeatureError::MachineStoreUnsavableName, "machine " + std::to_string(i + 1)};
         }
     }
     const auto number = [](long value, char after) {
@@ -367,7 +350,7 @@ MachineStoreStatus CPostprocessorList::FormatText(std::string& text) const
         out += number(entry.lineNumbers, '\n');
     }
     text = std::move(out);
-    return MachineStoreStatus::Ok;
+    return Ok{};
 }
 
 int CPostprocessorList::GetCurrent() const

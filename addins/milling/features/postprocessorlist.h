@@ -17,52 +17,43 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "addins/milling/features/featureresult.h"
 
 // Longest machine name the store reads and writes, in characters (the
 // readers of the file keep a name line in 1024 bytes with its terminator).
 inline constexpr size_t kMaxMachineNameLength = 1023;
 
-// Why a store file did not load completely. Stable codes: tests compare them.
-enum class MachineStoreStatus : int {
-    Ok = 0,
-    CannotOpen = 1,     // the file does not exist or cannot be read
-    BadCount = 2,       // the first line holds no entry count of 0 or more
-    NameTooLong = 3,    // a name line is longer than kMaxMachineNameLength
-    BadSwitch = 4,      // a switch value is missing, not a number, or out of range
-    Truncated = 5,      // the file ends before the count's entries
-    CannotWrite = 6,    // the file cannot be created or written
-    UnsavableName = 7,  // a name is too long, breaks the line, holds a zero byte or ends in CR
-    Missing = 8,        // there is no file at the path
-    EmptyFile = 9,      // the file holds nothing but white space
-    ExtraText = 10,     // text follows the count's last entry
-};
-
-const char* MachineStoreStatusText(MachineStoreStatus status);
 
 // One fault of the store's text: what, and on which 1-based line.
 struct MachineStoreProblem {
-    MachineStoreStatus status = MachineStoreStatus::Ok;
+    FeatureError status;
     int line = 0;
 };
 
-// How the last read of a list went: the first fault (Ok when none) and
-// every fault in file order. The entries of good lines are read whatever
-// else the file holds.
+// How the last read of a list went: the first fault (none for a whole
+// read) and every fault in file order. The entries of good lines are read
+// whatever else the file holds.
 struct MachineStoreRead {
-    MachineStoreStatus status = MachineStoreStatus::Ok;
+    std::optional<FeatureError> status;
     std::vector<MachineStoreProblem> problems;
     // The reason a file that could not be opened gave.
     std::string reason;
 
-    bool Whole() const { return status == MachineStoreStatus::Ok; }
+    bool Whole() const { return !status.has_value(); }
     // Read, but with faults: the file is kept aside before it is rewritten.
     bool Damaged() const
     {
-        return status != MachineStoreStatus::Ok && status != MachineStoreStatus::Missing &&
-               status != MachineStoreStatus::CannotOpen;
+        return status.has_value() && status != FeatureError::MachineStoreMissing &&
+               status != FeatureError::MachineStoreCannotOpen;
     }
+    // The first fault as an error: its code, and `path` with the line or
+    // with the reason the file could not be opened. Only for a read that
+    // was not whole.
+    Error FirstError(const std::string& path) const;
 };
 
 // What a person is told of a read that was not whole: the store's path and
@@ -101,20 +92,23 @@ public:
     // line kept in LastRead(). 1 when the file was opened, 0 when it could
     // not be (empty list); LastRead() tells whether it was read whole.
     int Load(const char* path);
-    // The same, answering the first fault (Ok for a whole read).
-    MachineStoreStatus Read(const char* path);
+    // The same, failing with the first fault (its line, or the reason the
+    // file could not be opened) unless the file was read whole.
+    [[nodiscard]] Status Read(const char* path);
     // Reads the store's text, as Read reads the file's.
-    MachineStoreStatus ReadText(std::string text);
-    // The text Write writes for the whole list; UnsavableName (and `text`
-    // untouched) when a name cannot be stored.
-    MachineStoreStatus FormatText(std::string& text) const;
+    [[nodiscard]] Status ReadText(std::string text);
+    // The text Write writes for the whole list; MachineStoreUnsavableName,
+    // naming the entry (and `text` untouched), when a name cannot be stored.
+    [[nodiscard]] Status FormatText(std::string& text) const;
     // How the last Load or Read went.
     const MachineStoreRead& LastRead() const { return m_lastRead; }
     // Writes the whole list in place of the file (through a temporary file,
     // so a failed write leaves the old file as it was). 1, or 0 when the
     // file cannot be written or a name cannot be stored (nothing written).
     int Save(const char* path) const;
-    MachineStoreStatus Write(const char* path) const;
+    // MachineStoreUnsavableName, or MachineStoreCannotWrite naming the path
+    // and the system's reason.
+    [[nodiscard]] Status Write(const char* path) const;
 
     // The index of the first entry whose current flag is set; the count
     // (not an entry) when none is.

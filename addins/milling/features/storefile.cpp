@@ -88,18 +88,31 @@ StoreFileText ReadStoreFile(const std::string& path)
     return result;
 }
 
-bool ReplaceFileContent(const std::string& path, const std::string& text)
+bool ReplaceFileContent(const std::string& path, const std::string& text, std::string* reason)
 {
+    const auto fail = [reason](const char* step, int error) {
+        if (reason != nullptr)
+            *reason = std::string(step) + ": " + (error != 0 ? std::strerror(error) : "the system gave no reason");
+        return false;
+    };
     const std::string temporary = NativePath(path) + ".new";
     FILE* file = OpenCFile(temporary.c_str(), "w");
     if (file == nullptr)
-        return false;
+        return fail("the temporary file cannot be created", errno);
+    errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const bool flushed = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed || std::rename(temporary.c_str(), NativePath(path).c_str()) != 0) {
+    const int closeError = errno;
+    if (!written || !flushed || !closed) {
         std::remove(temporary.c_str());
-        return false;
+        return fail("the text cannot be written", !written || !flushed ? writeError : closeError);
+    }
+    if (std::rename(temporary.c_str(), NativePath(path).c_str()) != 0) {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        return fail("the file cannot be put in place", error);
     }
     return true;
 }
@@ -139,8 +152,9 @@ bool KeepDamagedCopy(const std::string& path, std::string& copyPath, std::string
         error = "the copy " + target + " cannot be written: the name is taken";
         return false;
     }
-    if (!ReplaceFileContent(target, bytes)) {
-        error = "the copy " + target + " cannot be written";
+    std::string reason;
+    if (!ReplaceFileContent(target, bytes, &reason)) {
+        error = "the copy " + target + " cannot be written (" + reason + ")";
         return false;
     }
     copyPath = target;

@@ -26,8 +26,9 @@ StoreFileText ReadStoreFile(const std::string& path);
 
 // Writes `text` in place of the file at `path` through a temporary file in
 // the same folder and a rename; false when any step fails (the old file is
-// then as it was, and no temporary file is left).
-bool ReplaceFileContent(const std::string& path, const std::string& text);
+// then as it was, and no temporary file is left), with the step and the
+// system's reason in `reason` when one is given.
+bool ReplaceFileContent(const std::string& path, const std::string& text, std::string* reason = nullptr);
 
 // Where a damaged store at `path` is kept aside: "<path>.bad", or, when a
 // file of other content already has that name, "<path>.bad2", "<path>.bad3",

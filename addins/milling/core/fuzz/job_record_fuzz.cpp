@@ -1,5 +1,5 @@
 // Fuzz target: the milling job's record reader. Any block must be refused
-// whole or read whole; a read record writes a record of the size it
+// whole (an error, no content) or read whole; a read record writes a record of the size it
 // reports, which reads back and writes the same bytes again.
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +11,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    JobRecordContent content;
-    const JobRecordStatus status = ReadJobRecord(data, size, nullptr, content);
-    if (!status.ok()) {
-        if (!content.operations.empty() || content.activeOperation != -1)
-            std::abort();
+    const Result<JobRecordContent> read = ReadJobRecord(data, size, nullptr);
+    if (!read.ok())
         return 0;
-    }
+    const JobRecordContent& content = read.value();
     const std::vector<uint8_t> written = WriteJobRecord(content.activeOperation, content.operations);
     if (written.size() != JobRecordSize(content.operations))
         std::abort();
-    JobRecordContent again;
-    if (!ReadJobRecord(written.data(), written.size(), nullptr, again).ok())
+    const Result<JobRecordContent> again = ReadJobRecord(written.data(), written.size(), nullptr);
+    if (!again.ok())
         std::abort();
-    if (WriteJobRecord(again.activeOperation, again.operations) != written)
+    if (WriteJobRecord(again.value().activeOperation, again.value().operations) != written)
         std::abort();
     return 0;
 }

@@ -22,14 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     if (read.Whole() != read.problems.empty())
         std::abort();
-    std::string written;
-    if (list.Format(written) != ToolStoreStatus::Ok)
+    const Result<std::string> formatted = list.Format();
+    if (!formatted.ok())
         return 0; // names the format cannot hold are refused at saving
+    const std::string& written = formatted.value();
     CToolList again;
     if (!again.Parse(written).Whole() || again.size() != list.size())
         std::abort();
-    std::string rewritten;
-    if (again.Format(rewritten) != ToolStoreStatus::Ok || rewritten != written)
+    const Result<std::string> rewritten = again.Format();
+    if (!rewritten.ok() || rewritten.value() != written)
         std::abort();
     return 0;
 }

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "addins/milling/core/command_events.h"
 #include "addins/milling/core/feature_parameters.h"
@@ -648,6 +650,104 @@ TEST_F(FeatureCommandTest, AStoreThatOffersNoMillIsToldAtTheStart)
     }
 }
 
+// A fault inside an event (here the picks the host hands in throw while
+// they are counted) comes back to the host as a failure code with a trace
+// line naming the entry point; no exception crosses into the host, and the
+// command keeps running.
+TEST_F(FeatureCommandTest, AnExceptionInsideAnEventComesBackAsAFailureCode)
+{
+    class ThrowingPicks final : public CSelectionSetObject {
+    public:
+        explicit ThrowingPicks(std::function<void()> fault) : m_fault(std::move(fault)) {}
+        HRESULT STDMETHODCALLTYPE GetCount(uint32_t* count) override
+        {
+            m_fault();
+            return CSelectionSetObject::GetCount(count);
+        }
+
+    private:
+        std::function<void()> m_fault;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        HRESULT answered;
+    };
+    const Case kCases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY},
+        {"a standard exception", [] { throw std::out_of_range("pick 9 of 3"); }, E_UNEXPECTED},
+        {"anything else thrown", [] { throw 7; }, E_UNEXPECTED},
+    };
+    FindMillingJob(Host())->AddOperation(
+        std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false), true);
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    ASSERT_EQ(m_document->GetLevelCount(), 2u);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ThrowingPicks picks(c.fault);
+        ISelectionSet* pointer = &picks;
+        LONG result = -1;
+        testing::internal::CaptureStderr();
+        const HRESULT answered = command->OnEvent(kEventPick, &pointer, 1, 1, &result);
+        const std::string trace = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answered, c.answered);
+        EXPECT_NE(trace.find("CMillingFeatureCommandBase::OnEvent"), std::string::npos) << trace;
+    }
+    EXPECT_EQ(m_document->GetLevelCount(), 2u);
+    EXPECT_EQ(Send(kEventCancel, nullptr), kResultEnd);
+}
+
+// Crash regression (heap overflow reported, not reproduced): an Ok refused,
+// then an operation added while the command runs, after which the tool
+// store holds fewer tools, one of them with a name of the longest length.
+// The list is filled anew from the shorter store; a selection index of the
+// longer list chooses nothing, and the long name is chosen whole.
+TEST_F(FeatureCommandTest, AShorterStoreAfterARefusedOkAndAnAddedOperationChoosesSafely)
+{
+    constexpr LONG kToolNames = 211;
+    UsePanel();
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    DialogAnswers answers("");
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    ASSERT_EQ(m_document->GetLevelCount(), 2u);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    FakeControl* names = m_panel.Find(kToolNames);
+    ASSERT_NE(names, nullptr);
+    ASSERT_GE(names->items.size(), 3u) << "the shipped store's mills";
+    const auto chooseEntry = [&](int entry) {
+        names->selection = entry;
+        uint32_t value = static_cast<uint32_t>(kToolNames) | (kNotifySelectionChange << 16);
+        return Send(kEventControl, &value);
+    };
+    const int last = static_cast<int>(names->items.size()) - 1;
+    chooseEntry(last);
+    ASSERT_EQ(command->Tool(), ToolChoice::Chosen);
+    EXPECT_EQ(Click(kControlOk), 0) << "nothing is picked: Ok is refused";
+    EXPECT_EQ(answers.Messages().size(), 1u);
+
+    const std::string longName(kMaxToolNameLength, 'L');
+    WriteProgramFile("Toolstore/toolstore.dat", "2\nDrill 5\n2 5 80 50 0 118 3000 100 100 100 5\n" + longName +
+                                                    "\n1 6 60 20 0 0 12000 200 600 45 2\n");
+    job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), true);
+    LONG result = -1;
+    ASSERT_EQ(command->OnEvent(kEventChildEnded, nullptr, 1, 1, &result), S_OK);
+    EXPECT_EQ(names->items, std::vector<std::string>{longName});
+    EXPECT_EQ(command->Tool(), ToolChoice::None) << "the tool chosen before is gone from the store";
+
+    chooseEntry(last);
+    EXPECT_EQ(command->Tool(), ToolChoice::None) << "an index of the longer list";
+    chooseEntry(0);
+    ASSERT_EQ(command->Tool(), ToolChoice::Chosen);
+    EXPECT_EQ(command->Parameters().tool.name, longName);
+    EXPECT_DOUBLE_EQ(command->Parameters().tool.diameter, 6.0);
+    EXPECT_EQ(Click(kControlCancel), kResultEnd);
+}
+
 // Save NC File of the accepted pocket through the engine, then the
 // program read back through the plug-in draws the same moves.
 TEST_F(FeatureCommandTest, TheAcceptedPocketSavesAsAnNcProgram)
@@ -664,7 +764,7 @@ TEST_F(FeatureCommandTest, TheAcceptedPocketSavesAsAnNcProgram)
     ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
     const std::string path = m_folder.Path() + "/pocket.nc";
     const NcFileResult saved = SaveNcProgram(*job, path);
-    ASSERT_EQ(saved.status, NcFileStatus::Ok);
+    ASSERT_EQ(saved.Code(), std::nullopt);
     EXPECT_GT(saved.linesRead, 10);
 }
 
@@ -917,7 +1017,7 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     EXPECT_GE(cutting, 8u) << "four sides and four corners";
 
     const std::string path = m_folder.Path() + "/pocket_and_contour.nc";
-    ASSERT_EQ(SaveNcProgram(*job, path).status, NcFileStatus::Ok);
+    ASSERT_EQ(SaveNcProgram(*job, path).Code(), std::nullopt);
     // The program is the pocket's blocks without its program end, then the
     // contour's, numbered on from the pocket's.
     std::vector<std::string> pocketLines;

@@ -288,25 +288,25 @@ TEST_F(MillingJobTest, AHostileRecordLoadsNothingAndSaysWhy)
     struct Row {
         const char* name;
         std::string bytes;
-        JobRecordError error;
+        StrimoError error;
     };
     const Row rows[] = {
-        {"empty", "", JobRecordError::Truncated},
-        {"no count", I32Bytes(-1), JobRecordError::Truncated},
-        {"no operations", I32Bytes(-1) + I32Bytes(0), JobRecordError::NoOperations},
-        {"active past the end", I32Bytes(1) + I32Bytes(1) + good, JobRecordError::BadActiveOperation},
-        {"active below -1", I32Bytes(-2) + I32Bytes(1) + good, JobRecordError::BadActiveOperation},
-        {"count past the record", I32Bytes(0) + I32Bytes(1000000) + good, JobRecordError::Truncated},
-        {"name past the end", I32Bytes(0) + I32Bytes(1) + I32Bytes(100) + "A", JobRecordError::Truncated},
-        {"negative name length", I32Bytes(0) + I32Bytes(1) + I32Bytes(-5) + good, JobRecordError::NegativeLength},
-        {"unknown feature type", I32Bytes(0) + I32Bytes(1) + feature2, JobRecordError::BadFeatureType},
-        {"feature count past the record", I32Bytes(0) + I32Bytes(1) + huge, JobRecordError::Truncated},
-        {"feature record broken", I32Bytes(0) + I32Bytes(1) + badPocket, JobRecordError::BadFeatureRecord},
+        {"empty", "", StrimoError::JobRecordTruncated},
+        {"no count", I32Bytes(-1), StrimoError::JobRecordTruncated},
+        {"no operations", I32Bytes(-1) + I32Bytes(0), StrimoError::JobRecordNoOperations},
+        {"active past the end", I32Bytes(1) + I32Bytes(1) + good, StrimoError::JobRecordBadActiveOperation},
+        {"active below -1", I32Bytes(-2) + I32Bytes(1) + good, StrimoError::JobRecordBadActiveOperation},
+        {"count past the record", I32Bytes(0) + I32Bytes(1000000) + good, StrimoError::JobRecordTruncated},
+        {"name past the end", I32Bytes(0) + I32Bytes(1) + I32Bytes(100) + "A", StrimoError::JobRecordTruncated},
+        {"negative name length", I32Bytes(0) + I32Bytes(1) + I32Bytes(-5) + good, StrimoError::JobRecordNegativeLength},
+        {"unknown feature type", I32Bytes(0) + I32Bytes(1) + feature2, StrimoError::JobRecordBadFeatureType},
+        {"feature count past the record", I32Bytes(0) + I32Bytes(1) + huge, StrimoError::JobRecordTruncated},
+        {"feature record broken", I32Bytes(0) + I32Bytes(1) + badPocket, StrimoError::JobRecordBadFeatureRecord},
         {"origin not a number", I32Bytes(0) + I32Bytes(1) + Name("A") + I32Bytes(0) + F32Bytes(NAN) + F32Bytes(0) +
                                     F32Bytes(0) + Name("") + I32Bytes(0),
-         JobRecordError::NonFiniteOrigin},
-        {"bytes after the operations", I32Bytes(0) + I32Bytes(1) + good + "x", JobRecordError::TrailingBytes},
-        {"second operation cut", I32Bytes(0) + I32Bytes(2) + good + good.substr(0, 20), JobRecordError::Truncated},
+         StrimoError::JobRecordNonFiniteOrigin},
+        {"bytes after the operations", I32Bytes(0) + I32Bytes(1) + good + "x", StrimoError::JobRecordTrailingBytes},
+        {"second operation cut", I32Bytes(0) + I32Bytes(2) + good + good.substr(0, 20), StrimoError::JobRecordTruncated},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -314,7 +314,9 @@ TEST_F(MillingJobTest, AHostileRecordLoadsNothingAndSaysWhy)
         EXPECT_EQ(job->Load(static_cast<uint32_t>(row.bytes.size()),
                             reinterpret_cast<const BYTE*>(row.bytes.data())),
                   E_FAIL);
-        EXPECT_EQ(job->LoadError().code, row.error) << job->LoadError().Message();
+        ASSERT_TRUE(job->LoadError().has_value());
+        EXPECT_EQ(job->LoadError()->code, row.error) << ErrorText(*job->LoadError());
+        EXPECT_EQ(job->LoadError()->context.rfind("byte ", 0), 0u) << "where in the record";
         EXPECT_EQ(job->GetOperationCount(), 0);
         EXPECT_EQ(job->GetActiveOperation(), -1);
         std::vector<DialogRequest> told;
@@ -326,7 +328,7 @@ TEST_F(MillingJobTest, AHostileRecordLoadsNothingAndSaysWhy)
         job->SetHostDocument(nullptr);
         SetDialogAnswerHook(nullptr);
         ASSERT_EQ(told.size(), 1u) << "told once";
-        EXPECT_NE(told[0].text.find(JobRecordErrorText(row.error)), std::string::npos) << told[0].text;
+        EXPECT_NE(told[0].text.find(ErrorText(*job->LoadError())), std::string::npos) << told[0].text;
     }
 }
 
@@ -446,8 +448,9 @@ TEST_F(MillingJobTest, TheActiveOperationStaysTheSameOperation)
             job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
             job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
         }
-        if (step.action == Step::Activate)
+        if (step.action == Step::Activate) {
             EXPECT_EQ(job->SetActiveOperation(step.index), step.answer);
+        }
         else
             job->DeleteOperation(step.index);
         const CMillingOperation* active = job->GetOperation(job->GetActiveOperation());

@@ -132,18 +132,18 @@ TEST_F(NcFileTest, FailuresAreReportedAndEndTheCommand)
         bool withMachine;
         long command;
         std::string path;
-        NcFileStatus status;
+        std::optional<StrimoError> status;
         LONG result;
         const char* message; // part of the one message shown; empty for none
     };
     const std::string folder = m_folder.Path();
     const Row rows[] = {
-        {"save cancelled", true, kCommandSaveNcFile, "", NcFileStatus::Cancelled, 0x2, ""},
-        {"save into a missing folder", true, kCommandSaveNcFile, folder + "/none/x.nc", NcFileStatus::CannotWrite,
+        {"save cancelled", true, kCommandSaveNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},
+        {"save into a missing folder", true, kCommandSaveNcFile, folder + "/none/x.nc", StrimoError::NcFileCannotWrite,
          0x4, "cannot be written"},
-        {"save without a machine", false, kCommandSaveNcFile, folder + "/x.nc", NcFileStatus::ProgramFailed, 0x4,
+        {"save without a machine", false, kCommandSaveNcFile, folder + "/x.nc", StrimoError::NcFileProgramFailed, 0x4,
          "cannot be made"},
-        {"open cancelled", true, kCommandOpenNcFile, "", NcFileStatus::Cancelled, 0x2, ""},
+        {"open cancelled", true, kCommandOpenNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -152,7 +152,7 @@ TEST_F(NcFileTest, FailuresAreReportedAndEndTheCommand)
         DialogAnswers answers(row.path);
         NcFileResult outcome;
         EXPECT_EQ(Run(row.command, &outcome), row.result);
-        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.Code(), row.status);
         const std::vector<std::string> messages = answers.Messages();
         if (row.message[0] == '\0') {
             EXPECT_TRUE(messages.empty());
@@ -174,7 +174,7 @@ TEST_F(NcFileTest, OpeningReadsToTheEndWithTheFirstDialectWithoutAnOperation)
     DialogAnswers answers(path);
     NcFileResult outcome;
     EXPECT_EQ(Run(kCommandOpenNcFile, &outcome), 0x2);
-    EXPECT_EQ(outcome.status, NcFileStatus::Ok);
+    EXPECT_EQ(outcome.Code(), std::nullopt);
     EXPECT_EQ(outcome.linesRead, 4);
     EXPECT_EQ(outcome.movesDrawn, 2);
     const std::vector<std::string> messages = answers.Messages();
@@ -192,7 +192,7 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
     struct Row {
         const char* name;
         std::string text;
-        NcFileStatus status;
+        std::optional<StrimoError> status;
         int notUnderstood;
         std::vector<const char*> message; // parts of the one message shown
     };
@@ -201,21 +201,21 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
         mostlyBad += "bad words " + std::to_string(k) + "\n";
     mostlyBad += "G1 Y10\n";
     const Row rows[] = {
-        {"prose", "this is not g-code\n", NcFileStatus::NothingDrawn, 1,
+        {"prose", "this is not g-code\n", StrimoError::NcFileNothingDrawn, 1,
          {"Nothing could be drawn", "1 of 1 lines were not understood", "(line 1)"}},
-        {"numbers_out_of_range", "G0 X0 Y0 Z0\nG1 X1e400 Y-nan\n", NcFileStatus::NothingDrawn, 1,
+        {"numbers_out_of_range", "G0 X0 Y0 Z0\nG1 X1e400 Y-nan\n", StrimoError::NcFileNothingDrawn, 1,
          {"Nothing could be drawn", "(line 2)"}},
-        {"a_23_digit_number", "G0 X0 Y0 Z0\nG1 X12345678901234567890123\n", NcFileStatus::NothingDrawn, 1,
+        {"a_23_digit_number", "G0 X0 Y0 Z0\nG1 X12345678901234567890123\n", StrimoError::NcFileNothingDrawn, 1,
          {"Nothing could be drawn", "(line 2)"}},
-        {"an_address_without_its_number", "G0 X0 Y0 Z0\nG3 X\n", NcFileStatus::NothingDrawn, 1,
+        {"an_address_without_its_number", "G0 X0 Y0 Z0\nG3 X\n", StrimoError::NcFileNothingDrawn, 1,
          {"Nothing could be drawn", "(line 2)"}},
-        {"the_other_dialect", "G0 X0 Y0 Z0\n\nG2 X10 Y0 CR=5\n", NcFileStatus::NothingDrawn, 1,
+        {"the_other_dialect", "G0 X0 Y0 Z0\n\nG2 X10 Y0 CR=5\n", StrimoError::NcFileNothingDrawn, 1,
          {"Nothing could be drawn", "(line 3)", "read as Power Control CNC", "1 moves match no move"}},
-        {"empty", "", NcFileStatus::NothingDrawn, 0, {"holds no NC blocks"}},
-        {"comments_only", "; only a comment\n;another\n", NcFileStatus::NothingDrawn, 0, {"Nothing could be drawn"}},
-        {"line_ends_of_another_system", "G0 X0 Y0 Z0\r\nG1 X10\r\n", NcFileStatus::Ok, 0,
+        {"empty", "", StrimoError::NcFileNothingDrawn, 0, {"holds no NC blocks"}},
+        {"comments_only", "; only a comment\n;another\n", StrimoError::NcFileNothingDrawn, 0, {"Nothing could be drawn"}},
+        {"line_ends_of_another_system", "G0 X0 Y0 Z0\r\nG1 X10\r\n", std::nullopt, 0,
          {"read as Power Control CNC"}},
-        {"some_lines_bad", mostlyBad, NcFileStatus::Ok, 7,
+        {"some_lines_bad", mostlyBad, std::nullopt, 7,
          {"7 of 10 lines were not understood", "(lines 3, 4, 5, 6, 7, ...)"}},
     };
     for (const Row& row : rows) {
@@ -226,10 +226,10 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
         DialogAnswers answers(path);
         NcFileResult outcome;
         const LONG result = Run(kCommandOpenNcFile, &outcome);
-        EXPECT_EQ(outcome.status, row.status);
-        EXPECT_EQ(result, row.status == NcFileStatus::Ok ? 0x2 : 0x4);
+        EXPECT_EQ(outcome.Code(), row.status);
+        EXPECT_EQ(result, !row.status ? 0x2 : 0x4);
         EXPECT_EQ(outcome.linesNotUnderstood, row.notUnderstood);
-        if (row.status != NcFileStatus::Ok) {
+        if (row.status) {
             EXPECT_EQ(outcome.movesDrawn, 0);
             EXPECT_TRUE(DrawnMoves().empty());
         }
@@ -237,8 +237,9 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
         ASSERT_EQ(messages.size(), 1u);
         for (const char* part : row.message)
             EXPECT_NE(messages[0].find(part), std::string::npos) << "no \"" << part << "\" in: " << messages[0];
-        if (row.status == NcFileStatus::NothingDrawn)
+        if (row.status == StrimoError::NcFileNothingDrawn) {
             EXPECT_NE(messages[0].find(path), std::string::npos) << "the message names the file";
+        }
     }
 }
 
@@ -252,18 +253,34 @@ TEST_F(NcFileTest, EntitiesThatCannotBeMadeAreTold)
     PanelDocument refusing(Host());
     refusing.refuseObjects = true;
     const NcFileResult result = OpenNcProgram(&refusing, *job, m_addin, path);
-    EXPECT_EQ(result.status, NcFileStatus::NothingDrawn);
+    EXPECT_EQ(result.Code(), StrimoError::NcFileNothingDrawn);
     EXPECT_EQ(result.movesDrawn, 0);
     EXPECT_NE(result.message.find("3 moves could not be made"), std::string::npos) << result.message;
     EXPECT_TRUE(DrawnMoves().empty());
 }
 
+// A file that cannot be read is told with its path and the reason, and
+// nothing is drawn; a folder in its place is not taken for an empty program.
 TEST_F(NcFileTest, AFileThatCannotBeOpenedIsReported)
 {
     CMillingJob* job = JobWithPocket(m_addin->Postprocessors().at(0));
-    const NcFileResult result = OpenNcProgram(Host(), *job, m_addin, m_folder.Path() + "/missing.nc");
-    EXPECT_EQ(result.status, NcFileStatus::CannotOpen);
-    EXPECT_NE(result.message.find("cannot be opened"), std::string::npos);
+    const std::string folder = m_folder.Path();
+    WriteFileBytes(folder + "/plain", "G0 X0 Y0 Z0\nG1 X10\n");
+    std::filesystem::create_directory(folder + "/folder.nc");
+    const std::pair<const char*, std::string> cases[] = {
+        {"missing", folder + "/missing.nc"},
+        {"a folder in its place", folder + "/folder.nc"},
+        {"a path through a file", folder + "/plain/part.nc"},
+    };
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        const NcFileResult result = OpenNcProgram(Host(), *job, m_addin, path);
+        EXPECT_EQ(result.Code(), StrimoError::NcFileCannotOpen);
+        EXPECT_NE(result.message.find("cannot be opened"), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find(path + ": "), std::string::npos) << "the path and why: " << result.message;
+        EXPECT_EQ(result.movesDrawn, 0);
+        EXPECT_TRUE(DrawnMoves().empty());
+    }
 }
 
 TEST_F(NcFileTest, WithoutAnyPostprocessorNcFilesCannotBeRead)
@@ -272,7 +289,7 @@ TEST_F(NcFileTest, WithoutAnyPostprocessorNcFilesCannotBeRead)
     const ComPtr<CMillingAddin> bare = ComPtr<CMillingAddin>::Share(new CMillingAddin());
     const NcFileResult result =
         OpenNcProgram(Host(), *job, bare.Get(), SourcePath("resources/samples/sample_part.nc"));
-    EXPECT_EQ(result.status, NcFileStatus::NoPostprocessor);
+    EXPECT_EQ(result.Code(), StrimoError::NcFileNoPostprocessor);
     EXPECT_NE(result.message.find("No postprocessor"), std::string::npos);
 }
 
@@ -283,7 +300,7 @@ TEST_F(NcFileTest, TheSamplePartReadsAsItsOutlines)
     CMillingJob* job = FindMillingJob(Host());
     const NcFileResult result =
         OpenNcProgram(Host(), *job, m_addin, SourcePath("resources/samples/sample_part.nc"));
-    ASSERT_EQ(result.status, NcFileStatus::Ok);
+    ASSERT_EQ(result.Code(), std::nullopt);
     const std::vector<CMoveEntityView> drawn = DrawnMoves();
     size_t arcs = 0, flatLines = 0;
     for (const CMoveEntityView& move : drawn) {
@@ -307,8 +324,8 @@ TEST_F(SampleDrawingTest, TheShippedDrawingIsTheSampleProgramDrawn)
     auto drawing = NewDocument();
     IHostDocument* host = drawing->GetHostDocument();
     CMillingJob* job = FindMillingJob(host);
-    ASSERT_EQ(OpenNcProgram(host, *job, m_addin, SourcePath("resources/samples/sample_part.nc")).status,
-              NcFileStatus::Ok);
+    ASSERT_EQ(OpenNcProgram(host, *job, m_addin, SourcePath("resources/samples/sample_part.nc")).Code(),
+              std::nullopt);
     const std::string out = std::string(NUVEX_TEST_BIN_DIR) + "/../sample_part.out.nvx";
     ASSERT_TRUE(drawing->OnSaveDocument(out.c_str()));
     const std::string shipped = SourcePath("resources/samples/sample_part.nvx");

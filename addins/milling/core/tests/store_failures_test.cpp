@@ -180,8 +180,9 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
     CToolList firstTwo;
     const std::string firstLine = CutAfter(tools, 1, 0);
     ASSERT_TRUE(firstTwo.Parse("2\n" + CutAfter(tools, 5, 0).substr(firstLine.size())).Whole());
-    std::string firstTwoText;
-    ASSERT_EQ(firstTwo.Format(firstTwoText), ToolStoreStatus::Ok);
+    const Result<std::string> firstTwoFormat = firstTwo.Format();
+    ASSERT_TRUE(firstTwoFormat.ok());
+    const std::string firstTwoText = firstTwoFormat.value();
     const std::string firstMachine = "1\nPower Control CNC\n1 1\n1\n1\n";
 
     const FaultCase cases[] = {

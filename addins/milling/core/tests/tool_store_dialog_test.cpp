@@ -197,7 +197,7 @@ TEST_F(ToolStoreDialogTest, TheButtonsEditTheListAndOkWritesIt)
     EXPECT_EQ(selectionAfterRemove, LB_ERR);
 
     CToolList written;
-    ASSERT_EQ(written.Read(path).status, ToolStoreStatus::Ok);
+    ASSERT_TRUE(written.Read(path).Whole());
     ASSERT_EQ(written.size(), 5u);
     EXPECT_EQ(written[0].name, "Slot drill 8 mm");
     EXPECT_EQ(written[0].toolType, kToolTypeMill) << "the type shown when it was inserted";

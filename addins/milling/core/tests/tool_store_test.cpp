@@ -6,6 +6,7 @@
 
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/core/tool_store.h"
+#include "addins/milling/features/featureresult.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ TEST(ToolStore, FileHoldsNameLineThenTypeAndTenNumbersInFileOrder)
 {
     CToolList list;
     list.Tools().push_back(Tool("Flat 6", 1, 6));
-    std::string text;
-    ASSERT_EQ(list.Format(text), ToolStoreStatus::Ok);
-    EXPECT_EQ(text, "1\nFlat 6\n1 6.000000 50.000000 20.000000 0.500000 118.000000 12000.000000 150.000000 "
+    const Result<std::string> text = list.Format();
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.value(), "1\nFlat 6\n1 6.000000 50.000000 20.000000 0.500000 118.000000 12000.000000 150.000000 "
                     "600.000000 45.000000 2.000000\n");
     CToolList empty;
-    ASSERT_EQ(empty.Format(text), ToolStoreStatus::Ok);
-    EXPECT_EQ(text, "0\n");
+    const Result<std::string> none = empty.Format();
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.value(), "0\n");
 }
 
 TEST(ToolStore, ToolsRoundTripThroughTheFile)
@@ -49,7 +51,7 @@ TEST(ToolStore, ToolsRoundTripThroughTheFile)
     list.Tools().push_back(Tool("Odd type", 3, 8));
     list.Tools().push_back(Tool(std::string(1023, 'x'), 1, 1));
     const std::string path = folder.File("toolstore.dat");
-    ASSERT_EQ(list.Save(path), ToolStoreStatus::Ok);
+    ASSERT_EQ(CodeOf(list.Save(path)), std::nullopt);
     CToolList read;
     ASSERT_EQ(read.ReadToolStore(path.c_str()), 1);
     ASSERT_EQ(read.size(), list.size());
@@ -81,43 +83,46 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
     struct Row {
         const char* name;
         std::string text;
-        ToolStoreStatus status;
+        StrimoError status;
         int line;
         std::vector<std::string> kept;
         std::vector<int> faultLines;
     };
     const Row rows[] = {
-        {"empty file", "", ToolStoreStatus::EmptyFile, 1, {}, {1}},
-        {"count not a number", "many\n", ToolStoreStatus::BadCount, 1, {}, {1}},
-        {"negative count", "-1\n", ToolStoreStatus::BadCount, 1, {}, {1}},
-        {"count too large", "999999999999\n", ToolStoreStatus::BadCount, 1, {}, {1}},
-        {"count not a number, tools follow", "many\nA\n" + values + "B\n" + values, ToolStoreStatus::BadCount, 1,
+        {"empty file", "", StrimoError::ToolStoreEmptyFile, 1, {}, {1}},
+        {"count not a number", "many\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
+        {"negative count", "-1\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
+        {"count too large", "999999999999\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
+        {"count not a number, tools follow", "many\nA\n" + values + "B\n" + values, StrimoError::ToolStoreBadCount, 1,
          {"A", "B"}, {1}},
-        {"count beyond the tools", "3\nA\n" + values, ToolStoreStatus::Truncated, 4, {"A"}, {4}},
-        {"name without values", "1\nA\n", ToolStoreStatus::Truncated, 3, {}, {3}},
-        {"empty name", "1\n\n" + values, ToolStoreStatus::EmptyName, 2, {}, {2}},
-        {"name too long", "1\n" + std::string(1024, 'n') + "\n" + values, ToolStoreStatus::NameTooLong, 2, {}, {2}},
-        {"too few values", "1\nA\n1 6 50 20\n", ToolStoreStatus::BadValues, 3, {}, {3}},
-        {"too many values", "1\nA\n1 6 50 20 0 0 12000 150 600 45 2 9\n", ToolStoreStatus::BadValues, 3, {}, {3}},
-        {"value not a number", "1\nA\n1 6 50 20 0 0 fast 150 600 45 2\n", ToolStoreStatus::BadValues, 3, {}, {3}},
-        {"value not finite", "1\nA\n1 6 50 20 0 0 nan 150 600 45 2\n", ToolStoreStatus::BadValues, 3, {}, {3}},
-        {"type not an integer", "1\nA\n1.5 6 50 20 0 0 1 150 600 45 2\n", ToolStoreStatus::BadValues, 3, {}, {3}},
-        {"good tool before a bad one", "2\nA\n" + values + "B\n1 2\n", ToolStoreStatus::BadValues, 5, {"A"}, {5}},
+        {"count beyond the tools", "3\nA\n" + values, StrimoError::ToolStoreTruncated, 4, {"A"}, {4}},
+        {"name without values", "1\nA\n", StrimoError::ToolStoreTruncated, 3, {}, {3}},
+        {"empty name", "1\n\n" + values, StrimoError::ToolStoreEmptyName, 2, {}, {2}},
+        {"name too long", "1\n" + std::string(1024, 'n') + "\n" + values, StrimoError::ToolStoreNameTooLong, 2, {}, {2}},
+        {"too few values", "1\nA\n1 6 50 20\n", StrimoError::ToolStoreBadValues, 3, {}, {3}},
+        {"too many values", "1\nA\n1 6 50 20 0 0 12000 150 600 45 2 9\n", StrimoError::ToolStoreBadValues, 3, {}, {3}},
+        {"value not a number", "1\nA\n1 6 50 20 0 0 fast 150 600 45 2\n", StrimoError::ToolStoreBadValues, 3, {}, {3}},
+        {"value not finite", "1\nA\n1 6 50 20 0 0 nan 150 600 45 2\n", StrimoError::ToolStoreBadValues, 3, {}, {3}},
+        {"type not an integer", "1\nA\n1.5 6 50 20 0 0 1 150 600 45 2\n", StrimoError::ToolStoreBadValues, 3, {}, {3}},
+        {"good tool before a bad one", "2\nA\n" + values + "B\n1 2\n", StrimoError::ToolStoreBadValues, 5, {"A"}, {5}},
         {"one typo among good tools", "3\nA\n" + values + "B\n1 6 5O 20 0 0 12000 150 600 45 2\nC\n" + values,
-         ToolStoreStatus::BadValues, 5, {"A", "C"}, {5}},
-        {"two faults", "3\n\n" + values + "B\n" + values + "C\nbroken\n", ToolStoreStatus::EmptyName, 2, {"B"},
+         StrimoError::ToolStoreBadValues, 5, {"A", "C"}, {5}},
+        {"two faults", "3\n\n" + values + "B\n" + values + "C\nbroken\n", StrimoError::ToolStoreEmptyName, 2, {"B"},
          {2, 7}},
         {"count not a number, blank lines between tools", "many\n\n\n\n\nA\n" + values + "\n\n",
-         ToolStoreStatus::BadCount, 1, {"A"}, {1, 2, 4}},
-        {"text after the last tool", "1\nA\n" + values + "\nleft over\n", ToolStoreStatus::ExtraLines, 5, {"A"}, {5}},
+         StrimoError::ToolStoreBadCount, 1, {"A"}, {1, 2, 4}},
+        {"text after the last tool", "1\nA\n" + values + "\nleft over\n", StrimoError::ToolStoreExtraLines, 5, {"A"}, {5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CToolList list;
         list.Tools().push_back(Tool("stale", 1, 1));
         const ToolStoreReadResult result = list.Parse(row.text);
-        EXPECT_EQ(result.status, row.status) << ToolStoreStatusText(result.status);
+        EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.line, row.line);
+        const Error first = result.FirstError("/p/toolstore.dat");
+        EXPECT_EQ(first.code, row.status);
+        EXPECT_EQ(first.context, "/p/toolstore.dat, line " + std::to_string(row.line));
         EXPECT_TRUE(result.Damaged());
         std::vector<std::string> kept;
         for (const CToolRecord& tool : list.Tools())
@@ -138,7 +143,7 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
 TEST(ToolStore, LineEndsOfOtherSystemsAndAMissingLastLineEndRead)
 {
     CToolList list;
-    EXPECT_EQ(list.Parse("1\r\nA\r\n1 6 50 20 0 0 12000 150 600 45 2").status, ToolStoreStatus::Ok);
+    EXPECT_TRUE(list.Parse("1\r\nA\r\n1 6 50 20 0 0 12000 150 600 45 2").Whole());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "A");
 }
@@ -150,7 +155,7 @@ TEST(ToolStore, AMissingFileGivesAnEmptyList)
     list.Tools().push_back(Tool("stale", 1, 1));
     EXPECT_EQ(list.ReadToolStore(folder.File("none.dat").c_str()), 0);
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(list.Read(folder.File("none.dat")).status, ToolStoreStatus::Missing);
+    EXPECT_EQ(list.Read(folder.File("none.dat")).status, StrimoError::ToolStoreMissing);
     // A folder in the store's place, and a path through a file, cannot be
     // opened; the reason comes with the status.
     std::filesystem::create_directory(folder.File("folder.dat"));
@@ -158,10 +163,11 @@ TEST(ToolStore, AMissingFileGivesAnEmptyList)
     for (const std::string& path : {folder.File("folder.dat"), folder.File("plain/toolstore.dat")}) {
         SCOPED_TRACE(path);
         const ToolStoreReadResult read = list.Read(path);
-        EXPECT_EQ(read.status, ToolStoreStatus::CannotOpen);
+        EXPECT_EQ(read.status, StrimoError::ToolStoreCannotOpen);
         EXPECT_FALSE(read.reason.empty());
         EXPECT_FALSE(read.Damaged());
         EXPECT_NE(ToolStoreReadMessage(path, read).find(read.reason), std::string::npos);
+        EXPECT_EQ(read.FirstError(path).context, path + ": " + read.reason);
     }
 }
 
@@ -175,35 +181,47 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
     struct Row {
         const char* name;
         std::string toolName;
-        ToolStoreStatus status;
+        StrimoError status;
     };
     const Row rows[] = {
-        {"line break in a name", "two\nlines", ToolStoreStatus::UnsavableName},
-        {"carriage return in a name", "two\rlines", ToolStoreStatus::UnsavableName},
-        {"empty name", "", ToolStoreStatus::UnsavableName},
-        {"name too long", std::string(1024, 'n'), ToolStoreStatus::UnsavableName},
+        {"line break in a name", "two\nlines", StrimoError::ToolStoreUnsavableName},
+        {"carriage return in a name", "two\rlines", StrimoError::ToolStoreUnsavableName},
+        {"empty name", "", StrimoError::ToolStoreUnsavableName},
+        {"name too long", std::string(1024, 'n'), StrimoError::ToolStoreUnsavableName},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CToolList list;
         list.Tools().push_back(Tool(row.toolName, 1, 1));
-        EXPECT_EQ(list.Save(path), row.status);
+        EXPECT_EQ(CodeOf(list.Save(path)), row.status);
         EXPECT_EQ(list.Write(path.c_str()), 0);
         EXPECT_EQ(ReadFileBytes(path), "0\n");
     }
     CToolList good;
     good.Tools().push_back(Tool("A", 1, 1));
-    EXPECT_EQ(good.Save(folder.File("no such folder/toolstore.dat")), ToolStoreStatus::CannotWrite);
-    // The target is a folder: the rename fails and the temporary goes.
+    // A failed write names the file, the step that failed and the system's
+    // reason. The target is a folder: the rename fails and the temporary
+    // goes.
     std::filesystem::create_directory(folder.File("taken"));
-    EXPECT_EQ(good.Save(folder.File("taken")), ToolStoreStatus::CannotWrite);
+    const std::pair<std::string, std::string> failures[] = {
+        {folder.File("no such folder/toolstore.dat"), "the temporary file cannot be created: "},
+        {folder.File("taken"), "the file cannot be put in place: "},
+    };
+    for (const auto& [target, step] : failures) {
+        SCOPED_TRACE(target);
+        const Status saved = good.Save(target);
+        EXPECT_EQ(CodeOf(saved), StrimoError::ToolStoreCannotWrite);
+        if (!saved.ok()) {
+            EXPECT_EQ(saved.error().context.rfind(target + ": " + step, 0), 0u) << saved.error().context;
+        }
+    }
     EXPECT_FALSE(std::filesystem::exists(folder.File("taken.new")));
 }
 
 TEST(ToolStore, TheShippedStoresLoadWhole)
 {
     CToolList tools;
-    ASSERT_EQ(tools.Read(SourcePath("resources/Toolstore/toolstore.dat")).status, ToolStoreStatus::Ok);
+    ASSERT_TRUE(tools.Read(SourcePath("resources/Toolstore/toolstore.dat")).Whole());
     EXPECT_GE(tools.size(), 3u);
     size_t mills = 0;
     for (const CToolRecord& tool : tools.Tools()) {
@@ -220,18 +238,18 @@ TEST(ToolStore, TheShippedStoresLoadWhole)
         EXPECT_GT(tool.radialStep, 0.0);
     }
     EXPECT_GE(mills, 3u);
-    std::string text;
-    ASSERT_EQ(tools.Format(text), ToolStoreStatus::Ok);
-    EXPECT_EQ(text, ReadFileBytes(SourcePath("resources/Toolstore/toolstore.dat"))) << "written as it is shipped";
+    const Result<std::string> text = tools.Format();
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.value(), ReadFileBytes(SourcePath("resources/Toolstore/toolstore.dat"))) << "written as it is shipped";
 
     CPostprocessorList machines;
-    ASSERT_EQ(machines.Read(SourcePath("resources/Toolstore/poststore.dat").c_str()), MachineStoreStatus::Ok);
+    ASSERT_EQ(CodeOf(machines.Read(SourcePath("resources/Toolstore/poststore.dat").c_str())), std::nullopt);
     ASSERT_EQ(machines.GetCount(), 2);
     EXPECT_EQ(machines[0].name, "Power Control CNC");
     EXPECT_EQ(machines[1].name, "Siemens 3Axis Milling");
     EXPECT_EQ(machines.GetCurrent(), 0);
     TempFolder folder;
-    ASSERT_EQ(machines.Write(folder.File("poststore.dat").c_str()), MachineStoreStatus::Ok);
+    ASSERT_EQ(CodeOf(machines.Write(folder.File("poststore.dat").c_str())), std::nullopt);
     EXPECT_EQ(ReadFileBytes(folder.File("poststore.dat")),
               ReadFileBytes(SourcePath("resources/Toolstore/poststore.dat")));
 }

@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The store's text is read and written in memory, as the file's would
     // be: the file functions only add the reading and writing of bytes.
     CPostprocessorList list;
-    list.ReadText(std::string(reinterpret_cast<const char*>(data), size));
+    (void)list.ReadText(std::string(reinterpret_cast<const char*>(data), size));
     for (const CPostprocessorSettings& entry : list.Entries())
         if (entry.name.size() > kMaxMachineNameLength || entry.name.find('\n') != std::string::npos)
             Fail("a name read that the store cannot hold");
     if (list.GetCurrent() < 0 || list.GetCurrent() > list.GetCount())
         Fail("the current entry lies outside the list");
     std::string written;
-    const MachineStoreStatus formatted = list.FormatText(written);
-    if (formatted == MachineStoreStatus::UnsavableName) {
+    const Status formatted = list.FormatText(written);
+    if (!formatted.ok() && formatted.error().code == FeatureError::MachineStoreUnsavableName) {
         // Only a name that ends in a carriage return (from CR CR LF) reads
         // but cannot be written back.
         for (const CPostprocessorSettings& entry : list.Entries())
@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return 0;
         Fail("a name read is refused at writing");
     }
-    if (formatted != MachineStoreStatus::Ok)
+    if (!formatted.ok())
         Fail("what was read cannot be written");
     CPostprocessorList again;
-    if (again.ReadText(written) != MachineStoreStatus::Ok)
+    if (!again.ReadText(written).ok())
         Fail("what was written does not read whole");
     if (!SameEntries(list, again)) {
         for (const CPostprocessorList* l : {&list, &again})

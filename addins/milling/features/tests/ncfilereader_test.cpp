@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,7 @@ TEST_F(NcReader, ReadsFilesToTheEndSkippingEmptyLines)
         RecordingDocument document;
         CNcFileReader reader(&document);
         const NcReadResult read = ReadNcProgram((folder / "part.nc").c_str(), post.Get(), reader);
-        EXPECT_EQ(read.status, NcReadStatus::Ok);
+        EXPECT_FALSE(read.failure.has_value()) << ErrorText(*read.failure);
         EXPECT_EQ(read.linesStored, c.stored);
         EXPECT_EQ(read.emptyLinesSkipped, c.empty);
         EXPECT_EQ(read.longLinesSkipped, c.tooLong);
@@ -243,8 +244,34 @@ TEST_F(NcReader, ReadsFilesToTheEndSkippingEmptyLines)
     CNcFileReader reader(&document);
     ComPtr<IPostprocessor> post;
     ASSERT_EQ(yelk::CPostprocessor::Create(kPower, post.Receive()), S_OK);
-    EXPECT_EQ(ReadNcProgram("/no/such/folder/part.nc", post.Get(), reader).status, NcReadStatus::CannotOpen);
-    EXPECT_EQ(ReadNcProgram("/no/such/folder/part.nc", nullptr, reader).status, NcReadStatus::NoPostprocessor);
+    // Files that cannot be read give the code, the path and the system's
+    // reason, and store no line.
+    TempFolder folder;
+    folder.Write("plain", "G0 X0\n");
+    std::filesystem::create_directory(folder / "folder.nc");
+    struct FailureCase {
+        const char* name;
+        std::string path;
+        IPostprocessor* postprocessor;
+        FeatureError code;
+    };
+    const FailureCase kFailures[] = {
+        {"missing", folder / "none.nc", post.Get(), FeatureError::NcReadCannotOpen},
+        {"a_folder_in_its_place", folder / "folder.nc", post.Get(), FeatureError::NcReadCannotOpen},
+        {"a_path_through_a_file", (folder / "plain") + "/part.nc", post.Get(), FeatureError::NcReadCannotOpen},
+        {"no_postprocessor", folder / "plain", nullptr, FeatureError::NcReadNoPostprocessor},
+    };
+    for (const FailureCase& c : kFailures) {
+        SCOPED_TRACE(c.name);
+        const NcReadResult read = ReadNcProgram(c.path.c_str(), c.postprocessor, reader);
+        ASSERT_TRUE(read.failure.has_value());
+        EXPECT_EQ(read.failure->code, c.code) << ErrorText(*read.failure);
+        EXPECT_EQ(read.failure->context.rfind(c.path, 0), 0u) << read.failure->context;
+        if (c.postprocessor != nullptr) {
+            EXPECT_GT(read.failure->context.size(), c.path.size()) << "the reason follows the path";
+        }
+        EXPECT_EQ(reader.GetLineCount(), 0u);
+    }
 }
 
 TEST(NcProgramStore, StoresCopiesAndLooksBackwards)

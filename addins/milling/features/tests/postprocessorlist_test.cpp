@@ -61,7 +61,7 @@ TEST(MachineStore, WritesAndReadsTheGoldenFile)
     EXPECT_EQ(ReadText(path), ReadText(FixturePath("poststore_two.dat")));
 
     CPostprocessorList loaded;
-    ASSERT_EQ(loaded.Read(FixturePath("poststore_two.dat").c_str()), MachineStoreStatus::Ok);
+    ASSERT_EQ(CodeOf(loaded.Read(FixturePath("poststore_two.dat").c_str())), std::nullopt);
     ASSERT_EQ(loaded.GetCount(), 2);
     ExpectSame(loaded[0], TwoMachines()[0]);
     ExpectSame(loaded[1], TwoMachines()[1]);
@@ -72,7 +72,7 @@ TEST(MachineStore, WritesAndReadsTheGoldenFile)
     // switches spread over other lines, reads the same.
     folder.Write("crlf.dat", "2\r\nPower Control CNC\r\n1\r\n0 1 0\r\nSiemens 3Axis Milling\r\n0 1\r\n0\r\n1\r\n");
     CPostprocessorList crlf;
-    ASSERT_EQ(crlf.Read((folder / "crlf.dat").c_str()), MachineStoreStatus::Ok);
+    ASSERT_EQ(CodeOf(crlf.Read((folder / "crlf.dat").c_str())), std::nullopt);
     ASSERT_EQ(crlf.GetCount(), 2);
     ExpectSame(crlf[0], TwoMachines()[0]);
     ExpectSame(crlf[1], TwoMachines()[1]);
@@ -98,7 +98,7 @@ TEST(MachineStore, NamesRoundTripUpToTheLimit)
         list.Entries().push_back(Machine("after", 0, 0, 0, 0));
         ASSERT_EQ(list.Save(path.c_str()), 1);
         CPostprocessorList loaded;
-        ASSERT_EQ(loaded.Read(path.c_str()), MachineStoreStatus::Ok);
+        ASSERT_EQ(CodeOf(loaded.Read(path.c_str())), std::nullopt);
         ASSERT_EQ(loaded.GetCount(), 2);
         ExpectSame(loaded[0], list[0]);
         ExpectSame(loaded[1], list[1]);
@@ -115,11 +115,11 @@ TEST(MachineStore, ZeroByteEndsTheName)
     TempFolder folder;
     folder.Write("zero.dat", std::string("1\nPower\0 junk\n1 0\n1\n0\n", 22));
     CPostprocessorList list;
-    ASSERT_EQ(list.Read((folder / "zero.dat").c_str()), MachineStoreStatus::Ok);
+    ASSERT_EQ(CodeOf(list.Read((folder / "zero.dat").c_str())), std::nullopt);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list[0].name, "Power");
     EXPECT_EQ(list[0].current, 1);
-    EXPECT_EQ(list.Write((folder / "again.dat").c_str()), MachineStoreStatus::Ok);
+    EXPECT_EQ(CodeOf(list.Write((folder / "again.dat").c_str())), std::nullopt);
 }
 
 TEST(MachineStore, RefusesToSaveNamesItCouldNotReadBack)
@@ -132,11 +132,11 @@ TEST(MachineStore, RefusesToSaveNamesItCouldNotReadBack)
     for (const std::string& name : kNames) {
         CPostprocessorList list = TwoMachines();
         list[1].name = name;
-        EXPECT_EQ(list.Write(path.c_str()), MachineStoreStatus::UnsavableName);
+        EXPECT_EQ(CodeOf(list.Write(path.c_str())), FeatureError::MachineStoreUnsavableName);
         EXPECT_EQ(ReadText(path), "kept") << "the old file stays";
     }
     CPostprocessorList list = TwoMachines();
-    EXPECT_EQ(list.Write((folder / "missing/poststore.dat").c_str()), MachineStoreStatus::CannotWrite);
+    EXPECT_EQ(CodeOf(list.Write((folder / "missing/poststore.dat").c_str())), FeatureError::MachineStoreCannotWrite);
 }
 
 TEST(MachineStore, CurrentEntryOrDefaultMachine)
@@ -188,38 +188,42 @@ TEST(MachineStore, HostileFilesKeepTheGoodEntriesAndSayWhyAndWhere)
     struct HostileCase {
         const char* name;
         std::string text;
-        MachineStoreStatus status;
+        FeatureError status;
         int entriesKept;
         std::vector<int> lines;
     };
     const HostileCase kCases[] = {
-        {"empty_file", "", MachineStoreStatus::EmptyFile, 0, {1}},
-        {"white_space_only", " \n\n", MachineStoreStatus::EmptyFile, 0, {1}},
-        {"count_not_a_number", "two\nmill\n1 0\n1\n0\n", MachineStoreStatus::BadCount, 1, {1}},
-        {"negative_count", "-1\nmill\n1 0\n1\n0\n", MachineStoreStatus::BadCount, 1, {1}},
-        {"count_overflows", "99999999999999999999999\n", MachineStoreStatus::BadCount, 0, {1}},
-        {"name_line_too_long", "1\n" + longName + "\n1 0\n1\n0\n", MachineStoreStatus::NameTooLong, 0, {2}},
+        {"empty_file", "", FeatureError::MachineStoreEmptyFile, 0, {1}},
+        {"white_space_only", " \n\n", FeatureError::MachineStoreEmptyFile, 0, {1}},
+        {"count_not_a_number", "two\nmill\n1 0\n1\n0\n", FeatureError::MachineStoreBadCount, 1, {1}},
+        {"negative_count", "-1\nmill\n1 0\n1\n0\n", FeatureError::MachineStoreBadCount, 1, {1}},
+        {"count_overflows", "99999999999999999999999\n", FeatureError::MachineStoreBadCount, 0, {1}},
+        {"name_line_too_long", "1\n" + longName + "\n1 0\n1\n0\n", FeatureError::MachineStoreNameTooLong, 0, {2}},
         {"long_name_after_a_good_entry", "2\nmill\n1 0\n1\n0\n" + longName + "\n1 0\n1\n0\n",
-         MachineStoreStatus::NameTooLong, 1, {6}},
-        {"switch_not_a_number", "1\nmill\n1 x\n1\n0\n", MachineStoreStatus::BadSwitch, 0, {3}},
-        {"switch_out_of_range", "1\nmill\n1 4294967296\n1\n0\n", MachineStoreStatus::BadSwitch, 0, {3}},
+         FeatureError::MachineStoreNameTooLong, 1, {6}},
+        {"switch_not_a_number", "1\nmill\n1 x\n1\n0\n", FeatureError::MachineStoreBadSwitch, 0, {3}},
+        {"switch_out_of_range", "1\nmill\n1 4294967296\n1\n0\n", FeatureError::MachineStoreBadSwitch, 0, {3}},
         {"bad_entry_between_good_ones", "3\nA\n1 0\n1\n0\nB\n1 0\nbroken\n0\nC\n0 1\n0\n1\n",
-         MachineStoreStatus::BadSwitch, 2, {8}},
-        {"two_bad_entries", "3\nA\n1 x\n1\n0\nB\n1 0\n0\n0\nC\n0 1\n?\n1\n", MachineStoreStatus::BadSwitch, 1,
+         FeatureError::MachineStoreBadSwitch, 2, {8}},
+        {"two_bad_entries", "3\nA\n1 x\n1\n0\nB\n1 0\n0\n0\nC\n0 1\n?\n1\n", FeatureError::MachineStoreBadSwitch, 1,
          {3, 12}},
-        {"numbers_run_past_the_entry", "2\nA\n1\n\n\n\n\nx\nB\n0 1\n0\n1\n", MachineStoreStatus::BadSwitch, 1, {8}},
-        {"huge_count_few_entries", "1000000000000\nmill\n1 0\n1\n0\n", MachineStoreStatus::Truncated, 1, {6}},
-        {"ends_inside_an_entry", "1\nmill\n1 0\n", MachineStoreStatus::Truncated, 0, {4}},
-        {"ends_after_the_count", "3\n", MachineStoreStatus::Truncated, 0, {2}},
-        {"text_after_the_last_entry", "1\nmill\n1 0\n1\n0\nleft over\n", MachineStoreStatus::ExtraText, 1, {6}},
+        {"numbers_run_past_the_entry", "2\nA\n1\n\n\n\n\nx\nB\n0 1\n0\n1\n", FeatureError::MachineStoreBadSwitch, 1, {8}},
+        {"huge_count_few_entries", "1000000000000\nmill\n1 0\n1\n0\n", FeatureError::MachineStoreTruncated, 1, {6}},
+        {"ends_inside_an_entry", "1\nmill\n1 0\n", FeatureError::MachineStoreTruncated, 0, {4}},
+        {"ends_after_the_count", "3\n", FeatureError::MachineStoreTruncated, 0, {2}},
+        {"text_after_the_last_entry", "1\nmill\n1 0\n1\n0\nleft over\n", FeatureError::MachineStoreExtraText, 1, {6}},
     };
     for (const HostileCase& c : kCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.Write("poststore.dat", c.text);
         CPostprocessorList list = TwoMachines();
-        EXPECT_EQ(list.Read((folder / "poststore.dat").c_str()), c.status)
-            << MachineStoreStatusText(list.Read((folder / "poststore.dat").c_str()));
+        const Status read = list.Read((folder / "poststore.dat").c_str());
+        EXPECT_EQ(CodeOf(read), c.status);
+        // The error names the file and the first faulty line.
+        if (!read.ok()) {
+            EXPECT_EQ(read.error().context, (folder / "poststore.dat") + ", line " + std::to_string(c.lines.front()));
+        }
         EXPECT_EQ(list.GetCount(), c.entriesKept);
         EXPECT_TRUE(list.LastRead().Damaged());
         std::vector<int> lines;
@@ -242,17 +246,21 @@ TEST(MachineStore, AStoreThatCannotBeOpenedSaysWhy)
     struct Case {
         const char* name;
         std::string path;
-        MachineStoreStatus status;
+        FeatureError status;
     };
     const Case kCases[] = {
-        {"missing", folder / "none.dat", MachineStoreStatus::Missing},
-        {"a_folder_in_its_place", folder / "poststore.dat", MachineStoreStatus::CannotOpen},
-        {"a_path_through_a_file", (folder / "plain") + "/poststore.dat", MachineStoreStatus::CannotOpen},
+        {"missing", folder / "none.dat", FeatureError::MachineStoreMissing},
+        {"a_folder_in_its_place", folder / "poststore.dat", FeatureError::MachineStoreCannotOpen},
+        {"a_path_through_a_file", (folder / "plain") + "/poststore.dat", FeatureError::MachineStoreCannotOpen},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         CPostprocessorList list = TwoMachines();
-        EXPECT_EQ(list.Read(c.path.c_str()), c.status);
+        const Status read = list.Read(c.path.c_str());
+        EXPECT_EQ(CodeOf(read), c.status);
+        if (!read.ok()) {
+            EXPECT_NE(read.error().context.find(list.LastRead().reason), std::string::npos) << read.error().context;
+        }
         EXPECT_EQ(list.GetCount(), 0);
         EXPECT_FALSE(list.LastRead().Damaged());
         EXPECT_FALSE(list.LastRead().reason.empty());

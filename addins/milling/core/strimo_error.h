@@ -1,0 +1,48 @@
+// The error catalogue of the milling add-in's core: the tool store file, the
+// job record in the document file and the NC files the person opens and
+// saves. One stable enum, its fixed English messages looked up by code, in
+// the shared error model (platform/base/result.h). Tests compare codes,
+// never wording.
+#pragma once
+
+#include "platform/base/result.h"
+
+enum class StrimoError : int {
+    // The tool store file (toolstore.dat).
+    ToolStoreCannotOpen = 1,    // the file is there but cannot be read (a folder, a path through a file)
+    ToolStoreBadCount = 2,      // the first line holds no count from 0 to kMaxToolCount
+    ToolStoreNameTooLong = 3,   // a name line is longer than kMaxToolNameLength
+    ToolStoreEmptyName = 4,     // a name line is empty
+    ToolStoreBadValues = 5,     // a value line is not a type and ten finite numbers
+    ToolStoreTruncated = 6,     // the file ends before the count's tools
+    ToolStoreCannotWrite = 7,   // the file cannot be created, written or put in place
+    ToolStoreUnsavableName = 8, // a name is empty, too long or holds a line break
+    ToolStoreMissing = 9,       // there is no file at the path
+    ToolStoreEmptyFile = 10,    // the file holds nothing at all
+    ToolStoreExtraLines = 11,   // text follows the count's last tool
+
+    // The milling job's record inside the document file.
+    JobRecordTruncated = 21,          // a field runs past the end of the record
+    JobRecordNoOperations = 22,       // the operation count is below 1
+    JobRecordBadActiveOperation = 23, // the active index is neither -1 nor an operation's
+    JobRecordNegativeLength = 24,     // a name length or feature count is negative
+    JobRecordBadFeatureType = 25,     // a feature type other than 0 (pocket) or 1 (contour)
+    JobRecordBadFeatureRecord = 26,   // a feature's own record does not read
+    JobRecordNonFiniteOrigin = 27,    // an origin coordinate is not a finite number
+    JobRecordTrailingBytes = 28,      // bytes follow the last operation
+
+    // Opening and saving NC files.
+    NcFileCancelled = 41,       // the person cancelled the file dialog
+    NcFileNoJob = 42,           // the document has no milling job
+    NcFileProgramFailed = 43,   // the program could not be made (a feature without a machine, a refused block)
+    NcFileCannotWrite = 44,     // the file cannot be written
+    NcFileCannotOpen = 45,      // the file cannot be read
+    NcFileNoPostprocessor = 46, // no postprocessor plug-in is loaded to read with
+    NcFileNothingDrawn = 47,    // the file was read, but not one move could be drawn from it
+};
+
+// The fixed English message of a code.
+const char* StrimoErrorMessage(StrimoError code);
+
+// The catalogue of these codes in the shared error model.
+const ErrorCatalogue& CatalogueOf(StrimoError code);
