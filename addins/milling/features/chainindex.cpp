@@ -25,7 +25,13 @@ CChainIndex::CChainIndex(const CCurveList& chain) : m_chain(&chain)
         m_bounds.maxX = std::max(m_bounds.maxX, b.maxX);
         m_bounds.maxY = std::max(m_bounds.maxY, b.maxY);
     }
-    m_search = std::make_unique<CScannedBoxes>(m_boxes);
+}
+
+const CScannedBoxes& CChainIndex::Search() const
+{
+    if (!m_search)
+        m_search = std::make_unique<CScannedBoxes>(m_boxes);
+    return *m_search;
 }
 
 CScannedBoxes::CScannedBoxes(std::vector<SegmentBox> boxes) : m_boxes(std::move(boxes))
@@ -61,7 +67,9 @@ bool CChainIndex::MayMeet(const CChainIndex& other) const
     // short chain is tested against those alone.
     std::vector<int>& reach = many.m_found;
     reach.clear();
-    const bool finite = few.m_finite && many.m_finite;
+    // The scan of the long chain stays short, so that many short chains
+    // asked against one long one do not take the long one's length each.
+    const bool finite = few.m_finite && many.m_finite && many.m_boxes.size() <= kDirectScan;
     for (size_t i = 0; finite && i < many.m_boxes.size() && reach.size() <= kDirectPairs; ++i)
         if (many.m_boxes[i].Overlaps(few.m_bounds))
             reach.push_back(static_cast<int>(i));
@@ -75,7 +83,7 @@ bool CChainIndex::MayMeet(const CChainIndex& other) const
     for (const SegmentBox& box : few.m_boxes) {
         if (!box.Overlaps(many.m_bounds))
             continue;
-        many.m_search->Query(box, many.m_found);
+        many.Search().Query(box, many.m_found);
         if (!many.m_found.empty())
             return true;
     }
@@ -97,14 +105,14 @@ PointPlace CChainIndex::ClassifyPoint(const CPoint2D& point) const
     // A segment meets the probe only at a point inside its box, so at the
     // point's height.
     const SegmentBox at{point.x, point.y, point.x, point.y, false};
-    m_search->Query(at, m_found);
+    Search().Query(at, m_found);
     for (int i : m_found)
         if (chain.IsOnSegment(i, point))
             return PointPlace::On;
     const SegmentBox band{m_bounds.minX, point.y, m_bounds.maxX, point.y, false};
     if (!band.Overlaps(m_bounds))
         return PointPlace::Outside;
-    m_search->Query(band, m_found);
+    Search().Query(band, m_found);
     const CLineSegment2D probe(point, point + CPoint2D(1.0, 0.0));
     std::vector<CPoint2D> points;
     std::vector<int> indices;

@@ -56,16 +56,20 @@ public:
     int ContainsList(const CCurveList& other) const;
 
 private:
+    const CScannedBoxes& Search() const;
+
     // MayMeet tests every pair when no more of the long chain's boxes than
     // this reach the short chain's bounds.
     static constexpr size_t kDirectPairs = 64;
+    // ... and the long chain has no more boxes than this in all.
+    static constexpr size_t kDirectScan = 1024;
 
     const CCurveList* m_chain;
     bool m_closed = false;
     bool m_finite = true; // every segment box bounded, with finite corners
     SegmentBox m_bounds; // of all the segment boxes
     std::vector<SegmentBox> m_boxes;
-    std::unique_ptr<CScannedBoxes> m_search; // over m_boxes
+    mutable std::unique_ptr<CScannedBoxes> m_search; // over m_boxes, made on the first query
     mutable std::vector<int> m_found;
 };
 
