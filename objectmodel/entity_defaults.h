@@ -1,15 +1,16 @@
 // CEntityOperationsNotOffered<Interface>: the answers of an entity class to
 // the IObjectBase, IEntityBase and IGeometryEntity operations it does not
-// offer. Each one touches none of its arguments (out-parameters are not
-// written) and returns E_NOTIMPL; a concrete class overrides the operations
-// it offers. The reserved slots of the chain are answered here once for all
-// classes.
+// offer; CEntityBaseOperationsNotOffered<Interface> the same for an object
+// that is an IEntityBase only. Each one touches none of its arguments
+// (out-parameters are not written) and returns E_NOTIMPL; a concrete class
+// overrides the operations it offers. The reserved slots of the chain are
+// answered here once for all classes.
 #pragma once
 
 #include "ientity.h"
 
 template <class Interface>
-class CEntityOperationsNotOffered : public Interface {
+class CEntityBaseOperationsNotOffered : public Interface {
 public:
     // IObjectBase
     HRESULT STDMETHODCALLTYPE Clone(IObjectBase**) override { return E_NOTIMPL; }
@@ -42,6 +43,16 @@ public:
         return E_NOTIMPL;
     }
 
+protected:
+    CEntityBaseOperationsNotOffered() = default;
+    CEntityBaseOperationsNotOffered(const CEntityBaseOperationsNotOffered&) = default;
+    CEntityBaseOperationsNotOffered& operator=(const CEntityBaseOperationsNotOffered&) = default;
+    ~CEntityBaseOperationsNotOffered() = default;
+};
+
+template <class Interface>
+class CEntityOperationsNotOffered : public CEntityBaseOperationsNotOffered<Interface> {
+public:
     // IGeometryEntity
     HRESULT STDMETHODCALLTYPE Reserved6(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetDistanceTo(IGeometryEntity*, IReal*, BOOL) override { return E_NOTIMPL; }

@@ -2,12 +2,12 @@
 #include "objectmodel/id_group_object.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "idocumentfileindex.h"
 #include "ientityrecord.h"
 #include "objectmodel/byte_io.h"
+#include "objectmodel/model_name.h"
 #include "objectmodel/model_object.h"
 #include "objectmodel/out_param.h"
 
@@ -380,27 +380,9 @@ HRESULT CIdGroupObject::GetColour(ICollectionB** out)
     return m_colour ? S_OK : E_FAIL;
 }
 
-HRESULT CIdGroupObject::SetName(const char* name)
-{
-    if (name == nullptr) {
-        return E_FAIL;
-    }
-    const size_t length = strnlen(name, kModelNameMaxLength + 1);
-    if (length > kModelNameMaxLength) {
-        return E_FAIL;
-    }
-    m_name.assign(name, length);
-    return S_OK;
-}
+HRESULT CIdGroupObject::SetName(const char* name) { return StoreModelName(m_name, name); }
 
-HRESULT CIdGroupObject::GetName(char* out)
-{
-    if (out == nullptr) {
-        return E_POINTER;
-    }
-    std::memcpy(out, m_name.c_str(), m_name.size() + 1);
-    return S_OK;
-}
+HRESULT CIdGroupObject::GetName(char* out) { return WriteModelName(out, m_name); }
 
 HRESULT CIdGroupObject::GetFlags(uint32_t* out) { return WriteOut(out, m_flags); }
 

@@ -1,12 +1,12 @@
 // CModelObject: the ordered table of id groups and its byte form.
 #include "objectmodel/model_object.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 
 #include "objectmodel/attribute_set.h"
 #include "objectmodel/byte_io.h"
+#include "objectmodel/model_name.h"
 #include "objectmodel/collection_b.h"
 #include "objectmodel/collection_d.h"
 #include "objectmodel/out_param.h"
@@ -253,27 +253,9 @@ HRESULT CModelObject::GetClassIds(CLSID* factory, IID* iid)
     return WriteClassIds(factory, iid, CLSID_HostObjectFactory, IID_IModelObject);
 }
 
-HRESULT CModelObject::SetName(const char* name)
-{
-    if (name == nullptr) {
-        return E_FAIL;
-    }
-    const size_t length = strnlen(name, kModelNameMaxLength + 1);
-    if (length > kModelNameMaxLength) {
-        return E_FAIL;
-    }
-    m_name.assign(name, length);
-    return S_OK;
-}
+HRESULT CModelObject::SetName(const char* name) { return StoreModelName(m_name, name); }
 
-HRESULT CModelObject::GetName(char* out)
-{
-    if (out == nullptr) {
-        return E_POINTER;
-    }
-    std::memcpy(out, m_name.c_str(), m_name.size() + 1);
-    return S_OK;
-}
+HRESULT CModelObject::GetName(char* out) { return WriteModelName(out, m_name); }
 
 bool CModelObject::ValidIndex(int32_t index) const
 {

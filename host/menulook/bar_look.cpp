@@ -138,6 +138,19 @@ void RoundBarCorners(HDC dc, const RECT& r, COLORREF colour)
     }
 }
 
+NonClientFrame NonClientFrameOf(HWND bar)
+{
+    RECT window{};
+    GetWindowRect(bar, &window);
+    RECT client{};
+    GetClientRect(bar, &client);
+    POINT origin{0, 0};
+    ClientToScreen(bar, &origin);
+    OffsetRect(&client, origin.x - window.left, origin.y - window.top);
+    OffsetRect(&window, -window.left, -window.top);
+    return {window, client};
+}
+
 void FillDockBackground(HWND barWindow, HDC dc, const RECT& rect)
 {
     HWND parent = GetParent(barWindow);

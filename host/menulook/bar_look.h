@@ -31,6 +31,15 @@ void DrawBarGripper(HDC dc, const RECT& rect, DWORD barStyle, const GripperBorde
 // The framework's gripper: two raised bars across the gripper's room.
 void DrawPlainGripper(HDC dc, const RECT& rect, BarOrientation orientation);
 
+// A bar's window rectangle and its client area, both in window
+// coordinates (the window's top-left at 0, 0): the frame its non-client
+// painting draws and the part it leaves out.
+struct NonClientFrame {
+    RECT window;
+    RECT client;
+};
+NonClientFrame NonClientFrameOf(HWND bar);
+
 // Fills `rect` (the bar's DC coordinates) with the frame's menu
 // background, aligned to the frame's origin; `barWindow` is the bar.
 void FillDockBackground(HWND barWindow, HDC dc, const RECT& rect);

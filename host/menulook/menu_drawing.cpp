@@ -13,6 +13,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/gdi/dc_guards.h"
+#include "platform/gdi/dib.h"
 #include "platform/kernel/resource.h"
 
 namespace {
@@ -101,19 +102,6 @@ HBITMAP LoadBitmapResource24(UINT resourceId, HMODULE module, int* colors)
 
 namespace {
 
-// The header of a top-down true-colour picture of width x height.
-BITMAPINFO TopDownHeader(LONG width, LONG height)
-{
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
-    return header;
-}
-
 bool ReadBitmapPixels(HBITMAP bitmap, LONG* width, LONG* height, std::vector<uint32_t>& pixels)
 {
     BITMAP info{};
@@ -123,7 +111,7 @@ bool ReadBitmapPixels(HBITMAP bitmap, LONG* width, LONG* height, std::vector<uin
     *width = info.bmWidth;
     *height = info.bmHeight;
     pixels.assign(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight), 0);
-    BITMAPINFO header = TopDownHeader(info.bmWidth, info.bmHeight);
+    BITMAPINFO header = TopDownBitmapInfo(info.bmWidth, info.bmHeight);
     HDC dc = CreateCompatibleDC(nullptr);
     const int lines =
         GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
@@ -133,7 +121,7 @@ bool ReadBitmapPixels(HBITMAP bitmap, LONG* width, LONG* height, std::vector<uin
 
 bool WriteBitmapPixels(HBITMAP bitmap, LONG width, LONG height, const std::vector<uint32_t>& pixels)
 {
-    BITMAPINFO header = TopDownHeader(width, height);
+    BITMAPINFO header = TopDownBitmapInfo(width, height);
     HDC dc = CreateCompatibleDC(nullptr);
     const int lines = SetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &header, DIB_RGB_COLORS);
     DeleteDC(dc);

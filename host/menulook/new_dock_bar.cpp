@@ -10,6 +10,14 @@
 IMPLEMENT_DYNCREATE(CNewDockBar, CDockBar)
 IMPLEMENT_DYNAMIC(CNewDialogBar, CDialogBar)
 
+namespace {
+
+// Where a menu bar off the start of its dock bar is moved to, along the
+// side: its left border and gripper margin before the dock bar's edge.
+constexpr int kMenuBarEdge = -5;
+
+} // namespace
+
 // Dock bar -----------------------------------------------------------------------------------
 
 BOOL CNewDockBar::SeparateMenuBarRows()
@@ -39,6 +47,34 @@ BOOL CNewDockBar::SeparateMenuBarRows()
             DockControlBar(other, menuRow + 1, -1);
             moved = TRUE;
         }
+    }
+    return moved;
+}
+
+int CNewDockBar::MoveMenuBarsToEdge()
+{
+    CWnd* frame = GetParent();
+    if (frame == nullptr) {
+        return 0;
+    }
+    int moved = 0;
+    for (CControlBar* bar : AfxDockedBars(frame)) {
+        if (bar->m_pDockBar != this || !bar->IsKindOf(RUNTIME_CLASS(CNewMenuBar)) || bar->GetSafeHwnd() == nullptr) {
+            continue;
+        }
+        CRect rect;
+        bar->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        CPoint to = rect.TopLeft();
+        if ((bar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0 && rect.left > 0) {
+            to.x = kMenuBarEdge;
+        } else if (rect.top > 0) {
+            to.y = kMenuBarEdge;
+        } else {
+            continue;
+        }
+        bar->SetWindowPos(nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ++moved;
     }
     return moved;
 }
@@ -73,13 +109,9 @@ void CNewDockBar::PaintNonClient()
     if (dc == nullptr) {
         return;
     }
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    const NonClientFrame frame = NonClientFrameOf(m_hWnd);
+    CRect window = frame.window;
+    CRect client = frame.client;
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     IntersectClipRect(dc, window.left, window.top, window.right, window.bottom);
     SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -94,6 +126,12 @@ LRESULT CNewDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SIZEPARENT: {
         SeparateMenuBarRows();
+        // Before the rows are laid out, which then puts the menu bar at
+        // the start of its row again.
+        const auto* layout = reinterpret_cast<const AFX_SIZEPARENTPARAMS*>(lParam);
+        if (layout != nullptr && layout->hDWP != nullptr) {
+            MoveMenuBarsToEdge();
+        }
         return CDockBar::WindowProc(message, wParam, lParam);
     }
     case WM_NCPAINT:
@@ -210,15 +248,14 @@ void CNewDialogBar::PaintNonClient()
     if (dc == nullptr) {
         return;
     }
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    CRect inClient = window;
+    const NonClientFrame frame = NonClientFrameOf(m_hWnd);
+    CRect window = frame.window;
+    CRect client = frame.client;
+    // The window's top-left in client coordinates: where the background
+    // starts while docked.
+    CRect inClient;
+    GetWindowRect(&inClient);
     ScreenToClient(&inClient);
-    window.OffsetRect(-window.left, -window.top);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     CRect borders = window;
     DrawBorders(dc, borders);

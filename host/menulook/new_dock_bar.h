@@ -12,6 +12,11 @@ public:
     // Moves bars that share a row with a menu bar onto the next row; TRUE
     // when one moved.
     BOOL SeparateMenuBarRows();
+    // Moves a docked menu bar that lies off the start of this dock bar to
+    // 5 pixels before it: a horizontal one whose left is past 0 along x,
+    // else one whose top is past 0 along y. The row layout that follows
+    // places it again. Answers how many moved.
+    int MoveMenuBarsToEdge();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

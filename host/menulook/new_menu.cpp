@@ -370,44 +370,31 @@ void CNewMenu::ForgetPosition(UINT position, bool deleteSubmenu)
     }
 }
 
-BOOL CNewMenu::RemoveMenu(UINT position, UINT flags)
-{
-    if (m_hMenu == nullptr) {
-        return FALSE;
-    }
-    if ((flags & MF_BYPOSITION) == 0) {
-        int at = -1;
-        CNewMenu* owner = FindMenuItemOwner(position, &at);
-        if (owner == nullptr) {
-            return CMenu::RemoveMenu(position, flags);
-        }
-        return owner->RemoveMenu(static_cast<UINT>(at), MF_BYPOSITION);
-    }
-    if (static_cast<int>(position) >= ::GetMenuItemCount(m_hMenu)) {
-        return FALSE;
-    }
-    ForgetPosition(position, false);
-    return CMenu::RemoveMenu(position, flags);
-}
+BOOL CNewMenu::RemoveMenu(UINT position, UINT flags) { return TakeItem(position, flags, false); }
 
-BOOL CNewMenu::DeleteMenu(UINT position, UINT flags)
+BOOL CNewMenu::DeleteMenu(UINT position, UINT flags) { return TakeItem(position, flags, true); }
+
+BOOL CNewMenu::TakeItem(UINT position, UINT flags, bool deleteSubmenu)
 {
     if (m_hMenu == nullptr) {
         return FALSE;
     }
+    const auto take = [&](UINT at, UINT by) {
+        return deleteSubmenu ? CMenu::DeleteMenu(at, by) : CMenu::RemoveMenu(at, by);
+    };
     if ((flags & MF_BYPOSITION) == 0) {
         int at = -1;
         CNewMenu* owner = FindMenuItemOwner(position, &at);
         if (owner == nullptr) {
-            return CMenu::DeleteMenu(position, flags);
+            return take(position, flags);
         }
-        return owner->DeleteMenu(static_cast<UINT>(at), MF_BYPOSITION);
+        return owner->TakeItem(static_cast<UINT>(at), MF_BYPOSITION, deleteSubmenu);
     }
     if (static_cast<int>(position) >= ::GetMenuItemCount(m_hMenu)) {
         return FALSE;
     }
-    ForgetPosition(position, true);
-    return CMenu::DeleteMenu(position, flags);
+    ForgetPosition(position, deleteSubmenu);
+    return take(position, flags);
 }
 
 int CNewMenu::RemoveMenuByText(const char* text, int mode)

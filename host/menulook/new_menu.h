@@ -294,6 +294,10 @@ private:
     void RaiseIconSize(CNewMenuIcons* icons);
     // Removes a position's record (and the submenu's handle), exactly that one.
     void ForgetPosition(UINT position, bool deleteSubmenu);
+    // RemoveMenu and DeleteMenu: an item by command (in this menu or a
+    // submenu, wherever it is found) or by position leaves the menu with its
+    // record; `deleteSubmenu` destroys a popup it opens as well.
+    BOOL TakeItem(UINT position, UINT flags, bool deleteSubmenu);
     BOOL SetTitleImage(const char* text, UINT styleBits, CNewMenuIcons* icons, int index);
     BOOL ApplyToolBarIcons(CNewMenuIcons* icons);
     // The set and index for a resource id: the tool bar holding the command,

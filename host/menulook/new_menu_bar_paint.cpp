@@ -151,13 +151,9 @@ void CNewMenuBar::OnNcPaint()
     if (dc.Get() == nullptr) {
         return;
     }
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    const NonClientFrame frame = NonClientFrameOf(m_hWnd);
+    CRect window = frame.window;
+    CRect client = frame.client;
     const int saved = SaveDC(dc.Get());
     ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
     CDC* wrapper = CDC::FromHandle(dc.Get());

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kDockedExtra = kPaneBarEdge + kPaneBarMargin;
 constexpr int kStretchLength = 32767;
+// How much longer than its side a docked bar is: 2 pixels past each end.
+constexpr int kDockedOverhang = 4;
 // How thick a dragged bar's outline is drawn.
 constexpr int kDragOutline = 3;
 
@@ -102,10 +104,9 @@ CSize CDockingPaneBar::WindowSize() const
 }
 
 // Floating: the floating size. Docked: across the side when stretching,
-// else as long as the side's dock bar, with the docked thickness. (No 4
-// pixels more: they make up for borders of the class library's dock bars,
-// which ours do not have; the bar would reach 4 pixels past its dock bar
-// and lose the bottom of its page tabs.)
+// else 4 pixels longer than the side's dock bar (the dock bar lays such a
+// row out from 2 pixels before its start, so the bar's end margins reach
+// past both ends of the side), with the docked thickness.
 CSize CDockingPaneBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
 {
     if (IsFloating()) {
@@ -117,7 +118,7 @@ CSize CDockingPaneBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
         if (CWnd* parent = GetParent()) {
             parent->GetClientRect(&site);
         }
-        length = std::max<int>(horizontal ? site.Width() : site.Height(), kPaneBarMinimumSize);
+        length = std::max<int>((horizontal ? site.Width() : site.Height()) + kDockedOverhang, kPaneBarMinimumSize);
     }
     return horizontal ? CSize(length, m_horizontalSize.cy) : CSize(m_verticalSize.cx, length);
 }
@@ -161,6 +162,11 @@ CSize CDockingPaneBar::CalcDynamicLayout(int length, DWORD mode)
         ::GetCursorPos(&cursor);
         CRect frame;
         floatingFrame->GetWindowRect(&frame);
+        CRect inside;
+        floatingFrame->GetClientRect(&inside);
+        floatingFrame->ClientToScreen(&inside);
+        m_floatingMetrics.edges = CRect(inside.left - frame.left, inside.top - frame.top, frame.right - inside.right,
+                                        frame.bottom - inside.bottom);
         const FloatingCornerSize sized =
             SizeByFloatingCorner(m_nFloatSizingHit, CPoint(cursor.x, cursor.y), frame, m_floatingSize, m_floatingMetrics);
         m_floatingSize = sized.floating;

@@ -110,7 +110,7 @@ private:
     CWnd* m_lastDockBar = nullptr;
     // The side the last docked layout was made for.
     PaneBarSide m_layoutSide = PaneBarSide::Floating;
-    // Read when the bar is made.
-    FloatingFrameMetrics m_floatingMetrics{::GetSystemMetrics(SM_CXMIN), ::GetSystemMetrics(SM_CYMIN),
-                                           ::GetSystemMetrics(SM_CYSMCAPTION)};
+    // The smallest frame is read when the bar is made; the frame's edges
+    // each time it is sized.
+    FloatingFrameMetrics m_floatingMetrics{::GetSystemMetrics(SM_CXMIN), ::GetSystemMetrics(SM_CYMIN), CRect()};
 };

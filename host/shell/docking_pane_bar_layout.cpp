@@ -152,18 +152,21 @@ FloatingCornerSize SizeByFloatingCorner(LRESULT corner, CPoint cursor, const CRe
     if (!left && !top && corner != HTBOTTOMRIGHT) {
         return sized;
     }
+    // The dragged sides follow the cursor, no nearer the far sides than the
+    // smallest frame; the bar is what lies inside the frame's edges.
+    const int across = metrics.edges.left + metrics.edges.right;
+    const int down = metrics.edges.top + metrics.edges.bottom;
     if (left) {
-        sized.floating.cx = std::max<int>(frame.right - cursor.x, metrics.minWidth) - 3;
-        sized.frameDrag.left = std::min<int>(cursor.x, frame.right - metrics.minWidth) - 1;
+        sized.frameDrag.left = std::min<int>(cursor.x, frame.right - metrics.minWidth);
+        sized.floating.cx = frame.right - sized.frameDrag.left - across;
     } else {
-        const int width = cursor.x - frame.left;
-        sized.floating.cx = width > metrics.minWidth ? width : metrics.minWidth;
+        sized.floating.cx = std::max<int>(cursor.x, frame.left + metrics.minWidth) - frame.left - across;
     }
     if (top) {
-        sized.floating.cy = std::max<int>(frame.bottom - metrics.captionHeight - cursor.y, metrics.minHeight) - 1;
-        sized.frameDrag.top = std::min<int>(cursor.y, frame.bottom - metrics.captionHeight - metrics.minHeight) - 3;
+        sized.frameDrag.top = std::min<int>(cursor.y, frame.bottom - metrics.minHeight);
+        sized.floating.cy = frame.bottom - sized.frameDrag.top - down;
     } else {
-        sized.floating.cy = std::max<int>(cursor.y - frame.top - metrics.captionHeight, metrics.minHeight);
+        sized.floating.cy = std::max<int>(cursor.y, frame.top + metrics.minHeight) - frame.top - down;
     }
     return sized;
 }

@@ -51,11 +51,14 @@ int SizingDelta(PaneBarSide side, CPoint trackerCentre, CPoint start);
 int SizedThickness(int thickness, int delta, int frameExtent);
 
 // Sizing a floating bar's frame by a corner: the system's smallest frame
-// (SM_CXMIN, SM_CYMIN) and the small caption's height (SM_CYSMCAPTION).
+// (SM_CXMIN, SM_CYMIN) and the frame's own edges round the bar (its
+// borders, and its caption at the top), taken from the frame itself so
+// that the frame wrapped round the new size puts the dragged corner at the
+// cursor and leaves the far sides where they were.
 struct FloatingFrameMetrics {
     int minWidth = 0;
     int minHeight = 0;
-    int captionHeight = 0;
+    CRect edges; // left, top (caption included), right and bottom thickness
 };
 struct FloatingCornerSize {
     CSize floating;  // the bar's new floating size

@@ -9,6 +9,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/framework/dialog.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/process.h"
@@ -261,13 +262,7 @@ BOOL RunPrintDialog(CWnd* owner, PrintDestination& destination)
 std::vector<uint32_t> RenderPrintPage(const PrintPageSetup& setup, const PrintPageDrawer& draw)
 {
     const SIZE page = PrintPagePixels(setup, kPrintDotsPerInch);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = page.cx;
-    info.bmiHeader.biHeight = -page.cy; // rows top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(page.cx, page.cy);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap == nullptr || bits == nullptr) {

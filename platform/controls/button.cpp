@@ -12,8 +12,7 @@ struct ButtonState {
     bool focused = false;
     bool spaceDown = false; // the space bar pressed the button
     HFONT font = nullptr;
-    HBITMAP bitmap = nullptr;
-    HICON icon = nullptr;
+    ControlImages images;
 };
 
 DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
@@ -80,19 +79,19 @@ void DrawLabel(HWND hwnd, ButtonState* s, HDC dc, RECT box, UINT defaultAlign)
 {
     const DWORD style = StyleOf(hwnd);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    if ((style & BS_BITMAP) != 0 && s->bitmap != nullptr) {
+    if ((style & BS_BITMAP) != 0 && s->images.bitmap != nullptr) {
         BITMAP bm{};
-        GetObjectA(s->bitmap, sizeof(bm), &bm);
+        GetObjectA(s->images.bitmap, sizeof(bm), &bm);
         const int x = box.left + (Width(box) - bm.bmWidth) / 2;
         const int y = box.top + (Height(box) - bm.bmHeight) / 2;
-        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->bitmap), 0, x, y, bm.bmWidth, bm.bmHeight,
+        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->images.bitmap), 0, x, y, bm.bmWidth, bm.bmHeight,
                    DST_BITMAP | (enabled ? DSS_NORMAL : DSS_DISABLED));
         return;
     }
-    if ((style & BS_ICON) != 0 && s->icon != nullptr) {
+    if ((style & BS_ICON) != 0 && s->images.icon != nullptr) {
         const int cx = GetSystemMetrics(SM_CXICON);
         const int cy = GetSystemMetrics(SM_CYICON);
-        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->icon), 0, box.left + (Width(box) - cx) / 2,
+        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->images.icon), 0, box.left + (Width(box) - cx) / 2,
                    box.top + (Height(box) - cy) / 2, cx, cy, DST_ICON | (enabled ? DSS_NORMAL : DSS_DISABLED));
         return;
     }
@@ -322,6 +321,9 @@ LRESULT HandleButton(HWND hwnd, ButtonState& state, UINT msg, WPARAM wParam, LPA
     if (msg == WM_NCCREATE) {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
+    if (const std::optional<LRESULT> answer = HandleTextAndFont(hwnd, s->font, msg, wParam, lParam)) {
+        return *answer;
+    }
     const DWORD type = TypeOf(hwnd);
     switch (msg) {
     case WM_NCDESTROY:
@@ -336,18 +338,6 @@ LRESULT HandleButton(HWND hwnd, ButtonState& state, UINT msg, WPARAM wParam, LPA
     case WM_PAINT:
     case WM_PRINTCLIENT:
         return PaintWith(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0) {
-            InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-        const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETDLGCODE:
         if (type == BS_GROUPBOX) {
@@ -480,27 +470,14 @@ LRESULT HandleButton(HWND hwnd, ButtonState& state, UINT msg, WPARAM wParam, LPA
         }
         return 0;
     }
-    case BM_GETIMAGE:
-        if (wParam == IMAGE_BITMAP) {
-            return reinterpret_cast<LRESULT>(s->bitmap);
-        }
-        if (wParam == IMAGE_ICON) {
-            return reinterpret_cast<LRESULT>(s->icon);
-        }
-        return 0;
+    case BM_GETIMAGE: return ImageOf(s->images, wParam);
     case BM_SETIMAGE: {
-        LRESULT previous = 0;
-        if (wParam == IMAGE_BITMAP) {
-            previous = reinterpret_cast<LRESULT>(s->bitmap);
-            s->bitmap = reinterpret_cast<HBITMAP>(lParam);
-        } else if (wParam == IMAGE_ICON) {
-            previous = reinterpret_cast<LRESULT>(s->icon);
-            s->icon = reinterpret_cast<HICON>(lParam);
-        } else {
+        const std::optional<LRESULT> previous = ReplaceImage(s->images, wParam, lParam);
+        if (!previous) {
             return 0;
         }
         InvalidateRect(hwnd, nullptr, TRUE);
-        return previous;
+        return *previous;
     }
     default: break;
     }

@@ -1,6 +1,8 @@
 // Notifications, colours, fonts and drawing helpers shared by the controls.
 #include "platform/controls/control_support.h"
 
+#include <cctype>
+
 namespace nuvex::controls {
 
 HWND NotifyTarget(HWND hwnd)
@@ -74,6 +76,19 @@ FontMetrics MeasureFont(HFONT font)
     return m;
 }
 
+int CompareNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 int TextWidth(HFONT font, const char* text, int length)
 {
     if (length <= 0) {
@@ -113,6 +128,49 @@ void Repaint(HWND hwnd)
 {
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
+}
+
+std::optional<LRESULT> HandleTextAndFont(HWND hwnd, HFONT& font, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SETFONT:
+        font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0) {
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
+    case WM_SETTEXT: {
+        const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
+    default: return std::nullopt;
+    }
+}
+
+LRESULT ImageOf(const ControlImages& images, WPARAM kind)
+{
+    if (kind == IMAGE_BITMAP) {
+        return reinterpret_cast<LRESULT>(images.bitmap);
+    }
+    if (kind == IMAGE_ICON) {
+        return reinterpret_cast<LRESULT>(images.icon);
+    }
+    return 0;
+}
+
+std::optional<LRESULT> ReplaceImage(ControlImages& images, WPARAM kind, LPARAM image)
+{
+    const LRESULT previous = ImageOf(images, kind);
+    if (kind == IMAGE_BITMAP) {
+        images.bitmap = reinterpret_cast<HBITMAP>(image);
+    } else if (kind == IMAGE_ICON) {
+        images.icon = reinterpret_cast<HICON>(image);
+    } else {
+        return std::nullopt;
+    }
+    return previous;
 }
 
 } // namespace nuvex::controls

@@ -128,6 +128,11 @@ struct FontMetrics {
     int ascent = 10;
 };
 FontMetrics MeasureFont(HFONT font);
+// Orders two item texts as the list and tree controls sort and search them:
+// letter by letter with case folded, a text before the longer ones it
+// starts; <0, 0 or >0.
+int CompareNoCase(const std::string& a, const std::string& b);
+
 // Width of `text` in `font` on a screen DC.
 int TextWidth(HFONT font, const char* text, int length);
 
@@ -168,6 +173,24 @@ void SendDrawItem(HWND hwnd, UINT controlType, UINT item, UINT action, UINT stat
 
 // Redraws the whole control now (invalidate and update).
 void Repaint(HWND hwnd);
+
+// WM_SETFONT, WM_GETFONT and WM_SETTEXT of a control that draws its own
+// text in `font`: the font is kept (the control redrawn when the message
+// asks), the text set and the control redrawn. No answer for any other
+// message.
+std::optional<LRESULT> HandleTextAndFont(HWND hwnd, HFONT& font, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The bitmap and icon a button or static shows.
+struct ControlImages {
+    HBITMAP bitmap = nullptr;
+    HICON icon = nullptr;
+};
+// The answer to BM_GETIMAGE/STM_GETIMAGE: the image of `kind` (IMAGE_BITMAP
+// or IMAGE_ICON), 0 for any other kind.
+LRESULT ImageOf(const ControlImages& images, WPARAM kind);
+// BM_SETIMAGE/STM_SETIMAGE: puts `image` in the place of `kind` and answers
+// the image it replaces; no answer (and nothing changed) for any other kind.
+std::optional<LRESULT> ReplaceImage(ControlImages& images, WPARAM kind, LPARAM image);
 
 // Class registration: each control's file offers one of these; the window
 // system runs them all for every fresh instance.

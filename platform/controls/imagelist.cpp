@@ -10,6 +10,7 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/gdi/dc_guards.h"
+#include "platform/gdi/dib.h"
 
 struct HIMAGELIST__ {
     int cx = 0;
@@ -165,13 +166,7 @@ bool DrawImage(HIMAGELIST__* list, int index, HDC dc, int x, int y, int dx, int 
     if (foreground == CLR_DEFAULT || foreground == CLR_NONE) {
         foreground = GetSysColor(COLOR_HIGHLIGHT);
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dib == nullptr || bits == nullptr) {

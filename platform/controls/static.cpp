@@ -7,8 +7,7 @@ namespace {
 
 struct StaticState {
     HFONT font = nullptr;
-    HBITMAP bitmap = nullptr;
-    HICON icon = nullptr;
+    ControlImages images;
 };
 
 DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & SS_TYPEMASK; }
@@ -34,13 +33,13 @@ SIZE IconSize(HICON icon)
 
 SIZE ImageSize(HWND hwnd, StaticState* s)
 {
-    if (TypeOf(hwnd) == SS_BITMAP && s->bitmap != nullptr) {
+    if (TypeOf(hwnd) == SS_BITMAP && s->images.bitmap != nullptr) {
         BITMAP bm{};
-        GetObjectA(s->bitmap, sizeof(bm), &bm);
+        GetObjectA(s->images.bitmap, sizeof(bm), &bm);
         return {bm.bmWidth, bm.bmHeight};
     }
-    if (TypeOf(hwnd) == SS_ICON && s->icon != nullptr) {
-        return IconSize(s->icon);
+    if (TypeOf(hwnd) == SS_ICON && s->images.icon != nullptr) {
+        return IconSize(s->images.icon);
     }
     return {0, 0};
 }
@@ -115,12 +114,12 @@ void Paint(HWND hwnd, StaticState* s, HDC dc)
             x += (Width(rc) - size.cx) / 2;
             y += (Height(rc) - size.cy) / 2;
         }
-        if (type == SS_BITMAP && s->bitmap != nullptr) {
+        if (type == SS_BITMAP && s->images.bitmap != nullptr) {
             const MemoryDC memory(dc);
-            const SelectedObject bitmap(memory.Get(), s->bitmap);
+            const SelectedObject bitmap(memory.Get(), s->images.bitmap);
             BitBlt(dc, x, y, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
-        } else if (type == SS_ICON && s->icon != nullptr) {
-            DrawIconEx(dc, x, y, s->icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+        } else if (type == SS_ICON && s->images.icon != nullptr) {
+            DrawIconEx(dc, x, y, s->images.icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
         }
         return;
     }
@@ -142,6 +141,9 @@ LRESULT HandleStatic(HWND hwnd, StaticState& state, UINT msg, WPARAM wParam, LPA
     if (msg == WM_NCCREATE) {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
+    if (const std::optional<LRESULT> answer = HandleTextAndFont(hwnd, s->font, msg, wParam, lParam)) {
+        return *answer;
+    }
     const DWORD type = TypeOf(hwnd);
     switch (msg) {
     case WM_NCDESTROY:
@@ -156,18 +158,6 @@ LRESULT HandleStatic(HWND hwnd, StaticState& state, UINT msg, WPARAM wParam, LPA
     case WM_PAINT:
     case WM_PRINTCLIENT:
         return PaintWith(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0) {
-            InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-        const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         if ((StyleOf(hwnd) & SS_NOTIFY) != 0) {
@@ -185,39 +175,28 @@ LRESULT HandleStatic(HWND hwnd, StaticState& state, UINT msg, WPARAM wParam, LPA
             NotifyCommand(hwnd, STN_DBLCLK);
         }
         return 0;
-    case STM_GETICON: return reinterpret_cast<LRESULT>(s->icon);
+    case STM_GETICON: return reinterpret_cast<LRESULT>(s->images.icon);
     case STM_SETICON: {
         if (type != SS_ICON) {
             return 0;
         }
-        const auto previous = reinterpret_cast<LRESULT>(s->icon);
-        s->icon = reinterpret_cast<HICON>(wParam);
+        const auto previous = reinterpret_cast<LRESULT>(s->images.icon);
+        s->images.icon = reinterpret_cast<HICON>(wParam);
         FitToImage(hwnd, s);
         InvalidateRect(hwnd, nullptr, TRUE);
         return previous;
     }
-    case STM_GETIMAGE:
-        if (wParam == IMAGE_BITMAP) {
-            return reinterpret_cast<LRESULT>(s->bitmap);
-        }
-        if (wParam == IMAGE_ICON) {
-            return reinterpret_cast<LRESULT>(s->icon);
-        }
-        return 0;
+    case STM_GETIMAGE: return ImageOf(s->images, wParam);
     case STM_SETIMAGE: {
-        LRESULT previous = 0;
-        if (wParam == IMAGE_BITMAP && type == SS_BITMAP) {
-            previous = reinterpret_cast<LRESULT>(s->bitmap);
-            s->bitmap = reinterpret_cast<HBITMAP>(lParam);
-        } else if (wParam == IMAGE_ICON && type == SS_ICON) {
-            previous = reinterpret_cast<LRESULT>(s->icon);
-            s->icon = reinterpret_cast<HICON>(lParam);
-        } else {
+        // A bitmap static takes only bitmaps, an icon static only icons.
+        const WPARAM takes = type == SS_BITMAP ? IMAGE_BITMAP : type == SS_ICON ? IMAGE_ICON : WPARAM(-1);
+        if (wParam != takes) {
             return 0;
         }
+        const std::optional<LRESULT> previous = ReplaceImage(s->images, wParam, lParam);
         FitToImage(hwnd, s);
         InvalidateRect(hwnd, nullptr, TRUE);
-        return previous;
+        return previous.value_or(0);
     }
     default: break;
     }

@@ -398,15 +398,7 @@ LRESULT HandleBar(HWND hwnd, StatusBar& bar, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDBLCLK: NotifyMouse(hwnd, bar, NM_DBLCLK, lParam); return 0;
     case WM_RBUTTONUP: NotifyMouse(hwnd, bar, NM_RCLICK, lParam); return 0;
     case WM_ERASEBKGND: return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc != nullptr) {
-            Paint(hwnd, bar, dc);
-        }
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintWith(hwnd, wParam, [&](HDC dc) { Paint(hwnd, bar, dc); });
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }

@@ -355,19 +355,6 @@ bool DeleteItem(HWND hwnd, Tree& tree, HTREEITEM handle)
     return true;
 }
 
-int CompareNoCase(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool ApplyItem(Tree& tree, Item& item, const TVITEMA& in)
 {
     if ((in.mask & TVIF_TEXT) != 0) {

@@ -1,7 +1,9 @@
-// Dock bars, floating frames, moving bars between them, and the bar layout
-// saved in the profile.
+// Dock bars along a frame's sides and the frame operations that dock, float,
+// show and drop bars. The floating frames are in docking_floating.cpp, the
+// bar layout saved in the profile in docking_state.cpp.
 #include "platform/framework/docking.h"
 
+#include "platform/framework/docking_sites.h"
 #include "platform/framework/framewnd.h"
 #include "platform/gdi/dc_guards.h"
 
@@ -9,17 +11,16 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
-IMPLEMENT_DYNAMIC(CMiniFrameWnd, CWnd)
-IMPLEMENT_DYNAMIC(CMiniDockFrameWnd, CMiniFrameWnd)
-IMPLEMENT_DYNAMIC(CDockState, CObject)
 
 namespace {
 
 constexpr UINT kPaneFirst = 0xE900; // the frame's client pane
 constexpr int kDockZone = 32;       // how near a side a dropped bar docks (pixels)
-constexpr int kDragOutline = 3;     // the thickness of a dragged frame's outline
+constexpr int kRowOverlap = 2;      // how far a bar may reach past each end of its side
 
 struct SideInfo {
     UINT id;
@@ -40,7 +41,9 @@ std::unordered_map<HWND, std::vector<CControlBar*>>& SiteBars()
     return bars;
 }
 
-void Remember(CWnd* frame, CControlBar* bar)
+} // namespace
+
+void RememberDockedBar(CWnd* frame, CControlBar* bar)
 {
     auto& bars = SiteBars()[frame->GetSafeHwnd()];
     if (std::find(bars.begin(), bars.end(), bar) == bars.end()) {
@@ -49,42 +52,7 @@ void Remember(CWnd* frame, CControlBar* bar)
     bar->m_pDockSite = frame;
 }
 
-
-// Where the profile lives.
-struct ProfileKey {
-    HKEY root = HKEY_CURRENT_USER;
-    std::string subKey = "Software\\Nuvex\\Workbench";
-};
-ProfileKey& Profile()
-{
-    static ProfileKey key;
-    return key;
-}
-
-std::string SectionKey(LPCSTR profileName, const char* part)
-{
-    return Profile().subKey + "\\" + profileName + "-" + part;
-}
-
-bool WriteInt(HKEY key, const char* name, int value)
-{
-    const auto data = static_cast<DWORD>(value);
-    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data)) ==
-           ERROR_SUCCESS;
-}
-
-bool ReadInt(HKEY key, const char* name, int* value)
-{
-    DWORD type = 0;
-    DWORD data = 0;
-    DWORD size = sizeof(data);
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof(data)) {
-        return false;
-    }
-    *value = static_cast<int>(data);
-    return true;
-}
+namespace {
 
 CMiniDockFrameWnd* FloatingFrameOf(CControlBar* bar)
 {
@@ -244,16 +212,30 @@ CSize CDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
 void CDockBar::LayoutBars()
 {
     const BOOL horizontal = IsHorizontal();
+    CRect side;
+    GetClientRect(&side);
+    const int sideLength = horizontal ? side.Width() : side.Height();
     int offset = 0;
     for (const auto& row : m_rows) {
-        int rowThickness = 0;
-        int along = 0;
+        std::vector<std::pair<CControlBar*, CSize>> shown;
+        int rowLength = 0;
         for (CControlBar* bar : row) {
             if ((bar->GetStyle() & WS_VISIBLE) == 0) {
                 continue;
             }
             const CSize size = IsFloatingDockBar() ? bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH)
                                                    : bar->CalcFixedLayout(FALSE, horizontal);
+            shown.emplace_back(bar, size);
+            rowLength += horizontal ? size.cx : size.cy;
+        }
+        // A docked row a few pixels longer than the side (at most
+        // 2 * kRowOverlap) begins before it by half the excess: a bar that
+        // asks for that overlap hides its end margins past both ends.
+        // Stretched rows (far longer) and shorter ones begin at the start.
+        const int excess = rowLength - sideLength;
+        int along = !IsFloatingDockBar() && excess > 0 && excess <= 2 * kRowOverlap ? -(excess / 2) : 0;
+        int rowThickness = 0;
+        for (const auto& [bar, size] : shown) {
             if (horizontal) {
                 ::MoveWindow(bar->GetSafeHwnd(), along, offset, size.cx, size.cy, TRUE);
                 along += size.cx;
@@ -286,267 +268,6 @@ LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return CControlBar::WindowProc(message, wParam, lParam);
 }
-
-// CMiniFrameWnd, CMiniDockFrameWnd --------------------------------------------------------
-
-BOOL CMiniFrameWnd::Create(LPCSTR title, DWORD style, const RECT& rect, CWnd* owner)
-{
-    return CWnd::CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(CS_DBLCLKS), title, style | WS_POPUP, rect.left,
-                          rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                          owner != nullptr ? owner->GetSafeHwnd() : nullptr, nullptr);
-}
-
-BOOL CMiniDockFrameWnd::Create(CWnd* dockSite, DWORD barStyle)
-{
-    (void)barStyle;
-    m_pDockSite = dockSite;
-    if (!CMiniFrameWnd::Create(nullptr, WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | MFS_THICKFRAME | MFS_4THICKFRAME,
-                               CRect(0, 0, 100, 50), dockSite)) {
-        return FALSE;
-    }
-    if (!m_wndDockBar.Create(this, CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT)) {
-        return FALSE;
-    }
-    // The floating bars' commands go where they went while docked.
-    m_wndDockBar.SetOwner(dockSite);
-    return TRUE;
-}
-
-std::vector<CControlBar*> CMiniDockFrameWnd::Bars() const
-{
-    std::vector<CControlBar*> bars;
-    for (CControlBar* bar : AfxDockedBars(m_pDockSite)) {
-        if (bar->m_pDockBar == &m_wndDockBar) {
-            bars.push_back(bar);
-        }
-    }
-    return bars;
-}
-
-void CMiniDockFrameWnd::EndDrag(bool drop)
-{
-    if (!m_dragging) {
-        return;
-    }
-    m_dragging = false;
-    AfxDrawDragTracker(m_pDockSite, m_dragOutline, kDragOutline);
-    if (::GetCapture() == m_hWnd) {
-        ReleaseCapture();
-    }
-    if (!drop) {
-        return;
-    }
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    const CPoint dropPoint(cursor.x, cursor.y);
-    CWnd* site = m_pDockSite;
-    // The frame may go away once its last bar docks: nothing of it is used
-    // after the first drop.
-    const std::vector<CControlBar*> bars = Bars();
-    CRect frame;
-    GetWindowRect(&frame);
-    for (CControlBar* bar : bars) {
-        // A bar that stays afloat puts the frame where the drag took it:
-        // the drop moves the bar's top-left, which sits inside the frame.
-        CRect barRect;
-        bar->GetWindowRect(&barRect);
-        const CPoint start(m_dragStart.x + barRect.left - frame.left, m_dragStart.y + barRect.top - frame.top);
-        AfxDropControlBar(site, bar, dropPoint, start);
-    }
-}
-
-LRESULT CMiniDockFrameWnd::CornerAt(CPoint screen) const
-{
-    // The corners take this many pixels of each side.
-    constexpr int kCorner = 8;
-    CRect frame;
-    GetWindowRect(&frame);
-    if (!frame.PtInRect(screen)) {
-        return HTNOWHERE;
-    }
-    const bool left = screen.x < frame.left + kCorner;
-    const bool right = screen.x >= frame.right - kCorner;
-    const bool top = screen.y < frame.top + kCorner;
-    const bool bottom = screen.y >= frame.bottom - kCorner;
-    if (top && left) {
-        return HTTOPLEFT;
-    }
-    if (top && right) {
-        return HTTOPRIGHT;
-    }
-    if (bottom && left) {
-        return HTBOTTOMLEFT;
-    }
-    if (bottom && right) {
-        return HTBOTTOMRIGHT;
-    }
-    return HTNOWHERE;
-}
-
-void CMiniDockFrameWnd::SizeByCorner()
-{
-    CRect frame;
-    GetWindowRect(&frame);
-    CRect sized = frame;
-    for (CControlBar* bar : Bars()) {
-        if ((bar->GetBarStyle() & CBRS_SIZE_DYNAMIC) == 0) {
-            continue;
-        }
-        bar->m_nFloatSizingHit = m_cornerSizing;
-        bar->m_rectFloatSizing = frame;
-        bar->CalcDynamicLayout(0, LM_HORZ);
-        sized = bar->m_rectFloatSizing;
-    }
-    // The frame's top-left follows a top or left corner; RecalcLayout then
-    // sizes it round its bars.
-    if (sized.TopLeft() != frame.TopLeft()) {
-        SetWindowPos(nullptr, sized.left, sized.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    RecalcLayout();
-}
-
-void CMiniDockFrameWnd::EndCornerSizing()
-{
-    if (m_cornerSizing == 0) {
-        return;
-    }
-    m_cornerSizing = 0;
-    for (CControlBar* bar : Bars()) {
-        bar->m_nFloatSizingHit = 0;
-    }
-    if (::GetCapture() == m_hWnd) {
-        ReleaseCapture();
-    }
-}
-
-void CMiniDockFrameWnd::RecalcLayout()
-{
-    // The caption shows the title of the first bar that floats here.
-    const std::vector<CControlBar*> bars = Bars();
-    if (!bars.empty()) {
-        CString title;
-        bars.front()->GetWindowText(title);
-        CString current;
-        GetWindowText(current);
-        if (current != title) {
-            SetWindowText(title);
-        }
-    }
-    const CSize size = m_wndDockBar.CalcFixedLayout(FALSE, TRUE);
-    CRect outer(0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1));
-    ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
-    SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CRect client;
-    GetClientRect(&client);
-    m_wndDockBar.MoveWindow(&client);
-    m_wndDockBar.LayoutBars();
-}
-
-LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CLOSE: {
-        // Closing hides the bars; the frame stays for them.
-        for (CControlBar* bar : AfxDockedBars(m_pDockSite)) {
-            if (bar->m_pDockBar == &m_wndDockBar) {
-                bar->ShowWindow(SW_HIDE);
-            }
-        }
-        ShowWindow(SW_HIDE);
-        return 0;
-    }
-    case WM_NCHITTEST: {
-        const LRESULT corner = CornerAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        if (corner != HTNOWHERE && (GetStyle() & (MFS_THICKFRAME | MFS_4THICKFRAME)) != 0) {
-            return corner;
-        }
-        break;
-    }
-    case WM_NCLBUTTONDOWN:
-        if ((wParam == static_cast<WPARAM>(HTTOPLEFT) || wParam == static_cast<WPARAM>(HTTOPRIGHT) ||
-             wParam == static_cast<WPARAM>(HTBOTTOMLEFT) || wParam == static_cast<WPARAM>(HTBOTTOMRIGHT)) &&
-            m_pDockSite != nullptr) {
-            m_cornerSizing = static_cast<int>(wParam);
-            m_sizingCursor = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            SetCapture();
-            return 0;
-        }
-        if (wParam == static_cast<WPARAM>(HTCAPTION) && m_pDockSite != nullptr) {
-            m_dragging = true;
-            m_dragStart = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            GetWindowRect(&m_dragOutline);
-            SetCapture();
-            AfxDrawDragTracker(m_pDockSite, m_dragOutline, kDragOutline);
-            return 0;
-        }
-        break;
-    case WM_MOUSEMOVE:
-        if (m_cornerSizing != 0) {
-            // Sizing the frame moves it under the cursor, which sends a
-            // mouse move of its own: only a cursor that moved sizes again.
-            POINT cursor{};
-            ::GetCursorPos(&cursor);
-            if (cursor.x != m_sizingCursor.x || cursor.y != m_sizingCursor.y) {
-                m_sizingCursor = CPoint(cursor.x, cursor.y);
-                SizeByCorner();
-            }
-            return 0;
-        }
-        if (m_dragging) {
-            POINT cursor{};
-            ::GetCursorPos(&cursor);
-            CRect moved;
-            GetWindowRect(&moved);
-            moved.OffsetRect(cursor.x - m_dragStart.x, cursor.y - m_dragStart.y);
-            if (moved != m_dragOutline) {
-                AfxDrawDragTracker(m_pDockSite, m_dragOutline, kDragOutline);
-                m_dragOutline = moved;
-                AfxDrawDragTracker(m_pDockSite, m_dragOutline, kDragOutline);
-            }
-            return 0;
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (m_cornerSizing != 0) {
-            SizeByCorner();
-            EndCornerSizing();
-            return 0;
-        }
-        if (m_dragging) {
-            EndDrag(true);
-            return 0;
-        }
-        break;
-    case WM_CAPTURECHANGED:
-        if (m_cornerSizing != 0 && reinterpret_cast<HWND>(lParam) != m_hWnd) {
-            EndCornerSizing();
-        }
-        if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) {
-            EndDrag(false);
-        }
-        break;
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam == static_cast<WPARAM>(HTCAPTION)) {
-            // A double click on the caption puts the bars back where they were docked.
-            CWnd* site = m_pDockSite;
-            std::vector<CControlBar*> bars;
-            for (CControlBar* bar : AfxDockedBars(site)) {
-                if (bar->m_pDockBar == &m_wndDockBar) {
-                    bars.push_back(bar);
-                }
-            }
-            for (CControlBar* bar : bars) {
-                AfxDockControlBar(site, bar, bar->m_uMRUDockID);
-            }
-            return 0;
-        }
-        break;
-    default: break;
-    }
-    return CMiniFrameWnd::WindowProc(message, wParam, lParam);
-}
-
-void CMiniDockFrameWnd::PostNcDestroy() { delete this; }
 
 // Frame operations ------------------------------------------------------------------------
 
@@ -640,7 +361,7 @@ BOOL AfxDockControlBar(CWnd* frame, CControlBar* bar, UINT dockBarId, LPCRECT re
     if (dock == nullptr) {
         return FALSE;
     }
-    Remember(frame, bar);
+    RememberDockedBar(frame, bar);
     (void)rect; // bars dock in a new row at the side's far edge
     int row = -1;
     dock->DockControlBar(bar, row);
@@ -654,7 +375,7 @@ BOOL AfxFloatControlBar(CWnd* frame, CControlBar* bar, CPoint screen, DWORD styl
     if (frame == nullptr || bar == nullptr || bar->GetSafeHwnd() == nullptr) {
         return FALSE;
     }
-    Remember(frame, bar);
+    RememberDockedBar(frame, bar);
     CMiniDockFrameWnd* floating = FloatingFrameOf(bar);
     if (floating == nullptr) {
         floating = NewFloatingFrame(frame);
@@ -730,144 +451,4 @@ std::vector<CControlBar*> AfxDockedBars(CWnd* frame)
     }
     auto it = SiteBars().find(frame->GetSafeHwnd());
     return it == SiteBars().end() ? std::vector<CControlBar*>{} : it->second;
-}
-
-// Bar layout ---------------------------------------------------------------------------------
-
-void CDockState::SetProfileKey(HKEY root, LPCSTR subKey)
-{
-    Profile().root = root;
-    Profile().subKey = subKey != nullptr ? subKey : "";
-}
-
-BOOL CDockState::SaveState(LPCSTR profileName) const
-{
-    if (profileName == nullptr) {
-        return FALSE;
-    }
-    HKEY summary = nullptr;
-    if (RegCreateKeyA(Profile().root, SectionKey(profileName, "Summary").c_str(), &summary) != ERROR_SUCCESS) {
-        return FALSE;
-    }
-    bool written = WriteInt(summary, "Bars", static_cast<int>(m_arrBarInfo.size()));
-    RegCloseKey(summary);
-    for (size_t i = 0; i < m_arrBarInfo.size() && written; ++i) {
-        const CControlBarInfo& info = m_arrBarInfo[i];
-        HKEY key = nullptr;
-        const std::string part = "Bar" + std::to_string(i);
-        if (RegCreateKeyA(Profile().root, SectionKey(profileName, part.c_str()).c_str(), &key) != ERROR_SUCCESS) {
-            return FALSE;
-        }
-        written = WriteInt(key, "BarID", static_cast<int>(info.m_nBarID)) &&
-                  WriteInt(key, "Visible", info.m_bVisible ? 1 : 0) &&
-                  WriteInt(key, "Floating", info.m_bFloating ? 1 : 0) &&
-                  WriteInt(key, "DockBarID", static_cast<int>(info.m_uDockBarID)) &&
-                  WriteInt(key, "XPos", info.m_pointPos.x) && WriteInt(key, "YPos", info.m_pointPos.y) &&
-                  WriteInt(key, "Row", info.m_nRow) && WriteInt(key, "Column", info.m_nColumn);
-        RegCloseKey(key);
-    }
-    return written ? TRUE : FALSE;
-}
-
-BOOL CDockState::LoadState(LPCSTR profileName)
-{
-    if (profileName == nullptr) {
-        return FALSE;
-    }
-    HKEY summary = nullptr;
-    if (RegOpenKeyA(Profile().root, SectionKey(profileName, "Summary").c_str(), &summary) != ERROR_SUCCESS) {
-        return FALSE;
-    }
-    int count = 0;
-    const bool counted = ReadInt(summary, "Bars", &count);
-    RegCloseKey(summary);
-    // A damaged count is refused rather than trusted.
-    if (!counted || count < 0 || count > 1024) {
-        return FALSE;
-    }
-    std::vector<CControlBarInfo> loaded(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        HKEY key = nullptr;
-        const std::string part = "Bar" + std::to_string(i);
-        if (RegOpenKeyA(Profile().root, SectionKey(profileName, part.c_str()).c_str(), &key) != ERROR_SUCCESS) {
-            return FALSE;
-        }
-        CControlBarInfo& info = loaded[static_cast<size_t>(i)];
-        int id = 0;
-        int visible = 0;
-        int floating = 0;
-        int dock = 0;
-        const bool complete = ReadInt(key, "BarID", &id) && ReadInt(key, "Visible", &visible) &&
-                              ReadInt(key, "Floating", &floating) && ReadInt(key, "DockBarID", &dock) &&
-                              ReadInt(key, "XPos", &info.m_pointPos.x) && ReadInt(key, "YPos", &info.m_pointPos.y) &&
-                              ReadInt(key, "Row", &info.m_nRow) && ReadInt(key, "Column", &info.m_nColumn);
-        RegCloseKey(key);
-        if (!complete) {
-            return FALSE;
-        }
-        info.m_nBarID = static_cast<UINT>(id);
-        info.m_bVisible = visible != 0;
-        info.m_bFloating = floating != 0;
-        info.m_uDockBarID = static_cast<UINT>(dock);
-    }
-    m_arrBarInfo = std::move(loaded);
-    return TRUE;
-}
-
-void AfxGetDockState(CWnd* frame, CDockState& state)
-{
-    state.Clear();
-    for (CControlBar* bar : AfxDockedBars(frame)) {
-        CControlBarInfo info;
-        info.m_nBarID = static_cast<UINT>(bar->GetDlgCtrlID());
-        info.m_bVisible = (bar->GetStyle() & WS_VISIBLE) != 0 ? TRUE : FALSE;
-        if (CDockBar* dock = bar->m_pDockBar) {
-            info.m_uDockBarID = static_cast<UINT>(dock->GetDlgCtrlID());
-            info.m_bFloating = dock->IsFloatingDockBar() ? TRUE : FALSE;
-            dock->FindBar(bar, &info.m_nRow, &info.m_nColumn);
-            if (info.m_bFloating) {
-                CRect where;
-                dock->GetParent()->GetWindowRect(&where);
-                info.m_pointPos = CPoint(where.left, where.top);
-            }
-        }
-        state.m_arrBarInfo.push_back(info);
-    }
-}
-
-void AfxSetDockState(CWnd* frame, const CDockState& state)
-{
-    const std::vector<CControlBar*> bars = AfxDockedBars(frame);
-    auto barOf = [&](UINT id) -> CControlBar* {
-        for (CControlBar* bar : bars) {
-            if (static_cast<UINT>(bar->GetDlgCtrlID()) == id) {
-                return bar;
-            }
-        }
-        return nullptr;
-    };
-    // Rows and columns in order, so that each bar lands where it was.
-    std::vector<const CControlBarInfo*> order;
-    for (const CControlBarInfo& info : state.m_arrBarInfo) {
-        order.push_back(&info);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const CControlBarInfo* a, const CControlBarInfo* b) {
-        return a->m_nRow != b->m_nRow ? a->m_nRow < b->m_nRow : a->m_nColumn < b->m_nColumn;
-    });
-    for (const CControlBarInfo* info : order) {
-        CControlBar* bar = barOf(info->m_nBarID);
-        if (bar == nullptr) {
-            continue;
-        }
-        if (info->m_bFloating) {
-            AfxFloatControlBar(frame, bar, info->m_pointPos);
-        } else if (CDockBar* dock = AfxGetDockBar(frame, info->m_uDockBarID)) {
-            const int row = info->m_nRow;
-            const int column = info->m_nColumn;
-            Remember(frame, bar);
-            dock->DockControlBar(bar, row, column);
-        }
-        AfxShowControlBar(frame, bar, info->m_bVisible);
-    }
-    AfxRecalcBarLayout(frame);
 }

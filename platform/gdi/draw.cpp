@@ -475,17 +475,30 @@ DWORD GetRegionData(HRGN handle, DWORD size, RGNDATA* data)
     return needed;
 }
 
+namespace {
+
+// Fills every rectangle of `region` (logical coordinates) on `dc` with the
+// paint `paintFor(target)` makes; TRUE with nothing drawn while the DC has
+// no target.
+template <class PaintFor>
+BOOL FillRegionRects(Dc* dc, const Region& region, PaintFor paintFor)
+{
+    Target t;
+    if (!GetTarget(dc, t)) return TRUE;
+    const Paint paint = paintFor(t);
+    for (const RECT& rect : RegionToTarget(dc, region).Rects()) FillRectangle(t, rect, paint);
+    return TRUE;
+}
+
+} // namespace
+
 BOOL FillRgn(HDC handle, HRGN regionHandle, HBRUSH brushHandle)
 {
     Dc* dc = AsDc(handle);
     RegionObject* r = AsRegion(regionHandle);
     BrushRef brush;
     if (!dc || !r || !ResolveBrush(brushHandle, brush)) return FALSE;
-    Target t;
-    if (!GetTarget(dc, t)) return TRUE;
-    const Paint paint = BrushPaint(dc, t, brush.brush, R2_COPYPEN);
-    for (const RECT& rect : RegionToTarget(dc, r->region).Rects()) FillRectangle(t, rect, paint);
-    return TRUE;
+    return FillRegionRects(dc, r->region, [&](Target& t) { return BrushPaint(dc, t, brush.brush, R2_COPYPEN); });
 }
 
 BOOL PaintRgn(HDC handle, HRGN regionHandle)
@@ -493,11 +506,7 @@ BOOL PaintRgn(HDC handle, HRGN regionHandle)
     Dc* dc = AsDc(handle);
     RegionObject* r = AsRegion(regionHandle);
     if (!dc || !r) return FALSE;
-    Target t;
-    if (!GetTarget(dc, t)) return TRUE;
-    const Paint paint = BrushPaint(dc, t, nullptr, dc->state.rop2);
-    for (const RECT& rect : RegionToTarget(dc, r->region).Rects()) FillRectangle(t, rect, paint);
-    return TRUE;
+    return FillRegionRects(dc, r->region, [&](Target& t) { return BrushPaint(dc, t, nullptr, dc->state.rop2); });
 }
 
 BOOL InvertRgn(HDC handle, HRGN regionHandle)
@@ -505,11 +514,7 @@ BOOL InvertRgn(HDC handle, HRGN regionHandle)
     Dc* dc = AsDc(handle);
     RegionObject* r = AsRegion(regionHandle);
     if (!dc || !r) return FALSE;
-    Target t;
-    if (!GetTarget(dc, t)) return TRUE;
-    const Paint paint = SolidPaint(t, 0, R2_NOT);
-    for (const RECT& rect : RegionToTarget(dc, r->region).Rects()) FillRectangle(t, rect, paint);
-    return TRUE;
+    return FillRegionRects(dc, r->region, [&](Target& t) { return SolidPaint(t, 0, R2_NOT); });
 }
 
 BOOL FrameRgn(HDC handle, HRGN regionHandle, HBRUSH brushHandle, int width, int height)
@@ -528,9 +533,5 @@ BOOL FrameRgn(HDC handle, HRGN regionHandle, HBRUSH brushHandle, int width, int 
         eroded = Region::Combine(eroded, moved, RegionOp::And);
     }
     const Region frame = Region::Combine(region, eroded, RegionOp::Diff);
-    Target t;
-    if (!GetTarget(dc, t)) return TRUE;
-    const Paint paint = BrushPaint(dc, t, brush.brush, R2_COPYPEN);
-    for (const RECT& rect : RegionToTarget(dc, frame).Rects()) FillRectangle(t, rect, paint);
-    return TRUE;
+    return FillRegionRects(dc, frame, [&](Target& t) { return BrushPaint(dc, t, brush.brush, R2_COPYPEN); });
 }

@@ -19,6 +19,7 @@
 #include "addins/milling/core/strimo_ids.h"
 #include "icontrols.h"
 #include "ientity.h"
+#include "objectmodel/entity_defaults.h"
 
 // The job's interface: the entity operations. Its other members are plain
 // calls on CMillingJob.
@@ -33,7 +34,7 @@ struct NcProgramResult {
     std::string message; // why the program is incomplete
 };
 
-class CMillingJob final : public IMillingJob {
+class CMillingJob final : public CEntityBaseOperationsNotOffered<IMillingJob> {
 public:
     CMillingJob() = default;
     explicit CMillingJob(IHostDocument* document) : m_document(document) {}
@@ -63,29 +64,9 @@ public:
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID* factory, IID* iid) override;
     // IEntityBase: Draw draws the active operation's toolpaths and
     // GetExtents answers their box (S_FALSE, nothing written, while there
-    // is none), so that zoom all shows them; the rest is not implemented.
-    HRESULT STDMETHODCALLTYPE Reserved1(uint32_t, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved2(uint32_t) override { return E_NOTIMPL; }
+    // is none), so that zoom all shows them; the rest is not offered.
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override;
     HRESULT STDMETHODCALLTYPE GetExtents(IVector3* minimum, IVector3* maximum, uint32_t reserved) override;
-    HRESULT STDMETHODCALLTYPE Reserved3(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved4(void*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                        uint32_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE MoveGripPoint(uint32_t, IVector3*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetGripPoints(IPointList*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NearestPointToLine(ILine*, IVector3*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE HitTest(IPlane*, IPlane*, IPlane*, IPlane*, uint32_t, BOOL*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Tessellate(IPlane*, IPlane*, IPlane*, IPlane*, double, IPolylineSet**) override
-    {
-        return E_NOTIMPL;
-    }
 
     CMillingOperation* GetOperation(long index) const;
     long GetOperationCount() const { return static_cast<long>(m_operations.size()); }

@@ -172,7 +172,11 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     // further to the offset side: an offset keeps at least its distance from
     // the chain it was made from.
     ChainList results;
-    chain.Offset(distance, side, results, 1, kCornerAngleLimitDegrees, 0, tolerance);
+    OffsetOptions options;
+    options.side = OffsetOptions::SideOf(side);
+    options.corners = OffsetOptions::Corners::SharpWhereFlat;
+    options.cornerAngleDegrees = kCornerAngleLimitDegrees;
+    chain.Offset(distance, options, results);
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     ChainList closed;
     for (auto& r : results) {

@@ -1,5 +1,5 @@
 // CChainDistance: distances from points to a chain, nearest first through a
-// tree of boxes. Conventions: see offsetfilter.h.
+// tree of boxes. Conventions: see chaindistance.h.
 //
 // The tree's leaves hold a few consecutive segments of the chain, each
 // inner node two neighbouring nodes of the level below; every node holds
@@ -11,7 +11,7 @@
 // so neither is farther than any of them, and the tests on the segments
 // themselves are the same as a scan over all of them would make: the
 // answers do not depend on the tree.
-#include "addins/milling/geometry/offsetfilter.h"
+#include "addins/milling/geometry/chaindistance.h"
 
 #include <algorithm>
 #include <array>
@@ -400,6 +400,45 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
         out.clear();
     // What was kept before a nearer segment turned up may lie beyond the
     // reach of the least distance.
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const Near& near) { return near.distance > best + slack; }),
+              out.end());
+    return best;
+}
+
+double CChainDistance::DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
+                                               std::vector<Near>& out, const std::vector<int>& segments,
+                                               int from) const
+{
+    out.clear();
+    double best = std::numeric_limits<double>::infinity();
+    // As the search: the segments round `from` first, where a point that
+    // comes too near mostly meets its nearer segment.
+    constexpr int kAround = 6;
+    auto visit = [&](int k) {
+        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
+        if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
+            return false;
+        const CPoint2D q = NearestOnSegment(segment, p);
+        const double distance = (q - p).Length();
+        best = std::min(best, distance);
+        if (best < enough)
+            return true;
+        out.push_back({k, q, distance});
+        return false;
+    };
+    auto around = [&](int k) { return from >= 0 && k >= from - kAround && k <= from + kAround; };
+    bool nearer = false;
+    for (const int k : segments)
+        if (around(k) && visit(k)) {
+            nearer = true;
+            break;
+        }
+    if (!nearer)
+        for (const int k : segments)
+            if (!around(k) && visit(k))
+                break;
+    if (best < enough)
+        out.clear();
     out.erase(std::remove_if(out.begin(), out.end(), [&](const Near& near) { return near.distance > best + slack; }),
               out.end());
     return best;

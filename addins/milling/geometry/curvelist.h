@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "addins/milling/geometry/offsetstaging.h"
+#include "addins/milling/geometry/offsetoptions.h"
 #include "addins/milling/geometry/segment2d.h"
 #include "addins/milling/geometry/segmentindex.h"
 
@@ -177,6 +177,9 @@ public:
     int Offset(double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results, int useCornerLimit,
                double cornerAngleDegrees, int simplify, double simplifyTolerance,
                PairSearch search = PairSearch::Indexed, OffsetStaging staging = OffsetStaging::Staged) const;
+    // The same with named options; our own callers use this one.
+    int Offset(double distance, const OffsetOptions& options,
+               std::vector<std::unique_ptr<CCurveList>>& results) const;
 
     // Union, difference or intersection of two closed chains with current
     // clockwise flags; appends the outlines (with this chain's orientation)

@@ -5,26 +5,33 @@
 // direction of travel, side 0 to the left; lengths in drawing units; tolerant
 // tests compare with g_geometryTolerance.
 //
-// The driver runs these steps, each a method of COffsetBuilder
-// (offsetbuilder.h):
-//  1. BuildPieces: offset every segment and settle the joint at every
-//     vertex (round corner arcs on the outer side, sharp corners where the
-//     chain bends only slightly and the caller asks for them).
-//  2. AddCaps: half circles round the ends of an open chain
-//     (offsetpieces.cpp for steps 1 and 2).
-//  3. SearchCrossings: trim neighbouring pieces at inner corners, record
-//     every other crossing of two pieces, drop pieces that cross nothing and
-//     lie too near the chain (offsetcrossings.cpp).
-//  4. AssignLabels and the walks: decide, from the crossing records, which
-//     portions lie outside every loop, and collect them.
-//  5. Chain: join the collected portions into result lists (offsetwalk.cpp
-//     for steps 4 and 5).
-// CCurveList::Offset then checks the lists (offsetfilter.h) and, where the
-// walk went wrong, replaces them by the filtering offset. By default a
-// chain that turns back and forth a lot within the distance goes to the
-// filtering offset directly, in stages where that serves (offsetstaging.h).
+// The offset is a short driver over these steps:
+//  1. Staging (offsetstaging.cpp): a chain that turns back and forth a lot
+//     within the distance goes to the filtering offset directly, in stages
+//     where that serves; every other chain is offset in one go.
+//  2. The walk, COffsetBuilder (offsetbuilder.h), its own steps run by
+//     COffsetBuilder::Run below:
+//     a. BuildPieces: offset every segment and settle the joint at every
+//        vertex (round corner arcs on the outer side, sharp corners where
+//        the chain bends only slightly and the caller asks for them);
+//     b. AddCaps: half circles round the ends of an open chain
+//        (offsetpieces.cpp for a and b);
+//     c. SearchCrossings: trim neighbouring pieces at inner corners, record
+//        every other crossing of two pieces, drop pieces that cross nothing
+//        and lie too near the chain (offsetcrossings.cpp);
+//     d. AssignLabels and the walks: decide, from the crossing records,
+//        which portions lie outside every loop, and collect them;
+//     e. Chain: join the collected portions into lists (offsetwalk.cpp for
+//        d and e).
+//  3. The check (offsetcheck.cpp): a walk's result must be closed where the
+//     chain is and keep the distance everywhere.
+//  4. The filtering offset (offsetfilter.cpp, filteringoffset.h) replaces a
+//     result that fails the check.
+//  5. Finishing (offsetfinish.cpp): slivers as chords, simplifying, loops
+//     closed exactly.
 #include "addins/milling/geometry/offsetbuilder.h"
 #include "addins/milling/geometry/offsetfilter.h"
+#include "addins/milling/geometry/offsetstaging.h"
 
 namespace offsetwalk {
 
@@ -52,23 +59,34 @@ int COffsetBuilder::Run(std::vector<std::unique_ptr<CCurveList>>& results, int s
 
 } // namespace offsetwalk
 
-
 int CCurveList::Offset(double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
                        int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
                        PairSearch search, OffsetStaging staging) const
 {
-    if (segments.empty())
-        return 0;
-    if (staging == OffsetStaging::Staged)
-        return StagedOffset(*this, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
-                            simplifyTolerance, search);
-    return OneGoOffset(*this, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
-                       simplifyTolerance, search, nullptr);
+    OffsetOptions options;
+    options.side = OffsetOptions::SideOf(side);
+    options.corners = (useCornerLimit & 1) != 0 ? OffsetOptions::Corners::SharpWhereFlat
+                                                : OffsetOptions::Corners::Round;
+    options.cornerAngleDegrees = cornerAngleDegrees;
+    options.simplify = simplify != 0;
+    options.simplifyTolerance = simplifyTolerance;
+    options.staging = staging;
+    options.search = search;
+    return Offset(distance, options, results);
 }
 
-int OneGoOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
-                int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
-                PairSearch search, const CChainDistance* near)
+int CCurveList::Offset(double distance, const OffsetOptions& options,
+                       std::vector<std::unique_ptr<CCurveList>>& results) const
+{
+    if (segments.empty())
+        return 0;
+    if (options.staging == OffsetStaging::Staged)
+        return StagedOffset(*this, distance, options, results);
+    return OneGoOffset(*this, distance, options, results, nullptr);
+}
+
+int OneGoOffset(const CCurveList& chain, double distance, const OffsetOptions& options,
+                std::vector<std::unique_ptr<CCurveList>>& results, const CChainDistance* near)
 {
     if (chain.segments.empty())
         return 0;
@@ -77,12 +95,10 @@ int OneGoOffset(const CCurveList& chain, double distance, int side, std::vector<
         results.back()->clockwise = 0;
         return 1;
     }
-    if (distance < 0.0) {
-        distance = -distance;
-        side = side ? 0 : 1;
-    }
+    if (distance < 0.0)
+        return OneGoOffset(chain, -distance, options.Mirrored(), results, near);
     std::vector<std::unique_ptr<CCurveList>> lists;
-    offsetwalk::COffsetBuilder builder(chain, distance, side, useCornerLimit, cornerAngleDegrees, search);
+    offsetwalk::COffsetBuilder builder(chain, distance, options);
     int count = builder.Run(lists, 0, 0.0);
     // The walk over the crossing records can lose its way where the chain
     // collapses, touches itself or doubles back; its result must never hand
@@ -91,19 +107,10 @@ int OneGoOffset(const CCurveList& chain, double distance, int side, std::vector<
     // and an empty one, is replaced by the filtering offset.
     if (count == 0 || !OffsetResultIsSound(chain, distance, lists, near)) {
         lists.clear();
-        count = FilteredOffset(chain, distance, side, lists, 0, 0.0, search);
+        count = FilteredOffset(chain, distance, options.SideFlag(), lists, 0, 0.0, options.search);
     }
     // A corner arc where the chain bends only a little can be so short that
     // it reads as a full circle at the chaining tolerance.
-    ChordArcSlivers(lists);
-    if (simplify) {
-        CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
-        for (auto& list : lists)
-            list->Simplify(simplifyTolerance);
-    }
-    if (chain.IsClosed())
-        CloseJoinedLoops(lists);
-    for (auto& list : lists)
-        results.push_back(std::move(list));
+    FinishOffset(chain, options, true, lists, results);
     return count;
 }

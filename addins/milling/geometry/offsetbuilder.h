@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addins/milling/geometry/curvelist.h"
+#include "addins/milling/geometry/runboxtree.h"
 
 namespace offsetwalk {
 
@@ -48,14 +49,13 @@ struct Record {
 
 class COffsetBuilder {
 public:
-    COffsetBuilder(const CCurveList& chain, double distance, int side, int useCornerLimit, double cornerAngle,
-                   PairSearch search)
-        : m_chain(chain), m_d(distance), m_side(side), m_search(search)
+    COffsetBuilder(const CCurveList& chain, double distance, const OffsetOptions& options)
+        : m_chain(chain), m_d(distance), m_side(options.SideFlag()), m_search(options.search)
     {
         m_closed = chain.IsClosed() != 0;
-        m_useLimit = (useCornerLimit & 1) != 0 && !ExactlyEqual(cornerAngle, 0.0);
+        m_useLimit = options.SharpCorners();
         if (m_useLimit)
-            m_limit = CVector2D(cornerAngle * kPi / 180.0);
+            m_limit = CVector2D(options.cornerAngleDegrees * kPi / 180.0);
     }
 
     int Run(std::vector<std::unique_ptr<CCurveList>>& results, int simplify, double simplifyTolerance);
@@ -123,7 +123,8 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<Record> m_records;
     std::unique_ptr<CArcSegment2D> m_startCap;
-    std::unique_ptr<CSegmentGrid> m_grid;
+    // The pieces' boxes as the crossing search began, for its candidates.
+    std::unique_ptr<CRunBoxTree> m_boxes;
     std::vector<int> m_found;
     bool m_removedLast = false;
     mutable int m_firstAliveFrom = 0;

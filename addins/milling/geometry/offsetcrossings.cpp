@@ -209,10 +209,10 @@ void COffsetBuilder::Candidates(const SegmentBox& box, int before, std::vector<i
         return;
     }
     std::vector<int>& found = m_found;
-    m_grid->Query(box, found);
-    for (auto it = found.rbegin(); it != found.rend(); ++it)
-        if (*it < before && m_pieces[*it].alive)
-            out.push_back(*it);
+    m_boxes->EarlierOverlaps(box, before, found);
+    for (int j : found)
+        if (m_pieces[j].alive)
+            out.push_back(j);
 }
 
 // A closed chain's piece that crosses nothing: it is kept only when it
@@ -244,7 +244,7 @@ void COffsetBuilder::SearchCrossings()
         boxes.reserve(m_pieces.size());
         for (Piece& piece : m_pieces)
             boxes.push_back(IntersectionBox(*piece.segment, kClosedSegment));
-        m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+        m_boxes = std::make_unique<CRunBoxTree>(std::move(boxes));
     }
     std::vector<int> candidates;
     SegmentPoints points;
@@ -256,8 +256,9 @@ void COffsetBuilder::SearchCrossings()
         const bool wrapJoined = iLast && m_pieces[first].joint == 1;
         const int neighbour = PreviousAlive(i);
         bool crossed = false;
-        Candidates(m_search == PairSearch::Indexed ? IntersectionBox(Seg(i), kClosedSegment) : SegmentBox{}, i,
-                   candidates);
+        // No piece changes before its own turn (trimming changes the one
+        // before it): its box is the one the tree holds.
+        Candidates(m_search == PairSearch::Indexed ? m_boxes->Box(i) : SegmentBox{}, i, candidates);
         for (int j : candidates) {
             const bool jLater = j != first || wrapJoined;
             const SegmentFlags flagsI = m_pieces[i].joint ? kWithoutStart : kClosedSegment;

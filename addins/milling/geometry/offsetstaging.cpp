@@ -140,22 +140,17 @@ std::vector<double> OffsetStages(const CCurveList& chain, double distance)
     return PlanStages(chain, distance, near).steps;
 }
 
-int StagedOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
-                 int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
-                 PairSearch search)
+int StagedOffset(const CCurveList& chain, double distance, const OffsetOptions& options,
+                 std::vector<std::unique_ptr<CCurveList>>& results)
 {
     if (IsWithinTolerance(distance))
-        return OneGoOffset(chain, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
-                           simplifyTolerance, search, nullptr);
-    if (distance < 0.0) {
-        distance = -distance;
-        side = side ? 0 : 1;
-    }
+        return OneGoOffset(chain, distance, options, results, nullptr);
+    if (distance < 0.0)
+        return StagedOffset(chain, -distance, options.Mirrored(), results);
     std::optional<CChainDistance> near;
     const StagePlan plan = PlanStages(chain, distance, near);
     if (plan.steps.size() == 1 && !plan.filter)
-        return OneGoOffset(chain, distance, side, results, useCornerLimit, cornerAngleDegrees, simplify,
-                           simplifyTolerance, search, near ? &*near : nullptr);
+        return OneGoOffset(chain, distance, options, results, near ? &*near : nullptr);
     std::vector<double> reached;
     if (plan.steps.size() > 1)
         reached.push_back(plan.steps.front());
@@ -163,17 +158,8 @@ int StagedOffset(const CCurveList& chain, double distance, int side, std::vector
     // The plan has more than one step only for a chain that does not cross
     // itself.
     std::vector<std::unique_ptr<CCurveList>> lists;
-    const int count =
-        FilteredOffsetInStages(chain, reached, side, lists, 0, 0.0, search, plan.steps.size() > 1,
-                               near ? &*near : nullptr, true);
-    if (simplify) {
-        CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
-        for (auto& list : lists)
-            list->Simplify(simplifyTolerance);
-    }
-    if (chain.IsClosed())
-        CloseJoinedLoops(lists);
-    for (auto& list : lists)
-        results.push_back(std::move(list));
+    const int count = FilteredOffsetInStages(chain, reached, options.SideFlag(), lists, 0, 0.0, options.search,
+                                             plan.steps.size() > 1, near ? &*near : nullptr, true);
+    FinishOffset(chain, options, false, lists, results);
     return count;
 }

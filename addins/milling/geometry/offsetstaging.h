@@ -8,17 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "addins/milling/geometry/segmentindex.h"
+#include "addins/milling/geometry/offsetoptions.h"
 
 class CCurveList;
-
-// Staged: a chain that turns a lot within the distance is offset by the
-// filtering offset in the stages OffsetStages gives, each stage narrowing
-// the candidates of the next to what made up its outline. OneGo: every chain
-// is offset by the whole distance at once (the plain offset the staged one
-// is checked against). Both give the same outlines within the
-// simplification.
-enum class OffsetStaging { Staged, OneGo };
 
 // The first step of a staged offset and what is left; they add up to the
 // distance. Offsetting fine teeth by many times their size in one go crosses
@@ -36,15 +28,13 @@ std::vector<double> OffsetStages(const CCurveList& chain, double distance);
 
 // The offset in the stages above; the rest as CCurveList::Offset (which
 // calls it for OffsetStaging::Staged). Internal to the offset.
-int StagedOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
-                 int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
-                 PairSearch search);
+int StagedOffset(const CCurveList& chain, double distance, const OffsetOptions& options,
+                 std::vector<std::unique_ptr<CCurveList>>& results);
 
 class CChainDistance;
 
 // The offset in one go (CCurveList::Offset for OffsetStaging::OneGo).
 // near: the chain's distance tree when the caller has built one already,
 // for the check of the walk's result. Internal to the offset.
-int OneGoOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
-                int useCornerLimit, double cornerAngleDegrees, int simplify, double simplifyTolerance,
-                PairSearch search, const CChainDistance* near);
+int OneGoOffset(const CCurveList& chain, double distance, const OffsetOptions& options,
+                std::vector<std::unique_ptr<CCurveList>>& results, const CChainDistance* near);

@@ -1,12 +1,16 @@
 // The program on a 1600 x 1000 virtual X screen as a person sees it, once
 // on a bare X server and once under openbox: the shipped sample part opened
 // in the maximised main window, the File menu over the drawing, the Options
-// dialog centred on the main window and its drop-down list open, each
-// compared from the X root window's pixels with a reviewed picture; and a
-// person's steps: restore and maximise by the caption button, move by the
+// dialog centred on the main window and its drop-down list open, the
+// coordinates pane after the pointer moved over the view, the view's
+// context menu, a toolbar button's tooltip and the Window menu listing two
+// open drawings, each compared from the X root window's pixels with a
+// reviewed picture; and a person's steps: restore and maximise by the caption button, move by the
 // caption and resize by an edge (the X server's window follows), the wheel
 // over the view after a click elsewhere, arrows and Esc in an open list
-// (Esc closes the list, not the dialog). Skipped without Xvfb or openbox.
+// (Esc closes the list, not the dialog), F1 and Help > Help Topics each
+// asking for the program's help page, which is there. Skipped without Xvfb
+// or openbox.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,14 +29,19 @@
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/menulook/new_menu_bar.h"
+#include "host/shell/help_router.h"
 #include "host/shell/main_frame.h"
 #include "host/shell/mpc_status_bar.h"
+#include "host/view/nuvex_view.h"
 #include "ihost.h"
+#include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
+#include "platform/kernel/help.h"
+#include "platform/framework/ids.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
@@ -53,9 +62,16 @@ constexpr int kShowTimeoutMs = 10000;
 constexpr UINT_PTR kWakeTimer = 1;
 constexpr UINT kWakeMs = 50;
 constexpr UINT kOptionsCommand = 32771;
+constexpr UINT kHelpTopicsCommand = 57667;
 constexpr int kOptionsLanguageList = 1001;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
+// Where the pointer rests over the view, from its top left corner: beside
+// the sample part, over no curve that could take a hover highlight.
+constexpr POINT kOverTheView{37, 41};
+// Long enough that the tooltip stays up until its picture is taken on a
+// loaded machine (the longest delay a tooltip takes).
+constexpr int kTipShownMs = 32767;
 
 POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
@@ -136,6 +152,9 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     folder.Write("Language/language.txt", "EN\n");
     folder.Write("Language/nuvex.txt", ReadFile(built / "Language" / "nuvex.txt") +
                                            "EN LNAME DE Deutsch\nEN LNAME FR Francais\n");
+    // The shipped help pages.
+    std::filesystem::copy(built / "help", folder.Path() / "help",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path drawing = folder.Path() / "sample_part.nvx";
     std::filesystem::copy_file(built / "samples" / "sample_part.nvx", drawing);
 
@@ -154,6 +173,8 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     POSITION position = document->GetFirstViewPosition();
     CView* view = document->GetNextView(position);
     ASSERT_NE(view, nullptr);
+    auto* nuvexView = dynamic_cast<CNuvexView*>(view);
+    ASSERT_NE(nuvexView, nullptr);
     IHostView* hostView = nullptr;
     document->GetHostDocument()->GetFirstView(&hostView);
     ASSERT_NE(hostView, nullptr);
@@ -195,6 +216,25 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     auto listDropped = [&] { return dialog != nullptr && ::SendMessageA(list(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
     LRESULT selectionBefore = -1;
     bool dialogStayed = false;
+    // Help requests are taken here instead of opening a browser on the desktop.
+    std::vector<HelpRequest> helpRequests;
+    ScopedHelpRecorder helpRecorder([&](const HelpRequest& request) { helpRequests.push_back(request); });
+    // Every request since the first `from` asked for the program's page, which is there.
+    auto askedForHome = [&](size_t from) {
+        if (helpRequests.size() <= from) {
+            return false;
+        }
+        for (size_t i = from; i < helpRequests.size(); ++i) {
+            if (helpRequests[i].requested != HostHelpPage("EN") || !helpRequests[i].pageExists) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t requestsBefore = 0;
+    std::string coordinatesBefore;
+    POINT contextAt{};
+    HWND tip = nullptr;
 
     std::vector<DesktopStep> steps = {
         {"the main window fills the screen, maximised",
@@ -320,6 +360,111 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              pointer.Click(dialog, Centre(cancel));
          },
          [&] { return ::IsWindow(dialog) == FALSE || ModalDialog(top) == nullptr; }},
+        // What the pointer shows over the view and the toolbar. The click
+        // in the view above began a selection box; a second click, beside
+        // the part, closes it round no curve, so that no box follows the
+        // pointer.
+        {"a second click in the view closes the box the first began",
+         [&] {
+             RECT area{};
+             view->GetWindowRect(&area);
+             pointer.Click(top, POINT{area.left + kOverTheView.x, area.top + 2 * kOverTheView.y});
+         },
+         [&] { return !nuvexView->Input().IsBoxStarted(); }},
+        {"the coordinates pane follows the pointer over the view",
+         [&] {
+             coordinatesBefore = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+             RECT area{};
+             view->GetWindowRect(&area);
+             pointer.Move(top, POINT{area.left + kOverTheView.x, area.top + kOverTheView.y});
+         },
+         [&] {
+             const std::string now = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+             return now != coordinatesBefore && now.find(" , ") != std::string::npos;
+         }},
+        session.ScreenStep(Picture("coordinates_follow_pointer", manager)),
+        {"a right click in the view opens its context menu at the pointer",
+         [&] {
+             RECT area{};
+             view->GetWindowRect(&area);
+             contextAt = POINT{area.left + kOverTheView.x, area.top + kOverTheView.y};
+             pointer.Click(top, contextAt, 3);
+         },
+         [&] {
+             HWND popup = FindPopupMenuWindow();
+             if (popup == nullptr || !SdlWaitUntilShown(popup, kShowTimeoutMs) || !shownWhereItIs(popup)) {
+                 return false;
+             }
+             const RECT shown = WindowRectOf(popup);
+             EXPECT_LE(std::abs(shown.left - contextAt.x), 4);
+             EXPECT_LE(std::abs(shown.top - contextAt.y), 4);
+             return true;
+         }},
+        session.ScreenStep(Picture("view_context_menu", manager)),
+        {"Esc closes the context menu", [&] { pointer.Key(top, VK_ESCAPE); },
+         [&] { return FindPopupMenuWindow() == nullptr; }},
+        {"a toolbar button under the pointer shows its tooltip",
+         [&] {
+             CMainToolBar& toolbar = *frame->Toolbars().front();
+             tip = reinterpret_cast<HWND>(toolbar.SendMessage(TB_GETTOOLTIPS, 0, 0));
+             ASSERT_NE(tip, nullptr);
+             ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, kTipShownMs);
+             RECT button{};
+             toolbar.GetItemRect(0, &button);
+             toolbar.ClientToScreen(&button);
+             pointer.Move(top, Centre(button));
+         },
+         [&] {
+             char text[80] = {};
+             ::GetWindowTextA(tip, text, sizeof text);
+             return ::IsWindowVisible(tip) != FALSE && std::string(text) == "New" &&
+                    SdlWaitUntilShown(tip, kShowTimeoutMs) && shownWhereItIs(tip);
+         }},
+        session.ScreenStep(Picture("toolbar_tooltip", manager)),
+        // Two drawings in the Window menu.
+        {"the pointer leaves the toolbar and the tooltip goes",
+         [&] {
+             RECT bar{};
+             frame->StatusBar().GetWindowRect(&bar);
+             pointer.Move(top, POINT{bar.left + 40, (bar.top + bar.bottom) / 2});
+         },
+         [&] { return ::IsWindowVisible(tip) == FALSE; }},
+        {"File > New opens a second drawing", [&] { chooseMenuItem("&File", ID_FILE_NEW); },
+         [&] {
+             if (program.ActiveDocument() == document || program.ActiveDocument() == nullptr) {
+                 menuChoice.Follow();
+                 return false;
+             }
+             return FindPopupMenuWindow() == nullptr;
+         }},
+        {"the Window menu opens listing both drawings",
+         [&] {
+             const int window = MenuPosition(menuBar.GetMenu(), "&Window");
+             pointer.Click(top, Centre(MenuBarButton(menuBar, window)));
+         },
+         [&] {
+             HWND popup = FindPopupMenuWindow();
+             return popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs) && shownWhereItIs(popup);
+         }},
+        session.ScreenStep(Picture("window_menu_two_drawings", manager)),
+        {"Esc closes the Window menu", [&] { pointer.Key(top, VK_ESCAPE); },
+         [&] { return FindPopupMenuWindow() == nullptr; }},
+        // Help: F1 and the Help menu's Help Topics each reach the program's page.
+        // F1 is pressed again when the keyboard had not come back yet.
+        {"F1 asks for the program's help page", [&] { pointer.Key(top, VK_F1); }, [&] { return askedForHome(0); },
+         [&] { return !helpRequests.empty(); }},
+        {"Help > Help Topics asks for the program's help page",
+         [&] {
+             requestsBefore = helpRequests.size();
+             chooseMenuItem("&Help", kHelpTopicsCommand);
+         },
+         [&] {
+             if (!askedForHome(requestsBefore)) {
+                 menuChoice.Follow();
+                 return false;
+             }
+             return FindPopupMenuWindow() == nullptr;
+         }},
     };
     DesktopStepRunner runner(
         std::move(steps),

@@ -2,6 +2,7 @@
 // separators; the status bar's panes and grips; dock bars and dialog bars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/menulook/bar_look.h"
@@ -174,6 +175,74 @@ TEST_F(BarsTest, StatusPanesEndAfterTheirTextAndTheLastStretchesToTheGrip)
     RECT none{};
     bar.GetPaneRect(9, &none);
     EXPECT_TRUE(IsRectEmpty(&none));
+}
+
+// A status bar with no window above it lets the control paint its panes
+// into the paint DC: painted through a DC already ended, the panes would
+// stay blank.
+TEST_F(BarsTest, AStatusBarWithNoWindowAboveItShowsItsPanes)
+{
+    CNewStatusBar bar;
+    ASSERT_TRUE(bar.Create(m_frame, WS_CHILD | CBRS_BOTTOM, 0xE8F1));
+    const UINT panes[] = {0};
+    bar.SetIndicators(panes, 1);
+    bar.SetPaneInfo(0, 0, SBPS_NORMAL, 200);
+    bar.SetPaneText(0, "WWWWWWWW");
+    bar.ModifyStyle(WS_CHILD, WS_POPUP);
+    ::SetParent(bar.GetSafeHwnd(), nullptr);
+    ASSERT_EQ(GetAncestor(bar.GetSafeHwnd(), GA_ROOT), bar.GetSafeHwnd());
+    bar.SetWindowPos(nullptr, 10, 10, 300, 24, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const GdiSurface surface = GetWindowSurface(bar.GetSafeHwnd());
+    ASSERT_GT(surface.width, 0);
+    int dark = 0;
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < std::min(surface.width, 150); ++x) {
+            const uint32_t p = surface.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface.stride) +
+                                              static_cast<size_t>(x)];
+            dark += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 20) << "the pane's text is not on the screen";
+    bar.DestroyWindow();
+}
+
+// A docked menu bar off the start of its dock bar is moved to 5 pixels
+// before it (along x when horizontal and right of the start, else along y
+// when below it); one at the start stays. The row layout that follows puts
+// it at the start of its row, where its gripper shows whole.
+TEST_F(BarsTest, AMenuBarOffTheDockBarsStartMovesFivePixelsBeforeIt)
+{
+    CNewMenuBar& bar = m_frame->m_menuBar;
+    auto* dock = static_cast<CNewDockBar*>(bar.m_pDockBar);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(dock->IsKindOf(RUNTIME_CLASS(CNewDockBar)));
+    auto inDock = [&] {
+        CRect rect;
+        bar.GetWindowRect(&rect);
+        dock->ScreenToClient(&rect);
+        return rect.TopLeft();
+    };
+    struct Case {
+        const char* name;
+        CPoint at;
+        CPoint moved;
+        int count;
+    };
+    const Case cases[] = {
+        {"right of the start", CPoint(10, 0), CPoint(-5, 0), 1},
+        {"right of the start and below it", CPoint(10, 6), CPoint(-5, 6), 1},
+        {"at the start, below it", CPoint(0, 6), CPoint(0, -5), 1},
+        {"at the start", CPoint(0, 0), CPoint(0, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar.SetWindowPos(nullptr, c.at.x, c.at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(dock->MoveMenuBarsToEdge(), c.count);
+        EXPECT_EQ(inDock(), c.moved);
+        m_frame->RecalcLayout();
+        EXPECT_EQ(inDock(), CPoint(0, 0));
+    }
 }
 
 TEST_F(BarsTest, GripDotsStackInATriangle)

@@ -4,6 +4,7 @@
 #include "host/shell/controls/rich_edit_object.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "host/shell/controls/rich_edit_line_ctrl.h"
@@ -64,6 +65,24 @@ CHARRANGE RowsRange(const CRichEditCtrl& control, LONG first, LONG count)
     return {0, static_cast<LONG>(control.GetTextLength())};
 }
 
+// Puts `text` in as whole rows before the editor's row `target` (after the
+// last row, a break first, when `target` is past the text) and counts
+// exactly the rows it brought to the books' line `index`.
+void InsertLineRows(CRichEditLineCtrl& c, int32_t index, LONG target, const char* text, BOOL canUndo)
+{
+    const LONG before = c.EditorRowCount();
+    const std::string body = text != nullptr ? text : "";
+    if (target < before) {
+        const LONG at = RowStart(c, target);
+        c.ReplaceSuspended(at, at, (body + "\n").c_str(), canUndo);
+    } else {
+        const LONG end = c.GetTextLength();
+        c.ReplaceSuspended(end, end, ("\n" + body).c_str(), canUndo);
+    }
+    c.LineAt(index).rows += c.EditorRowCount() - before;
+    c.RefreshSnapshot(false);
+}
+
 } // namespace
 
 CRichEditObject::CRichEditObject(CRichEditCtrl* control, CRichEditLineCtrl& lines)
@@ -78,6 +97,33 @@ HRESULT CRichEditObject::WithLines(Action&& action)
         return E_FAIL;
     }
     return action(m_lines);
+}
+
+template <class Action>
+HRESULT CRichEditObject::WithLine(LONG id, Action&& action)
+{
+    return WithLines([&](CRichEditLineCtrl& c) {
+        const int32_t index = c.FindLineById(id);
+        if (index < 0) {
+            return E_FAIL;
+        }
+        return action(c, index);
+    });
+}
+
+template <class Format, class Action>
+HRESULT CRichEditObject::WithFormat(Format* format, bool quiet, Action&& action)
+{
+    if (format == nullptr) {
+        return E_POINTER;
+    }
+    return Forward([&](CRichEditCtrl& c) {
+        std::optional<NotificationsOff> off;
+        if (quiet) {
+            off.emplace(c);
+        }
+        action(c, *format);
+    });
 }
 
 // Lines ---------------------------------------------------------------------------------------
@@ -101,11 +147,7 @@ HRESULT CRichEditObject::GetLineStartRow(LONG id, LONG* row)
 
 HRESULT CRichEditObject::GetLineRowCount(LONG id, LONG* count)
 {
-    return WithLines([&](CRichEditLineCtrl& c) {
-        const int32_t index = c.FindLineById(id);
-        if (index < 0) {
-            return E_FAIL;
-        }
+    return WithLine(id, [&](CRichEditLineCtrl& c, int32_t index) {
         SetOptional(count, c.LineAt(index).rows);
         return S_OK;
     });
@@ -133,11 +175,7 @@ HRESULT CRichEditObject::GetLineId(LONG index, LONG* id)
 
 HRESULT CRichEditObject::GetLineFlags(LONG id, LONG* flags)
 {
-    return WithLines([&](CRichEditLineCtrl& c) {
-        const int32_t index = c.FindLineById(id);
-        if (index < 0) {
-            return E_FAIL;
-        }
+    return WithLine(id, [&](CRichEditLineCtrl& c, int32_t index) {
         SetOptional(flags, c.LineAt(index).flags);
         return S_OK;
     });
@@ -145,11 +183,7 @@ HRESULT CRichEditObject::GetLineFlags(LONG id, LONG* flags)
 
 HRESULT CRichEditObject::SetLineFlags(LONG id, LONG flags)
 {
-    return WithLines([&](CRichEditLineCtrl& c) {
-        const int32_t index = c.FindLineById(id);
-        if (index < 0) {
-            return E_FAIL;
-        }
+    return WithLine(id, [&](CRichEditLineCtrl& c, int32_t index) {
         c.LineAt(index).flags = flags;
         return S_OK;
     });
@@ -185,18 +219,7 @@ HRESULT CRichEditObject::InsertRows(LONG id, LONG row, const char* text, BOOL ca
         }
         const LONG lineRows = c.LineAt(index).rows;
         const LONG target = c.GetLineOffset(index, CRichEditLineCtrl::LineBy::Index) + std::min(row, lineRows);
-        const LONG before = c.EditorRowCount();
-        const std::string body = text != nullptr ? text : "";
-        if (target < before) {
-            const LONG at = RowStart(c, target);
-            c.ReplaceSuspended(at, at, (body + "\n").c_str(), canUndo);
-        } else {
-            // After the last row of the text.
-            const LONG end = c.GetTextLength();
-            c.ReplaceSuspended(end, end, ("\n" + body).c_str(), canUndo);
-        }
-        c.LineAt(index).rows += c.EditorRowCount() - before;
-        c.RefreshSnapshot(false);
+        InsertLineRows(c, index, target, text, canUndo);
         return S_OK;
     });
 }
@@ -215,25 +238,9 @@ HRESULT CRichEditObject::ReplaceLineRow(LONG id, LONG row, const char* text, BOO
 
 HRESULT CRichEditObject::AppendToLine(LONG id, const char* text, BOOL canUndo)
 {
-    return WithLines([&](CRichEditLineCtrl& c) {
-        const int32_t index = c.FindLineById(id);
-        if (index < 0) {
-            return E_FAIL;
-        }
+    return WithLine(id, [&](CRichEditLineCtrl& c, int32_t index) {
         const LONG after = c.GetLineOffset(index, CRichEditLineCtrl::LineBy::Index) + c.LineAt(index).rows;
-        const LONG before = c.EditorRowCount();
-        const std::string body = text != nullptr ? text : "";
-        if (after < before) {
-            const LONG at = RowStart(c, after);
-            c.ReplaceSuspended(at, at, (body + "\n").c_str(), canUndo);
-        } else {
-            // The line ends the text: a break first.
-            const LONG end = c.GetTextLength();
-            c.ReplaceSuspended(end, end, ("\n" + body).c_str(), canUndo);
-        }
-        // Exactly the rows the text brought.
-        c.LineAt(index).rows += c.EditorRowCount() - before;
-        c.RefreshSnapshot(false);
+        InsertLineRows(c, index, after, text, canUndo);
         return S_OK;
     });
 }
@@ -257,11 +264,7 @@ HRESULT CRichEditObject::SplitLine(LONG id, LONG row, LONG* newId)
 
 HRESULT CRichEditObject::DeleteLine(LONG id)
 {
-    return WithLines([&](CRichEditLineCtrl& c) {
-        const int32_t index = c.FindLineById(id);
-        if (index < 0) {
-            return E_FAIL;
-        }
+    return WithLine(id, [&](CRichEditLineCtrl& c, int32_t index) {
         if (c.LineAt(index).rows > 0) {
             DeleteRows(id, 0, c.LineAt(index).rows, FALSE);
         }
@@ -326,29 +329,21 @@ HRESULT CRichEditObject::GetCaretRow(LONG* row)
 
 HRESULT CRichEditObject::SetRowFormat(LONG row, CHARFORMAT* format)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) {
-        NotificationsOff quiet(c);
+    return WithFormat(format, true, [&](CRichEditCtrl& c, CHARFORMAT& f) {
         SelectionKept kept(c);
         const LONG start = RowStart(c, row);
         const LONG end = std::min<LONG>(RowEnd(c, row) + 1, c.GetTextLength());
         c.SetSel(start, end);
-        c.SetSelectionCharFormat(*format);
+        c.SetSelectionCharFormat(f);
     });
 }
 
 HRESULT CRichEditObject::SetRangeFormat(LONG start, LONG end, CHARFORMAT* format)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) {
-        NotificationsOff quiet(c);
+    return WithFormat(format, true, [&](CRichEditCtrl& c, CHARFORMAT& f) {
         SelectionKept kept(c);
         c.SetSel(start, end);
-        c.SetSelectionCharFormat(*format);
+        c.SetSelectionCharFormat(f);
     });
 }
 
@@ -506,80 +501,48 @@ HRESULT CRichEditObject::HideSelection(BOOL hide, BOOL permanent)
 
 HRESULT CRichEditObject::GetCharFormat(LONG position, CHARFORMAT* format, DWORD* mask)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) {
-        NotificationsOff quiet(c);
+    return WithFormat(format, true, [&](CRichEditCtrl& c, CHARFORMAT& f) {
         SelectionKept kept(c);
         c.SetSel(position, position + 1);
-        SetOptional(mask, c.GetSelectionCharFormat(*format));
+        SetOptional(mask, c.GetSelectionCharFormat(f));
     });
 }
 
 HRESULT CRichEditObject::GetDefaultCharFormat(CHARFORMAT* format, DWORD* mask)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) { SetOptional(mask, c.GetDefaultCharFormat(*format)); });
+    return WithFormat(format, false,
+                      [&](CRichEditCtrl& c, CHARFORMAT& f) { SetOptional(mask, c.GetDefaultCharFormat(f)); });
 }
 
 HRESULT CRichEditObject::GetSelectionCharFormat(CHARFORMAT* format, DWORD* mask)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) { SetOptional(mask, c.GetSelectionCharFormat(*format)); });
+    return WithFormat(format, false,
+                      [&](CRichEditCtrl& c, CHARFORMAT& f) { SetOptional(mask, c.GetSelectionCharFormat(f)); });
 }
 
 HRESULT CRichEditObject::GetParaFormat(PARAFORMAT* format, DWORD* mask)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) { SetOptional(mask, c.GetParaFormat(*format)); });
+    return WithFormat(format, false, [&](CRichEditCtrl& c, PARAFORMAT& f) { SetOptional(mask, c.GetParaFormat(f)); });
 }
 
 HRESULT CRichEditObject::SetDefaultCharFormat(CHARFORMAT* format)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) { c.SetDefaultCharFormat(*format); });
+    return WithFormat(format, false, [&](CRichEditCtrl& c, CHARFORMAT& f) { c.SetDefaultCharFormat(f); });
 }
 
 HRESULT CRichEditObject::SetSelectionCharFormat(CHARFORMAT* format)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) {
-        NotificationsOff quiet(c);
-        c.SetSelectionCharFormat(*format);
-    });
+    return WithFormat(format, true, [&](CRichEditCtrl& c, CHARFORMAT& f) { c.SetSelectionCharFormat(f); });
 }
 
 HRESULT CRichEditObject::SetWordCharFormat(CHARFORMAT* format)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) {
-        NotificationsOff quiet(c);
-        c.SetWordCharFormat(*format);
-    });
+    return WithFormat(format, true, [&](CRichEditCtrl& c, CHARFORMAT& f) { c.SetWordCharFormat(f); });
 }
 
 HRESULT CRichEditObject::SetParaFormat(PARAFORMAT* format)
 {
-    if (format == nullptr) {
-        return E_POINTER;
-    }
-    return Forward([&](CRichEditCtrl& c) {
-        NotificationsOff quiet(c);
-        c.SetParaFormat(*format);
-    });
+    return WithFormat(format, true, [&](CRichEditCtrl& c, PARAFORMAT& f) { c.SetParaFormat(f); });
 }
 
 HRESULT CRichEditObject::Undo()

@@ -78,6 +78,14 @@ private:
     // Runs an operation that needs the control and its books.
     template <class Action>
     HRESULT WithLines(Action&& action);
+    // Runs an operation on the books' line `id` (given its index); E_FAIL
+    // when the books have no such line.
+    template <class Action>
+    HRESULT WithLine(LONG id, Action&& action);
+    // Hands the caller's format to `action` with the control (E_POINTER
+    // without one); with `quiet` the control sends no notification meanwhile.
+    template <class Format, class Action>
+    HRESULT WithFormat(Format* format, bool quiet, Action&& action);
 
     CRichEditLineCtrl& m_lines;
 };

@@ -127,6 +127,26 @@ TEST_F(DockingPaneBarTest, DockedOnEachSideTheEdgeFacesTheDocument)
         case PaneBarSide::Bottom: EXPECT_EQ(document.bottom, placed.top); break;
         case PaneBarSide::Floating: break;
         }
+        // Along its side the bar reaches 2 pixels past each end of the dock
+        // bar, which hides only its end margins: its client area and its
+        // gripper's buttons lie within the side.
+        const CRect dock = InSite(*bar->m_pDockBar);
+        const bool across = c.side == PaneBarSide::Top || c.side == PaneBarSide::Bottom;
+        if (across) {
+            EXPECT_EQ(placed.left, dock.left - 2);
+            EXPECT_EQ(placed.right, dock.right + 2);
+        } else {
+            EXPECT_EQ(placed.top, dock.top - 2);
+            EXPECT_EQ(placed.bottom, dock.bottom + 2);
+        }
+        CRect shownClient = Window(bar->Dialog());
+        site.ScreenToClient(&shownClient);
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(shownClient, dock) && inside == shownClient);
+        const PaneBarGripper buttons = LayoutPaneBarGripper(c.side, placed.Size());
+        CRect close = buttons.closeButton;
+        close.OffsetRect(placed.TopLeft());
+        EXPECT_TRUE(inside.IntersectRect(close, dock) && inside == close);
         // The dialog fills the client area.
         EXPECT_EQ(Window(bar->Dialog()).Size(), client.Size());
         // The sizing edge and the gripper answer their hit codes.
@@ -196,9 +216,9 @@ TEST_F(DockingPaneBarTest, AFloatingBarIsSizedByItsCorners)
     ASSERT_EQ(FloatingFrame(), floating) << "the corner drag docked or floated the bar anew";
     CRect grown;
     ::GetWindowRect(floating, &grown);
+    // The corner follows the cursor (released at right + 57, bottom + 37).
     EXPECT_EQ(grown.TopLeft(), frame.TopLeft());
-    EXPECT_NEAR(grown.Width(), frame.Width() + 60, 8);
-    EXPECT_NEAR(grown.Height(), frame.Height() + 40, 8);
+    EXPECT_EQ(grown.BottomRight(), CPoint(frame.right + 57, frame.bottom + 37));
     EXPECT_GT(bar->FloatingSize().cx, before.cx + 50);
     EXPECT_GT(bar->FloatingSize().cy, before.cy + 30);
     EXPECT_EQ(Window(*bar).Size(), bar->FloatingSize());
@@ -206,21 +226,19 @@ TEST_F(DockingPaneBarTest, AFloatingBarIsSizedByItsCorners)
     Drag(CPoint(grown.left + 2, grown.top + 2), CPoint(grown.left - 28, grown.top - 18));
     CRect moved;
     ::GetWindowRect(floating, &moved);
-    EXPECT_NEAR(moved.left, grown.left - 30, 4);
-    EXPECT_NEAR(moved.top, grown.top - 20, 4);
-    // The far sides stay within the frame's borders, which the frame adds
-    // round the bar's new size.
-    EXPECT_NEAR(moved.right, grown.right, 12);
-    EXPECT_NEAR(moved.bottom, grown.bottom, 12);
+    // The corner follows the cursor and the far sides stay where they were.
+    EXPECT_EQ(moved.TopLeft(), CPoint(grown.left - 28, grown.top - 18));
+    EXPECT_EQ(moved.BottomRight(), grown.BottomRight());
     EXPECT_EQ(bar->m_nFloatSizingHit, 0) << "the sizing ended with the button";
 }
 
 // The floating size and the frame's rectangle for each corner.
 TEST(FloatingCornerSizing, EachCornerFollowsTheCursorAndKeepsTheFarSides)
 {
-    const FloatingFrameMetrics metrics{112, 27, 17};
+    // A frame with 3-pixel borders and a 17-pixel caption round its bar.
+    const FloatingFrameMetrics metrics{112, 27, CRect(3, 20, 3, 3)};
     const CRect frame(100, 100, 400, 300);
-    const CSize floating(290, 170);
+    const CSize floating(294, 177);
     struct Case {
         const char* name;
         LRESULT corner;
@@ -228,13 +246,15 @@ TEST(FloatingCornerSizing, EachCornerFollowsTheCursorAndKeepsTheFarSides)
         CSize size;
         CRect drag;
     };
+    // The frame round the new size (size + 6 across, + 23 down) has the
+    // dragged corner at the cursor and the far sides where they were.
     const Case cases[] = {
-        {"bottom-right", HTBOTTOMRIGHT, CPoint(450, 330), CSize(350, 213), frame},
-        {"bottom-right below the smallest", HTBOTTOMRIGHT, CPoint(150, 110), CSize(112, 27), frame},
-        {"top-left", HTTOPLEFT, CPoint(60, 80), CSize(337, 202), CRect(59, 77, 400, 300)},
-        {"top-left past the far sides", HTTOPLEFT, CPoint(390, 290), CSize(109, 26), CRect(287, 253, 400, 300)},
-        {"top-right", HTTOPRIGHT, CPoint(420, 90), CSize(320, 192), CRect(100, 87, 400, 300)},
-        {"bottom-left", HTBOTTOMLEFT, CPoint(80, 320), CSize(317, 203), CRect(79, 100, 400, 300)},
+        {"bottom-right", HTBOTTOMRIGHT, CPoint(450, 330), CSize(344, 207), frame},
+        {"bottom-right below the smallest", HTBOTTOMRIGHT, CPoint(150, 110), CSize(106, 4), frame},
+        {"top-left", HTTOPLEFT, CPoint(60, 80), CSize(334, 197), CRect(60, 80, 400, 300)},
+        {"top-left past the far sides", HTTOPLEFT, CPoint(390, 290), CSize(106, 4), CRect(288, 273, 400, 300)},
+        {"top-right", HTTOPRIGHT, CPoint(420, 90), CSize(314, 187), CRect(100, 90, 400, 300)},
+        {"bottom-left", HTBOTTOMLEFT, CPoint(80, 320), CSize(314, 197), CRect(80, 100, 400, 300)},
         {"not a corner", HTCAPTION, CPoint(80, 320), floating, frame},
     };
     for (const Case& c : cases) {

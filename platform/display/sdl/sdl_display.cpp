@@ -1,8 +1,8 @@
-// The sdl display back-end (see sdl_display.h).
+// The sdl display back-end: its windows, presenting, stacking and the
+// input it turns SDL's events into (see sdl_display.h).
 #include "platform/display/sdl/sdl_display.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/display/headless/headless_display.h"
+#include "platform/display/sdl/sdl_input_codes.h"
+#include "platform/display/sdl/sdl_stacking.h"
+#include "platform/display/sdl/sdl_x_calls.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/input.h"
@@ -26,224 +29,12 @@
 
 namespace {
 
-// Virtual keys of SDL's key codes on a US keyboard.
-int VirtualKeyOf(SDL_Keycode key)
-{
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return 'A' + (key - SDLK_a);
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return '0' + (key - SDLK_0);
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return VK_F1 + (key - SDLK_F1);
-    }
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
-        return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
-    }
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
-    }
-}
-
-SDL_SystemCursor SystemCursorOf(WORD id)
-{
-    switch (id) {
-    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32648: return SDL_SYSTEM_CURSOR_NO;
-    case 32649: return SDL_SYSTEM_CURSOR_HAND;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
-    }
-}
-
-// The byte of a UTF-8 text as an 8-bit (Latin-1) character; 0 when the
-// text is not one such character.
-int Latin1Of(const char* utf8)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8);
-    if (b[0] != 0 && b[0] < 0x80 && b[1] == 0) {
-        return b[0];
-    }
-    if ((b[0] == 0xC2 || b[0] == 0xC3) && (b[1] & 0xC0) == 0x80 && b[2] == 0) {
-        return ((b[0] & 0x03) << 6) | (b[1] & 0x3F);
-    }
-    return 0;
-}
-
-// The few X library calls the back-end makes itself, reached at run time
-// through the library SDL loaded (no X at all on Wayland): an error handler
-// that reports X errors instead of ending the program, and raising windows
-// without activating them, to stack them as the window system does.
-class XCalls {
-public:
-    using ErrorHandler = int (*)(Display*, XErrorEvent*);
-
-    XCalls()
-    {
-        m_library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (m_library == nullptr) {
-            return;
-        }
-        m_setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(m_library, "XSetErrorHandler"));
-        m_raise = reinterpret_cast<int (*)(Display*, Window)>(dlsym(m_library, "XRaiseWindow"));
-        m_flush = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XFlush"));
-    }
-    ~XCalls()
-    {
-        if (m_library != nullptr) {
-            dlclose(m_library);
-        }
-    }
-    XCalls(const XCalls&) = delete;
-    XCalls& operator=(const XCalls&) = delete;
-
-    // From now on an X error is written to the error stream and the program
-    // goes on. The X library's own handler ends the process on any error,
-    // and a request about a window the server has just destroyed (a popup
-    // closed a moment before) is no reason to lose the person's work.
-    void ReportErrorsInsteadOfEnding()
-    {
-        if (m_setErrorHandler != nullptr) {
-            m_setErrorHandler(&ReportError);
-        }
-    }
-
-    bool CanRaise() const { return m_raise != nullptr && m_flush != nullptr; }
-
-    // Raises each window in turn, so that the last ends on top.
-    void Stack(const std::vector<SDL_Window*>& bottomToTop) const
-    {
-        if (!CanRaise()) {
-            return;
-        }
-        Display* display = nullptr;
-        for (SDL_Window* window : bottomToTop) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
-                continue;
-            }
-            display = info.info.x11.display;
-            m_raise(display, info.info.x11.window);
-        }
-        if (display != nullptr) {
-            m_flush(display);
-        }
-    }
-
-    static int ReportError(Display*, XErrorEvent* error)
-    {
-        std::fprintf(stderr, "sdl display: X error %d (request %d.%d) on resource 0x%lx; ignored\n",
-                     static_cast<int>(error->error_code), static_cast<int>(error->request_code),
-                     static_cast<int>(error->minor_code), static_cast<unsigned long>(error->resourceid));
-        ++ErrorCount();
-        return 0;
-    }
-    static int& ErrorCount()
-    {
-        static int count = 0;
-        return count;
-    }
-
-private:
-    void* m_library = nullptr;
-    ErrorHandler (*m_setErrorHandler)(ErrorHandler) = nullptr;
-    int (*m_raise)(Display*, Window) = nullptr;
-    int (*m_flush)(Display*) = nullptr;
-};
-
-// A top-level window SDL shows as an unmanaged popup: a window without a
-// caption of its own that pops up over another (menus, drop-down lists,
-// tooltips, context menus). The window manager neither decorates nor
-// focuses it, and it stays where the program puts it.
-bool IsPopupWindow(HWND hwnd)
-{
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
-    if ((style & WS_POPUP) == 0 || (style & WS_CAPTION) == WS_CAPTION) {
-        return false;
-    }
-    return (exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0 || GetWindow(hwnd, GW_OWNER) != nullptr;
-}
-
-// The order the X server should stack the shown windows in, bottom first:
-// the window system's order, with every window kept above its owner (the
-// window system may bring an owner forward, a popup must not sink under it).
-std::vector<HWND> StackingOrder(const std::vector<HWND>& bottomToTop)
-{
-    std::vector<HWND> order = bottomToTop;
-    for (size_t pass = 0; pass < order.size(); ++pass) {
-        bool moved = false;
-        for (size_t i = 0; i < order.size(); ++i) {
-            HWND owner = GetWindow(order[i], GW_OWNER);
-            if (owner == nullptr) {
-                continue;
-            }
-            const auto at = std::find(order.begin(), order.end(), owner);
-            if (at == order.end() || static_cast<size_t>(at - order.begin()) < i) {
-                continue;
-            }
-            HWND owned = order[i];
-            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
-            const auto ownerAt = std::find(order.begin(), order.end(), owner);
-            order.insert(ownerAt + 1, owned);
-            moved = true;
-            break;
-        }
-        if (!moved) {
-            break;
-        }
-    }
-    return order;
-}
+using nuvex::sdl::IsPopupWindow;
+using nuvex::sdl::Latin1Of;
+using nuvex::sdl::StackingOrder;
+using nuvex::sdl::SystemCursorOf;
+using nuvex::sdl::VirtualKeyOf;
+using nuvex::sdl::XCalls;
 
 class SdlDisplay final : public DisplayBackend {
 public:
@@ -341,8 +132,15 @@ public:
                 wait = static_cast<int>(std::max<int64_t>(left.count(), 0));
             }
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, wait == -1 ? 1000 : wait) == 0) {
-                if (wait != -1) {
+            // While a button is held the pointer is also looked at between
+            // events: a drag that moves the window under the pointer with it
+            // (a frame sized by its top-left corner) gets no motion events.
+            const int dragWait = m_buttonsHeld > 0 && m_x ? kDragPollMs : 1000;
+            if (SDL_WaitEventTimeout(&event, wait == -1 ? dragWait : std::min(wait, dragWait)) == 0) {
+                if (FollowDragPointer()) {
+                    return true;
+                }
+                if (wait != -1 && std::chrono::steady_clock::now() >= deadline) {
                     return false;
                 }
                 continue;
@@ -620,6 +418,23 @@ private:
         return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
     }
 
+    // A held button's pointer that moved without a motion event becomes a
+    // mouse move; true when one was made.
+    bool FollowDragPointer()
+    {
+        if (m_buttonsHeld <= 0 || !m_x) {
+            return false;
+        }
+        const POINT now = DragPoint(0, 0, 0);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        if (now.x == cursor.x && now.y == cursor.y) {
+            return false;
+        }
+        InjectMouseMove(now);
+        return true;
+    }
+
     // Where the pointer is on the screen while a button is held: a drag may
     // move the very window its events are measured from, so the X server
     // is asked where the pointer is now, not where the window was.
@@ -818,6 +633,8 @@ private:
     HWND m_foreground = nullptr;
     // Mouse buttons held, so that a drag reads the pointer from the screen.
     int m_buttonsHeld = 0;
+    // How often a drag looks at the pointer between events.
+    static constexpr int kDragPollMs = 20;
     std::map<HCURSOR, SDL_Cursor*> m_cursors;
     HCURSOR m_cursor = nullptr;
     // A window was hidden or went away since the keyboard was last given back.

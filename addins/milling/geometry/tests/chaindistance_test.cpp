@@ -146,6 +146,16 @@ const ChainCase kChains[] = {
     {"fine_gear_far_off", [](std::mt19937&) { return shapes::Moved(shapes::Gear(500, 0.4), {3.0e4, -1.7e4}); }},
 };
 
+// The segments of a list of nearest points, in ascending order.
+std::vector<int> IndicesOf(const std::vector<CChainDistance::Near>& found)
+{
+    std::vector<int> indices;
+    for (const auto& n : found)
+        indices.push_back(n.index);
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
 // Distance is exactly the least distance of the scan when that is below the
 // limit and at least the limit otherwise; told a distance that is near
 // enough, it answers below it exactly when the least distance is, and
@@ -211,6 +221,20 @@ TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
                             SCOPED_TRACE(testing::Message()
                                          << "slack " << slack << ", enough " << enough << ", from " << start);
                             const double e = near.DistanceAndNearest(p, limit, enough, slack, found, start);
+                            // Among the segments Within a box round the
+                            // point, for a point within the limit: the same
+                            // answer and the same segments.
+                            if (least <= limit) {
+                                std::vector<CChainDistance::Near> shared;
+                                near.Within(box, limit + 2.0 * slack, segments);
+                                const double a =
+                                    near.DistanceAndNearestAmong(p, limit, enough, slack, shared, segments, start);
+                                EXPECT_EQ(a < enough, e < enough) << a;
+                                if (!(e < enough)) {
+                                    EXPECT_TRUE(ExactlyEqual(a, e)) << a;
+                                    EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                }
+                            }
                             EXPECT_EQ(e < enough, least < enough) << e;
                             if (e < enough) {
                                 EXPECT_TRUE(found.empty());

@@ -5,8 +5,10 @@
 // tabs, on the sdl back-end on a virtual X server, driven by real X
 // pointer and key events: the panel of a running command reports a typed
 // value and a button click to the command, the bar floats when its
-// gripper is dragged out of the frame and docks again when the floating
-// frame's caption is dragged to the frame's left edge.
+// gripper is dragged out of the frame, a drag of the floating frame's
+// corner sizes it (the X server shows the frame over the new area), and it
+// docks again when the floating frame's caption is dragged to the frame's
+// left edge.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "host/view/view_commands.h"
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/xserver_support.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/module.h"
@@ -29,10 +32,10 @@
 
 namespace {
 
-using nuvex::testing::FindProgram;
+using nuvex::testing::DesktopSession;
 using nuvex::testing::Pointer;
 using nuvex::testing::PumpMessagesUntil;
-using nuvex::testing::VirtualServer;
+using nuvex::testing::WindowManager;
 
 constexpr int kWaitMs = 5000;
 constexpr UINT_PTR kPumpTimer = 1;
@@ -79,22 +82,20 @@ class PaneDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string program = FindProgram("Xvfb");
-        if (program.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (tools/deps.sh installs the xvfb package); "
-                            "the desktop pane test needs a virtual X server";
-        }
         config = std::make_unique<ScopedConfigDir>();
-        server = std::make_unique<VirtualServer>(program);
-        const std::string display = server->Start();
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("NUVEX_DISPLAY", "sdl", 1);
+        session = std::make_unique<DesktopSession>(WindowManager::None, 1024, 768);
+        std::string why;
+        if (!session->Start(&why)) {
+            if (why.find("not installed") != std::string::npos) {
+                GTEST_SKIP() << why << "; the desktop pane test needs a virtual X server";
+            }
+            FAIL() << why;
+        }
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         ResetWindowSystem(1024, 768);
         ASSERT_TRUE(StartSdlDisplay());
         started = true;
-        pointer = std::make_unique<Pointer>(display);
+        pointer = &session->Input();
         file = ::testing::TempDir() + "/pane_desktop.nvx";
         ASSERT_TRUE(WriteFixtureDrawing(file));
     }
@@ -109,13 +110,13 @@ protected:
         if (addin != nullptr) {
             addin->Release();
         }
-        pointer.reset();
+        pointer = nullptr;
         if (started) {
             StopSdlDisplay();
             ResetWindowSystem();
         }
+        session.reset();
         setenv("NUVEX_DISPLAY", "headless", 1);
-        server.reset();
         config.reset();
         if (!file.empty()) {
             std::filesystem::remove(file);
@@ -208,8 +209,8 @@ protected:
     }
 
     std::unique_ptr<ScopedConfigDir> config;
-    std::unique_ptr<VirtualServer> server;
-    std::unique_ptr<Pointer> pointer;
+    std::unique_ptr<DesktopSession> session;
+    Pointer* pointer = nullptr;
     PaneDesktopServices services;
     DesktopOutput output;
     std::unique_ptr<CHostApplication> application;
@@ -290,6 +291,49 @@ TEST_F(PaneDesktopTest, APersonUsesTheAddinsPanesInADockingBar)
     char title[64] = {};
     ::GetWindowTextA(floating, title, sizeof title);
     EXPECT_STREQ(title, kPaneTestGroupName);
+
+    // A drag of the floating frame's top-left corner (the frame hangs past
+    // the screen's right edge) sizes it: the bar takes its floating size
+    // from the corner and the cursor, the frame follows, and the X server
+    // shows the frame over the area it grew into.
+    RECT before{};
+    ::GetWindowRect(floating, &before);
+    const CSize floatingBefore = bar->FloatingSize();
+    const POINT corner{before.left + 2, before.top + 2};
+    const POINT cornerTo{corner.x - 80, corner.y - 60};
+    const POINT grown{cornerTo.x + 12, cornerTo.y + 12};
+    const uint32_t desktopThere = session->Screen().At(grown);
+    ASSERT_EQ(::SendMessageA(floating, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTTOPLEFT);
+    auto cursorAt = [](POINT p) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        return cursor.x == p.x && cursor.y == p.y;
+    };
+    pointer->Move(floating, corner);
+    ASSERT_TRUE(PumpUntil([&] { return cursorAt(corner); })) << "the pointer never reached the corner";
+    pointer->Press(floating, corner);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetCapture() == floating; })) << "the corner press started no sizing";
+    for (int i = 1; i <= 4; ++i) {
+        const POINT step{corner.x + (cornerTo.x - corner.x) * i / 4, corner.y + (cornerTo.y - corner.y) * i / 4};
+        pointer->Move(floating, step);
+        ASSERT_TRUE(PumpUntil([&] { return cursorAt(step); })) << "the pointer never reached step " << i;
+    }
+    pointer->Release(floating, cornerTo);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetCapture() == nullptr; })) << "the corner sizing never ended";
+    RECT after{};
+    ::GetWindowRect(floating, &after);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(after.left, cornerTo.x);
+    EXPECT_EQ(after.top, cornerTo.y);
+    // The frame wraps the bar's new floating size as it wrapped the old.
+    EXPECT_EQ(CSize(after.right - after.left, after.bottom - after.top) - bar->FloatingSize(),
+              CSize(before.right - before.left, before.bottom - before.top) - floatingBefore);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT shown{};
+        return session->ShownRect(floating, &shown) && EqualRect(&shown, &after) != FALSE &&
+               session->Screen().At(grown) != desktopThere;
+    })) << "the X server does not show the floating frame at its new size";
 
     // Dragging the floating frame's caption to the frame's left edge docks
     // it there again.

@@ -1,15 +1,24 @@
-// What the program shows after a first milling job, headless, with the
-// milling add-in, its postprocessor plug-in and the entity component in its
-// folder: the sample part open, an operation added (Ok), the pocket command
-// with a box picked round the pocket's boundary and islands in the view, the
-// pocket accepted (Ok), the toolpath drawn in the view, and the document
-// window's "Workshop" features tree and NC code pane beside the drawing,
-// compared with its reviewed picture. The picture is also the README's.
+// What a person sees after a first milling job, on a 1600 x 1000 virtual
+// X screen without a window manager, with the milling add-in, its
+// postprocessor plug-in and the entity component in the program folder:
+// the sample part open in the maximised main window, an operation added
+// (Ok), the pocket command with a box picked round the pocket's boundary
+// and islands in the view, the pocket accepted (Ok), the toolpath drawn in
+// the view, and the document window's "Workshop" features tree and NC code
+// pane beside the drawing, and the NC code pane scrolled to the end of its
+// program. Each is compared from the X root window's pixels with its
+// reviewed picture; the first is also the README's.
+// Skipped without Xvfb.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "addins/milling/core/strimo_ids.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
@@ -17,19 +26,34 @@
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/main_frame.h"
+#include "host/shell/mpc_status_bar.h"
 #include "host/view/nuvex_view.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/richedit.h"
-#include "platform/display/tests/reference_picture.h"
+#include "platform/display/screenshot.h"
+#include "platform/display/sdl/sdl_display.h"
+#include "platform/display/sdl/tests/desktop_session.h"
+#include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/framework/ids.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 
 namespace {
 
+using nuvex::testing::AfterLastStep;
+using nuvex::testing::DesktopStep;
+using nuvex::testing::DesktopStepRunner;
+using nuvex::testing::WindowManager;
+
 constexpr UINT kZoomAllCommand = 32777;
-constexpr int kWidth = 900;
-constexpr int kHeight = 640;
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1000;
+// Generous limits for a loaded machine: every step waits on the program's
+// state or the screen, these only end a hung run.
+constexpr auto kStepTime = std::chrono::seconds(60);
+constexpr int kShowTimeoutMs = 10000;
+constexpr UINT_PTR kWakeTimer = 1;
+constexpr UINT kWakeMs = 50;
 // More paints than this while idle is taken as painting forever.
 constexpr int kEndlessPaints = 500;
 
@@ -40,6 +64,12 @@ constexpr double kPocketBoxLeft = 17.0;
 constexpr double kPocketBoxBottom = 10.0;
 constexpr double kPocketBoxRight = 104.0;
 constexpr double kPocketBoxTop = 70.0;
+// The last block of the pocket's program, which the NC code pane shows once
+// it has filled.
+constexpr char kProgramEnd[] = "\nM30";
+// Where the pointer rests: this far from the view's top right corner, off
+// every curve of the part.
+constexpr int kRestFromCorner = 60;
 
 // Messages dispatched until the queue is empty, at most kEndlessPaints
 // paints: the WM_PAINTs dispatched.
@@ -66,27 +96,12 @@ void ClickAt(CNuvexView& view, double x, double y)
     PumpUntilIdle();
 }
 
-// Clicks the page tab named `page` of a visible tab control below `root`;
-// false when there is none.
-bool ClickPageTab(HWND root, const std::string& page)
-{
-    RECT tab{};
-    HWND tabs = FindPageTab(root, page, &tab);
-    if (tabs == nullptr)
-        return false;
-    const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-    ::SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::SendMessageA(tabs, WM_LBUTTONUP, 0, at);
-    return true;
-}
-
-// The NC code pane fills from a timer, slice by slice: moves the clock on
-// until the pane's text has stopped growing for a while (or a time limit).
-void LetTheNcCodePaneFill(CMainFrame& frame)
+// The rich edit of the NC code pane below `root`, or null.
+HWND NcCodeText(HWND root)
 {
     HWND text = nullptr;
     ::EnumChildWindows(
-        frame.GetSafeHwnd(),
+        root,
         [](HWND window, LPARAM out) -> BOOL {
             char name[32] = {};
             ::GetClassNameA(window, name, sizeof name);
@@ -96,40 +111,57 @@ void LetTheNcCodePaneFill(CMainFrame& frame)
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&text));
-    ASSERT_NE(text, nullptr) << "the NC code pane has no text";
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    LRESULT length = -1;
-    int steady = 0;
-    while (steady < 20 && std::chrono::steady_clock::now() < limit) {
-        // The window system's clock moves only when told, headless.
-        AdvanceWindowSystemTime(15);
-        IdleUpdate(frame);
-        const LRESULT now = ::SendMessageA(text, WM_GETTEXTLENGTH, 0, 0);
-        steady = now == length && now > 0 ? steady + 1 : 0;
-        length = now;
-    }
+    return text;
 }
 
-TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
+// Whether the NC code pane below `root` has filled to the end of the
+// program: its text ends with the program's end block.
+bool NcProgramShownWhole(HWND root)
 {
+    HWND text = NcCodeText(root);
+    if (text == nullptr) {
+        return false;
+    }
+    std::string all(static_cast<size_t>(::SendMessageA(text, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+    all.resize(static_cast<size_t>(::GetWindowTextA(text, all.data(), static_cast<int>(all.size()))));
+    while (!all.empty() && (all.back() == '\r' || all.back() == '\n')) {
+        all.pop_back();
+    }
+    return all.size() >= std::strlen(kProgramEnd) &&
+           all.compare(all.size() - std::strlen(kProgramEnd), std::string::npos, kProgramEnd) == 0;
+}
+
+TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOnTheScreen)
+{
+    nuvex::testing::DesktopSession session(WindowManager::None, kScreenWidth, kScreenHeight);
+    std::string why;
+    if (!session.Start(&why)) {
+        if (why.find("not installed") != std::string::npos) {
+            GTEST_SKIP() << why;
+        }
+        FAIL() << why;
+    }
     TestProgramFolder folder;
     AddStrimoFiles(folder, StrimoModulePlace::AddIns);
     const std::string drawing = (folder.Path() / "samples" / "sample_part.nvx").string();
     RunningProgram program({drawing});
+    ASSERT_TRUE(StartSdlDisplay());
     ASSERT_TRUE(program.Start());
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
     ASSERT_NE(frame, nullptr);
+    HWND top = frame->GetSafeHwnd();
+    ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
+    ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
     const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
     ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
     IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
-    frame->ShowWindow(SW_RESTORE);
-    frame->SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    frame->RecalcLayout();
     BOOL maximized = FALSE;
     CMDIChildWnd* child = frame->MDIGetActive(&maximized);
     ASSERT_NE(child, nullptr);
-    frame->MDIMaximize(child);
+    if (maximized == FALSE) {
+        frame->MDIMaximize(child);
+    }
     IdleUpdate(*frame);
     CNuvexDoc* document = program.ActiveDocument();
     CNuvexView* view = FirstView(document);
@@ -153,7 +185,7 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
     run(kCommandPocketMilling);
     ASSERT_TRUE(document->IsCommandActive());
     // The pocket's depth, typed into Z Bottom before the pick reads it.
-    HWND depth = FindVisibleControl(frame->GetSafeHwnd(), kZBottom);
+    HWND depth = FindVisibleControl(top, kZBottom);
     ASSERT_NE(depth, nullptr);
     ::SetWindowTextA(depth, "-5");
     ClickAt(*view, kPocketBoxLeft, kPocketBoxTop);
@@ -162,33 +194,97 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCode)
     IdleUpdate(*frame);
     EXPECT_FALSE(document->IsCommandActive());
 
-    // The pointer rests beside the part.
-    const POINT rest = view->Transform().ClientPointOf(view->Transform().ViewPointOf(CVector3(118.0, 84.0, 0.0)));
-    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rest.x, rest.y));
-    struct Page {
-        const char* tab;
-        const char* picture;
+    nuvex::testing::Pointer& pointer = session.Input();
+    const RECT maximised{-4, -4, kScreenWidth + 4, kScreenHeight + 4};
+    std::string coordinatesBefore;
+    HWND tabs = nullptr;
+    RECT tab{};
+    auto chosenTab = [&] {
+        RECT chosen{};
+        const LRESULT at = ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
+        return at >= 0 && ::SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(at),
+                                         reinterpret_cast<LPARAM>(&chosen)) != FALSE &&
+               EqualRect(&chosen, &tab) != FALSE;
     };
-    const Page pages[] = {
-        {"Features", "addins/milling/core/tests/pictures/first_milling_job.png"},
-        {"NC code", "addins/milling/core/tests/pictures/first_milling_job_nc_code.png"},
+    // The page `page` chosen by a click on its tab.
+    auto choosePage = [&](const char* page) {
+        return DesktopStep{std::string("a click on the \"") + page + "\" tab shows its page",
+                           [&, page] {
+                               tabs = FindPageTab(top, page, &tab);
+                               ASSERT_NE(tabs, nullptr) << "no \"" << page << "\" tab";
+                               RECT onScreen = tab;
+                               ::MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
+                               pointer.Click(top, Centre(onScreen));
+                           },
+                           [&] { return tabs != nullptr && chosenTab() && NcProgramShownWhole(top); }};
     };
-    for (const Page& page : pages) {
-        SCOPED_TRACE(page.tab);
-        EXPECT_TRUE(ClickPageTab(frame->GetSafeHwnd(), page.tab));
-        IdleUpdate(*frame);
-        LetTheNcCodePaneFill(*frame);
-        frame->RedrawWindow(nullptr, nullptr,
-                            RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        EXPECT_LT(PaintsUntilIdle(), kEndlessPaints) << "a window keeps repainting";
-        EXPECT_EQ(PaintsUntilIdle(), 0) << "a window repaints while idle";
-        // The document window's panes painted again after the window
-        // behind them repainted on its own.
-        ::RedrawWindow(::GetParent(child->GetSafeHwnd()), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
-        EXPECT_LT(PaintsUntilIdle(), kEndlessPaints) << "a window keeps repainting";
-        EXPECT_TRUE(MatchesReferencePicture(frame->GetSafeHwnd(), page.picture));
-    }
+    // Every window drawn again, after which none paints on its own.
+    const DesktopStep atRest{"the windows drawn again come to rest",
+                             [&] {
+                                 frame->RedrawWindow(nullptr, nullptr,
+                                                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
+                                                         RDW_UPDATENOW);
+                                 EXPECT_LT(PaintsUntilIdle(), kEndlessPaints) << "a window keeps repainting";
+                             },
+                             [&] { return PaintsUntilIdle() == 0; }};
+    std::vector<DesktopStep> steps = {
+        {"the main window fills the screen, maximised", [] {},
+         [&] {
+             RECT rect{};
+             ::GetWindowRect(top, &rect);
+             return ::IsZoomed(top) != FALSE && EqualRect(&rect, &maximised) != FALSE;
+         }},
+        {"the pointer rests in the view's corner, beside the part, and the coordinates pane follows it",
+         [&] {
+             coordinatesBefore = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+             RECT area{};
+             view->GetWindowRect(&area);
+             pointer.Move(top, POINT{area.right - kRestFromCorner, area.top + kRestFromCorner});
+         },
+         [&] {
+             const std::string now = frame->StatusBar().GetPaneText(kCoordinatesPane).GetString();
+             return now != coordinatesBefore && now.find(" , ") != std::string::npos;
+         }},
+        choosePage("Features"),
+        atRest,
+        session.ScreenStep("addins/milling/core/tests/pictures/first_milling_job.png"),
+        choosePage("NC code"),
+        atRest,
+        session.ScreenStep("addins/milling/core/tests/pictures/first_milling_job_nc_code.png"),
+        // The program is longer than the pane: scrolled down until its last
+        // line is the pane's last whole row (to the bottom, which leaves the
+        // last line at the top, a page up and a line down), the last line
+        // shows inside the pane's box and nothing below it.
+        {"the NC code pane scrolled until its last line is at the bottom",
+         [&] {
+             HWND text = NcCodeText(top);
+             ::SendMessageA(text, WM_VSCROLL, SB_BOTTOM, 0);
+             ::SendMessageA(text, WM_VSCROLL, SB_PAGEUP, 0);
+             ::SendMessageA(text, WM_VSCROLL, SB_LINEDOWN, 0);
+         },
+         [&] { return ::SendMessageA(NcCodeText(top), EM_GETFIRSTVISIBLELINE, 0, 0) > 0; }},
+        atRest,
+        session.ScreenStep("addins/milling/core/tests/pictures/first_milling_job_nc_code_end.png"),
+    };
+    DesktopStepRunner runner(
+        std::move(steps),
+        [&] {
+            const std::string shot =
+                ::testing::TempDir() + "nuvex_first_job_stuck-" + std::to_string(getpid()) + ".png";
+            SaveWindowScreenshot(top, shot.c_str());
+            std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+        },
+        AfterLastStep::QuitLoop, kStepTime);
+    SetIdleScript([&] { return runner.OnIdle(); });
+    program.Run();
+    SetIdleScript(nullptr);
+    EXPECT_TRUE(runner.Failed().empty()) << "stuck at: " << runner.Failed();
     ReleaseStrimoRecord(app);
+    if (::IsWindow(top) != FALSE) {
+        program.Stop();
+    }
+    StopSdlDisplay();
+    ResetWindowSystem();
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+// CChainDistance: distances from points to a chain, answered nearest first
+// through a tree of boxes over runs of consecutive segments.
+//
+// Conventions (as everywhere in this folder): x right, y up, counter-
+// clockwise positive; lengths in drawing units; tolerant tests compare with
+// g_geometryTolerance.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "addins/milling/geometry/curvelist.h"
+#include "addins/milling/geometry/scratch.h"
+
+// Distances from points to a chain, answered nearest first through a tree
+// of boxes over runs of consecutive segments: a query looks at the boxes in
+// order of their distance from the point and leaves out every box at least
+// as far as what it looks for (the limit, or the nearest segment found so
+// far), so that its cost follows the segments near the point rather than
+// all those within the limit. The answers are those of a scan over every
+// segment. Defined in chaindistance.cpp.
+class CChainDistance {
+public:
+    // reach: the distance most queries look within (0: unknown). Each
+    // query prunes by its own distance, so the tree does not depend on it.
+    explicit CChainDistance(const CCurveList& chain, double reach = 0.0);
+    // The distance from p to the chain when it is below limit, else a value
+    // >= limit; as soon as a segment nearer than `enough` turns up, a value
+    // below `enough` (not always the least).
+    double Distance(const CPoint2D& p, double limit, double enough = -1.0) const;
+    // Every segment within reach of p, once, with its nearest point and
+    // distance; among them some farther ones that the cheap bounds did not
+    // tell apart.
+    struct Near {
+        int index;
+        CPoint2D point;
+        double distance;
+    };
+    void Nearest(const CPoint2D& p, double reach, std::vector<Near>& out) const;
+    // Distance and, in the same search, Nearest(p, the distance + slack)
+    // when the distance is not below `enough` (else out is empty). The
+    // search looks first at the segments round segment `from` (none for
+    // -1): for a point that came from there, those that come nearer than
+    // `enough` mostly lie among them, and then no more is searched.
+    double DistanceAndNearest(const CPoint2D& p, double limit, double enough, double slack,
+                              std::vector<Near>& out, int from = -1) const;
+    // DistanceAndNearest among the given segments only: those Within a box
+    // that holds p by a reach of at least limit + 2 slack, for a point no
+    // farther from the chain than limit (up to rounding). The answer is the
+    // same as the search's: the least distance when it is not below
+    // `enough`, and the same segments in out (in another order).
+    double DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
+                                   std::vector<Near>& out, const std::vector<int>& segments, int from) const;
+    // True when some point of the chain lies nearer to p than threshold;
+    // stops at the first such segment.
+    bool IsNearer(const CPoint2D& p, double threshold) const;
+    // For many points in one box: the segments whose boxes lie nearer to
+    // box than reach (all of them for an unbounded box), in no set order.
+    void Within(const SegmentBox& box, double reach, std::vector<int>& out) const;
+    // Within for a box among the segments that Within gave for a box
+    // holding it (by the same reach): the same segments, found without a
+    // search of the tree.
+    void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out) const;
+    // IsNearer among the given segments only: those Within a box that holds
+    // p, by a reach of at least threshold.
+    bool IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const;
+    // The segments that CCurveList::ClassifyPointAmong needs for p, in
+    // ascending order: those within the tolerance of p and those whose boxes
+    // meet the horizontal line left of it.
+    void AlongRayLeft(const CPoint2D& p, std::vector<int>& out) const;
+
+private:
+    // The box round some segments: a leaf's kLeafSize consecutive segments
+    // of the chain, or an inner node's two children. Consecutive segments
+    // of a chain lie together, so that the boxes of a curve's pieces stay
+    // tight without sorting. Empty (minX > maxX) when all its segments are
+    // unbounded.
+    struct Node {
+        double minX, minY, maxX, maxY;
+        // A second bound for point queries: the rectangle aligned with the
+        // chord of the node's run (centre, unit axis, half lengths along and
+        // across it). A run of a curve that lies slanted in the plane fills
+        // little of its box; the rectangle along its chord stays as thin as
+        // the run bulges.
+        double cx = 0.0, cy = 0.0, ux = 1.0, uy = 0.0, along = -1.0, across = -1.0;
+    };
+    struct Pending {
+        int level, index;
+        double squared;
+    };
+    template <typename Radius, typename Visit>
+    void Search(const SegmentBox& query, Radius&& radius, Visit&& visit, std::array<int, 2> first = {0, -1}) const;
+
+    const CCurveList& m_chain;
+    ScratchVector<SegmentBox> m_boxes;
+    std::vector<int> m_unbounded;
+    // The leaves first, each further level the parents of the one before,
+    // node i holding nodes 2i and 2i + 1 of the level below; the last level
+    // has one node.
+    std::vector<ScratchVector<Node>> m_levels;
+    mutable std::vector<Pending> m_stack;
+};
+
+// The nearest point of a segment to p; a point at an arc's centre is at the
+// distance of the radius from every point of the circle.
+CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p);

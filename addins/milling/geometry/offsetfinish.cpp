@@ -1,0 +1,60 @@
+// The offset's last steps on its lists: arc slivers as chords, simplifying,
+// and loops that the chaining joined within its tolerance closed exactly.
+// Conventions: see offsetfilter.h.
+#include "addins/milling/geometry/offsetfilter.h"
+
+bool IsArcSliver(const CSegment2D& piece, double length)
+{
+    if (piece.GetType() != kSegmentTypeArc)
+        return false;
+    const auto& arc = static_cast<const CArcSegment2D&>(piece);
+    if (!(length < arc.radius))
+        return false;
+    CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
+    return arc.IsFullCircle();
+}
+
+void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists)
+{
+    for (auto& list : lists)
+        for (auto& segment : list->segments)
+            if (IsArcSliver(*segment, segment->GetLength()))
+                segment = std::make_unique<CLineSegment2D>(segment->GetStartPoint(), segment->GetEndPoint());
+}
+
+void CloseJoinedLoops(std::vector<std::unique_ptr<CCurveList>>& lists)
+{
+    const double join = g_geometryTolerance * kChainingToleranceFactor;
+    for (auto& list : lists) {
+        if (list->GetCount() < 2)
+            continue;
+        CSegment2D& first = *list->segments.front();
+        CSegment2D& last = *list->segments.back();
+        const CPoint2D end = last.GetEndPoint(), start = first.GetStartPoint();
+        const double gap = (end - start).Length();
+        if (!(gap > 0.0) || !(gap < join))
+            continue;
+        if (last.GetType() != kSegmentTypeArc)
+            last.SetEndPoint(start);
+        else if (first.GetType() != kSegmentTypeArc)
+            first.SetStartPoint(end);
+        else if (!end.IsEqual(start))
+            list->Append(std::make_unique<CLineSegment2D>(end, start));
+    }
+}
+
+void FinishOffset(const CCurveList& chain, const OffsetOptions& options, bool chordSlivers,
+                  std::vector<std::unique_ptr<CCurveList>>& lists, std::vector<std::unique_ptr<CCurveList>>& results)
+{
+    if (chordSlivers)
+        ChordArcSlivers(lists);
+    if (options.simplify) {
+        CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
+        for (auto& list : lists)
+            list->Simplify(options.simplifyTolerance);
+    }
+    if (chain.IsClosed())
+        CloseJoinedLoops(lists);
+    for (auto& list : lists)
+        results.push_back(std::move(list));
+}

@@ -1,0 +1,251 @@
+// The filtering offset's portions: the candidates split where they cross one
+// another, and the portions kept that keep the distance from the chain on
+// the offset side. Conventions: see filteringoffset.h.
+#include "addins/milling/geometry/filteringoffset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "addins/milling/geometry/offsetalong.h"
+#include "addins/milling/geometry/offsetfilter.h"
+
+namespace offsetfilter {
+
+namespace {
+
+// A candidate's portions share one search of the chain's tree for the
+// segments near the candidate when there are at most this many: each
+// portion then tests them all, which costs less than a search of its own
+// only while they are few (short candidates, short distances).
+constexpr size_t kSharedSearchMost = 24;
+
+// Orders splits (each of a candidate below n) by candidate, then along:
+// `order` receives their indices in that order, and candidate k's are
+// order[cursor[k - 1]] .. order[cursor[k] - 1] (from 0 for the first).
+// The candidates are counted out, not compared: most have two or three
+// splits, which then take a few steps of insertion each, so that the cost
+// follows the number of splits instead of growing with its logarithm; and
+// only the indices move, not the splits.
+void SortByCandidate(const ScratchVector<Split>& splits, int n, ScratchVector<int>& order, ScratchVector<int>& cursor)
+{
+    cursor.assign(static_cast<size_t>(n) + 1, 0);
+    for (const Split& split : splits)
+        ++cursor[static_cast<size_t>(split.candidate) + 1];
+    for (size_t k = 1; k < cursor.size(); ++k)
+        cursor[k] += cursor[k - 1];
+    order.resize(splits.size());
+    for (size_t s = 0; s < splits.size(); ++s)
+        order[static_cast<size_t>(cursor[static_cast<size_t>(splits[s].candidate)]++)] = static_cast<int>(s);
+    // cursor[k] now ends candidate k's splits, where candidate k + 1's begin.
+    auto byAlong = [&](int a, int b) {
+        return splits[static_cast<size_t>(a)].along < splits[static_cast<size_t>(b)].along;
+    };
+    constexpr size_t kInsertionMost = 16;
+    size_t begin = 0;
+    for (int k = 0; k < n; ++k) {
+        const size_t end = static_cast<size_t>(cursor[static_cast<size_t>(k)]);
+        if (end - begin > kInsertionMost) {
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                             order.begin() + static_cast<std::ptrdiff_t>(end), byAlong);
+        } else {
+            for (size_t i = begin + 1; i < end; ++i) {
+                const int moved = order[i];
+                size_t j = i;
+                for (; j > begin && byAlong(moved, order[j - 1]); --j)
+                    order[j] = order[j - 1];
+                order[j] = moved;
+            }
+        }
+        begin = end;
+    }
+    cursor.pop_back();
+}
+
+} // namespace
+
+// Splits the candidates where they cross one another and the borders, in
+// one list ordered by candidate, then along (m_splits through
+// m_splitOrder and m_splitCursor). Returns how many candidates there are
+// before the borders.
+int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>>& tangentSplits)
+{
+    ScratchVector<CCandidate>& candidates = m_candidates;
+    const int n = static_cast<int>(candidates.size());
+    m_candidateLength = 0.0;
+    for (const auto& candidate : candidates)
+        m_candidateLength += Length(*candidate);
+    candidates.insert(candidates.end(), m_borders.begin(), m_borders.end());
+    const int total = static_cast<int>(candidates.size());
+    // The points that split the candidates, in one list (one allocation
+    // rather than one a candidate), ordered by candidate, then along. Most
+    // candidates cross about two others; room for that at once spares the
+    // list's growth copying it.
+    ScratchVector<Split>& splits = m_splits;
+    ScratchVector<SegmentBox>& boxes = m_boxes;
+    splits.clear();
+    splits.reserve(4 * static_cast<size_t>(n));
+    boxes.assign(static_cast<size_t>(total), SegmentBox{});
+    if (m_search == PairSearch::Indexed)
+        for (int k = 0; k < total; ++k)
+            boxes[k] = IntersectionBox(*candidates[k], kClosedSegment);
+    for (const auto& [k, p] : tangentSplits)
+        splits.push_back({candidates[k]->DistanceAlong(p, 1), p, -1, k});
+    SegmentPoints points;
+    auto split = [&](int i, int j) {
+        if (i >= n)
+            return;
+        const int found = candidates[i]->Intersect(*candidates[j], points, kClosedSegment, kClosedSegment);
+        for (int k = 0; k < found; ++k) {
+            splits.push_back({candidates[i]->DistanceAlong(points[k], 1), points[k], j, i});
+            if (j < n)
+                splits.push_back({candidates[j]->DistanceAlong(points[k], 1), points[k], i, j});
+        }
+    };
+    if (m_search == PairSearch::Indexed)
+        ForEachLaterOverlap(boxes, n, split);
+    else
+        ForEachCandidatePair(boxes, m_search, split);
+    splits.insert(splits.end(), m_cutSplits.begin(), m_cutSplits.end());
+    SortByCandidate(splits, n, m_splitOrder, m_splitCursor);
+    return n;
+}
+
+// Keeps the portions between the splits of the first n candidates whose
+// middle keeps the distance from the chain on the offset side, and notes
+// for each feature the share its kept portions take up (m_kept), the
+// features beside that share and its length. Returns how many it kept;
+// adds them to pieces when given.
+int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces* pieces)
+{
+    const double tol = g_geometryTolerance;
+    const int count = m_count;
+    ScratchVector<CCandidate>& candidates = m_candidates;
+    const ScratchVector<int>& featureOf = m_featureOf;
+    const ScratchVector<Range>& shareOf = m_shareOf;
+    const ScratchVector<Split>& splits = m_splits;
+    m_keptLength = 0.0;
+    ScratchVector<Range>& kept = m_kept;
+    kept.assign(static_cast<size_t>(count) * 2 + 1, Range{1.0, 0.0});
+    m_keptNeighbours.assign(kept.size(), {-1, -1});
+    m_keptLengthOf.assign(kept.size(), 0.0);
+    int keptCount = 0;
+    std::vector<Split>& bounds = m_bounds;
+    for (int k = 0; k < n; ++k) {
+        CSegment2D& candidate = *candidates[k];
+        const double length = Length(candidate);
+        bool searched = false;
+        const bool circle = candidate.GetType() == kSegmentTypeArc &&
+                            static_cast<const CArcSegment2D&>(candidate).IsFullCircle();
+        const size_t firstCut = k == 0 ? 0 : static_cast<size_t>(m_splitCursor[static_cast<size_t>(k) - 1]);
+        const size_t next = static_cast<size_t>(m_splitCursor[static_cast<size_t>(k)]);
+        const bool uncut = next == firstCut;
+        // The segment the candidate comes from: its own, or the one a
+        // vertex starts.
+        const int near = featureOf[k] < count ? featureOf[k] : featureOf[k] - count;
+        bounds.clear();
+        if (!circle)
+            bounds.push_back({0.0, candidate.GetStartPoint()});
+        for (size_t c = firstCut; c < next; ++c) {
+            const Split& s = splits[static_cast<size_t>(m_splitOrder[c])];
+            if (bounds.empty() || s.along - bounds.back().along >= tol)
+                bounds.push_back(s);
+            else if (bounds.back().other < 0)
+                // A crossing at the candidate's start (where it was cut at
+                // a neighbour) still names the neighbour.
+                bounds.back().other = s.other;
+        }
+        if (circle) {
+            if (bounds.empty())
+                bounds.push_back({0.0, candidate.GetStartPoint()});
+            bounds.push_back({bounds.front().along + length, bounds.front().point});
+        } else if (length - bounds.back().along >= tol) {
+            bounds.push_back({length, candidate.GetEndPoint()});
+        } else {
+            bounds.back() = {length, candidate.GetEndPoint(), bounds.back().other};
+        }
+        // The chain's segments near enough to any point of the candidate to
+        // matter to its portions' distance tests, found in one search where
+        // several portions share it and few segments are expected: the
+        // candidate and the distance on either side span few of the chain's
+        // segments.
+        const bool shared = bounds.size() > 2 &&
+                            length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
+        for (size_t b = 0; b + 1 < bounds.size(); ++b) {
+            // Slivers shorter than the chaining tolerance are kept: where
+            // several candidates cross close together the outline can run
+            // over two or more of them in a row, together longer than the
+            // tolerance. The chaining bridges the ones it does not need.
+            const double from = bounds[b].along, to = bounds[b + 1].along;
+            // A portion from a cut up to the neighbour's crossing lies
+            // within the slack of the distance from the neighbour; it
+            // joins nothing the outline needs (the crossing splits the
+            // rest), as the part cut off before it would have.
+            if (!m_bandOf.empty()) {
+                const std::array<double, 2>& band = m_bandOf[static_cast<size_t>(k)];
+                if ((b == 0 && band[0] >= 0.0 && to <= band[0] + tol) ||
+                    (b + 2 == bounds.size() && band[1] >= 0.0 && from >= length - band[1] - tol))
+                    continue;
+            }
+            double middle = 0.5 * (from + to);
+            if (middle >= length)
+                middle -= length;
+            const CPoint2D m = PointAlong(candidate, middle);
+            // Most portions that come too near do so beside the segments
+            // round the one they come from: the search looks there first.
+            if (shared && !searched) {
+                m_near.Within(IntersectionBox(candidate, kClosedSegment), distance + 2.0 * slack, m_candidateNear);
+                searched = true;
+            }
+            const double dm =
+                shared && m_candidateNear.size() <= kSharedSearchMost
+                    ? m_near.DistanceAndNearestAmong(m, distance, distance - slack, slack, m_nearby, m_candidateNear,
+                                                     near)
+                    : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
+            if (dm < distance - slack || !OnOffsetSide(m, dm, slack))
+                continue;
+            ++keptCount;
+            m_keptLength += to - from;
+            m_keptLengthOf[static_cast<size_t>(featureOf[k])] += to - from;
+            if (pieces) {
+                auto piece = candidate.Clone(0);
+                if (!(circle && bounds.size() == 2 && uncut)) {
+                    piece->SetStartPoint(bounds[b].point);
+                    piece->SetEndPoint(bounds[b + 1].point);
+                    if (IsArcSliver(*piece, to - from))
+                        piece = std::make_unique<CLineSegment2D>(bounds[b].point, bounds[b + 1].point);
+                }
+                pieces->push_back(std::move(piece));
+            }
+            if (length > 0.0) {
+                Range& range = kept[static_cast<size_t>(featureOf[k])];
+                // The features whose candidates bound the share on the
+                // outline: the first kept portion's start, the last's end.
+                auto neighbour = [&](int other) { return other >= 0 && other < n ? featureOf[other] : -1; };
+                std::array<int, 2>& around = m_keptNeighbours[static_cast<size_t>(featureOf[k])];
+                if (range.lo > range.hi)
+                    around[0] = neighbour(bounds[b].other);
+                around[1] = neighbour(bounds[b + 1].other);
+                const Range& share = shareOf[static_cast<size_t>(k)];
+                const double width = share.hi - share.lo;
+                range.lo = std::min(range.lo, share.lo + width * std::max(0.0, from / length));
+                range.hi = std::max(range.hi, share.lo + width * std::min(1.0, to / length));
+            }
+        }
+    }
+    return keptCount;
+}
+
+int CFilteringOffset::Portions(double distance, ScratchVector<Range>& features, Pieces* pieces)
+{
+    const double slack = DistanceSlack(distance);
+    std::vector<std::pair<int, CPoint2D>> tangentSplits;
+    MakeCandidates(distance, slack, features, tangentSplits);
+    const int n = SplitCandidates(tangentSplits);
+    const int keptCount = KeepPortions(distance, slack, n, pieces);
+    std::swap(features, m_kept);
+    std::swap(m_neighbours, m_keptNeighbours);
+    return keptCount;
+}
+
+} // namespace offsetfilter
+

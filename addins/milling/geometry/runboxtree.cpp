@@ -1,0 +1,92 @@
+// CRunBoxTree: the earlier boxes of a list that meet a box, latest first.
+// Conventions: see runboxtree.h.
+#include "addins/milling/geometry/runboxtree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+bool IsBounded(const SegmentBox& box)
+{
+    return !box.unbounded && std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
+           std::isfinite(box.maxY);
+}
+
+// Grows `into` to hold `box`; a box that bounds nothing makes it unbounded.
+void Include(SegmentBox& into, const SegmentBox& box)
+{
+    if (!IsBounded(box)) {
+        into.unbounded = true;
+        return;
+    }
+    into.minX = std::min(into.minX, box.minX);
+    into.minY = std::min(into.minY, box.minY);
+    into.maxX = std::max(into.maxX, box.maxX);
+    into.maxY = std::max(into.maxY, box.maxY);
+}
+
+} // namespace
+
+CRunBoxTree::CRunBoxTree(std::vector<SegmentBox> boxes) : m_boxes(std::move(boxes))
+{
+    const int count = Count();
+    if (count == 0)
+        return;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const SegmentBox empty{infinity, infinity, -infinity, -infinity, false};
+    m_levels.emplace_back();
+    m_levels[0].assign(static_cast<size_t>((count + kRun - 1) / kRun), empty);
+    for (int k = 0; k < count; ++k)
+        Include(m_levels[0][static_cast<size_t>(k / kRun)], m_boxes[static_cast<size_t>(k)]);
+    while (m_levels.back().size() > 1) {
+        const ScratchVector<SegmentBox>& below = m_levels.back();
+        ScratchVector<SegmentBox> above((below.size() + 1) / 2, empty);
+        for (size_t k = 0; k < below.size(); ++k) {
+            SegmentBox& parent = above[k / 2];
+            const SegmentBox& child = below[k];
+            if (child.unbounded)
+                parent.unbounded = true;
+            else if (child.minX <= child.maxX)
+                Include(parent, child);
+        }
+        m_levels.push_back(std::move(above));
+    }
+}
+
+void CRunBoxTree::EarlierOverlaps(const SegmentBox& box, int before, std::vector<int>& out) const
+{
+    out.clear();
+    before = std::min(before, Count());
+    if (before <= 0)
+        return;
+    // A query box that bounds nothing meets every box.
+    const bool everything = !IsBounded(box);
+    auto meets = [&](const SegmentBox& node) {
+        return everything || node.unbounded ||
+               !(box.minX > node.maxX || box.maxX < node.minX || box.minY > node.maxY || box.maxY < node.minY);
+    };
+    m_stack.assign(1, {static_cast<int>(m_levels.size()) - 1, 0});
+    while (!m_stack.empty()) {
+        const Pending next = m_stack.back();
+        m_stack.pop_back();
+        const int64_t span = int64_t{kRun} << next.level;
+        if (next.index * span >= before || !meets(m_levels[static_cast<size_t>(next.level)][static_cast<size_t>(next.index)]))
+            continue;
+        if (next.level == 0) {
+            const int stop = std::min(before, (next.index + 1) * kRun);
+            for (int j = stop - 1; j >= next.index * kRun; --j)
+                if (box.Overlaps(m_boxes[static_cast<size_t>(j)]))
+                    out.push_back(j);
+            continue;
+        }
+        // The later child is taken first, so that indices come out
+        // descending.
+        const int below = next.level - 1;
+        m_stack.push_back({below, 2 * next.index});
+        if (2 * next.index + 1 < static_cast<int>(m_levels[static_cast<size_t>(below)].size()))
+            m_stack.push_back({below, 2 * next.index + 1});
+    }
+}

@@ -1,0 +1,49 @@
+// The few X library calls the sdl back-end makes itself, reached at run
+// time through the library SDL loaded (no X at all on Wayland): an error
+// handler that reports X errors instead of ending the program, and raising
+// windows without activating them, to stack them as the window system does.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+// Last: the X headers it brings define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
+
+namespace nuvex::sdl {
+
+class XCalls {
+public:
+    using ErrorHandler = int (*)(Display*, XErrorEvent*);
+
+    // Finds the calls in the X library already loaded; none when SDL did
+    // not load one.
+    XCalls();
+    ~XCalls();
+    XCalls(const XCalls&) = delete;
+    XCalls& operator=(const XCalls&) = delete;
+
+    // From now on an X error is written to the error stream and the program
+    // goes on. The X library's own handler ends the process on any error,
+    // and a request about a window the server has just destroyed (a popup
+    // closed a moment before) is no reason to lose the person's work.
+    void ReportErrorsInsteadOfEnding();
+
+    bool CanRaise() const { return m_raise != nullptr && m_flush != nullptr; }
+
+    // Raises each window in turn, so that the last ends on top.
+    void Stack(const std::vector<SDL_Window*>& bottomToTop) const;
+
+    static int ReportError(Display*, XErrorEvent* error);
+    // How many X errors were reported since the program started.
+    static int& ErrorCount();
+
+private:
+    void* m_library = nullptr;
+    ErrorHandler (*m_setErrorHandler)(ErrorHandler) = nullptr;
+    int (*m_raise)(Display*, Window) = nullptr;
+    int (*m_flush)(Display*) = nullptr;
+};
+
+} // namespace nuvex::sdl
