@@ -40,6 +40,7 @@
 
 #include "addins/milling/geometry/offsetfilter.h"
 #include "addins/milling/geometry/tests/shapes.h"
+#include "bench/support/growth_table.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void Combine(benchmark::State& state, Shape shape, PairSearch search)
 
 // The smallest of the repetitions: other work on a shared machine only
 // ever adds to a time.
-double Least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+using benchsupport::Least;
 
 // A warm-up run first: the first call at a size pays for fresh memory
 // pages, which says nothing about how the algorithm grows. The indexed
@@ -326,94 +327,22 @@ void RegisterDistanceCases()
     }
 }
 
-// The console report, then the growth table of every case.
-class GrowthReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // A repeated case counts by its least time, a single one by its run.
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "least";
-            const auto segments = run.counters.find("segments");
-            if (run.error_occurred || !(single || least) || segments == run.counters.end())
-                continue;
-            // The time unit is milliseconds for every case.
-            const auto loops = run.counters.find("loops"), closed = run.counters.find("closed");
-            const bool counted = loops != run.counters.end() && closed != run.counters.end();
-            m_cases[run.run_name.function_name].push_back({static_cast<int64_t>(segments->second.value),
-                                                           run.GetAdjustedCPUTime(),
-                                                           counted ? static_cast<int>(loops->second.value) : -1,
-                                                           counted ? static_cast<int>(closed->second.value) : -1});
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-26s %9s %12s %8s %12s %13s\n", "case", "segments", "cpu ms", "growth", "closed loops",
-                    "goal ms");
-        int open = 0, goals = 0, met = 0;
-        for (auto& [name, sizes] : m_cases) {
-            // Interleaved repetitions report the sizes of a case in any order.
-            std::sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) { return a.n < b.n; });
-            for (size_t k = 0; k < sizes.size(); ++k) {
-                std::printf("%-26s %9lld %12.2f", name.c_str(), static_cast<long long>(sizes[k].n), sizes[k].ms);
-                if (k > 0 && sizes[k - 1].ms > 0.0) {
-                    const double n = static_cast<double>(sizes[k].n), m = static_cast<double>(sizes[k - 1].n);
-                    const double growth = (sizes[k].ms / sizes[k - 1].ms) / ((n * std::log(n)) / (m * std::log(m)));
-                    std::printf(" %8.2f", growth);
-                } else {
-                    std::printf(" %8s", "");
-                }
-                if (sizes[k].loops >= 0) {
-                    std::printf(" %5d of %-4d%s", sizes[k].closed, sizes[k].loops,
-                                sizes[k].closed < sizes[k].loops ? " OPEN" : "     ");
-                    open += sizes[k].loops - sizes[k].closed;
-                }
-                if (const double goal = GoalOf(name, sizes[k].n); goal > 0.0) {
-                    const bool meets = sizes[k].ms <= goal;
-                    std::printf(" %8.2f %s", goal, meets ? "met" : "MISSED");
-                    ++goals;
-                    met += meets;
-                }
-                std::printf("\n");
-            }
-        }
-        std::printf("growth: time ratio over the n log n ratio from the size before (1 = n log n)\n");
-        std::printf("closed loops: of the loops one offset gave, those that end where they start; "
-                    "%d open\n", open);
-        std::printf("goal ms: the time a case should take on the goals' machine class; %d of %d met\n", met,
-                    goals);
-    }
-
-private:
-    // The goal of a case at a size in CPU ms, or 0 for none. A shape's
-    // segment count lies near the size asked for (a stroke outline has a few
-    // more): the size is the nearest power of ten.
-    static double GoalOf(const std::string& name, int64_t segments)
-    {
-        if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos || segments <= 0)
-            return 0.0;
-        const int64_t n = static_cast<int64_t>(std::pow(10.0, std::round(std::log10(static_cast<double>(segments)))));
-        if (name.find("/stroke_") != std::string::npos)
-            return n == 1000 ? 0.5 : n == 10000 ? 7.0 : n == 100000 ? 90.0 : 0.0;
-        const bool onePercent = name.find("_1pct_") != std::string::npos;
-        if (onePercent && n == 1000 &&
-            (name.find("/polygon_") != std::string::npos || name.find("/gear_") != std::string::npos))
-            return 1.3;
+// The goal of a case at a size in CPU ms, or 0 for none: stroke outlines
+// within 0.5 / 7 / 90 ms at 1 k / 10 k / 100 k segments, polygons and gears
+// of 1 k segments at 1 % within 1.3 ms, each offset staged.
+double GoalOf(const std::string& name, int64_t segments)
+{
+    if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos)
         return 0.0;
-    }
-
-    struct Size {
-        int64_t n;
-        double ms;
-        int loops;  // -1: not counted (cases other than the distance ones)
-        int closed;
-    };
-    std::map<std::string, std::vector<Size>> m_cases;
-};
+    const int64_t n = benchsupport::NominalSize(segments);
+    if (name.find("/stroke_") != std::string::npos)
+        return n == 1000 ? 0.5 : n == 10000 ? 7.0 : n == 100000 ? 90.0 : 0.0;
+    const bool onePercent = name.find("_1pct_") != std::string::npos;
+    if (onePercent && n == 1000 &&
+        (name.find("/polygon_") != std::string::npos || name.find("/gear_") != std::string::npos))
+        return 1.3;
+    return 0.0;
+}
 
 } // namespace
 
@@ -435,7 +364,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    GrowthReporter reporter;
+    benchsupport::GrowthTable reporter(GoalOf);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

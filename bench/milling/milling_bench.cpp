@@ -1,11 +1,13 @@
-// Contour and pocket toolpaths of two parts at 100, 1 000, 10 000 and
-// 30 000 boundary segments in all:
+// Contour and pocket toolpaths of three parts at 100, 1 000, 10 000 and
+// 100 000 boundary segments in all:
 // - Gear: a gear-shaped boundary with four gear-shaped islands. The part
 //   keeps its size as the segment count grows, so the times show how the
 //   toolpaths grow with the boundary's detail rather than its area. From
 //   about 2 000 segments on the teeth are finer than the tool radius, so each
 //   offset by the tool radius spans many teeth: 10 000 is the first size of
-//   that regime and 30 000 shows how it grows within it.
+//   that regime and 100 000 shows how it grows within it.
+// - Polygon: the gear part's layout with jagged star polygons (lines only,
+//   their corners 5 % in or out of the round) in place of the gears.
 // - Field: a gear-shaped boundary round a square field of small gear-shaped
 //   islands, one per 24 segments of the part's half; the field keeps its
 //   spacing, so the part's area, its islands and its passes grow with the
@@ -20,9 +22,12 @@
 // on, "growth_vs_nlogn": the time's growth from the previous size over the
 // growth of n log n (1 or less: no worse than n log n).
 //
-// The pocket rows of 100 and 1 000 segments also report their goal
-// ("goal_ms": CPU ms on a machine of the class the goals were set on, 2 and
-// 15) and "goal_met" (1: the time meets it).
+// The pocket rows of the gear and polygon parts at 100 and 1 000 segments
+// also report their goal ("goal_ms": CPU ms on a machine of the class the
+// goals were set on, 2 and 15) and "goal_met" (1: the time meets it). After
+// the runs a table (bench/support/growth_table.h) gives every case's time by
+// size beside its goal, and its growth against n log n from the size
+// before: the 100 000 row's is the growth from 10 000 to 100 000.
 //
 // Baseline, in the same run: the pocket of the same part with every arc
 // approximated by chords within 0.001, cleared by repeated plain offsets of
@@ -38,12 +43,14 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <random>
 #include <string>
 
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "addins/milling/features/toolpathsteps.h"
 #include "addins/milling/geometry/tests/shapes.h"
+#include "bench/support/growth_table.h"
 
 namespace {
 
@@ -78,6 +85,22 @@ Chains Part(int segments)
     for (const CPoint2D& c : {CPoint2D(kIslandCentre, kIslandCentre), CPoint2D(-kIslandCentre, kIslandCentre),
                              CPoint2D(-kIslandCentre, -kIslandCentre), CPoint2D(kIslandCentre, -kIslandCentre)})
         part.push_back(GearAt(segments / 10, kIslandRadius, c));
+    return part;
+}
+
+// The polygon part: the gear part's layout with star polygons of as many
+// segments, their corners drawn 5 % in or out of the gears' root radii.
+Chains PolygonPart(int segments)
+{
+    std::mt19937 random(1234);
+    auto star = [&](int n, double radius, const CPoint2D& c) {
+        return shapes::RandomStar(random, std::max(3, n), 0.95 * radius, 1.05 * radius, c);
+    };
+    Chains part;
+    part.push_back(star(segments * 6 / 10, kPartRadius, {0, 0}));
+    for (const CPoint2D& c : {CPoint2D(kIslandCentre, kIslandCentre), CPoint2D(-kIslandCentre, kIslandCentre),
+                             CPoint2D(-kIslandCentre, -kIslandCentre), CPoint2D(kIslandCentre, -kIslandCentre)})
+        part.push_back(star(segments / 10, kIslandRadius, c));
     return part;
 }
 
@@ -227,6 +250,16 @@ double BaselineSeconds(const Chains& part)
     return SecondsOf([&] { benchmark::DoNotOptimize(BaselinePocket(polygons)); });
 }
 
+// The goal of a case at a size in CPU ms, or 0 for none: pockets of the
+// gear and polygon parts within 2 ms at 100 segments and 15 ms at 1 000.
+double GoalOf(const std::string& family, int64_t segments)
+{
+    if (family != "PocketGear" && family != "PocketPolygon")
+        return 0.0;
+    const int64_t n = benchsupport::NominalSize(segments);
+    return n == 100 ? 2.0 : n == 1000 ? 15.0 : 0.0;
+}
+
 template <typename Feature>
 void Toolpath(benchmark::State& state, const char* family, Chains (*make)(int), bool pocket)
 {
@@ -248,8 +281,7 @@ void Toolpath(benchmark::State& state, const char* family, Chains (*make)(int), 
     state.counters["islands"] = static_cast<double>(part.size() - 1);
     state.counters["moves"] = static_cast<double>(moves);
     ReportGrowth(state, family, n, seconds);
-    if (pocket && (state.range(0) == 100 || state.range(0) == 1000)) {
-        const double goal = state.range(0) == 100 ? 2.0 : 15.0;
+    if (const double goal = GoalOf(family, n); goal > 0.0) {
         state.counters["goal_ms"] = goal;
         state.counters["goal_met"] = seconds * 1e3 <= goal ? 1.0 : 0.0;
     }
@@ -260,10 +292,15 @@ void Toolpath(benchmark::State& state, const char* family, Chains (*make)(int), 
     }
 }
 
-void ContourGear(benchmark::State& state) { Toolpath<CContourFeature>(state, "contour gear", Part, false); }
-void PocketGear(benchmark::State& state) { Toolpath<CPocketFeature>(state, "pocket gear", Part, true); }
-void ContourField(benchmark::State& state) { Toolpath<CContourFeature>(state, "contour field", FieldPart, false); }
-void PocketField(benchmark::State& state) { Toolpath<CPocketFeature>(state, "pocket field", FieldPart, true); }
+void ContourGear(benchmark::State& state) { Toolpath<CContourFeature>(state, "ContourGear", Part, false); }
+void PocketGear(benchmark::State& state) { Toolpath<CPocketFeature>(state, "PocketGear", Part, true); }
+void ContourPolygon(benchmark::State& state)
+{
+    Toolpath<CContourFeature>(state, "ContourPolygon", PolygonPart, false);
+}
+void PocketPolygon(benchmark::State& state) { Toolpath<CPocketFeature>(state, "PocketPolygon", PolygonPart, true); }
+void ContourField(benchmark::State& state) { Toolpath<CContourFeature>(state, "ContourField", FieldPart, false); }
+void PocketField(benchmark::State& state) { Toolpath<CPocketFeature>(state, "PocketField", FieldPart, true); }
 
 // Merging the grown outlines of a row of k islands that each overlap the
 // next (circles of radius 1 at a spacing of 1.5): one outline in the end.
@@ -289,19 +326,41 @@ void MergeRow(benchmark::State& state)
         outlines = islands.size();
     }
     state.counters["islands"] = k;
+    state.counters["segments"] = k; // one circle each
     state.counters["outlines"] = static_cast<double>(outlines);
-    ReportGrowth(state, "merge row", 2.0 * k, seconds);
+    ReportGrowth(state, "MergeRow", k, seconds);
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Complexity();
+    b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Complexity();
+    // With --benchmark_repetitions the table counts the least repetition.
+    b->ComputeStatistics("least", benchsupport::Least);
 }
 
 BENCHMARK(ContourGear)->Apply(Sizes);
 BENCHMARK(PocketGear)->Apply(Sizes);
+BENCHMARK(ContourPolygon)->Apply(Sizes);
+BENCHMARK(PocketPolygon)->Apply(Sizes);
 BENCHMARK(ContourField)->Apply(Sizes);
 BENCHMARK(PocketField)->Apply(Sizes);
-BENCHMARK(MergeRow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(MergeRow)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds)
+    ->ComputeStatistics("least", benchsupport::Least);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchsupport::GrowthTable reporter(GoalOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 #include "addins/milling/features/chainindex.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolpath {
 
@@ -12,6 +13,8 @@ CChainIndex::CChainIndex(const CCurveList& chain) : m_chain(&chain)
     for (const auto& s : chain.segments) {
         m_boxes.push_back(IntersectionBox(*s, kClosedSegment));
         const SegmentBox& b = m_boxes.back();
+        m_finite = m_finite && !b.unbounded && std::isfinite(b.minX) && std::isfinite(b.minY) &&
+                   std::isfinite(b.maxX) && std::isfinite(b.maxY);
         if (m_boxes.size() == 1 || b.unbounded) {
             if (!m_bounds.unbounded)
                 m_bounds = b;
@@ -24,11 +27,33 @@ CChainIndex::CChainIndex(const CCurveList& chain) : m_chain(&chain)
     }
 }
 
-const CSegmentGrid& CChainIndex::Grid() const
+const CScannedBoxes& CChainIndex::Search() const
 {
-    if (!m_grid)
+    if (!m_search)
+        m_search = std::make_unique<CScannedBoxes>(m_boxes);
+    return *m_search;
+}
+
+CScannedBoxes::CScannedBoxes(std::vector<SegmentBox> boxes) : m_boxes(std::move(boxes))
+{
+    // As the grid takes them.
+    for (SegmentBox& b : m_boxes)
+        if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+            b.unbounded = true;
+}
+
+void CScannedBoxes::Query(const SegmentBox& box, std::vector<int>& out) const
+{
+    if (!m_grid && ++m_scans > kScansBeforeGrid)
         m_grid = std::make_unique<CSegmentGrid>(m_boxes);
-    return *m_grid;
+    if (m_grid) {
+        m_grid->Query(box, out);
+        return;
+    }
+    out.clear();
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        if (box.Overlaps(m_boxes[i]))
+            out.push_back(static_cast<int>(i));
 }
 
 bool CChainIndex::MayMeet(const CChainIndex& other) const
@@ -37,10 +62,28 @@ bool CChainIndex::MayMeet(const CChainIndex& other) const
     const CChainIndex& many = &few == this ? other : *this;
     if (few.m_boxes.empty() || !few.m_bounds.Overlaps(many.m_bounds))
         return false;
+    // Mostly few of the long chain's boxes reach the short chain's bounds
+    // (an island inside a pass, a pass beside another): each box of the
+    // short chain is tested against those alone.
+    std::vector<int>& reach = many.m_found;
+    reach.clear();
+    // The scan of the long chain stays short, so that many short chains
+    // asked against one long one do not take the long one's length each.
+    const bool finite = few.m_finite && many.m_finite && many.m_boxes.size() <= kDirectScan;
+    for (size_t i = 0; finite && i < many.m_boxes.size() && reach.size() <= kDirectPairs; ++i)
+        if (many.m_boxes[i].Overlaps(few.m_bounds))
+            reach.push_back(static_cast<int>(i));
+    if (finite && reach.size() <= kDirectPairs) {
+        for (const SegmentBox& box : few.m_boxes)
+            for (int i : reach)
+                if (box.Overlaps(many.m_boxes[static_cast<size_t>(i)]))
+                    return true;
+        return false;
+    }
     for (const SegmentBox& box : few.m_boxes) {
         if (!box.Overlaps(many.m_bounds))
             continue;
-        many.Grid().Query(box, many.m_found);
+        many.Search().Query(box, many.m_found);
         if (!many.m_found.empty())
             return true;
     }
@@ -62,14 +105,14 @@ PointPlace CChainIndex::ClassifyPoint(const CPoint2D& point) const
     // A segment meets the probe only at a point inside its box, so at the
     // point's height.
     const SegmentBox at{point.x, point.y, point.x, point.y, false};
-    Grid().Query(at, m_found);
+    Search().Query(at, m_found);
     for (int i : m_found)
         if (chain.IsOnSegment(i, point))
             return PointPlace::On;
     const SegmentBox band{m_bounds.minX, point.y, m_bounds.maxX, point.y, false};
     if (!band.Overlaps(m_bounds))
         return PointPlace::Outside;
-    Grid().Query(band, m_found);
+    Search().Query(band, m_found);
     const CLineSegment2D probe(point, point + CPoint2D(1.0, 0.0));
     std::vector<CPoint2D> points;
     std::vector<int> indices;

@@ -12,6 +12,30 @@
 
 namespace toolpath {
 
+// Segment boxes searched one by one for the first queries and through a grid
+// once they have been asked more often: most chains of a toolpath answer a
+// few queries only (a child's link is mostly found at the first segments of
+// its parent's pass, an island inside a pass is told apart from it by a few
+// boxes), and a grid costs more to build than those scans. The answers are
+// those of CSegmentGrid::Query: the boxes that overlap, ascending; a box
+// without finite corners meets every box.
+class CScannedBoxes {
+public:
+    explicit CScannedBoxes(std::vector<SegmentBox> boxes);
+
+    int Count() const { return static_cast<int>(m_boxes.size()); }
+    const SegmentBox& Box(int i) const { return m_boxes[static_cast<size_t>(i)]; }
+    void Query(const SegmentBox& box, std::vector<int>& out) const;
+
+private:
+    // Scans cost a few steps a box; a grid about a hundred to build.
+    static constexpr int kScansBeforeGrid = 16;
+
+    std::vector<SegmentBox> m_boxes;
+    mutable std::unique_ptr<CSegmentGrid> m_grid;
+    mutable int m_scans = 0;
+};
+
 class CChainIndex {
 public:
     // The chain must outlive the index and stay unchanged.
@@ -32,13 +56,20 @@ public:
     int ContainsList(const CCurveList& other) const;
 
 private:
-    const CSegmentGrid& Grid() const;
+    const CScannedBoxes& Search() const;
+
+    // MayMeet tests every pair when no more of the long chain's boxes than
+    // this reach the short chain's bounds.
+    static constexpr size_t kDirectPairs = 64;
+    // ... and the long chain has no more boxes than this in all.
+    static constexpr size_t kDirectScan = 1024;
 
     const CCurveList* m_chain;
     bool m_closed = false;
+    bool m_finite = true; // every segment box bounded, with finite corners
     SegmentBox m_bounds; // of all the segment boxes
     std::vector<SegmentBox> m_boxes;
-    mutable std::unique_ptr<CSegmentGrid> m_grid;
+    mutable std::unique_ptr<CScannedBoxes> m_search; // over m_boxes, made on the first query
     mutable std::vector<int> m_found;
 };
 

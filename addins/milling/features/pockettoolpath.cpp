@@ -49,10 +49,42 @@ struct PassTree {
     }
 };
 
+// Whether a box round the loop has a side shorter than the width. No point
+// inside a loop lies farther from it than half that side: the lines across
+// the point meet the loop on both sides within the box. A loop that narrow
+// has no inward offset by half the width, and most regions of a pocket end
+// so; the offset would only find that out. The box takes the arcs' whole
+// circles, which costs no angles and only ever makes it wider.
+bool Narrower(const CCurveList& loop, double width)
+{
+    if (loop.segments.empty())
+        return false;
+    const CPoint2D first = loop.segments.front()->GetStartPoint();
+    double x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
+    for (const auto& s : loop.segments) {
+        if (s->GetType() == kSegmentTypeArc) {
+            const auto& arc = static_cast<const CArcSegment2D&>(*s);
+            x0 = std::min(x0, arc.centre.x - arc.radius);
+            x1 = std::max(x1, arc.centre.x + arc.radius);
+            y0 = std::min(y0, arc.centre.y - arc.radius);
+            y1 = std::max(y1, arc.centre.y + arc.radius);
+            continue;
+        }
+        const CPoint2D e = s->GetEndPoint();
+        x0 = std::min(x0, e.x);
+        x1 = std::max(x1, e.x);
+        y0 = std::min(y0, e.y);
+        y1 = std::max(y1, e.y);
+    }
+    return std::min(x1 - x0, y1 - y0) < width;
+}
+
 // The offsets of a loop inwards (to the side of its orientation) that keep
 // its orientation: the loops that remain of its area; the others are holes.
 ChainList Inwards(const CCurveList& loop, double distance, double tolerance)
 {
+    if (Narrower(loop, 2.0 * distance - 2.0 * kChainingToleranceFactor * g_geometryTolerance))
+        return {};
     const int cw = loop.clockwise;
     ChainList inner = OffsetClosed(loop, distance, cw, tolerance);
     inner.erase(std::remove_if(inner.begin(), inner.end(), [&](const auto& r) { return r->clockwise != cw; }),

@@ -3,6 +3,8 @@
 // toolpathsteps.h), with one search structure per parent pass.
 #include "addins/milling/features/toolpathsteps.h"
 
+#include "addins/milling/features/chainindex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -11,12 +13,21 @@ namespace toolpath {
 
 namespace {
 
+std::vector<SegmentBox> SegmentBoxes(const CCurveList& chain)
+{
+    std::vector<SegmentBox> boxes;
+    boxes.reserve(chain.segments.size());
+    for (const auto& s : chain.segments)
+        boxes.push_back(IntersectionBox(*s, kClosedSegment));
+    return boxes;
+}
 
 // The nearest-pair search of a pass with its children. The answer is that of
 // CCurveList::ClosestPoints of the pass with the child: the first pair of
 // segments (pass segment i, then child segment j) nearer than the stop
 // distance when there is one, else the first pair at the least distance.
-// The grid and the tree over the pass are built once for all its children.
+// The boxes of the pass are taken once for all its children, the tree over
+// them when a child first needs the least distance.
 // Pairs nearer than the stop come from the child segments within the stop of
 // each pass segment in turn, until one is found; the least distance is searched within a reach that
 // starts at the stop distance and doubles until a pair lies within it,
@@ -24,13 +35,11 @@ namespace {
 // child segments within the best distance found so far.
 class CPassIndex {
 public:
-    explicit CPassIndex(const CCurveList& pass) : m_pass(pass), m_grid(Boxes(pass))
-    {
-        if (m_grid.Count() > 0)
-            Build(0, m_grid.Count());
-    }
+    // boxes: those of the pass's segments (SegmentBoxes).
+    CPassIndex(const CCurveList& pass, std::vector<SegmentBox> boxes) : m_pass(pass), m_boxes(std::move(boxes)) {}
 
-    void Link(CRegionNode& child, double stopDistance) const
+    // boxes: those of the child's segments.
+    void Link(CRegionNode& child, double stopDistance, const std::vector<SegmentBox>& boxes)
     {
         const CCurveList& other = *child.pass;
         if (m_pass.segments.empty() || other.segments.empty()) {
@@ -38,13 +47,9 @@ public:
                                  &child.entrySegment, stopDistance);
             return;
         }
-        std::vector<SegmentBox> boxes;
-        boxes.reserve(other.segments.size());
-        for (const auto& s : other.segments)
-            boxes.push_back(IntersectionBox(*s, kClosedSegment));
         Pair best;
         const double stop = stopDistance + g_geometryTolerance;
-        const CSegmentGrid childGrid(boxes);
+        CScannedBoxes childGrid(boxes);
         std::vector<int> childFound;
         if (stopDistance > 0.0) {
             // The first pair in the order of the pass's segments, then the
@@ -52,8 +57,8 @@ public:
             // segments within the stop in order, until one pair is nearer
             // than the stop. Mostly the first pass segment has one, as the
             // passes of a pocket keep the step from one another.
-            for (int i = 0; i < m_grid.Count() && !best.found; ++i) {
-                const SegmentBox& box = m_grid.Box(i);
+            for (int i = 0; i < Count() && !best.found; ++i) {
+                const SegmentBox& box = m_boxes.Box(i);
                 childGrid.Query(Grown(box, stop), childFound);
                 for (int j : childFound) {
                     if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
@@ -76,6 +81,8 @@ public:
         SegmentBox childBox = boxes.front();
         for (const SegmentBox& box : boxes)
             childBox = Enclosing(childBox, box);
+        if (m_nodes.empty())
+            Build(0, Count());
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
         for (double reach = stopDistance > 0.0 ? stop : kFirstReach;; reach *= 2.0) {
             if (!std::isfinite(reach)) { // no finite distance: the plain search decides
@@ -104,7 +111,7 @@ public:
                 }
                 for (int i = node.lo; i < node.hi; ++i) {
                     const double within = bound();
-                    const SegmentBox& box = m_grid.Box(i);
+                    const SegmentBox& box = m_boxes.Box(i);
                     if (BoxDistance(box, childBox) > within)
                         continue;
                     childGrid.Query(Grown(box, within), childFound);
@@ -164,9 +171,9 @@ private:
             node.box = Enclosing(m_nodes[static_cast<size_t>(node.left)].box,
                                  m_nodes[static_cast<size_t>(node.right)].box);
         } else {
-            node.box = m_grid.Box(lo);
+            node.box = m_boxes.Box(lo);
             for (int i = lo + 1; i < hi; ++i)
-                node.box = Enclosing(node.box, m_grid.Box(i));
+                node.box = Enclosing(node.box, m_boxes.Box(i));
         }
         m_nodes[static_cast<size_t>(index)] = node;
         return index;
@@ -180,14 +187,7 @@ private:
         bool Before(const Pair& other) const { return i < other.i || (i == other.i && j < other.j); }
     };
 
-    static std::vector<SegmentBox> Boxes(const CCurveList& pass)
-    {
-        std::vector<SegmentBox> boxes;
-        boxes.reserve(pass.segments.size());
-        for (const auto& s : pass.segments)
-            boxes.push_back(IntersectionBox(*s, kClosedSegment));
-        return boxes;
-    }
+    int Count() const { return m_boxes.Count(); }
 
     Pair Measure(const CCurveList& other, int i, int j) const
     {
@@ -210,8 +210,8 @@ private:
     }
 
     const CCurveList& m_pass;
-    CSegmentGrid m_grid;
-    std::vector<Node> m_nodes; // the root first
+    CScannedBoxes m_boxes; // of the pass's segments, as a grid takes them
+    std::vector<Node> m_nodes; // the root first; built on first need
 };
 
 } // namespace
@@ -219,6 +219,14 @@ private:
 void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, PairSearch search)
 {
     std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
+    // A pass's segment boxes serve its own link and its children's.
+    std::unordered_map<const CCurveList*, std::vector<SegmentBox>> boxes;
+    auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& {
+        std::vector<SegmentBox>& b = boxes[&pass];
+        if (b.size() != pass.segments.size())
+            b = SegmentBoxes(pass);
+        return b;
+    };
     for (CRegionNode* node : nodes) {
         if (node->parent == nullptr)
             continue;
@@ -230,8 +238,8 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
         }
         auto& index = indexes[&pass];
         if (!index)
-            index = std::make_unique<CPassIndex>(pass);
-        index->Link(*node, stopDistance);
+            index = std::make_unique<CPassIndex>(pass, boxesOf(pass));
+        index->Link(*node, stopDistance, boxesOf(*node->pass));
     }
 }
 
@@ -287,34 +295,14 @@ public:
 private:
     // Chains of at most this many segments are searched whole.
     static constexpr size_t kDirectSegments = 32;
-    // Lines a long chain answers from its segment boxes before it gets a grid.
-    static constexpr int kScansBeforeGrid = 4;
-
-    struct LongChain {
-        std::vector<SegmentBox> boxes;
-        std::unique_ptr<CSegmentGrid> grid;
-        int scans = 0;
-    };
 
     // The segments of long chain c whose boxes overlap box, ascending.
     void Near(size_t c, const SegmentBox& box, std::vector<int>& out)
     {
-        LongChain& chain = m_long[c];
-        if (chain.boxes.empty()) {
-            chain.boxes.reserve(m_chains[c]->segments.size());
-            for (const auto& s : m_chains[c]->segments)
-                chain.boxes.push_back(IntersectionBox(*s, kClosedSegment));
-        }
-        if (!chain.grid && ++chain.scans > kScansBeforeGrid)
-            chain.grid = std::make_unique<CSegmentGrid>(chain.boxes);
-        if (chain.grid) {
-            chain.grid->Query(box, out);
-            return;
-        }
-        out.clear();
-        for (size_t i = 0; i < chain.boxes.size(); ++i)
-            if (chain.boxes[i].Overlaps(box))
-                out.push_back(static_cast<int>(i));
+        std::unique_ptr<CScannedBoxes>& chain = m_long[c];
+        if (!chain)
+            chain = std::make_unique<CScannedBoxes>(SegmentBoxes(*m_chains[c]));
+        chain->Query(box, out);
     }
 
     // Meeting a pass at a link point is where the line belongs; within the
@@ -326,7 +314,7 @@ private:
 
     std::vector<const CCurveList*> m_chains;
     std::unique_ptr<CSegmentGrid> m_grid;
-    std::vector<LongChain> m_long;
+    std::vector<std::unique_ptr<CScannedBoxes>> m_long;
     std::vector<int> m_near, m_segments;
     std::vector<CPoint2D> m_points;
 };

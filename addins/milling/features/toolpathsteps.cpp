@@ -259,10 +259,14 @@ void ClipToAreas(std::unique_ptr<CCurveList> loop, const ChainList& areas,
 ChainList KeepReachable(ChainList& loops, const std::vector<int>& loopSource, const IslandOffsets& originals,
                         const ChainList& boundaries, bool inside, PairSearch search)
 {
-    const Indexes boundaryIndexes = IndexesOf(boundaries, search);
+    ChainList kept;
+    if (loops.empty())
+        return kept;
+    // The boundaries' indexes are built for the first piece that is clipped
+    // to them: most steps of a pocket have no free loop at all.
+    Indexes boundaryIndexes;
     const CChainFinder outlines(BoxesOf(originals.outlines), search);
     std::vector<int> near;
-    ChainList kept;
     for (size_t i = 0; i < loops.size(); ++i) {
         const int source = i < loopSource.size() ? loopSource[i] : -1;
         ChainList pieces;
@@ -294,6 +298,8 @@ ChainList KeepReachable(ChainList& loops, const std::vector<int>& loopSource, co
             pieces = std::move(next);
         }
         for (auto& piece : pieces) {
+            if (inside && boundaryIndexes.size() != boundaries.size())
+                boundaryIndexes = IndexesOf(boundaries, search);
             if (inside)
                 ClipToAreas(std::move(piece), boundaries, boundaryIndexes, search, kept);
             else
@@ -451,6 +457,8 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
 std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands, PairSearch search)
 {
     std::vector<bool> touched(islands.size(), false);
+    if (islands.empty())
+        return touched;
     Indexes boundaryIndexes = IndexesOf(boundaries, search);
     for (size_t i = 0; i < islands.size(); ++i) {
         const std::unique_ptr<CChainIndex> island =
@@ -615,7 +623,8 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
             // An island outline outside every boundary pass is dropped.
             if (r < 0)
                 continue;
-            const int inner = InnermostAround(around, *islands[i]);
+            // With the one boundary pass around it, that pass is the answer.
+            const int inner = around.size() > 1 ? InnermostAround(around, *islands[i]) : r;
             islandRoot.push_back(static_cast<int>(firstRoot) + (inner >= 0 ? inner : r));
             islandPasses.push_back(std::move(islands[i]));
         }

@@ -3,6 +3,7 @@
 // nesting, passes, links and moves, to the last bit.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "addins/milling/features/chainindex.h"
@@ -209,6 +210,81 @@ TEST(ToolpathSearch, IndexedSideOfChainEqualsTheChainsOwnTest)
                 EXPECT_TRUE(otherIndex.MayMeet(index));
             }
         }
+    }
+}
+
+// The scanned boxes answer as the grid over the same boxes, in its order,
+// for the queries they scan and those after they take a grid, boxes without
+// finite corners included.
+TEST(ToolpathSearch, ScannedBoxesAnswerAsTheGrid)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> at(-50.0, 50.0), size(0.0, 8.0);
+    auto box = [&] {
+        const double x = at(random), y = at(random);
+        return SegmentBox{x, y, x + size(random), y + size(random), false};
+    };
+    struct Case {
+        const char* name;
+        int boxes;
+        bool odd; // one unbounded box and one with a NaN corner
+    };
+    const Case cases[] = {{"few", 10, false}, {"many", 300, false}, {"many_with_odd_boxes", 300, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SegmentBox> boxes;
+        for (int i = 0; i < c.boxes; ++i)
+            boxes.push_back(box());
+        if (c.odd) {
+            boxes[7].unbounded = true;
+            boxes[42].maxX = std::numeric_limits<double>::quiet_NaN();
+        }
+        const CSegmentGrid grid(boxes);
+        const toolpath::CScannedBoxes scanned(boxes);
+        std::vector<int> expected, found;
+        for (int q = 0; q < 60; ++q) {
+            SCOPED_TRACE("query " + std::to_string(q));
+            const SegmentBox query = box();
+            grid.Query(query, expected);
+            scanned.Query(query, found);
+            EXPECT_EQ(found, expected);
+        }
+    }
+}
+
+// Whether two chains may meet is whether a segment box of one overlaps one
+// of the other's, whichever of the two asks: chains far apart, an island
+// inside a long pass, chains whose boxes touch at one corner, a long chain
+// with many boxes near the short one, and a long chain through the other.
+TEST(ToolpathSearch, MayMeetIsWhetherSegmentBoxesOverlap)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<CCurveList> a, b;
+    };
+    std::mt19937 random(3);
+    std::vector<Case> cases;
+    cases.push_back({"apart", Circle(0, 0, 1), Moved(Gear(200, 0.5), {100, 0})});
+    cases.push_back({"island_inside_a_pass", Circle(0, 0, 1), Gear(200, 0.5)});
+    cases.push_back({"touching_corners", Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)});
+    cases.push_back({"near_many_boxes", Moved(Gear(6, 0.4), {0, 15.9}), Gear(200, 0.5)});
+    cases.push_back({"crossing_many_boxes", Rect(-20, -2, 20, 2), RandomStar(random, 400, 10, 18)});
+    cases.push_back({"star_inside_star", RandomStar(random, 100, 2, 5), RandomStar(random, 400, 6, 12)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto boxes = [](const CCurveList& chain) {
+            std::vector<SegmentBox> out;
+            for (const auto& s : chain.segments)
+                out.push_back(IntersectionBox(*s, kClosedSegment));
+            return out;
+        };
+        bool overlap = false;
+        for (const SegmentBox& x : boxes(*c.a))
+            for (const SegmentBox& y : boxes(*c.b))
+                overlap = overlap || x.Overlaps(y);
+        const toolpath::CChainIndex a(*c.a), b(*c.b);
+        EXPECT_EQ(a.MayMeet(b), overlap);
+        EXPECT_EQ(b.MayMeet(a), overlap);
     }
 }
 
