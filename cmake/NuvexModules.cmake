@@ -47,3 +47,41 @@ function(nuvex_link_module target module)
   list(REMOVE_DUPLICATES libraries)
   target_link_libraries(${target} PUBLIC ${libraries})
 endfunction()
+
+# nuvex_concern_sources(VAR FOLDER CONCERNS folder... [KEEP file...])
+# Sets VAR to the *.cpp files of FOLDER's concern folders, one
+# CONFIGURE_DEPENDS glob per folder, so that a file added to one of them is
+# built at the next build. A module split into folders by concern keeps no
+# sources at its top (only the headers named after KEEP), and every
+# subfolder with sources is a concern folder or a tests, fuzz or resources
+# folder: anything else stops the configuration with its name, instead of
+# being left out of the build.
+function(nuvex_concern_sources var folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "CONCERNS;KEEP")
+  set(sources)
+  foreach(concern IN LISTS arg_CONCERNS)
+    if(NOT IS_DIRECTORY ${folder}/${concern})
+      message(FATAL_ERROR "nuvex_concern_sources: no concern folder ${folder}/${concern}")
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/${concern}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  file(GLOB top CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c ${folder}/*.h)
+  foreach(file IN LISTS top)
+    get_filename_component(name ${file} NAME)
+    if(NOT name IN_LIST arg_KEEP)
+      message(FATAL_ERROR "${file}: a source at the top of a module split into folders by concern; "
+                          "move it into one of them (${folder}/README.md lists them)")
+    endif()
+  endforeach()
+  file(GLOB nested CONFIGURE_DEPENDS ${folder}/*/*.cpp ${folder}/*/*.h)
+  foreach(file IN LISTS nested)
+    get_filename_component(parent ${file} DIRECTORY)
+    get_filename_component(parent ${parent} NAME)
+    if(NOT parent IN_LIST arg_CONCERNS AND NOT parent MATCHES "^(tests|fuzz|resources)$")
+      message(FATAL_ERROR "${file}: in a folder that is no concern folder of ${folder}; "
+                          "add the folder to the CONCERNS of ${folder}/CMakeLists.txt")
+    endif()
+  endforeach()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()

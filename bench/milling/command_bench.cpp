@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/class_factory.h"
-#include "addins/milling/core/command_events.h"
-#include "addins/milling/core/milling_addin.h"
-#include "addins/milling/core/milling_job.h"
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/class_factory.h"
+#include "addins/milling/core/commands/command_events.h"
+#include "addins/milling/core/addin/milling_addin.h"
+#include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "host/document/tests/document_test_support.h"

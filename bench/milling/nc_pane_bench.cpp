@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/milling_addin.h"
-#include "addins/milling/core/milling_job.h"
-#include "addins/milling/core/nc_code_fill.h"
-#include "addins/milling/core/nc_code_pane.h"
+#include "addins/milling/core/addin/milling_addin.h"
+#include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/core/panes/nc_code_fill.h"
+#include "addins/milling/core/panes/nc_code_pane.h"
 #include "addins/milling/features/contourfeature.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "platform/user/inspect.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "addins/milling/core/simulation.h"
+#include "addins/milling/core/simulation/simulation.h"
 #include "nctokens.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/shell/addin_host.h"
-#include "platform/framework/app.h"
-#include "platform/framework/ole.h"
+#include "host/shell/addin_host/addin_host.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/ole/ole.h"
 
 class CDrawingTemplate;
 class CProgramSavePrompts;

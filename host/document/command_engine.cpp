@@ -7,7 +7,7 @@
 
 #include "host/document/nuvex_doc.h"
 #include "objectmodel/selection_set_object.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/view.h"
 
 using namespace command_event;
 using namespace command_result;

@@ -29,7 +29,7 @@
 #include "objectmodel/plane_object.h"
 #include "objectmodel/vector3.h"
 #include "platform/com/variant.h"
-#include "platform/framework/ole.h"
+#include "platform/framework/ole/ole.h"
 
 class CHostDocument;
 class CHostEntitySet;

@@ -2,7 +2,7 @@
 #include "host/document/nuvex_srvr_item.h"
 
 #include "host/document/nuvex_doc.h"
-#include "platform/framework/dc.h"
+#include "platform/framework/windows/dc.h"
 
 IMPLEMENT_DYNAMIC(CNuvexSrvrItem, COleServerItem)
 

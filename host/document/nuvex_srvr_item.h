@@ -4,7 +4,7 @@
 // answers as it would to a container.
 #pragma once
 
-#include "platform/framework/ole.h"
+#include "platform/framework/ole/ole.h"
 
 class CNuvexDoc;
 

@@ -3,7 +3,7 @@
 // dock background under docked bars and the bars' own backgrounds.
 #pragma once
 
-#include "platform/framework/controlbar.h"
+#include "platform/framework/bars/controlbar.h"
 #include "platform/gdi/gdi.h"
 
 // The border widths the gripper runs keep clear of.

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/controls/commctrl.h"
-#include "platform/framework/gdiobj.h"
-#include "platform/framework/menu.h"
+#include "platform/framework/windows/gdiobj.h"
+#include "platform/framework/windows/menu.h"
 #include "platform/gdi/dc_guards.h"
 #include "platform/kernel/resource_records.h"
 #include "platform/gdi/gdi.h"

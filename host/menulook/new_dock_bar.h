@@ -4,7 +4,7 @@
 // gripper, borders and background of the current style code.
 #pragma once
 
-#include "platform/framework/docking.h"
+#include "platform/framework/bars/docking.h"
 
 class CNewDockBar : public CDockBar {
     DECLARE_DYNCREATE(CNewDockBar)

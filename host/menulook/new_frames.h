@@ -7,12 +7,12 @@
 #pragma once
 
 #include "host/menulook/new_menu.h"
-#include "platform/framework/dialog.h"
-#include "platform/framework/docking.h"
-#include "platform/framework/doctemplate.h"
-#include "platform/framework/framewnd.h"
-#include "platform/framework/mdi.h"
-#include "platform/framework/propsheet.h"
+#include "platform/framework/dialogs/dialog.h"
+#include "platform/framework/bars/docking.h"
+#include "platform/framework/docview/doctemplate.h"
+#include "platform/framework/docview/framewnd.h"
+#include "platform/framework/docview/mdi.h"
+#include "platform/framework/dialogs/propsheet.h"
 
 // Message handling shared by every menu host (new_frames.cpp).
 struct MenuHostState {

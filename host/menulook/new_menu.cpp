@@ -7,7 +7,7 @@
 #include "host/menulook/menu_library.h"
 #include "host/menulook/new_menu_images.h"
 #include "host/menulook/new_menu_records.h"
-#include "platform/framework/commonctrls.h"
+#include "platform/framework/dialogs/commonctrls.h"
 #include "platform/kernel/resource.h"
 
 IMPLEMENT_DYNAMIC(CNewMenu, CMenu)

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/menulook/new_menu_icons.h"
-#include "platform/framework/cstring.h"
-#include "platform/framework/gdiobj.h"
-#include "platform/framework/menu.h"
+#include "platform/framework/collections/cstring.h"
+#include "platform/framework/windows/gdiobj.h"
+#include "platform/framework/windows/menu.h"
 #include "platform/gdi/gdi.h"
 
 class CImageList;

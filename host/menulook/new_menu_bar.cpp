@@ -7,9 +7,9 @@
 
 #include "host/menulook/menu_drawing.h"
 #include "host/menulook/menu_library.h"
-#include "platform/framework/docking.h"
-#include "platform/framework/framewnd.h"
-#include "platform/framework/mdi.h"
+#include "platform/framework/bars/docking.h"
+#include "platform/framework/docview/framewnd.h"
+#include "platform/framework/docview/mdi.h"
 
 IMPLEMENT_DYNAMIC(CNewMenuBar, CControlBar)
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/menulook/new_menu.h"
-#include "platform/framework/controlbar.h"
-#include "platform/framework/geometry.h"
+#include "platform/framework/bars/controlbar.h"
+#include "platform/framework/collections/geometry.h"
 
 // The menu bar's control id (it hides when the frame hosts an in-place item).
 inline constexpr UINT kMenuBarId = 0xE81A;

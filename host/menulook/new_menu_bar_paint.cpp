@@ -9,7 +9,7 @@
 #include "host/menulook/menu_drawing.h"
 #include "host/menulook/menu_library.h"
 #include "host/menulook/new_menu_bar.h"
-#include "platform/framework/dc.h"
+#include "platform/framework/windows/dc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/menulook/menu_drawing.h"
 #include "host/menulook/menu_library.h"
 #include "host/menulook/new_menu_bar.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/docview/framewnd.h"
 
 namespace {
 

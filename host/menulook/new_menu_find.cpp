@@ -4,7 +4,7 @@
 
 #include "host/menulook/new_menu_images.h"
 #include "host/menulook/new_menu_records.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/wnd.h"
 
 using namespace menu_records;
 

@@ -7,7 +7,7 @@
 
 #include "host/menulook/menu_drawing.h"
 #include "host/menulook/menu_library.h"
-#include "platform/framework/commonctrls.h"
+#include "platform/framework/dialogs/commonctrls.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/tickcount.h"
 

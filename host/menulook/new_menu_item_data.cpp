@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "host/menulook/new_menu.h"
-#include "platform/framework/app.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/user/keyboard.h"
 
 void CNewMenuItemData::SetIcons(CNewMenuIcons* icons, int32_t index)

@@ -4,7 +4,7 @@
 // icons, thin frames round the panes and a size grip by style code.
 #pragma once
 
-#include "platform/framework/controlbar.h"
+#include "platform/framework/bars/controlbar.h"
 
 class CNewStatusBar : public CStatusBar {
     DECLARE_DYNAMIC(CNewStatusBar)

@@ -11,8 +11,8 @@
 #include "host/menulook/menu_drawing.h"
 #include "host/menulook/menu_library.h"
 #include "host/menulook/new_menu.h"
-#include "platform/framework/app.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/gdi/dc_guards.h"
 
 IMPLEMENT_DYNAMIC(CNewToolBar, CToolBar)

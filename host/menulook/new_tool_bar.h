@@ -5,8 +5,8 @@
 // drop-down buttons and can hold child controls on separators.
 #pragma once
 
-#include "platform/framework/commonctrls.h"
-#include "platform/framework/controlbar.h"
+#include "platform/framework/dialogs/commonctrls.h"
+#include "platform/framework/bars/controlbar.h"
 
 class CMenu;
 

@@ -13,8 +13,8 @@
 #include "host/menulook/menu_library.h"
 #include "host/menulook/new_menu.h"
 #include "host/menulook/new_tool_bar.h"
-#include "platform/framework/app.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/framewnd.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "host/view/document_closing.h"
 
 #include "host/document/nuvex_doc.h"
-#include "platform/framework/doctemplate.h"
+#include "platform/framework/docview/doctemplate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // handlers serve both windows.
 #pragma once
 
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/wnd.h"
 
 class CGLWnd;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/document/document_services.h"
-#include "host/shell/frame_classes.h"
+#include "host/shell/frames/frame_classes.h"
 
 class CNuvexDoc;
 class IDocumentCloseFlow;

@@ -14,7 +14,7 @@
 
 #include "host/document/document_view.h"
 #include "host/menulook/new_menu.h"
-#include "host/shell/connection_point.h"
+#include "host/shell/application/connection_point.h"
 #include "host/view/gl_wnd.h"
 #include "host/view/gl_window_paint.h"
 #include "host/view/graphics_context.h"
@@ -24,7 +24,7 @@
 #include "host/view/tool_layer.h"
 #include "host/view/view_tool_state.h"
 #include "host/view/view_transform.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/view.h"
 
 class CHostApplication;
 class CHostView;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/controls/controls.h"
-#include "platform/framework/dialog.h"
+#include "platform/framework/dialogs/dialog.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"

@@ -6,10 +6,10 @@
 
 #include "host/document/nuvex_doc.h"
 #include "host/menulook/new_mini_dock_frame.h"
-#include "host/shell/child_frame.h"
-#include "host/shell/docking_pane_bar.h"
-#include "host/shell/document_pane_bars.h"
-#include "platform/framework/framewnd.h"
+#include "host/shell/frames/child_frame.h"
+#include "host/shell/panes/docking_pane_bar.h"
+#include "host/shell/panes/document_pane_bars.h"
+#include "platform/framework/docview/framewnd.h"
 
 namespace {
 

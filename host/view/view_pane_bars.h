@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/shell/host_application.h"
+#include "host/shell/application/host_application.h"
 
 class CFrameWnd;
 class CNuvexDoc;

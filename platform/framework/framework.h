@@ -2,13 +2,13 @@
 // code that uses several parts of it.
 #pragma once
 
-#include "platform/framework/array.h"
-#include "platform/framework/cmdtarget.h"
-#include "platform/framework/cmdui.h"
-#include "platform/framework/cstring.h"
-#include "platform/framework/exception.h"
-#include "platform/framework/list.h"
-#include "platform/framework/map.h"
-#include "platform/framework/msgmap.h"
-#include "platform/framework/object.h"
-#include "platform/framework/position.h"
+#include "platform/framework/collections/array.h"
+#include "platform/framework/windows/cmdtarget.h"
+#include "platform/framework/windows/cmdui.h"
+#include "platform/framework/collections/cstring.h"
+#include "platform/framework/collections/exception.h"
+#include "platform/framework/collections/list.h"
+#include "platform/framework/collections/map.h"
+#include "platform/framework/windows/msgmap.h"
+#include "platform/framework/collections/object.h"
+#include "platform/framework/collections/position.h"

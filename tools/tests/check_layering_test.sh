@@ -39,7 +39,8 @@ cases=(
     "bare name found in include/|platform/gdi/planted.cpp|#include \"ihost.h\"|platform/gdi/planted.cpp:1:"
     "name found through the repository root|postproc/planted.cpp|#include \"objectmodel/real.h\"|postproc/planted.cpp:1:"
     "tests using more than their module|addins/milling/geometry/tests/planted_test.cpp|#include \"postproc/postprocessor.h\"|addins/milling/geometry/tests/planted_test.cpp:1:"
-    "fuzz target using more than its module|objectmodel/fuzz/planted_fuzz.cpp|#include \"host/shell/connection_point.h\"|objectmodel/fuzz/planted_fuzz.cpp:1:"
+    "fuzz target using more than its module|objectmodel/fuzz/planted_fuzz.cpp|#include \"host/shell/application/connection_point.h\"|objectmodel/fuzz/planted_fuzz.cpp:1:"
+    "upward include from a folder by concern|platform/framework/windows/planted.cpp|#include \"host/shell/application/connection_point.h\"|platform/framework/windows/planted.cpp:1:"
     "module including test support|addins/milling/core/planted.cpp|#include \"platform/display/tests/reference_picture.h\"|addins/milling/core/planted.cpp:1:"
     "module including a tool|host/document/planted.cpp|#include \"tools/rescomp/planted_tool.h\"|host/document/planted.cpp:1:"
     "module folder missing from the manifest|host/planted/planted.cpp|int planted;|no manifest row for host/planted"
@@ -85,8 +86,9 @@ done
 # program, tests with the test support, and a module's own relative names.
 allowed=(
     "desktop tests stand with the program|addins/milling/core/tests/desktop/planted_test.cpp|#include \"host/app/nuvex_app.h\""
+    "a header of another folder by concern of the module|platform/framework/bars/planted.cpp|#include \"platform/framework/windows/wnd.h\""
     "tests use the test support|host/document/tests/planted_test.cpp|#include \"platform/display/sdl/tests/xserver_support.h\""
-    "a module's own header by a relative name|host/shell/controls/planted.cpp|#include \"../connection_point.h\""
+    "a module's own header by a relative name|host/shell/controls/planted.cpp|#include \"../application/connection_point.h\""
 )
 for c in "${allowed[@]}"; do
     IFS='|' read -r name file text <<<"$c"

@@ -11,8 +11,8 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
-#include "platform/framework/wnd.h"
+#include "host/shell/frames/main_frame.h"
+#include "platform/framework/windows/wnd.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/winuser.h"
 

@@ -11,8 +11,8 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
-#include "platform/framework/msgmap.h"
+#include "host/shell/frames/main_frame.h"
+#include "platform/framework/windows/msgmap.h"
 #include "platform/user/dialog.h"
 #include "platform/user/winuser.h"
 

@@ -10,10 +10,10 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
+#include "host/shell/frames/main_frame.h"
 #include "host/view/tests/desktop/desktop_fixture.h"
 #include "platform/display/tests/reference_picture.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 

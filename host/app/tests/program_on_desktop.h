@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "host/app/tests/program_folder_support.h"
-#include "host/shell/main_frame.h"
+#include "host/shell/frames/main_frame.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/user/winuser.h"

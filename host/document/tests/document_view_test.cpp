@@ -10,7 +10,7 @@
 
 #include "host/document/command_engine.h"
 #include "host/document/tests/document_test_support.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/view.h"
 
 namespace {
 

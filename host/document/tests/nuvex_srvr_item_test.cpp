@@ -5,9 +5,9 @@
 
 #include "host/document/nuvex_srvr_item.h"
 #include "host/document/tests/document_test_support.h"
-#include "platform/framework/archive.h"
-#include "platform/framework/dc.h"
-#include "platform/framework/gdiobj.h"
+#include "platform/framework/collections/archive.h"
+#include "platform/framework/windows/dc.h"
+#include "platform/framework/windows/gdiobj.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/framework/cmdui.h"
+#include "platform/framework/windows/cmdui.h"
 
 #include "host/menulook/tests/menu_test_support.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/kernel/resource_records.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "host/menulook/menu_library.h"
 #include "host/menulook/tests/menu_test_support.h"
-#include "platform/framework/menu.h"
+#include "platform/framework/windows/menu.h"
 #include "platform/kernel/tickcount.h"
 #include "platform/user/keyboard.h"
 

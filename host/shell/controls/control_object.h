@@ -13,7 +13,7 @@
 #include <initializer_list>
 
 #include "icontrols.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/wnd.h"
 
 // The document binding of a toolbar control, which answers slots 3, 8 and 9
 // for its embedded scripting object.

@@ -9,7 +9,7 @@
 #include "host/document/nuvex_doc.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "host/shell/controls/simple_control_objects.h"
-#include "host/shell/pane_group_dialog.h"
+#include "host/shell/panes/pane_group_dialog.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/richedit.h"
 #include "platform/gdi/gdi.h"

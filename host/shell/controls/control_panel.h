@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "icontrols.h"
-#include "platform/framework/gdiobj.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/gdiobj.h"
+#include "platform/framework/windows/wnd.h"
 
 class CPaneGroupDialog;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/shell/controls/control_object.h"
-#include "platform/framework/commonctrls.h"
+#include "platform/framework/dialogs/commonctrls.h"
 
 class CPanelTree;
 

@@ -1,9 +1,9 @@
 // Line-control events to the sinks of the active document's event point.
 #include "host/shell/controls/rich_edit_events.h"
 
-#include "host/shell/connection_point.h"
+#include "host/shell/application/connection_point.h"
 #include "ihost.h"
-#include "platform/framework/dispatch.h"
+#include "platform/framework/ole/dispatch.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/shell/controls/rich_edit_object.h"
-#include "platform/framework/richeditctrl.h"
+#include "platform/framework/dialogs/richeditctrl.h"
 
 // The rows of one line that one change touched: its id, the first row
 // inside the line, how many of its existing rows changed, and how its row

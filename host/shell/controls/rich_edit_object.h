@@ -7,7 +7,7 @@
 #pragma once
 
 #include "host/shell/controls/control_object.h"
-#include "platform/framework/richeditctrl.h"
+#include "platform/framework/dialogs/richeditctrl.h"
 
 class CRichEditLineCtrl;
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "host/shell/controls/control_object.h"
-#include "platform/framework/ctrls.h"
+#include "platform/framework/dialogs/ctrls.h"
 
 class CButtonObject final : public CControlObject<IButtonControl, CButton, ControlObjectKind::Bindable> {
 public:

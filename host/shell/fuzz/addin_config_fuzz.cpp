@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/shell/addin_config.h"
+#include "host/shell/addin_host/addin_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/shell/language_table.h"
+#include "host/shell/language/language_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

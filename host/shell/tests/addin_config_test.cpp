@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/shell/addin_config.h"
+#include "host/shell/addin_host/addin_config.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/addin_host.h"
-#include "host/shell/host_application.h"
+#include "host/shell/addin_host/addin_host.h"
+#include "host/shell/application/host_application.h"
 
 namespace {
 

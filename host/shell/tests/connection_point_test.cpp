@@ -2,9 +2,9 @@
 // enumerating them, and FireEvent calling the sinks of the main points.
 #include <gtest/gtest.h>
 
-#include "host/shell/connection_point.h"
+#include "host/shell/application/connection_point.h"
 #include "host/shell/tests/recording_sink.h"
-#include "platform/framework/dispatch.h"
+#include "platform/framework/ole/dispatch.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // is, and the thickness a drag of the sizing edge gives.
 #include <gtest/gtest.h>
 
-#include "host/shell/docking_pane_bar_layout.h"
-#include "platform/framework/controlbar.h"
-#include "platform/framework/ids.h"
+#include "host/shell/panes/docking_pane_bar_layout.h"
+#include "platform/framework/bars/controlbar.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/user/winuser.h"
 
 namespace {

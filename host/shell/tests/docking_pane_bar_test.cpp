@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/shell/tests/pane_bar_fixture.h"
-#include "platform/framework/docking.h"
+#include "platform/framework/bars/docking.h"
 #include "platform/user/input.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "host/document/tests/document_test_support.h"
-#include "host/shell/child_frame.h"
-#include "host/shell/docking_pane_bar.h"
-#include "host/shell/in_place_frame.h"
-#include "platform/framework/docking.h"
-#include "platform/framework/mdi.h"
+#include "host/shell/frames/child_frame.h"
+#include "host/shell/panes/docking_pane_bar.h"
+#include "host/shell/frames/in_place_frame.h"
+#include "platform/framework/bars/docking.h"
+#include "platform/framework/docview/mdi.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 

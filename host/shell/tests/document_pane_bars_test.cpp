@@ -4,10 +4,10 @@
 // control panels on control-panel pages.
 #include <gtest/gtest.h>
 
-#include "host/shell/document_pane_bars.h"
+#include "host/shell/panes/document_pane_bars.h"
 #include "host/shell/tests/pane_bar_fixture.h"
-#include "platform/framework/framewnd.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/framewnd.h"
+#include "platform/framework/docview/view.h"
 
 namespace {
 

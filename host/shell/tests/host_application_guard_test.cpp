@@ -12,7 +12,7 @@
 #include <new>
 
 #include "host/document/tests/document_test_support.h"
-#include "host/shell/host_application.h"
+#include "host/shell/application/host_application.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/shell/addin_host.h"
-#include "host/shell/host_application.h"
+#include "host/shell/addin_host/addin_host.h"
+#include "host/shell/application/host_application.h"
 #include "platform/user/menu.h"
 #include "platform/user/inspect.h"
 

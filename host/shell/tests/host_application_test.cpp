@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/document/tests/document_test_support.h"
-#include "host/shell/host_application.h"
+#include "host/shell/application/host_application.h"
 #include "host/shell/tests/recording_sink.h"
 
 namespace {

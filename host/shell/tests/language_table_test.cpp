@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/language_table.h"
+#include "host/shell/language/language_table.h"
 #include "platform/kernel/files.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/menulook/new_menu.h"
-#include "host/shell/language_table.h"
-#include "host/shell/menu_translation.h"
+#include "host/shell/language/language_table.h"
+#include "host/shell/language/menu_translation.h"
 #include "platform/user/menu.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/color_text_static.h"
-#include "host/shell/mpc_status_bar.h"
+#include "host/shell/frames/color_text_static.h"
+#include "host/shell/frames/mpc_status_bar.h"
 #include "platform/controls/commctrl.h"
-#include "platform/framework/ctrls.h"
-#include "platform/framework/framewnd.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/dialogs/ctrls.h"
+#include "platform/framework/docview/framewnd.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/document/tests/document_test_support.h"
-#include "host/shell/docking_pane_bar.h"
+#include "host/shell/panes/docking_pane_bar.h"
 #include "objectmodel/com_object.h"
-#include "platform/framework/docking.h"
+#include "platform/framework/bars/docking.h"
 #include "platform/user/inspect.h"
 
 // Records each event as "event value result-word" and answers `answer`.

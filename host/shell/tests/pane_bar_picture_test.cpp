@@ -7,7 +7,7 @@
 #include "host/shell/tests/pane_bar_fixture.h"
 #include "platform/controls/commctrl.h"
 #include "platform/display/tests/reference_picture.h"
-#include "platform/framework/docking.h"
+#include "platform/framework/bars/docking.h"
 
 namespace {
 

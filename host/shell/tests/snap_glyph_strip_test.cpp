@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "host/shell/snap_glyph_strip.h"
+#include "host/shell/frames/snap_glyph_strip.h"
 #include "platform/display/tests/reference_picture.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/wnd.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 

@@ -13,9 +13,9 @@
 #include "host/view/platform_save_prompts.h"
 #include "host/view/tests/view_test_app.h"
 #include "host/view/tests/view_test_support.h"
-#include "platform/framework/app.h"
-#include "platform/framework/ids.h"
-#include "platform/framework/mdi.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/windows/ids.h"
+#include "platform/framework/docview/mdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 

@@ -9,8 +9,8 @@
 #include "host/document/document_services.h"
 #include "host/view/document_closing.h"
 #include "host/view/nuvex_view.h"
-#include "platform/framework/app.h"
-#include "platform/framework/mdi.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/mdi.h"
 
 // The child frame the test program's drawings open in.
 class CViewTestChildFrame : public CMDIChildWnd {

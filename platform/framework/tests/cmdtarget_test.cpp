@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/cmdtarget.h"
-#include "platform/framework/cmdui.h"
+#include "platform/framework/windows/cmdtarget.h"
+#include "platform/framework/windows/cmdui.h"
 
 namespace {
 

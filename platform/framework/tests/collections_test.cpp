@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/array.h"
-#include "platform/framework/list.h"
-#include "platform/framework/map.h"
+#include "platform/framework/collections/array.h"
+#include "platform/framework/collections/list.h"
+#include "platform/framework/collections/map.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display/headless/headless_display.h"
-#include "platform/framework/commonctrls.h"
+#include "platform/framework/dialogs/commonctrls.h"
 #include "platform/user/inspect.h"
 
 namespace {

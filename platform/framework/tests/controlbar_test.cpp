@@ -3,7 +3,7 @@
 // command handlers when idle, and the tool bar's wrapping layouts.
 #include <gtest/gtest.h>
 
-#include "platform/framework/controlbar.h"
+#include "platform/framework/bars/controlbar.h"
 #include "platform/user/dialog.h"
 #include "platform/user/inspect.h"
 

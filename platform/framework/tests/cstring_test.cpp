@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/framework/cstring.h"
-#include "platform/framework/exception.h"
+#include "platform/framework/collections/cstring.h"
+#include "platform/framework/collections/exception.h"
 #include "platform/kernel/resource.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/framework/ctrls.h"
+#include "platform/framework/dialogs/ctrls.h"
 #include "platform/user/inspect.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/framework/ddx.h"
-#include "platform/framework/dialog.h"
-#include "platform/framework/filedialog.h"
-#include "platform/framework/app.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/dialogs/ddx.h"
+#include "platform/framework/dialogs/dialog.h"
+#include "platform/framework/dialogs/filedialog.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/user/input.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/commdlg.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/com/connpoint.h"
-#include "platform/framework/cmdtarget.h"
+#include "platform/framework/windows/cmdtarget.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/display/headless/headless_display.h"
-#include "platform/framework/docking.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/bars/docking.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/user/inspect.h"
 
 namespace {

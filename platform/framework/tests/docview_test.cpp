@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/app.h"
-#include "platform/framework/cmdui.h"
-#include "platform/framework/doctemplate.h"
-#include "platform/framework/document.h"
-#include "platform/framework/ids.h"
-#include "platform/framework/mdi.h"
-#include "platform/framework/menu.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/windows/cmdui.h"
+#include "platform/framework/docview/doctemplate.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/windows/ids.h"
+#include "platform/framework/docview/mdi.h"
+#include "platform/framework/windows/menu.h"
+#include "platform/framework/docview/view.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/inspect.h"

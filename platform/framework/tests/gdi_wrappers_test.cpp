@@ -2,11 +2,11 @@
 // with their handle maps.
 #include <gtest/gtest.h>
 
-#include "platform/framework/dc.h"
-#include "platform/framework/gdiobj.h"
-#include "platform/framework/geometry.h"
-#include "platform/framework/menu.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/dc.h"
+#include "platform/framework/windows/gdiobj.h"
+#include "platform/framework/collections/geometry.h"
+#include "platform/framework/windows/menu.h"
+#include "platform/framework/windows/wnd.h"
 #include "platform/user/inspect.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/framework/exception.h"
-#include "platform/framework/object.h"
+#include "platform/framework/collections/exception.h"
+#include "platform/framework/collections/object.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/framework/dc.h"
-#include "platform/framework/doctemplate.h"
-#include "platform/framework/ole.h"
-#include "platform/framework/view.h"
+#include "platform/framework/windows/dc.h"
+#include "platform/framework/docview/doctemplate.h"
+#include "platform/framework/ole/ole.h"
+#include "platform/framework/docview/view.h"
 #include "platform/kernel/registry.h"
 #include "platform/user/inspect.h"
 

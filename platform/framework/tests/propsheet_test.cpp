@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/ddx.h"
+#include "platform/framework/dialogs/ddx.h"
 #include "platform/display/headless/headless_display.h"
-#include "platform/framework/propsheet.h"
+#include "platform/framework/dialogs/propsheet.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 

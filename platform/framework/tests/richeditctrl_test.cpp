@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display/headless/headless_display.h"
-#include "platform/framework/richeditctrl.h"
+#include "platform/framework/dialogs/richeditctrl.h"
 #include "platform/user/inspect.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/cmdui.h"
-#include "platform/framework/dc.h"
-#include "platform/framework/menu.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/cmdui.h"
+#include "platform/framework/windows/dc.h"
+#include "platform/framework/windows/menu.h"
+#include "platform/framework/windows/wnd.h"
 #include "platform/user/inspect.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "addins/milling/core/job_record.h"
-#include "addins/milling/core/milling_operation.h"
+#include "addins/milling/core/job/job_record.h"
+#include "addins/milling/core/job/milling_operation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

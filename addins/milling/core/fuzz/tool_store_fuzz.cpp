@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "addins/milling/core/tool_store.h"
+#include "addins/milling/core/stores/tool_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "addins/milling/core/class_factory.h"
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/class_factory.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "iaddin.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"

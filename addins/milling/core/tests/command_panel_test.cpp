@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "addins/milling/core/add_operation_command.h"
-#include "addins/milling/core/command_events.h"
-#include "addins/milling/core/milling_feature_command.h"
+#include "addins/milling/core/commands/add_operation_command.h"
+#include "addins/milling/core/commands/command_events.h"
+#include "addins/milling/core/commands/milling_feature_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/controls/commctrl.h"

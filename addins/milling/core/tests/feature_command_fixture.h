@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "addins/milling/core/command_events.h"
-#include "addins/milling/core/milling_feature_command.h"
-#include "addins/milling/core/nc_file_command.h"
+#include "addins/milling/core/commands/command_events.h"
+#include "addins/milling/core/commands/milling_feature_command.h"
+#include "addins/milling/core/commands/nc_file_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "addins/milling/core/feature_parameters.h"
+#include "addins/milling/core/commands/feature_parameters.h"
 
 namespace {
 

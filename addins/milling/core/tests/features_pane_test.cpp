@@ -3,7 +3,7 @@
 // and the actions of their items, as tables against the job.
 #include <gtest/gtest.h>
 
-#include "addins/milling/core/features_pane.h"
+#include "addins/milling/core/panes/features_pane.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"

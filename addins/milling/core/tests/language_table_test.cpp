@@ -2,7 +2,7 @@
 // entries the reader drops.
 #include <gtest/gtest.h>
 
-#include "addins/milling/core/language_table.h"
+#include "addins/milling/core/addin/language_table.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 
 namespace {

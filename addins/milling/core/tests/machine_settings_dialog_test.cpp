@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/machine_settings_command.h"
-#include "addins/milling/core/machine_settings_dialog.h"
-#include "addins/milling/core/milling_addin.h"
+#include "addins/milling/core/commands/machine_settings_command.h"
+#include "addins/milling/core/dialogs/machine_settings_dialog.h"
+#include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
-#include "addins/milling/core/tool_store_command.h"
+#include "addins/milling/core/commands/tool_store_command.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
 #include "platform/user/commdlg.h"

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "addins/milling/core/nc_code_fill.h"
-#include "addins/milling/core/nc_code_pane.h"
+#include "addins/milling/core/panes/nc_code_fill.h"
+#include "addins/milling/core/panes/nc_code_pane.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"

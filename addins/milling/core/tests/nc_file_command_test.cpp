@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "addins/milling/core/nc_file_command.h"
+#include "addins/milling/core/commands/nc_file_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "addins/milling/core/command_events.h"
-#include "addins/milling/core/selection_info.h"
+#include "addins/milling/core/commands/command_events.h"
+#include "addins/milling/core/commands/selection_info.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"

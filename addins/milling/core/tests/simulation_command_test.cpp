@@ -5,9 +5,9 @@
 // end it.
 #include <gtest/gtest.h>
 
-#include "addins/milling/core/command_events.h"
-#include "addins/milling/core/milling_job.h"
-#include "addins/milling/core/simulation_command.h"
+#include "addins/milling/core/commands/command_events.h"
+#include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/core/commands/simulation_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/gl/opengl.h"

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "addins/milling/core/simulation.h"
-#include "addins/milling/core/simulation_program.h"
-#include "addins/milling/core/milling_operation.h"
+#include "addins/milling/core/simulation/simulation.h"
+#include "addins/milling/core/simulation/simulation_program.h"
+#include "addins/milling/core/job/milling_operation.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "ipostprocessor.h"

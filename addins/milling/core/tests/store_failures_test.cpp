@@ -12,9 +12,9 @@
 #include <map>
 #include <memory>
 
-#include "addins/milling/core/machine_settings_dialog.h"
+#include "addins/milling/core/dialogs/machine_settings_dialog.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
-#include "addins/milling/core/tool_store_dialog.h"
+#include "addins/milling/core/dialogs/tool_store_dialog.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
 #include "platform/user/commdlg.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "addins/milling/geometry/tests/shapes.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/class_factory.h"
-#include "addins/milling/core/milling_addin.h"
-#include "addins/milling/core/milling_job.h"
+#include "addins/milling/core/addin/class_factory.h"
+#include "addins/milling/core/addin/milling_addin.h"
+#include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "host/document/tests/document_test_support.h"
-#include "host/shell/connection_point.h"
+#include "host/shell/application/connection_point.h"
 #include "icontrols.h"
 #include "ihost.h"
 #include "platform/user/commdlg.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "addins/milling/core/tool_solid.h"
+#include "addins/milling/core/simulation/tool_solid.h"
 #include "platform/display/tests/reference_picture.h"
 #include "platform/gl/opengl.h"
 #include "platform/gl/tests/gl_test_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/tool_solid.h"
+#include "addins/milling/core/simulation/tool_solid.h"
 #include "platform/gl/opengl.h"
 
 namespace {

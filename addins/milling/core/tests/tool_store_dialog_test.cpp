@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "addins/milling/core/tests/strimo_test_support.h"
-#include "addins/milling/core/tool_store_command.h"
-#include "addins/milling/core/tool_store_dialog.h"
+#include "addins/milling/core/commands/tool_store_command.h"
+#include "addins/milling/core/dialogs/tool_store_dialog.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
 #include "platform/kernel/help.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "addins/milling/core/tests/strimo_test_support.h"
-#include "addins/milling/core/tool_store.h"
+#include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/featureresult.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <thread>
 
-#include "addins/milling/core/command_events.h"
+#include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
-#include "addins/milling/core/transfer_command.h"
+#include "addins/milling/core/commands/transfer_command.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"

@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "host/shell/docking_pane_bar.h"
-#include "host/shell/host_application.h"
+#include "host/shell/panes/docking_pane_bar.h"
+#include "host/shell/application/host_application.h"
 #include "host/shell/tests/desktop/pane_test_addin.h"
 #include "host/view/tests/desktop/desktop_fixture.h"
 #include "host/view/view_commands.h"

@@ -10,7 +10,7 @@
 #include "ientitycomponent.h"
 #include "objectmodel/byte_io.h"
 #include "objectmodel/entity_record.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/module.h"
 #include "platform/user/winuser.h"

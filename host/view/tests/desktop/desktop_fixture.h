@@ -11,7 +11,7 @@
 
 #include "host/document/tests/document_test_support.h"
 #include "host/view/nuvex_view.h"
-#include "platform/framework/framewnd.h"
+#include "platform/framework/docview/framewnd.h"
 
 // Lines of the fixture drawing in model coordinates (z = 0).
 struct FixtureLine {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/controls/commctrl.h"
-#include "platform/framework/dc.h"
-#include "platform/framework/doctemplate.h"
-#include "platform/framework/docking.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/dc.h"
+#include "platform/framework/docview/doctemplate.h"
+#include "platform/framework/bars/docking.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/framework/tests/demo/every_control_dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/winuser.h"

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "platform/framework/app.h"
-#include "platform/framework/commonctrls.h"
-#include "platform/framework/controlbar.h"
-#include "platform/framework/document.h"
-#include "platform/framework/mdi.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/dialogs/commonctrls.h"
+#include "platform/framework/bars/controlbar.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/docview/mdi.h"
+#include "platform/framework/docview/view.h"
 
 namespace demo {
 

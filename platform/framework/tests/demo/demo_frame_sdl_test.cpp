@@ -20,7 +20,7 @@
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/display/sdl/tests/desktop_session.h"
-#include "platform/framework/controlbar.h"
+#include "platform/framework/bars/controlbar.h"
 #include "platform/framework/tests/demo/demo_frame.h"
 #include "platform/framework/tests/demo/demo_image_support.h"
 #include "platform/user/inspect.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/framework/dialog.h"
+#include "platform/framework/dialogs/dialog.h"
 
 namespace demo {
 

@@ -10,7 +10,7 @@
 #include "platform/display/tests/reference_picture.h"
 #include "platform/framework/tests/demo/demo_image_support.h"
 #include "platform/framework/tests/demo/every_control_dialog.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/windows/wnd.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 

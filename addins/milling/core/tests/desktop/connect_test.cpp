@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
-#include "host/shell/host_application.h"
-#include "host/shell/main_frame.h"
-#include "host/shell/toolbar_object.h"
+#include "host/shell/application/host_application.h"
+#include "host/shell/frames/main_frame.h"
+#include "host/shell/frames/toolbar_object.h"
 #include "icontrols.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/module.h"

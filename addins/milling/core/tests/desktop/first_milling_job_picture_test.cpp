@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
-#include "host/shell/mpc_status_bar.h"
+#include "host/shell/frames/main_frame.h"
+#include "host/shell/frames/mpc_status_bar.h"
 #include "host/view/nuvex_view.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/richedit.h"
@@ -34,7 +34,7 @@
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
-#include "host/shell/windows_manager.h"
+#include "host/shell/frames/main_frame.h"
+#include "host/shell/dialogs/windows_manager.h"
 #include "host/view/nuvex_view.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"

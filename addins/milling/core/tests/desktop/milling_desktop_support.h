@@ -12,7 +12,7 @@
 #include "host/app/tests/menu_bar_support.h"
 #include "host/app/tests/program_on_desktop.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
+#include "host/shell/frames/main_frame.h"
 #include "host/view/nuvex_view.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/display/sdl/tests/xserver_support.h"

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
@@ -38,7 +38,7 @@
 #include "host/app/tests/program_on_desktop.h"
 #include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "host/document/nuvex_doc.h"
-#include "host/shell/main_frame.h"
+#include "host/shell/frames/main_frame.h"
 #include "host/view/nuvex_view.h"
 #include "ientityrecord.h"
 #include "platform/controls/commctrl.h"
@@ -48,7 +48,7 @@
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/controls/tests/message_rows.h"
 #include "platform/display/sdl/tests/desktop_session.h"
-#include "platform/framework/ids.h"
+#include "platform/framework/windows/ids.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"

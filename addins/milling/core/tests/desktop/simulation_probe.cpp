@@ -1,7 +1,7 @@
 // The running simulation command's state for desktop tests.
 #include "addins/milling/core/tests/desktop/simulation_probe.h"
 
-#include "addins/milling/core/simulation_command.h"
+#include "addins/milling/core/commands/simulation_command.h"
 
 std::optional<SimulationProbe> ProbeSimulation(IAddinCommand* command)
 {

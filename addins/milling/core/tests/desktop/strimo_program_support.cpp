@@ -6,18 +6,18 @@
 #include <sstream>
 #include <vector>
 
-#include "addins/milling/core/strimo_ids.h"
+#include "addins/milling/core/addin/strimo_ids.h"
 #include "host/document/nuvex_doc.h"
 #include "host/view/nuvex_view.h"
 #include "platform/controls/commctrl.h"
-#include "platform/framework/doctemplate.h"
+#include "platform/framework/docview/doctemplate.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/menulook/new_menu.h"
-#include "host/shell/main_frame.h"
+#include "host/shell/frames/main_frame.h"
 #include "platform/user/menu.h"
 
 std::string AddStrimoFiles(const TestProgramFolder& folder, StrimoModulePlace place)

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/shell/frame_classes.h"
+#include "host/shell/frames/frame_classes.h"
 #include "platform/base/types.h"
 
 struct IAddin;

@@ -1,0 +1,44 @@
+// Messages of the milling add-in core's error codes.
+#include "addins/milling/core/addin/strimo_error.h"
+
+const char* StrimoErrorMessage(StrimoError code)
+{
+    switch (code) {
+    case StrimoError::ToolStoreCannotOpen: return "the tool store file cannot be opened";
+    case StrimoError::ToolStoreBadCount: return "the tool store does not begin with a tool count";
+    case StrimoError::ToolStoreNameTooLong: return "a tool name in the tool store is longer than 1023 characters";
+    case StrimoError::ToolStoreEmptyName: return "a tool in the tool store has no name";
+    case StrimoError::ToolStoreBadValues: return "a tool in the tool store does not have a type and ten numbers";
+    case StrimoError::ToolStoreTruncated: return "the tool store ends before its last tool";
+    case StrimoError::ToolStoreCannotWrite: return "the tool store file cannot be written";
+    case StrimoError::ToolStoreUnsavableName: return "a tool name is empty, too long or holds a line break";
+    case StrimoError::ToolStoreMissing: return "there is no tool store file";
+    case StrimoError::ToolStoreEmptyFile: return "the tool store file is empty";
+    case StrimoError::ToolStoreExtraLines: return "text follows the last tool of the count";
+
+    case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
+    case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";
+    case StrimoError::JobRecordBadActiveOperation: return "the milling job's active operation does not exist";
+    case StrimoError::JobRecordNegativeLength: return "the milling job's record holds a negative length or count";
+    case StrimoError::JobRecordBadFeatureType: return "the milling job's record holds a feature of an unknown type";
+    case StrimoError::JobRecordBadFeatureRecord: return "a milling feature's record cannot be read";
+    case StrimoError::JobRecordNonFiniteOrigin: return "an operation's origin is not a number";
+    case StrimoError::JobRecordTrailingBytes: return "the milling job's record has bytes after its last operation";
+
+    case StrimoError::NcFileCancelled: return "the file dialog was cancelled";
+    case StrimoError::NcFileNoJob: return "the document has no milling job";
+    case StrimoError::NcFileProgramFailed: return "the NC program cannot be made";
+    case StrimoError::NcFileCannotWrite: return "the NC file cannot be written";
+    case StrimoError::NcFileCannotOpen: return "the NC file cannot be opened";
+    case StrimoError::NcFileNoPostprocessor: return "no postprocessor plug-in is loaded, so NC files cannot be read";
+    case StrimoError::NcFileNothingDrawn: return "no move could be drawn from the NC file";
+    }
+    return "unknown error";
+}
+
+namespace {
+const char* MessageOfValue(int code) { return StrimoErrorMessage(static_cast<StrimoError>(code)); }
+const ErrorCatalogue kCatalogue{"milling add-in", MessageOfValue};
+} // namespace
+
+const ErrorCatalogue& CatalogueOf(StrimoError) { return kCatalogue; }

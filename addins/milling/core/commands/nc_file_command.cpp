@@ -1,0 +1,196 @@
+// CNcFileCommand: Open and Save NC File.
+#include "addins/milling/core/commands/nc_file_command.h"
+
+#include "addins/milling/core/commands/command_events.h"
+#include "addins/milling/core/addin/milling_addin.h"
+#include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/core/stores/tool_store.h"
+#include "ipostprocessor.h"
+#include "platform/base/boundary.h"
+#include "platform/framework/dialogs/filedialog.h"
+#include "platform/user/commdlg.h"
+
+namespace {
+
+constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+std::string PostprocessorName(IPostprocessor* postprocessor)
+{
+    char name[1024] = {};
+    if (postprocessor == nullptr || FAILED(postprocessor->GetName(name)))
+        return {};
+    name[sizeof name - 1] = '\0';
+    return name;
+}
+
+void Tell(const std::string& text, UINT icon)
+{
+    MessageBoxA(nullptr, text.c_str(), "NC File", MB_OK | icon);
+}
+
+NcFileResult Failed(StrimoError code, const std::string& context, std::string message)
+{
+    NcFileResult result;
+    result.error = Error{code, context};
+    result.message = std::move(message);
+    return result;
+}
+
+} // namespace
+
+NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
+{
+    std::vector<std::string> lines;
+    const NcProgramResult program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
+    if (!program.ok)
+        return Failed(StrimoError::NcFileProgramFailed, program.message,
+                      "The NC program cannot be made: " + program.message + ".");
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    std::string reason;
+    if (!ReplaceFileContent(path, text, &reason))
+        return Failed(StrimoError::NcFileCannotWrite, path + ": " + reason,
+                      "The NC file " + path + " cannot be written (" + reason + ").");
+    NcFileResult result;
+    result.linesRead = static_cast<int>(lines.size());
+    return result;
+}
+
+IPostprocessor* ChooseNcReadingPostprocessor(const CMillingJob& job, const CMillingAddin* addin, bool& substituted)
+{
+    substituted = false;
+    if (const CMillingOperation* active = job.GetOperation(job.GetActiveOperation()))
+        if (active->m_postprocessor != nullptr)
+            return active->m_postprocessor;
+    if (addin == nullptr || addin->Postprocessors().empty())
+        return nullptr;
+    substituted = true;
+    return addin->Postprocessors().front();
+}
+
+NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, const CMillingAddin* addin,
+                           const std::string& path)
+{
+    bool substituted = false;
+    IPostprocessor* postprocessor = ChooseNcReadingPostprocessor(job, addin, substituted);
+    if (postprocessor == nullptr)
+        return Failed(StrimoError::NcFileNoPostprocessor, path,
+                      "No postprocessor plug-in is loaded, so NC files cannot be read.");
+    CNcFileReader reader(document);
+    const NcReadResult read = ReadNcProgram(path.c_str(), postprocessor, reader);
+    if (read.failure)
+        return Failed(StrimoError::NcFileCannotOpen, read.failure->context,
+                      "The NC file cannot be opened (" + read.failure->context + ").");
+    const NcInterpretResult drawn = reader.Interpret();
+    NcFileResult result;
+    result.linesRead = read.linesStored;
+    result.movesDrawn = drawn.movesDrawn;
+    result.linesNotUnderstood = read.linesNotUnderstood;
+    const std::string dialect = PostprocessorName(postprocessor);
+    std::vector<std::string> notes;
+    if (substituted)
+        notes.push_back("No active operation has a machine, so the file was read as " + dialect + ".");
+    if (read.linesNotUnderstood > 0) {
+        std::string lines;
+        for (size_t i = 0; i < read.firstNotUnderstood.size(); ++i)
+            lines += (i > 0 ? ", " : "") + std::to_string(read.firstNotUnderstood[i]);
+        if (read.linesNotUnderstood > static_cast<int>(read.firstNotUnderstood.size()))
+            lines += ", ...";
+        notes.push_back(std::to_string(read.linesNotUnderstood) + " of " + std::to_string(read.linesStored) +
+                        " lines were not understood as " + dialect + " (line" +
+                        (read.linesNotUnderstood > 1 ? "s " : " ") + lines + "): their unknown words were skipped.");
+    }
+    if (read.longLinesSkipped > 0)
+        notes.push_back(std::to_string(read.longLinesSkipped) + " lines too long for an NC block were skipped.");
+    if (drawn.movesUnmatched > 0)
+        notes.push_back(std::to_string(drawn.movesUnmatched) +
+                        " moves match no move this reader draws (an arc without both centre words, words under "
+                        "different motion codes, ...) and were not drawn.");
+    if (drawn.entitiesFailed > 0)
+        notes.push_back(std::to_string(drawn.entitiesFailed) + " moves could not be made as drawing entities.");
+    if (drawn.movesDrawn == 0) {
+        // Success with nothing drawn would leave the person looking for
+        // curves that are not there.
+        result.error = Error{StrimoError::NcFileNothingDrawn,
+                             path + (read.linesStored == 0 ? ": no NC blocks" : ": no drawable move")};
+        notes.insert(notes.begin(), "Nothing could be drawn from the NC file " + path +
+                                        (read.linesStored == 0 ? ": it holds no NC blocks." : "."));
+    }
+    for (const std::string& note : notes)
+        result.message += (result.message.empty() ? "" : " ") + note;
+    return result;
+}
+
+HRESULT CNcFileCommand::Create(IHostDocument* document, LONG commandNumber, LONG_PTR)
+{
+    return GuardedCall("CNcFileCommand::Create", [&]() -> HRESULT {
+        m_document = document;
+        m_save = commandNumber == kCommandSaveNcFile;
+        return S_OK;
+    });
+}
+
+HRESULT CNcFileCommand::OnEvent(LONG event, void*, LONG, LONG, LONG* result)
+{
+    return GuardedCall("CNcFileCommand::OnEvent", [&]() -> HRESULT {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = 0;
+        switch (event) {
+        case kEventStart:
+            m_last = m_save ? SaveNcFile() : OpenNcFile();
+            *result = m_last.Finished() ? kResultCommit : kResultEnd;
+            break;
+        case kEventCancel:
+            *result = kResultEnd;
+            break;
+        case kEventAccept:
+            *result = kResultCommit;
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
+}
+
+NcFileResult CNcFileCommand::SaveNcFile()
+{
+    CMillingJob* job = FindMillingJob(m_document);
+    if (job == nullptr) {
+        Tell("This drawing has no milling job to save an NC program of.", MB_ICONWARNING);
+        return Failed(StrimoError::NcFileNoJob, {}, {});
+    }
+    CFileDialog dialog(FALSE, ".nc", nullptr, kFileDialogFlags, "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
+    if (dialog.DoModal() != IDOK)
+        return Failed(StrimoError::NcFileCancelled, {}, {});
+    NcFileResult result = SaveNcProgram(*job, static_cast<const char*>(dialog.GetPathName()));
+    if (result.error)
+        Tell(result.message, MB_ICONERROR);
+    return result;
+}
+
+NcFileResult CNcFileCommand::OpenNcFile()
+{
+    CFileDialog dialog(TRUE, ".nc", nullptr, kFileDialogFlags,
+                       "NC Files (*.nc)|*.nc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    if (dialog.DoModal() != IDOK)
+        return Failed(StrimoError::NcFileCancelled, {}, {});
+    CMillingJob* job = FindMillingJob(m_document);
+    if (job == nullptr) {
+        Tell("This drawing cannot take the NC program.", MB_ICONWARNING);
+        return Failed(StrimoError::NcFileNoJob, {}, {});
+    }
+    CMillingAddin* addin = CMillingAddin::FromDocument(m_document);
+    if (addin != nullptr)
+        addin->LoadPostprocessors();
+    NcFileResult result = OpenNcProgram(m_document, *job, addin, static_cast<const char*>(dialog.GetPathName()));
+    if (result.error)
+        Tell(result.message, MB_ICONERROR);
+    else if (!result.message.empty())
+        Tell(result.message, result.linesNotUnderstood > 0 ? MB_ICONWARNING : MB_ICONINFORMATION);
+    return result;
+}

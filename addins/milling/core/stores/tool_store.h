@@ -1,0 +1,119 @@
+// CToolList: the tool store, the add-in's list of cutting tools, kept in the
+// text file "Toolstore/toolstore.dat" under the program folder. Every user
+// reads the file afresh; the tool store dialog writes it.
+//
+// File format (text, numbers in the C library's "%lf" form): the tool count
+// on its own line, then per tool two lines, its name (the whole line,
+// leading blanks included) and
+//
+//     type diameter length cut-length radius angle spindle plunge feed radial-step vertical-step
+//
+// with type 1 for a mill and 2 for a drill, each value followed by one blank
+// except the last, which ends the line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addins/milling/core/addin/strimo_error.h"
+#include "addins/milling/features/millingparams.h"
+#include "addins/milling/features/storefile.h"
+
+// Longest tool name the store reads and writes (the file's readers keep a
+// name in 1024 bytes with its terminator).
+inline constexpr size_t kMaxToolNameLength = 1023;
+// More tools than this in one store is taken for a damaged count.
+inline constexpr long kMaxToolCount = 100000;
+
+inline constexpr int kToolTypeMill = 1;
+inline constexpr int kToolTypeDrill = 2;
+
+// One fault of a store's text: what, and on which 1-based line.
+struct ToolStoreProblem {
+    StrimoError status;
+    int line = 0;
+};
+
+// The outcome of a read: the first fault (none, and line 0, when there was
+// none) and every fault in file order. The tools on good lines are read
+// whatever else the file holds.
+struct ToolStoreReadResult {
+    std::optional<StrimoError> status;
+    int line = 0;
+    std::vector<ToolStoreProblem> problems;
+    // The reason a file that could not be opened gave.
+    std::string reason;
+
+    bool Whole() const { return !status.has_value(); }
+    // Read, but with faults: the file is not what a save would write, so it
+    // is kept aside before it is rewritten.
+    bool Damaged() const
+    {
+        return status.has_value() && status != StrimoError::ToolStoreMissing &&
+               status != StrimoError::ToolStoreCannotOpen;
+    }
+    // The first fault as an error: its code, and the store's path with the
+    // line, or with the reason the file could not be opened. Only for a
+    // read that was not whole.
+    Error FirstError(const std::string& path) const;
+};
+
+// What a person is told of a read that was not whole: the store's path and
+// each fault with its line (the first few of many), e.g.
+// "/p/Toolstore/toolstore.dat, line 7: a tool in the tool store does not
+// have a type and ten numbers". Empty for a whole read.
+std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadResult& read);
+
+class CToolList {
+public:
+    CToolList() = default;
+    virtual ~CToolList() = default;
+
+    // Empties the list and reads the file tool by tool: every tool whose
+    // two lines match the format is kept, every other is left out and
+    // reported by line. 1 when the file was read whole, 0 otherwise.
+    int ReadToolStore(const char* path);
+    ToolStoreReadResult Read(const std::string& path);
+    // Reads the file's text; the same rules.
+    ToolStoreReadResult Parse(const std::string& text);
+    // The mills (type 1) of the list, by name in list order.
+    std::vector<std::string> MillNames() const;
+
+    // Writes the whole list in place of the file, through a temporary file
+    // in the same folder that replaces it, so a failed write keeps the old
+    // file. 1, or 0 when nothing was written.
+    int Write(const char* path) const;
+    // ToolStoreUnsavableName naming the tool, or ToolStoreCannotWrite
+    // naming the path and the system's reason.
+    [[nodiscard]] Status Save(const std::string& path) const;
+    // The file's text for the list; ToolStoreUnsavableName, naming the
+    // tool by its 1-based place, when a name cannot be stored.
+    [[nodiscard]] Result<std::string> Format() const;
+
+    // The first tool whose name equals `name` byte for byte; -1 when none.
+    int FindByName(const std::string& name) const;
+
+    size_t size() const { return m_tools.size(); }
+    bool empty() const { return m_tools.empty(); }
+    CToolRecord& operator[](size_t index) { return m_tools.at(index); }
+    const CToolRecord& operator[](size_t index) const { return m_tools.at(index); }
+    std::vector<CToolRecord>& Tools() { return m_tools; }
+    const std::vector<CToolRecord>& Tools() const { return m_tools; }
+
+private:
+    std::vector<CToolRecord> m_tools;
+};
+
+// Which tools of the store a command offers.
+enum class OfferedTools { Mills, Any };
+// What a command that offers the store's tools tells the person once it has
+// read the store into `tools`, or empty when there is nothing to tell: that
+// the store is missing, cannot be opened or holds no tool to offer, and the
+// lines a store read with faults left out.
+std::string ToolStoreNotice(const std::string& path, const ToolStoreReadResult& read, const CToolList& tools,
+                            OfferedTools offered);
+
+// "<program folder>/Toolstore/toolstore.dat".
+std::string ToolStorePath(const std::string& programFolder);
