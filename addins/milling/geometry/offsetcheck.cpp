@@ -12,6 +12,55 @@ using offsetfilter::DistanceSlack;
 using offsetfilter::Length;
 using offsetfilter::PointAlong;
 
+namespace {
+
+// Whether every point of `piece` lies at least `limit` from `segment`, by a
+// bound for the whole piece: the distance to the line through a line
+// segment, or to an arc's whole circle, is no more than the distance to the
+// segment. A piece runs beside its own source segment at the distance, so
+// that segment is settled for all the piece's samples at once instead of at
+// each. The margin lies far above the rounding of the samples' points (a
+// sample settled here would have been passed by its own test as well) and
+// far below the slack between the distance and the limit.
+bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double limit)
+{
+    auto marginAt = [&](const CPoint2D& p, double size) {
+        return limit + 1e-10 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + size + limit);
+    };
+    const bool arcPiece = piece.GetType() == kSegmentTypeArc;
+    if (segment.GetType() == kSegmentTypeLine) {
+        const auto& line = static_cast<const CLineSegment2D&>(segment);
+        const CPoint2D along = line.end - line.start;
+        const double length = along.Length();
+        if (!(length > 0.0))
+            return false;
+        if (arcPiece) {
+            // The piece's whole circle on one side of the line.
+            const auto& arc = static_cast<const CArcSegment2D&>(piece);
+            const double centre = std::fabs(along.Cross(arc.centre - line.start)) / length;
+            return centre - arc.radius >= marginAt(arc.centre, arc.radius);
+        }
+        // The distance to the line changes linearly along a line piece: both
+        // its ends on one side, beyond the limit.
+        const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
+        const double da = along.Cross(a - line.start) / length, db = along.Cross(b - line.start) / length;
+        const double beyond = std::max(marginAt(a, length), marginAt(b, length));
+        return (da >= beyond && db >= beyond) || (-da >= beyond && -db >= beyond);
+    }
+    if (!arcPiece)
+        return false;
+    // Two circles: every point of the piece's circle lies between |r - c|
+    // and r + c from the segment's centre (c the distance of the centres).
+    const auto& arc = static_cast<const CArcSegment2D&>(piece);
+    const auto& other = static_cast<const CArcSegment2D&>(segment);
+    const double centres = (arc.centre - other.centre).Length();
+    const double margin = marginAt(arc.centre, arc.radius + other.radius + centres);
+    return std::fabs(arc.radius - centres) - other.radius >= margin ||
+           other.radius - (arc.radius + centres) >= margin;
+}
+
+} // namespace
+
 bool OffsetResultIsSound(const CCurveList& chain, double distance,
                          const std::vector<std::unique_ptr<CCurveList>>& lists, const CChainDistance* tree)
 {
@@ -24,7 +73,7 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
         tree = &own.emplace(chain, distance);
     const CChainDistance& near = *tree;
     const double limit = distance - DistanceSlack(distance);
-    thread_local std::vector<int> segments, around;
+    thread_local std::vector<int> segments, around, open;
     // One search of the tree for the segments within reach of a box round
     // a piece, grown by the piece's size, serves the pieces after it that
     // lie in that box: the next pieces of a list mostly do.
@@ -51,7 +100,17 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                 }
                 near.WithinAmong(box, limit, around, segments);
             }
+            // Segments that the whole piece keeps its distance from need no
+            // sample; a piece that keeps it from all of them needs none.
+            open.clear();
+            for (int k : segments)
+                if (!IsPieceBeyond(*piece, *chain.segments[static_cast<size_t>(k)], limit))
+                    open.push_back(k);
             const CPoint2D start = piece->GetStartPoint(), end = piece->GetEndPoint();
+            if (open.empty()) {
+                previousEnd = end;
+                continue;
+            }
             // A piece that starts where the one before ended has that point
             // checked already.
             const bool joined = previousEnd && ExactlyEqual(previousEnd->x, start.x) &&
@@ -79,7 +138,7 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                 } else if (k > 0) {
                     p = PointAlong(*piece, length * k / samples);
                 }
-                if ((k > 0 || !joined) && near.IsNearer(p, limit, segments))
+                if ((k > 0 || !joined) && near.IsNearer(p, limit, open))
                     return false;
             }
             previousEnd = end;
