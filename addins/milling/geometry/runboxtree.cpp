@@ -3,6 +3,8 @@
 #include "addins/milling/geometry/runboxtree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -82,26 +84,27 @@ void CRunBoxTree::EarlierOverlaps(const SegmentBox& box, int before, std::vector
     // would otherwise test at every level.
     const int leaf = (before - 1) / kRun;
     scanRun(leaf, before);
-    int index = leaf;
-    for (int level = 0; level + 1 < static_cast<int>(m_levels.size()); ++level, index /= 2) {
-        if ((index & 1) == 0)
-            continue;
+    // The path's node at a level is a right child where the leaf's index
+    // has that bit set: only those levels have a left sibling to take, the
+    // lowest first.
+    std::array<Pending, 2 * kMostLevels> pending;
+    for (unsigned bits = static_cast<unsigned>(leaf); bits != 0; bits &= bits - 1) {
+        const int level = std::countr_zero(bits);
         // The subtree of the left sibling, later children first so that
         // indices come out descending.
-        m_stack.assign(1, {level, index - 1});
-        while (!m_stack.empty()) {
-            const Pending next = m_stack.back();
-            m_stack.pop_back();
+        int count = 0;
+        pending[count++] = {level, static_cast<int>(static_cast<unsigned>(leaf) >> level) - 1};
+        while (count > 0) {
+            const Pending next = pending[--count];
             if (next.level == 0) {
                 scanRun(next.index, (next.index + 1) * kRun);
                 continue;
             }
             if (!meets(m_levels[static_cast<size_t>(next.level)][static_cast<size_t>(next.index)]))
                 continue;
-            const int below = next.level - 1;
-            m_stack.push_back({below, 2 * next.index});
-            if (2 * next.index + 1 < static_cast<int>(m_levels[static_cast<size_t>(below)].size()))
-                m_stack.push_back({below, 2 * next.index + 1});
+            // Both children exist: the sibling lies wholly before the path.
+            pending[count++] = {next.level - 1, 2 * next.index};
+            pending[count++] = {next.level - 1, 2 * next.index + 1};
         }
     }
 }
