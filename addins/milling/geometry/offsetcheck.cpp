@@ -22,6 +22,52 @@ namespace {
 // each. The margin lies far above the rounding of the samples' points (a
 // sample settled here would have been passed by its own test as well) and
 // far below the slack between the distance and the limit.
+// The distance from p to the line segment from a to b.
+double DistanceToLine(const CPoint2D& p, const CPoint2D& a, const CPoint2D& b)
+{
+    const CPoint2D ab = b - a;
+    const double squared = ab.Dot(ab);
+    const double t = squared > 0.0 ? std::clamp((p - a).Dot(ab) / squared, 0.0, 1.0) : 0.0;
+    return (a + ab * t - p).Length();
+}
+
+// The least distance between an arc and a line segment where no point of
+// the line lies in the arc's sweep as seen from its centre, else -1. A
+// point outside the sweep is nearest to one of the arc's ends (its distance
+// to the circle's points grows with the angle from its own direction), so
+// the least distance is that of the arc's ends to the line. Directions
+// within `kEdge` radians of the sweep's edge count as outside it: the arc
+// there lies within its radius times that of its end, which the result
+// gives away.
+double ArcLineApart(const CArcSegment2D& arc, const CPoint2D& a, const CPoint2D& b)
+{
+    constexpr double kEdge = 1e-9;
+    CPoint2D u1 = a - arc.centre, u2 = b - arc.centre;
+    const double l1 = u1.Length(), l2 = u2.Length();
+    if (!(l1 > 0.0) || !(l2 > 0.0) || !(arc.radius > 0.0) || arc.IsFullCircle())
+        return -1.0;
+    double turn = u1.Cross(u2);
+    // The line's directions run counter-clockwise from u1 to u2, less than
+    // half a turn: a line through the centre has no such range.
+    if (turn < 0.0) {
+        std::swap(u1, u2);
+        turn = -turn;
+    }
+    if (turn <= kEdge * l1 * l2 && u1.Dot(u2) <= 0.0)
+        return -1.0;
+    const CPoint2D s = arc.ccw ? CPoint2D(arc.startDir.x, arc.startDir.y) : CPoint2D(arc.endDir.x, arc.endDir.y);
+    const CPoint2D e = arc.ccw ? CPoint2D(arc.endDir.x, arc.endDir.y) : CPoint2D(arc.startDir.x, arc.startDir.y);
+    // Two ranges of directions meet where one holds where the other starts.
+    const bool lineHoldsArcStart = u1.Cross(s) > kEdge * l1 && s.Cross(u2) > kEdge * l2;
+    const double m = kEdge * l1;
+    const bool arcHoldsLineStart =
+        s.Cross(e) >= 0.0 ? s.Cross(u1) > m && u1.Cross(e) > m : !(e.Cross(u1) > -m && u1.Cross(s) > -m);
+    if (lineHoldsArcStart || arcHoldsLineStart)
+        return -1.0;
+    const double apart = std::min(DistanceToLine(arc.GetStartPoint(), a, b), DistanceToLine(arc.GetEndPoint(), a, b));
+    return apart - 2.0 * kEdge * arc.radius;
+}
+
 bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double limit)
 {
     auto marginAt = [&](const CPoint2D& p, double size) {
@@ -35,10 +81,12 @@ bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double li
         if (!(length > 0.0))
             return false;
         if (arcPiece) {
-            // The piece's whole circle on one side of the line.
+            // The piece's whole circle on one side of the line, or the line
+            // beside the piece's sweep.
             const auto& arc = static_cast<const CArcSegment2D&>(piece);
             const double centre = std::fabs(along.Cross(arc.centre - line.start)) / length;
-            return centre - arc.radius >= marginAt(arc.centre, arc.radius);
+            const double margin = marginAt(arc.centre, arc.radius + centre);
+            return centre - arc.radius >= margin || ArcLineApart(arc, line.start, line.end) >= margin;
         }
         // The distance to the line changes linearly along a line piece: both
         // its ends on one side, beyond the limit.
@@ -47,12 +95,19 @@ bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double li
         const double beyond = std::max(marginAt(a, length), marginAt(b, length));
         return (da >= beyond && db >= beyond) || (-da >= beyond && -db >= beyond);
     }
-    if (!arcPiece)
+    if (segment.GetType() != kSegmentTypeArc)
         return false;
+    const auto& other = static_cast<const CArcSegment2D&>(segment);
+    if (!arcPiece) {
+        // A line piece beside the segment's sweep.
+        const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
+        const double size = other.radius + std::fabs(other.centre.x) + std::fabs(other.centre.y);
+        const double margin = std::max(marginAt(a, size), marginAt(b, size));
+        return ArcLineApart(other, a, b) >= margin;
+    }
     // Two circles: every point of the piece's circle lies between |r - c|
     // and r + c from the segment's centre (c the distance of the centres).
     const auto& arc = static_cast<const CArcSegment2D&>(piece);
-    const auto& other = static_cast<const CArcSegment2D&>(segment);
     const double centres = (arc.centre - other.centre).Length();
     const double margin = marginAt(arc.centre, arc.radius + other.radius + centres);
     return std::fabs(arc.radius - centres) - other.radius >= margin ||

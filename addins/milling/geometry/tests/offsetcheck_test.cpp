@@ -1,7 +1,8 @@
 // The check of a walk's result: a list that comes nearer to the chain than
 // the distance anywhere along a piece is unsound, also where every piece's
 // ends keep the distance and where a piece settles whole segments at once
-// (by the segment's line or circle); a list that keeps the distance is sound.
+// (by the segment's line or circle, or beside an arc's sweep); a list that
+// keeps the distance is sound.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +24,15 @@ std::unique_ptr<CCurveList> HalfDisc(double cx, double cy, double r)
     auto list = std::make_unique<CCurveList>();
     list->Append(std::make_unique<CArcSegment2D>(CPoint2D(cx, cy), CPoint2D(cx + r, cy), CPoint2D(cx - r, cy), 1));
     list->Append(std::make_unique<CLineSegment2D>(CPoint2D(cx - r, cy), CPoint2D(cx + r, cy)));
+    return list;
+}
+
+// An open chain of one arc round the origin, counter-clockwise from (5, 0)
+// to the given end.
+std::unique_ptr<CCurveList> ArcTo(double x, double y)
+{
+    auto list = std::make_unique<CCurveList>();
+    list->Append(std::make_unique<CArcSegment2D>(CPoint2D(0, 0), CPoint2D(5, 0), CPoint2D(x, y), 1));
     return list;
 }
 
@@ -58,6 +68,16 @@ TEST(OffsetCheckTest, SoundOnlyWhereEveryPointKeepsTheDistance)
         {"circle_too_near_sides", square, [] { return TwoArcCircle(5, 5, 4.5); }, false},
         {"arc_clear_circle_near", square, [] { return HalfDisc(5, 2, 1.5); }, true},
         {"arc_too_near_top", square, [] { return HalfDisc(5, 7, 2.5); }, false},
+        // Lines beside an arc's sweep are nearest to its ends; lines within
+        // the sweep, of a half and of three quarters of a turn, are not.
+        {"line_beside_sweep", [] { return ArcTo(-5, 0); }, [] { return Rect(-9, -9, 9, -1); }, true},
+        {"line_beside_sweep_near_end", [] { return ArcTo(-5, 0); }, [] { return Rect(-9, -9, 9, -0.5); }, false},
+        {"line_in_sweep", [] { return ArcTo(-5, 0); }, [] { return Rect(-1, 1, 1, 3.5); }, true},
+        {"line_in_sweep_near", [] { return ArcTo(-5, 0); }, [] { return Rect(-1, 3.5, 1, 4.5); }, false},
+        {"line_beside_long_sweep", [] { return ArcTo(0, -5); }, [] { return Rect(1.5, -9, 9, -1.5); }, true},
+        {"line_in_long_sweep_near", [] { return ArcTo(0, -5); }, [] { return Rect(-1, 3.5, 1, 4.5); }, false},
+        {"line_in_long_sweep_near_across", [] { return ArcTo(0, -5); }, [] { return Rect(-4.5, -1, -3.5, 1); }, false},
+        {"line_in_long_sweep_near_below", [] { return ArcTo(0, -5); }, [] { return Rect(-3.9, -3.9, -3, -3); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
