@@ -14,14 +14,6 @@ using offsetfilter::PointAlong;
 
 namespace {
 
-// Whether every point of `piece` lies at least `limit` from `segment`, by a
-// bound for the whole piece: the distance to the line through a line
-// segment, or to an arc's whole circle, is no more than the distance to the
-// segment. A piece runs beside its own source segment at the distance, so
-// that segment is settled for all the piece's samples at once instead of at
-// each. The margin lies far above the rounding of the samples' points (a
-// sample settled here would have been passed by its own test as well) and
-// far below the slack between the distance and the limit.
 // The squared distance from p to the line segment from a to b.
 double SquaredDistanceToLine(const CPoint2D& p, const CPoint2D& a, const CPoint2D& b)
 {
@@ -72,12 +64,22 @@ bool IsArcBesideLine(const CArcSegment2D& arc, const CPoint2D& a, const CPoint2D
     return SquaredDistanceToLine(start, a, b) >= least * least && SquaredDistanceToLine(end, a, b) >= least * least;
 }
 
+// A box with finite sides: the pieces whose boxes the check may join.
 bool IsFinite(const SegmentBox& box)
 {
     return !box.unbounded && std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
            std::isfinite(box.maxY);
 }
 
+// Whether every point of `piece` lies at least `limit` from `segment`, by a
+// bound for the whole piece: the distance to the line through a line
+// segment, or to an arc's whole circle, is no more than the distance to the
+// segment, and a line beside an arc's sweep is nearest to its ends. A piece
+// runs beside its own source segment at the distance, so that segment is
+// settled for all the piece's samples at once instead of at each. The
+// margin lies far above the rounding of the samples' points (a sample
+// settled here would have been passed by its own test as well) and far
+// below the slack between the distance and the limit.
 bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double limit)
 {
     auto marginAt = [&](const CPoint2D& p, double size) {
