@@ -68,8 +68,6 @@ using nuvex::user::testing::MessageRecorder;
 constexpr auto kStepTime = std::chrono::seconds(15);
 // Between two clicks on a scroll bar's arrow.
 constexpr auto kScrollPause = std::chrono::milliseconds(300);
-// How long what the server shows must stay the same to count as painted.
-constexpr auto kSettleTime = std::chrono::milliseconds(500);
 
 // The controls of the commands' panels and of the file dialogs.
 
@@ -298,7 +296,6 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             CNuvexDoc* open = document();
             return open != nullptr && std::filesystem::last_write_time(drawing) > copied && !open->IsModified();
         };
-        auto settledSince = std::chrono::steady_clock::now();
         POINT boxCorner{-1, -1};
         // The curves the running command shows picked: its temporary
         // objects highlighted as picked (a hovered curve is highlighted
@@ -431,19 +428,13 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  pointer.Click(top, Centre(button));
              },
              // Done once the box round the pocket and the plate's sides lie
-             // in the view and what the server shows of the view has
-             // settled (the pick's change is measured from there).
+             // in the view; what the view then shows is where the pick's
+             // change is measured from.
              [&] {
                  if (!boxInView())
                      return false;
-                 const uint64_t shown = ShownChecksum(top, viewRect());
-                 const auto now = std::chrono::steady_clock::now();
-                 if (shown != shownBeforePick) {
-                     shownBeforePick = shown;
-                     settledSince = now;
-                     return false;
-                 }
-                 return now - settledSince >= kSettleTime;
+                 shownBeforePick = ShownChecksum(top, viewRect());
+                 return shownBeforePick != 0;
              },
              boxInView},
             {"a click beside the pocket and one at the box's other corner pick the pocket's boundary and "

@@ -68,7 +68,7 @@ constexpr int kRightButton = 3;
 constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kNcCodePage = "NC code";
 constexpr const char* kHiddenMark = " <Hidden>";
-// How long what the server shows must stay the same to count as painted.
+// How long a stopped tool must stay where it stopped.
 constexpr auto kSettleTime = std::chrono::milliseconds(500);
 
 // The simulation panel's controls.
@@ -328,18 +328,12 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
             if (popup != nullptr && GetMenuItemRect(popup, popupMenu(), static_cast<UINT>(position), &item))
                 pointer.Click(popup, Centre(item));
         };
-        // Whether what the server shows of the view has stayed the same for
-        // a while; `shown` is what it showed last.
-        auto settledSince = std::chrono::steady_clock::now();
+        // What the view shows once its last paint is on the screen, kept
+        // in `shown`: a step's check runs with no paint pending, so the
+        // picture is that of the state the check has just seen.
         auto viewSettled = [&](uint64_t& shown) {
-            const uint64_t now = ShownChecksum(top, viewRect());
-            const auto time = std::chrono::steady_clock::now();
-            if (now != shown) {
-                shown = now;
-                settledSince = time;
-                return false;
-            }
-            return time - settledSince >= kSettleTime;
+            shown = ShownChecksum(top, viewRect());
+            return shown != 0;
         };
         auto boxInView = [&] {
             const RECT view = viewRect();

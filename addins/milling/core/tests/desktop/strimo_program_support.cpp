@@ -12,6 +12,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/framework/docview/doctemplate.h"
 #include "platform/display/sdl/sdl_display.h"
+#include "platform/user/display_backend.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
 #include "host/app/nuvex_app.h"
@@ -183,6 +184,10 @@ HWND FileDialog()
 
 uint64_t ShownChecksum(HWND top, RECT region)
 {
+    // The windows' last paints go to the screen first: the loop presents
+    // only once it waits, after the idle step that reads this.
+    if (DisplayBackend* backend = CurrentDisplayBackend())
+        backend->Present();
     std::vector<uint32_t> pixels;
     int width = 0;
     int height = 0;

@@ -101,8 +101,10 @@ HWND FindVisibleControl(HWND root, int id, const char* className = nullptr);
 // field), else null.
 HWND FileDialog();
 
-// A checksum of what the X server shows of `region` (screen); 0 when
-// nothing is shown.
+// A checksum of what the program shows of `region` (screen) in its window
+// on the X server, after everything it has painted was presented there;
+// 0 when nothing is shown. Read from a step's check (the loop is idle, so
+// no paint is pending), it is what the program's state looks like now.
 uint64_t ShownChecksum(HWND top, RECT region);
 
 // The visible drop-down list of a combo box, or null.
