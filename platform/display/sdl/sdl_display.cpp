@@ -419,19 +419,53 @@ private:
     }
 
     // A held button's pointer that moved without a motion event becomes a
-    // mouse move; true when one was made.
+    // mouse move, and a button the X server no longer holds is released;
+    // true when input was made.
     bool FollowDragPointer()
     {
         if (m_buttonsHeld <= 0 || !m_x) {
             return false;
         }
         const POINT now = DragPoint(0, 0, 0);
+        if (ReleaseLostButtons(now)) {
+            return true;
+        }
         POINT cursor{};
         GetCursorPos(&cursor);
         if (now.x == cursor.x && now.y == cursor.y) {
             return false;
         }
         InjectMouseMove(now);
+        return true;
+    }
+
+    // A release the program never got (the X server handed it to another
+    // client's grab, or SDL dropped it) would leave a drag, a move loop or
+    // a pressed button following the pointer with no button down. Once the
+    // X server shows a held button up at two looks with no event between
+    // them (a release already on its way is handled in between), the
+    // button is released at `at`.
+    bool ReleaseLostButtons(POINT at)
+    {
+        const Uint32 down = SDL_GetGlobalMouseState(nullptr, nullptr);
+        const Uint32 lost = m_heldButtons & ~down;
+        if (lost == 0) {
+            m_releaseLost = false;
+            return false;
+        }
+        if (!m_releaseLost) {
+            m_releaseLost = true;
+            return false;
+        }
+        m_releaseLost = false;
+        InjectMouseMove(at);
+        for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT}) {
+            if ((lost & SDL_BUTTON(button)) != 0) {
+                m_heldButtons &= ~SDL_BUTTON(button);
+                m_buttonsHeld = std::max(0, m_buttonsHeld - 1);
+                InjectMouseButton(ButtonOf(button), KeyAction::Up);
+            }
+        }
         return true;
     }
 
@@ -536,6 +570,12 @@ private:
             InjectMouseMove(!down && m_buttonsHeld > 0 ? DragPoint(event.button.windowID, event.button.x, event.button.y)
                                                        : ScreenPoint(event.button.windowID, event.button.x, event.button.y));
             m_buttonsHeld = std::max(0, m_buttonsHeld + (down ? 1 : -1));
+            if (down) {
+                m_heldButtons |= SDL_BUTTON(event.button.button);
+            } else {
+                m_heldButtons &= ~SDL_BUTTON(event.button.button);
+            }
+            m_releaseLost = false;
             InjectMouseButton(ButtonOf(event.button.button), down ? KeyAction::Down : KeyAction::Up);
             return true;
         }
@@ -633,6 +673,10 @@ private:
     HWND m_foreground = nullptr;
     // Mouse buttons held, so that a drag reads the pointer from the screen.
     int m_buttonsHeld = 0;
+    // Which buttons (SDL_BUTTON masks) the program holds down, and whether
+    // the X server showed one of them up at the last look.
+    Uint32 m_heldButtons = 0;
+    bool m_releaseLost = false;
     // How often a drag looks at the pointer between events.
     static constexpr int kDragPollMs = 20;
     std::map<HCURSOR, SDL_Cursor*> m_cursors;

@@ -302,4 +302,79 @@ TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
     DestroyWindow(frame);
 }
 
+// A button the program holds while the X server has it up (its release went
+// to another client's grab, or was dropped on the way) is released where the
+// pointer is: a window holding the capture for it lets go, and nothing goes
+// on following the pointer with no button down. The press comes without the
+// X server's button, as such a press looks once its release is lost.
+LRESULT CaptureProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: SetCapture(hwnd); return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: ReleaseCapture(); return 0;
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+TEST(SdlDisplay, AHeldButtonTheXServerHasUpIsReleased)
+{
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    ASSERT_TRUE(session.StartBackEnd());
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CaptureProc;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = "SdlCaptureFrame";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND frame = CreateWindowExA(0, "SdlCaptureFrame", "Capture", WS_POPUP | WS_VISIBLE, 200, 150, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(SdlWaitUntilShown(frame, 5000));
+    // Wakes the loop now and then, so that a button left down fails the
+    // wait below instead of hanging it.
+    SetTimer(frame, 1, 100, nullptr);
+
+    struct Case {
+        const char* name;
+        Uint8 button;
+        UINT down;
+        UINT up;
+    };
+    const Case cases[] = {
+        {"left", SDL_BUTTON_LEFT, WM_LBUTTONDOWN, WM_LBUTTONUP},
+        {"right", SDL_BUTTON_RIGHT, WM_RBUTTONDOWN, WM_RBUTTONUP},
+        {"middle", SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN, WM_MBUTTONUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder recorder;
+        recorder.Only({c.down, c.up});
+        recorder.Attach();
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.windowID = SdlWindowId(frame);
+        event.button.button = c.button;
+        event.button.state = SDL_PRESSED;
+        event.button.x = 60;
+        event.button.y = 40;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        auto delivered = [&](UINT message) {
+            for (const Delivered& d : recorder.Log())
+                if (d.message == message && d.delivery != MessageDelivery::Default)
+                    return true;
+            return false;
+        };
+        // The limit only ends a run that hangs.
+        EXPECT_TRUE(nuvex::testing::PumpMessagesUntil([&] { return delivered(c.up); }, 10000))
+            << "the button stayed down";
+        EXPECT_TRUE(delivered(c.down));
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    DestroyWindow(frame);
+}
+
 } // namespace
