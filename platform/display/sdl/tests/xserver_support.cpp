@@ -25,6 +25,10 @@ namespace nuvex::testing {
 
 namespace {
 
+// Time the X server gets to move the pointer before a button changes, so
+// the window system sees the move first.
+constexpr useconds_t kSettleMicroseconds = 50000;
+
 struct KeyName {
     int virtualKey;
     unsigned long x11;
@@ -184,14 +188,13 @@ Pointer::Pointer(const std::string& display)
     }
     auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(m_x11, "XOpenDisplay"));
     m_flush = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XFlush"));
-    m_sync = reinterpret_cast<int (*)(void*, int)>(dlsym(m_x11, "XSync"));
     m_close = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
     m_keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(m_x11, "XKeysymToKeycode"));
     m_motion =
         reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
     m_button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
     m_key = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeKeyEvent"));
-    if (open != nullptr && m_flush != nullptr && m_sync != nullptr && m_motion != nullptr && m_button != nullptr) {
+    if (open != nullptr && m_flush != nullptr && m_motion != nullptr && m_button != nullptr) {
         m_display = open(display.c_str());
     }
 }
@@ -214,10 +217,8 @@ void Pointer::Move(HWND target, POINT screen)
 {
     if (m_display != nullptr) {
         m_motion(m_display, -1, screen.x, screen.y, 0);
-        // The X server has moved the pointer (and sent the windows their
-        // motion and crossing events) before a button or key that follows
-        // is sent: the round trip returns once it has done that.
-        m_sync(m_display, 0);
+        Flush();
+        usleep(kSettleMicroseconds);
         return;
     }
     const POINT at = WindowPoint(target, screen);

@@ -76,7 +76,6 @@ private:
     void* m_xtst = nullptr;
     void* m_display = nullptr;
     int (*m_flush)(void*) = nullptr;
-    int (*m_sync)(void*, int) = nullptr;
     int (*m_close)(void*) = nullptr;
     unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;
