@@ -1,5 +1,5 @@
 // Fakes for the document tests: the application's services with the host
-// factory and one fake add-in, a recording output, and the fake add-in's
+// factory and one fake add-in, an output recording its calls, and the fake add-in's
 // objects (a document object and a child that carry plain bytes).
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "icollection.h"
 #include "ientity.h"
 #include "objectmodel/com_object.h"
+#include "platform/user/tests/message_recorder.h"
 
 inline constexpr CLSID kTestAddinClsid = {0x11223344, 0x5566, 0x7788, {0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01}};
 inline constexpr IID kTestObjectIid = {0xa0a1a2a3, 0xb0b1, 0xc0c1, {0xd0, 0xd1, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7}};
@@ -267,10 +268,12 @@ public:
     std::vector<RootHandlerClass> rootHandlers;
 };
 
+// Records its calls as the object "output" on the shared recorder, which
+// the tests' other fakes record on too.
 class TestOutput : public IDocumentOutput {
 public:
-    void UpdateAllViews() override { log.push_back("update"); }
-    void FireDocumentEvent(int32_t eventId) override { log.push_back("event " + std::to_string(eventId)); }
+    void UpdateAllViews() override { recorder.Call("output", "UpdateAllViews"); }
+    void FireDocumentEvent(int32_t eventId) override { recorder.Call("output", "FireDocumentEvent", eventId); }
     void SetPrompt(const std::string& text, size_t markFirst, size_t markCount) override
     {
         prompt = text;
@@ -280,17 +283,17 @@ public:
     void SetCommandLineText(const std::string& text) override
     {
         commandLine = text;
-        log.push_back("line " + text);
+        recorder.Call("output", "SetCommandLineText", text);
     }
     bool HasView() override { return hasView; }
     void UpdateCommandButtons(int32_t index, int32_t state) override
     {
-        log.push_back("button " + std::to_string(index) + " " + std::to_string(state));
+        recorder.Call("output", "UpdateCommandButtons", index, state);
     }
-    void RefreshCommandStates(BOOL full) override { log.push_back("states " + std::to_string(full)); }
-    void RefreshSnap() override { log.push_back("snap"); }
+    void RefreshCommandStates(BOOL full) override { recorder.Call("output", "RefreshCommandStates", full); }
+    void RefreshSnap() override { recorder.Call("output", "RefreshSnap"); }
     bool hasView = true;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
     std::string prompt;
     // The marked characters of the prompt.
     std::string mark;

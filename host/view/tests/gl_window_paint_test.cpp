@@ -223,35 +223,41 @@ TEST(ExpandColors444Test, DoublesEveryBitAndMarksOnlyWhite)
     EXPECT_EQ(out[5], 0xFFFFFFFFu);
 }
 
-// An entity that logs its drawing under a name.
+// An entity that records its drawing under its name.
 class NamedEntity : public CCountedObject<CEntityOperationsNotOffered<IGeometryEntity>, IID_IObjectBase, IID_IEntityBase, IID_IGeometryEntity> {
 public:
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID*, IID*) override { return E_NOTIMPL; }
-    NamedEntity(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    NamedEntity(std::string name, nuvex::user::testing::MessageRecorder& recorder)
+        : m_name(std::move(name)), m_recorder(recorder)
+    {
+    }
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext*) override
     {
-        m_log.push_back("draw " + m_name);
+        m_recorder.Call(m_name, "Draw");
         return S_OK;
     }
 
 private:
     std::string m_name;
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
 };
 
 TEST(DocumentPaintSceneTest, DrawsTheCommandObjectsOfNoCommandAndOfTheActiveOneOnly)
 {
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder& recorder = fixture.output.recorder;
     document.PushLevel(3, nullptr);
     document.PushLevel(5, nullptr);
-    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("free", log)), kNoOwner, kNoOwner);
-    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("suspended", log)), 3, kNoOwner);
-    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("active", log)), 5, kNoOwner);
+    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("free", recorder)), kNoOwner, kNoOwner);
+    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("suspended", recorder)), 3, kNoOwner);
+    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("active", recorder)), 5, kNoOwner);
+    recorder.Clear();
     DocumentPaintScene scene(document, nullptr);
     scene.DrawCommandObjects();
-    EXPECT_EQ(log, (std::vector<std::string>{"draw free", "draw active"}));
+    using nuvex::user::testing::Called;
+    EXPECT_TRUE(recorder.Matches({Called("free", "Draw"), Called("active", "Draw")},
+                                 recorder.Calls({"free", "suspended", "active"})));
 }
 
 } // namespace
