@@ -122,10 +122,7 @@ protected:
         static FakeControl none(FakeControlKind::Other, -1, "", 0, RECT{});
         return control != nullptr ? *control : none;
     }
-    size_t Redraws() const
-    {
-        return static_cast<size_t>(std::count(m_panelDocument->log.begin(), m_panelDocument->log.end(), "Redraw"));
-    }
+    size_t Redraws() const { return static_cast<size_t>(m_panelDocument->recorder.CountOf(DocumentCall("Redraw"))); }
 
     std::unique_ptr<PanelDocument> m_panelDocument;
     FakeRichEdit m_ncCode;
