@@ -504,6 +504,29 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
     }
 }
 
+void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out) const
+{
+    if (box.unbounded) {
+        Within(box, reach, out);
+        return;
+    }
+    const bool inside = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach) && box.minX >= m_alongBox.minX &&
+                        box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
+    if (!inside) {
+        // Grown by the box's size (or the reach, for a small box): the
+        // next few pieces along the chain mostly lie in it.
+        m_alongBox = Grown(box, std::max({box.maxX - box.minX, box.maxY - box.minY, reach}));
+        m_alongReach = -1.0;
+        Within(m_alongBox, reach, m_along);
+        if (m_alongBox.unbounded) {
+            WithinAmong(box, reach, m_along, out);
+            return;
+        }
+        m_alongReach = reach;
+    }
+    WithinAmong(box, reach, m_along, out);
+}
+
 bool CChainDistance::IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const
 {
     for (int k : segments) {

@@ -61,6 +61,11 @@ public:
     // holding it (by the same reach): the same segments, found without a
     // search of the tree.
     void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out) const;
+    // Within for boxes asked one after another along the chain, as the
+    // pieces of an offset come: one search of the tree for a box round the
+    // first, grown by its size, serves those after it that lie in that box
+    // (by WithinAmong). The same segments as Within, in another order.
+    void WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out) const;
     // IsNearer among the given segments only: those Within a box that holds
     // p, by a reach of at least threshold.
     bool IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const;
@@ -99,6 +104,11 @@ private:
     // has one node.
     std::vector<ScratchVector<Node>> m_levels;
     mutable std::vector<Pending> m_stack;
+    // What WithinAlong found last: the segments within m_alongReach of
+    // m_alongBox (none searched while m_alongReach is below zero).
+    mutable SegmentBox m_alongBox;
+    mutable double m_alongReach = -1.0;
+    mutable std::vector<int> m_along;
 };
 
 // The nearest point of a segment to p; a point at an arc's centre is at the

@@ -13,10 +13,11 @@ namespace offsetfilter {
 
 namespace {
 
-// A candidate's portions share one search of the chain's tree for the
-// segments near the candidate when there are at most this many: each
-// portion then tests them all, which costs less than a search of its own
-// only while they are few (short candidates, short distances).
+// A candidate's portions test the segments near the candidate, from a
+// search of the chain's tree shared with the candidates after it, when
+// there are at most this many: each portion then tests them all, which
+// costs less than a search of its own only while they are few (short
+// candidates, short distances).
 constexpr size_t kSharedSearchMost = 24;
 
 // Orders splits (each of a candidate below n) by candidate, then along:
@@ -164,12 +165,11 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             bounds.back() = {length, candidate.GetEndPoint(), bounds.back().other};
         }
         // The chain's segments near enough to any point of the candidate to
-        // matter to its portions' distance tests, found in one search where
-        // several portions share it and few segments are expected: the
-        // candidate and the distance on either side span few of the chain's
-        // segments.
-        const bool shared = bounds.size() > 2 &&
-                            length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
+        // matter to its portions' distance tests, found where few segments
+        // are expected (the candidate and the distance on either side span
+        // few of the chain's segments) by a search that the candidates
+        // after it along the chain share.
+        const bool shared = length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
         for (size_t b = 0; b + 1 < bounds.size(); ++b) {
             // Slivers shorter than the chaining tolerance are kept: where
             // several candidates cross close together the outline can run
@@ -193,7 +193,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             // Most portions that come too near do so beside the segments
             // round the one they come from: the search looks there first.
             if (shared && !searched) {
-                m_near.Within(IntersectionBox(candidate, kClosedSegment), distance + 2.0 * slack, m_candidateNear);
+                m_near.WithinAlong(IntersectionBox(candidate, kClosedSegment), distance + 2.0 * slack, m_candidateNear);
                 searched = true;
             }
             const double dm =

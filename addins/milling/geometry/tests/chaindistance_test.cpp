@@ -298,6 +298,42 @@ TEST(ChainDistanceTest, NearestOnAnArcIsTheKernelsClosestPoint)
     }
 }
 
+// Boxes asked along the chain, as an offset's pieces come, find the same
+// segments as Within: round each segment, grown by a little and by much,
+// with the reach changing between them, a box far from the last one, one
+// beyond every segment, and an unbounded one, in that order and again.
+TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
+{
+    for (const ChainCase& c : kChains) {
+        std::mt19937 random(5);
+        SCOPED_TRACE(c.name);
+        const auto chain = c.make(random);
+        const CChainDistance near(*chain);
+        std::vector<SegmentBox> boxes;
+        for (const auto& segment : chain->segments) {
+            const SegmentBox box = IntersectionBox(*segment, kClosedSegment);
+            boxes.push_back(box);
+            boxes.push_back(Grown(box, 0.05));
+        }
+        boxes.push_back(Grown(boxes.front(), 50.0));
+        boxes.push_back(SegmentBox{1e6, 1e6, 1e6 + 1.0, 1e6 + 1.0, false});
+        boxes.push_back(SegmentBox{0.0, 0.0, 0.0, 0.0, true});
+        const size_t count = boxes.size();
+        for (size_t k = 0; k < count; k += 3)
+            boxes.push_back(boxes[k]);
+        std::vector<int> along, within;
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const double reach = k % 7 == 3 ? 0.5 : 0.2;
+            SCOPED_TRACE(testing::Message() << "box " << k << ", reach " << reach);
+            near.WithinAlong(boxes[k], reach, along);
+            near.Within(boxes[k], reach, within);
+            std::sort(along.begin(), along.end());
+            std::sort(within.begin(), within.end());
+            EXPECT_EQ(along, within);
+        }
+    }
+}
+
 // Where a point lies in a closed chain, from the segments the tree picks
 // along the horizontal line left of it: as from every segment, also for
 // points on the chain, at its vertices and level with them.
