@@ -152,8 +152,26 @@ double SquaredRectangleDistance(double cx, double cy, double ux, double uy, doub
 
 CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
 {
-    if (segment.GetType() != kSegmentTypeArc)
-        return segment.ClosestPoint(p, kClosedSegment);
+    if (segment.GetType() != kSegmentTypeArc) {
+        // The line's own closest point within its closed extent, worked out
+        // here without its two calls: the foot on the carrier when the
+        // tolerant test along the line's longer axis holds it on the
+        // segment, else the nearer end. The same steps give the same point.
+        const auto& line = static_cast<const CLineSegment2D&>(segment);
+        const CPoint2D d = line.end - line.start;
+        const double squared = d.Dot(d);
+        const CPoint2D foot = ExactlyEqual(squared, 0.0) ? line.start
+                                                          : line.start + d * ((p - line.start).Dot(d) / squared);
+        const double tol = g_geometryTolerance;
+        const bool useX = std::fabs(line.end.y - line.start.y) < std::fabs(line.end.x - line.start.x);
+        const double s = useX ? line.start.x : line.start.y;
+        const double e = useX ? line.end.x : line.end.y;
+        const double v = useX ? foot.x : foot.y;
+        if ((std::min(s, e) + tol < v && v < std::max(s, e) - tol) || std::fabs(v - s) < tol ||
+            std::fabs(v - e) < tol)
+            return foot;
+        return (p - line.start).Length() < (p - line.end).Length() ? line.start : line.end;
+    }
     const auto& arc = static_cast<const CArcSegment2D&>(segment);
     if (p.IsEqual(arc.centre))
         return segment.GetStartPoint();
