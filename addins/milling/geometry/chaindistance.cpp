@@ -423,15 +423,12 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
     return best;
 }
 
-double CChainDistance::DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
-                                               std::vector<Near>& out, const std::vector<int>& segments,
-                                               int from) const
+double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit,
+                                                 double enough, double slack, std::vector<Near>& out, int from,
+                                                 size_t most) const
 {
     out.clear();
     double best = std::numeric_limits<double>::infinity();
-    // As the search: the segments round `from` first, where a point that
-    // comes too near mostly meets its nearer segment.
-    constexpr int kAround = 6;
     auto visit = [&](int k) {
         const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
         if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
@@ -444,19 +441,40 @@ double CChainDistance::DistanceAndNearestAmong(const CPoint2D& p, double limit, 
         out.push_back({k, q, distance});
         return false;
     };
-    auto around = [&](int k) { return from >= 0 && k >= from - kAround && k <= from + kAround; };
-    bool nearer = false;
-    for (const int k : segments)
-        if (around(k) && visit(k)) {
-            nearer = true;
-            break;
+    // Segment `from` and the two beside it first, where a point that comes
+    // too near mostly meets its nearer segment: then no list of the piece's
+    // segments is needed at all. Looking farther along the chain costs
+    // the points that keep the distance more than it spares the others.
+    // (An unbounded segment is among the piece's.)
+    constexpr int kAround = 1;
+    const int count = static_cast<int>(m_boxes.size());
+    const int first = from >= 0 ? std::max(from - kAround, 0) : 0;
+    const int last = from >= 0 ? std::min(from + kAround, count - 1) : -1;
+    for (int k = first; k <= last; ++k)
+        if (!m_boxes[static_cast<size_t>(k)].unbounded && visit(k)) {
+            out.clear();
+            return best;
         }
-    if (!nearer)
-        for (const int k : segments)
-            if (!around(k) && visit(k))
-                break;
-    if (best < enough)
-        out.clear();
+    const double reach = limit + 2.0 * slack;
+    const bool same = m_pieceReach >= 0.0 && ExactlyEqual(m_pieceReach, reach) &&
+                      piece.unbounded == m_piece.unbounded && ExactlyEqual(piece.minX, m_piece.minX) &&
+                      ExactlyEqual(piece.minY, m_piece.minY) && ExactlyEqual(piece.maxX, m_piece.maxX) &&
+                      ExactlyEqual(piece.maxY, m_piece.maxY);
+    if (!same) {
+        m_pieceReach = -1.0;
+        WithinAlong(piece, reach, m_pieceNear);
+        m_piece = piece;
+        m_pieceReach = reach;
+    }
+    if (m_pieceNear.size() > most)
+        return DistanceAndNearest(p, limit, enough, slack, out, from);
+    for (const int k : m_pieceNear)
+        if ((k < first || k > last || m_boxes[static_cast<size_t>(k)].unbounded) && visit(k)) {
+            out.clear();
+            return best;
+        }
+    // What was kept before a nearer segment turned up may lie beyond the
+    // reach of the least distance.
     out.erase(std::remove_if(out.begin(), out.end(), [&](const Near& near) { return near.distance > best + slack; }),
               out.end());
     return best;

@@ -135,6 +135,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         CSegment2D& candidate = *candidates[k];
         const double length = Length(candidate);
         bool searched = false;
+        SegmentBox box;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
                             static_cast<const CArcSegment2D&>(candidate).IsFullCircle();
         const size_t firstCut = k == 0 ? 0 : static_cast<size_t>(m_splitCursor[static_cast<size_t>(k) - 1]);
@@ -193,14 +194,13 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             // Most portions that come too near do so beside the segments
             // round the one they come from: the search looks there first.
             if (shared && !searched) {
-                m_near.WithinAlong(IntersectionBox(candidate, kClosedSegment), distance + 2.0 * slack, m_candidateNear);
+                box = IntersectionBox(candidate, kClosedSegment);
                 searched = true;
             }
             const double dm =
-                shared && m_candidateNear.size() <= kSharedSearchMost
-                    ? m_near.DistanceAndNearestAmong(m, distance, distance - slack, slack, m_nearby, m_candidateNear,
-                                                     near)
-                    : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
+                shared ? m_near.DistanceAndNearestOnPiece(m, box, distance, distance - slack, slack, m_nearby, near,
+                                                          kSharedSearchMost)
+                       : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
             if (dm < distance - slack || !OnOffsetSide(m, dm, slack))
                 continue;
             ++keptCount;

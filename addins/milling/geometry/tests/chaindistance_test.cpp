@@ -221,18 +221,20 @@ TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
                             SCOPED_TRACE(testing::Message()
                                          << "slack " << slack << ", enough " << enough << ", from " << start);
                             const double e = near.DistanceAndNearest(p, limit, enough, slack, found, start);
-                            // Among the segments Within a box round the
-                            // point, for a point within the limit: the same
-                            // answer and the same segments.
+                            // As a point of a piece, the box round it, for
+                            // a point within the limit: the same answer and
+                            // the same segments, from the segments near the
+                            // piece and from the tree when they are many.
                             if (least <= limit) {
-                                std::vector<CChainDistance::Near> shared;
-                                near.Within(box, limit + 2.0 * slack, segments);
-                                const double a =
-                                    near.DistanceAndNearestAmong(p, limit, enough, slack, shared, segments, start);
-                                EXPECT_EQ(a < enough, e < enough) << a;
-                                if (!(e < enough)) {
-                                    EXPECT_TRUE(ExactlyEqual(a, e)) << a;
-                                    EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                for (size_t most : {size_t{1000000}, size_t{3}}) {
+                                    std::vector<CChainDistance::Near> shared;
+                                    const double a = near.DistanceAndNearestOnPiece(p, box, limit, enough, slack, shared,
+                                                                                    start, most);
+                                    EXPECT_EQ(a < enough, e < enough) << a;
+                                    if (!(e < enough)) {
+                                        EXPECT_TRUE(ExactlyEqual(a, e)) << a;
+                                        EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                    }
                                 }
                             }
                             EXPECT_EQ(e < enough, least < enough) << e;
