@@ -84,7 +84,8 @@ bool IsBoundBeyond(const CSegment2D& segment, const CPoint2D& p, double reach)
 
 // Whether the segment can lie nearer to p than reach: the two cheap tests
 // above both fail.
-bool MayBeNearer(const SegmentBox& box, const CSegment2D& segment, const CPoint2D& p, double reach)
+[[gnu::always_inline]] inline bool MayBeNearer(const SegmentBox& box, const CSegment2D& segment, const CPoint2D& p,
+                                               double reach)
 {
     return !IsBoxBeyond(box, p, reach) && !IsBoundBeyond(segment, p, reach);
 }
@@ -532,10 +533,25 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
                                  std::vector<int>& out) const
 {
     out.clear();
+    if (box.unbounded) {
+        out.assign(among.begin(), among.end());
+        return;
+    }
+    // IsSquaredBeyond with the reach's tests taken out of the loop: within
+    // no reach of zero or below, and within every reach above zero at a
+    // squared distance of zero.
+    if (!(reach > 0.0)) {
+        for (int k : among)
+            if (m_boxes[static_cast<size_t>(k)].unbounded)
+                out.push_back(k);
+        return;
+    }
+    const double squaredReach = reach * reach;
+    out.reserve(among.size());
     for (int k : among) {
         const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
-        if (box.unbounded || b.unbounded ||
-            !IsSquaredBeyond(SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box), reach))
+        const double squared = SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box);
+        if (b.unbounded || !(squared > 0.0 && squared >= squaredReach))
             out.push_back(k);
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -353,8 +354,9 @@ TEST(ChainDistanceTest, NearestOnALineIsTheKernelsClosestPoint)
 
 // Boxes asked along the chain, as an offset's pieces come, find the same
 // segments as Within: round each segment, grown by a little and by much,
-// with the reach changing between them, a box far from the last one, one
-// beyond every segment, and an unbounded one, in that order and again.
+// with the reach changing between them (to none at all too), a box far
+// from the last one, one beyond every segment, and an unbounded one, in
+// that order and again. So does WithinAmong among all the segments.
 TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
 {
     for (const ChainCase& c : kChains) {
@@ -374,15 +376,19 @@ TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
         const size_t count = boxes.size();
         for (size_t k = 0; k < count; k += 3)
             boxes.push_back(boxes[k]);
-        std::vector<int> along, within;
+        std::vector<int> every(chain->segments.size());
+        std::iota(every.begin(), every.end(), 0);
+        std::vector<int> along, within, among;
         for (size_t k = 0; k < boxes.size(); ++k) {
-            const double reach = k % 7 == 3 ? 0.5 : 0.2;
+            const double reach = k % 7 == 3 ? 0.5 : k % 11 == 5 ? 0.0 : 0.2;
             SCOPED_TRACE(testing::Message() << "box " << k << ", reach " << reach);
             near.WithinAlong(boxes[k], reach, along);
             near.Within(boxes[k], reach, within);
+            near.WithinAmong(boxes[k], reach, every, among);
             std::sort(along.begin(), along.end());
             std::sort(within.begin(), within.end());
             EXPECT_EQ(along, within);
+            EXPECT_EQ(among, within);
         }
     }
 }
