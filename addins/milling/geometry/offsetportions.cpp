@@ -194,7 +194,9 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             // Most portions that come too near do so beside the segments
             // round the one they come from: the search looks there first.
             if (shared && !searched) {
-                box = IntersectionBox(candidate, kClosedSegment);
+                // The indexed crossing search has the candidate's box already.
+                box = m_search == PairSearch::Indexed ? m_boxes[static_cast<size_t>(k)]
+                                                      : IntersectionBox(candidate, kClosedSegment);
                 searched = true;
             }
             const double dm =
