@@ -166,7 +166,7 @@ void DropPointSegments(CCurveList& chain)
 
 } // namespace
 
-ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance)
+ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging)
 {
     // The offsets are made exact and simplified afterwards, only ever
     // further to the offset side: an offset keeps at least its distance from
@@ -176,6 +176,7 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     options.side = OffsetOptions::SideOf(side);
     options.corners = OffsetOptions::Corners::SharpWhereFlat;
     options.cornerAngleDegrees = kCornerAngleLimitDegrees;
+    options.staging = staging;
     chain.Offset(distance, options, results);
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     ChainList closed;
@@ -204,12 +205,23 @@ IslandOffsets CopyOutlines(const IslandOffsets& offsets)
     return copy;
 }
 
-IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance)
+OffsetStaging PassStepStaging(const CCurveList& pass, double step, double radius)
+{
+    if (step > radius)
+        return OffsetStaging::Staged;
+    const bool arcs = std::any_of(pass.segments.begin(), pass.segments.end(),
+                                  [](const auto& s) { return s->GetType() == kSegmentTypeArc; });
+    return arcs ? OffsetStaging::OneGo : OffsetStaging::Staged;
+}
+
+IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance,
+                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf)
 {
     IslandOffsets out;
     for (size_t i = 0; i < islands.size(); ++i) {
         const int cw = islands[i]->clockwise;
-        for (auto& p : OffsetClosed(*islands[i], distance, cw ? 0 : 1, tolerance)) {
+        for (auto& p : OffsetClosed(*islands[i], distance, cw ? 0 : 1, tolerance,
+                                       stagingOf ? stagingOf(*islands[i]) : OffsetStaging::Staged)) {
             if (p->clockwise == cw) {
                 out.outlines.push_back(std::move(p));
                 out.outlineSource.push_back(static_cast<int>(i));

@@ -33,7 +33,20 @@ SegmentBox ChainBox(const CCurveList& chain);
 // Offsets a chain to a side (in stages where the chain turns a lot within
 // the distance, offsetstaging.h); keeps the closed results with their
 // orientation.
-ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance);
+ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance,
+                       OffsetStaging staging = OffsetStaging::Staged);
+
+// How to offset a pass (a region pass inwards, an island's outline outwards)
+// by a pocket's step: in one go where the step is no wider than the tool
+// radius and the pass has an arc. Such a pass lies at least the radius
+// from the part, so it bends away from the side it is offset to only round
+// arcs of at least that radius (or at corners flat enough to join sharp)
+// and does not turn back and forth within a step; the question the staged
+// offset asks of it first (how much it turns near a sample of its
+// segments) would only find that out. A pass of lines alone keeps the staged offset, which sends
+// a polygon that turns a lot straight to the filtering offset; so does
+// every pass of a wider step.
+OffsetStaging PassStepStaging(const CCurveList& pass, double step, double radius);
 
 // The outward offsets of a set of islands: outlines with the islands'
 // orientation, and inner loops (areas enclosed by an outline, such as the bay
@@ -47,7 +60,9 @@ struct IslandOffsets {
 // The outlines alone, copied (what the free loops are clipped against after
 // the outlines themselves have been merged).
 IslandOffsets CopyOutlines(const IslandOffsets& offsets);
-IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance);
+// stagingOf: how to offset each island (empty: staged).
+IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance,
+                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {});
 
 class CChainIndex;
 
