@@ -370,10 +370,11 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     std::vector<CRegionNode*> linked;
     for (CRegionNode* node = tree.master.first; node != nullptr; node = node->next)
         linked.push_back(node);
-    LinkToParents(linked, step, search);
+    CPassBoxes boxes;
+    LinkToParents(linked, step, search, &boxes);
     // The links are feed moves at the level: one that would leave the free
     // area is taken over the top instead.
-    MarkUnsafeLinks(linked);
+    MarkUnsafeLinks(linked, &boxes);
     steps.Advance(8);
 
     CMoveWriter writer(*this, factory);

@@ -13,15 +13,6 @@ namespace toolpath {
 
 namespace {
 
-std::vector<SegmentBox> SegmentBoxes(const CCurveList& chain)
-{
-    std::vector<SegmentBox> boxes;
-    boxes.reserve(chain.segments.size());
-    for (const auto& s : chain.segments)
-        boxes.push_back(IntersectionBox(*s, kClosedSegment));
-    return boxes;
-}
-
 // The nearest-pair search of a pass with its children. The answer is that of
 // CCurveList::ClosestPoints of the pass with the child: the first pair of
 // segments (pass segment i, then child segment j) nearer than the stop
@@ -35,7 +26,7 @@ std::vector<SegmentBox> SegmentBoxes(const CCurveList& chain)
 // child segments within the best distance found so far.
 class CPassIndex {
 public:
-    // boxes: those of the pass's segments (SegmentBoxes).
+    // boxes: those of the pass's segments (CPassBoxes).
     CPassIndex(const CCurveList& pass, std::vector<SegmentBox> boxes) : m_pass(pass), m_boxes(std::move(boxes)) {}
 
     // boxes: those of the child's segments.
@@ -216,17 +207,14 @@ private:
 
 } // namespace
 
-void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, PairSearch search)
+void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, PairSearch search,
+                   CPassBoxes* passBoxes)
 {
     std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
     // A pass's segment boxes serve its own link and its children's.
-    std::unordered_map<const CCurveList*, std::vector<SegmentBox>> boxes;
-    auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& {
-        std::vector<SegmentBox>& b = boxes[&pass];
-        if (b.size() != pass.segments.size())
-            b = SegmentBoxes(pass);
-        return b;
-    };
+    CPassBoxes ownBoxes;
+    CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
+    auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& { return boxes.Of(pass); };
     for (CRegionNode* node : nodes) {
         if (node->parent == nullptr)
             continue;
@@ -252,16 +240,18 @@ namespace {
 // link does not pay for a grid).
 class CLinkObstacles {
 public:
-    // chains: the parent's pass first, then the islands'.
-    explicit CLinkObstacles(std::vector<const CCurveList*> chains) : m_chains(std::move(chains))
+    // chains: the parent's pass first, then the islands'; boxes: where
+    // their segment boxes are taken.
+    CLinkObstacles(std::vector<const CCurveList*> chains, CPassBoxes& boxes)
+        : m_chains(std::move(chains)), m_boxes(boxes)
     {
         // Every line starts on the parent's pass, whose box it always meets:
         // the grid holds the islands only.
-        std::vector<SegmentBox> boxes;
-        boxes.reserve(m_chains.size());
+        std::vector<SegmentBox> islands;
+        islands.reserve(m_chains.size());
         for (size_t c = 1; c < m_chains.size(); ++c)
-            boxes.push_back(ChainBox(*m_chains[c]));
-        m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+            islands.push_back(ChainBox(m_boxes.Of(*m_chains[c])));
+        m_grid = std::make_unique<CSegmentGrid>(std::move(islands));
         m_long.resize(m_chains.size());
     }
 
@@ -301,7 +291,7 @@ private:
     {
         std::unique_ptr<CScannedBoxes>& chain = m_long[c];
         if (!chain)
-            chain = std::make_unique<CScannedBoxes>(SegmentBoxes(*m_chains[c]));
+            chain = std::make_unique<CScannedBoxes>(m_boxes.Of(*m_chains[c]));
         chain->Query(box, out);
     }
 
@@ -313,6 +303,7 @@ private:
     }
 
     std::vector<const CCurveList*> m_chains;
+    CPassBoxes& m_boxes;
     std::unique_ptr<CSegmentGrid> m_grid;
     std::vector<std::unique_ptr<CScannedBoxes>> m_long;
     std::vector<int> m_near, m_segments;
@@ -321,8 +312,10 @@ private:
 
 } // namespace
 
-void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes)
 {
+    CPassBoxes ownBoxes;
+    CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
     std::unordered_map<const CRegionNode*, std::unique_ptr<CLinkObstacles>> obstacles;
     for (CRegionNode* node : nodes) {
         node->retractLink = 0;
@@ -338,7 +331,7 @@ void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
             for (const CRegionNode* child : parent->children)
                 if (child->island)
                     chains.push_back(child->pass);
-            around = std::make_unique<CLinkObstacles>(std::move(chains));
+            around = std::make_unique<CLinkObstacles>(std::move(chains), boxes);
         }
         node->retractLink = around->Blocks(node->parentPoint, node->entryPoint) ? 1 : 0;
     }

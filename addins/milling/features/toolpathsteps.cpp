@@ -24,15 +24,14 @@ constexpr double kCornerAngleLimitDegrees = 165.0;
 // at, not an area to cut.
 constexpr double kSliverWidth = 1e-4;
 
-
-} // namespace
-
-SegmentBox ChainBox(const CCurveList& chain)
+// The box of a chain from its segment boxes, as ChainBox takes them.
+template <typename SegmentBoxOf>
+SegmentBox EnclosingBox(size_t count, SegmentBoxOf&& boxOf)
 {
     SegmentBox box;
     bool first = true;
-    for (const auto& s : chain.segments) {
-        const SegmentBox b = IntersectionBox(*s, kClosedSegment);
+    for (size_t i = 0; i < count; ++i) {
+        const SegmentBox b = boxOf(i);
         if (b.unbounded)
             return b;
         if (first) {
@@ -46,6 +45,19 @@ SegmentBox ChainBox(const CCurveList& chain)
         box.maxY = std::max(box.maxY, b.maxY);
     }
     return box;
+}
+
+} // namespace
+
+SegmentBox ChainBox(const CCurveList& chain)
+{
+    return EnclosingBox(chain.segments.size(),
+                        [&](size_t i) { return IntersectionBox(*chain.segments[i], kClosedSegment); });
+}
+
+SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes)
+{
+    return EnclosingBox(segmentBoxes.size(), [&](size_t i) { return segmentBoxes[i]; });
 }
 
 namespace {

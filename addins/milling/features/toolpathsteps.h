@@ -22,6 +22,9 @@ using ChainList = std::vector<std::unique_ptr<CCurveList>>;
 // The box of a whole chain, grown like the boxes of crossing searches: two
 // chains whose boxes do not overlap neither cross nor contain one another.
 SegmentBox ChainBox(const CCurveList& chain);
+// The same from the boxes of the chain's segments (IntersectionBox under
+// kClosedSegment, in chain order).
+SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes);
 
 // The tests between chains below run on the pairs whose boxes overlap, found
 // through a grid over the chains' boxes, and test a long chain against a
@@ -65,6 +68,7 @@ IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, doubl
                             const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {});
 
 class CChainIndex;
+class CPassBoxes;
 
 // The parts of a closed loop that lie inside the areas (closed, not
 // overlapping one another, such as the boundary passes of one contour),
@@ -132,8 +136,10 @@ void BuildPasses(ContourTable& table, double distance, int outside, ChainList& r
 // ClosestPoints with the node's pass and the stop distance). Indexed: one
 // grid over each parent pass serves all its children, and the nearest pair
 // is searched within a growing distance instead of from the first pair.
+// passBoxes: where the passes' segment boxes are taken and kept, for
+// MarkUnsafeLinks after it to take them again (none: they are taken here).
 void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
-                   PairSearch search = PairSearch::Indexed);
+                   PairSearch search = PairSearch::Indexed, CPassBoxes* passBoxes = nullptr);
 
 // Sets CRegionNode::retractLink of every node: 1 where its link is not a
 // safe feed move, because the straight line from the parent point to the
@@ -143,7 +149,7 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
 // island. A link point found within the stop distance rather than at the
 // nearest pair can lie beyond a corner of the child's own pass. Call after
 // LinkToParents.
-void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes);
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes = nullptr);
 
 // How the tool goes from a pass to a child pass and back: retract, traverse
 // and plunge (contour), or one feed move at the level (pocket; a link marked
