@@ -42,14 +42,25 @@ public:
         const double stop = stopDistance + g_geometryTolerance;
         CScannedBoxes childGrid(boxes);
         std::vector<int> childFound;
+        SegmentBox childBox = boxes.front();
+        bool childFinite = true;
+        for (const SegmentBox& box : boxes) {
+            childBox = Enclosing(childBox, box);
+            childFinite = childFinite && std::isfinite(box.minX) && std::isfinite(box.minY) &&
+                          std::isfinite(box.maxX) && std::isfinite(box.maxY);
+        }
         if (stopDistance > 0.0) {
             // The first pair in the order of the pass's segments, then the
             // child's: the pass segments in order, each against the child
             // segments within the stop in order, until one pair is nearer
             // than the stop. Mostly the first pass segment has one, as the
-            // passes of a pocket keep the step from one another.
+            // passes of a pocket keep the step from one another. A pass
+            // segment farther than the stop from the child's whole box has
+            // no child segment within it.
             for (int i = 0; i < Count() && !best.found; ++i) {
                 const SegmentBox& box = m_boxes.Box(i);
+                if (childFinite && BoxDistance(box, childBox) > stop)
+                    continue;
                 childGrid.Query(Grown(box, stop), childFound);
                 for (int j : childFound) {
                     if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
@@ -69,9 +80,6 @@ public:
         // The least distance: the pass segments near the child's box, the
         // nearest boxes first, each against the child segments within the
         // bound in force, until a pair lies within the reach.
-        SegmentBox childBox = boxes.front();
-        for (const SegmentBox& box : boxes)
-            childBox = Enclosing(childBox, box);
         if (m_nodes.empty())
             Build(0, Count());
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
