@@ -238,8 +238,8 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
                 created.push_back(AddStanding(tree, s, reach, &node));
         return created;
     }
-    IslandOffsets offsets = OffsetIslands(islandLoops, step, tolerance,
-                                          [&](const CCurveList& island) { return PassStepStaging(island, step, radius); });
+    const auto stagingOf = [&](const CCurveList& island) { return PassStepStaging(island, step, radius); };
+    IslandOffsets offsets = OffsetIslands(islandLoops, step, tolerance, stagingOf);
     const IslandOffsets originals = CopyOutlines(offsets);
     ChainList outlines = std::move(offsets.outlines);
     ChainList holes;
