@@ -316,11 +316,7 @@ CTestFactory g_factory;
 
 TEST_ADDIN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    *out = nullptr;
-    if (clsid != OwnClassId()) {
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    return g_factory.QueryInterface(iid, out);
+    return ServeClassObject(clsid, OwnClassId(), g_factory, iid, out);
 }
 
 TEST_ADDIN_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
