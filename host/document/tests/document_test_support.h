@@ -14,6 +14,7 @@
 #include "icollection.h"
 #include "ientity.h"
 #include "objectmodel/com_object.h"
+#include "platform/kernel/classobject.h"
 
 inline constexpr CLSID kTestAddinClsid = {0x11223344, 0x5566, 0x7788, {0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01}};
 inline constexpr IID kTestObjectIid = {0xa0a1a2a3, 0xb0b1, 0xc0c1, {0xd0, 0xd1, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7}};
@@ -138,21 +139,10 @@ private:
 };
 
 // The fake add-in's class factory: test objects and children by IID, and
-// any IID it has been given a command maker for.
-class TestAddinFactory : public IClassFactory {
+// any IID it has been given a command maker for. Embedded in the services,
+// like a module's one factory.
+class TestAddinFactory : public CModuleClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Embedded in the services; the count only balances callers.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     virtual ~TestAddinFactory() = default;
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
@@ -177,7 +167,6 @@ public:
         *out = object;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
     std::vector<IID> created;
     // Makes add-in objects for other class ids (commands, file handlers).
