@@ -20,13 +20,7 @@ namespace {
 // services without their add-in, and an output without a view.
 class FuzzServices final : public TestServices {
 public:
-    FuzzServices()
-    {
-        addinLoaded = false;
-        fakeAddin = nullptr;
-    }
-    IClassFactory* GetAddinClassFactory(int32_t) override { return nullptr; }
-    int32_t GetHostCommand(IAddin*, uint32_t) override { return -1; }
+    FuzzServices() { WithoutAddin(); }
 };
 
 class QuietOutput final : public TestOutput {

@@ -226,13 +226,13 @@ public:
     IAddin* GetAddin(int32_t addinIndex) override { return addinIndex == 0 ? fakeAddin : nullptr; }
     IClassFactory* GetAddinClassFactory(int32_t addinIndex) override
     {
-        return addinIndex == 0 ? &addinFactory : nullptr;
+        return addinIndex == 0 && fakeAddin != nullptr ? &addinFactory : nullptr;
     }
     const std::vector<RootHandlerClass>& GetRootHandlerClasses() override { return rootHandlers; }
     IHostApplication* GetHostApplication() override { return nullptr; }
     int32_t GetHostCommand(IAddin* addin, uint32_t addinCommandId) override
     {
-        if (addin != fakeAddin) {
+        if (addin == nullptr || addin != fakeAddin) {
             return -1;
         }
         for (size_t i = 0; i < commands.size(); ++i) {
@@ -247,8 +247,15 @@ public:
 
     CHostClassFactory hostFactory;
     TestAddinFactory addinFactory;
+    // Leaves out the add-in: only the host's own classes can be recreated.
+    void WithoutAddin()
+    {
+        addinLoaded = false;
+        fakeAddin = nullptr;
+    }
+
     bool addinLoaded = true;
-    // Only compared, never called.
+    // Only compared, never called; null: the services have no add-in.
     IAddin* fakeAddin = reinterpret_cast<IAddin*>(0x1000);
     std::vector<FileTypeHandler> fileTypes;
     std::vector<std::pair<std::string, VARIANT>> variables;
