@@ -8,9 +8,10 @@
 #include "objectmodel/collection_b.h"
 #include "objectmodel/id_group_object.h"
 #include "objectmodel/model_object.h"
+#include "platform/base/boundary.h"
 
 HRESULT CHostClassFactory::QueryInterface(REFIID iid, void** out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -21,7 +22,7 @@ HRESULT CHostClassFactory::QueryInterface(REFIID iid, void** out)
     }
     *out = nullptr;
     return E_NOINTERFACE;
-}
+} catch (...) { return TranslateCurrentException("IClassFactory::QueryInterface"); }
 
 ULONG CHostClassFactory::AddRef()
 {
@@ -60,7 +61,7 @@ IUnknown* MakeHostObject(REFIID iid)
 } // namespace
 
 HRESULT CHostClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -80,10 +81,10 @@ HRESULT CHostClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** ou
     // Take a reference while asking, so a failed query destroys the object.
     ComPtr<IUnknown> held = ComPtr<IUnknown>::Share(object);
     return held->QueryInterface(iid, out);
-}
+} catch (...) { return TranslateCurrentException("IClassFactory::CreateInstance"); }
 
 HRESULT CHostClassFactory::LockServer(BOOL lock)
-{
+try {
     m_lockCount += lock ? 1 : -1;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IClassFactory::LockServer"); }

@@ -11,6 +11,7 @@
 #include "objectmodel/interface_holder.h"
 #include "objectmodel/point_list.h"
 #include "objectmodel/selection_set_object.h"
+#include "platform/base/boundary.h"
 
 CHostEntitySet::~CHostEntitySet() { ClearSelection(); }
 
@@ -94,7 +95,7 @@ void CHostEntitySet::Forward(LONG code, void* value, LONG final, LONG kind, LONG
 }
 
 HRESULT CHostEntitySet::OnEvent(LONG code, void* value, LONG final, LONG kind, LONG* result)
-{
+try {
     using namespace command_event;
     if (result == nullptr) {
         return E_POINTER;
@@ -188,7 +189,7 @@ HRESULT CHostEntitySet::OnEvent(LONG code, void* value, LONG final, LONG kind, L
         break;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IRootEventHandler::OnEvent"); }
 
 void CHostEntitySet::SelectionPick(LONG code, void* value, LONG final, LONG kind, int32_t modifier)
 {

@@ -11,6 +11,7 @@
 #include "host/view/gl_api.h"
 #include "host/view/graphics_context.h"
 #include "objectmodel/tolerance.h"
+#include "platform/base/boundary.h"
 #include "platform/gdi/dc_guards.h"
 #include "platform/gdi/gdi.h"
 
@@ -182,7 +183,7 @@ int CGraphicsContext::CurveSteps(double radius, double scale)
 
 HRESULT CGraphicsContext::DrawEllipse(IVector3* centre, IVector3* normal, IVector3* firstAxis, IReal* firstRadius,
                                       IReal* secondRadius)
-{
+try {
     if (AnyNull(centre, normal, firstAxis, firstRadius, secondRadius)) {
         return E_POINTER;
     }
@@ -206,10 +207,10 @@ HRESULT CGraphicsContext::DrawEllipse(IVector3* centre, IVector3* normal, IVecto
     }
     CurveStrip(m_gl, c, a1, a2, step, m, c + a1);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IGraphicsContext::DrawEllipse"); }
 
 HRESULT CGraphicsContext::DrawArc(IVector3* centre, IVector3* normal, IVector3* start, IVector3* end)
-{
+try {
     if (AnyNull(centre, normal, start, end)) {
         return E_POINTER;
     }
@@ -249,7 +250,7 @@ HRESULT CGraphicsContext::DrawArc(IVector3* centre, IVector3* normal, IVector3* 
     }
     CurveStrip(m_gl, c, a1, a2, step, m, e);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IGraphicsContext::DrawArc"); }
 
 GlyphContours CGraphicsContext::ParseGlyphOutline(const BYTE* data, size_t size, const CVector3& pen, double scale,
                                                   double factor)
@@ -377,7 +378,7 @@ HRESULT CGraphicsContext::ForEachGlyph(const char* text, double factor, Each eac
 
 HRESULT CGraphicsContext::DrawString(const char* text, IVector3* origin, IVector3* baselinePoint, IVector3* normal,
                                      BOOL filled)
-{
+try {
     if (AnyNull(text, origin, baselinePoint, normal)) {
         return E_POINTER;
     }
@@ -409,10 +410,10 @@ HRESULT CGraphicsContext::DrawString(const char* text, IVector3* origin, IVector
     m_gl.MatrixMode(GL_MODELVIEW);
     m_gl.PopMatrix();
     return result;
-}
+} catch (...) { return TranslateCurrentException("IGraphicsContext::DrawString"); }
 
 HRESULT CGraphicsContext::StringToPolylines(const char* text, IPolylineSet* target, BOOL filled, uint32_t* ends)
-{
+try {
     // The ends array is optional.
     if (AnyNull(text, target)) {
         return E_POINTER;
@@ -445,4 +446,4 @@ HRESULT CGraphicsContext::StringToPolylines(const char* text, IPolylineSet* targ
         }
         ++index;
     });
-}
+} catch (...) { return TranslateCurrentException("IGraphicsContext::StringToPolylines"); }

@@ -115,21 +115,19 @@ void CNcFileReader::FindLastPosition(double* x, double* y, double* z, int* xFoun
     }
 }
 
-NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader)
+Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader)
 {
-    NcReadResult result;
+    NcReadCounts result;
     const std::string where = path != nullptr ? path : "no path";
     if (postprocessor == nullptr) {
-        result.failure = Error{FeatureError::NcReadNoPostprocessor, where};
-        return result;
+        return Error{FeatureError::NcReadNoPostprocessor, where};
     }
     errno = 0;
     FILE* file = path != nullptr ? OpenCFile(path, "r") : nullptr;
     if (file == nullptr) {
         const int error = errno;
-        result.failure = Error{FeatureError::NcReadCannotOpen,
-                               where + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string())};
-        return result;
+        return Error{FeatureError::NcReadCannotOpen,
+                     where + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string())};
     }
     std::vector<INT> codes(kParseTokenCapacity);
     std::vector<INT> kinds(kParseTokenCapacity);
@@ -185,11 +183,11 @@ NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcF
         handleLine(line);
     }
     std::fclose(file);
-    if (readError != 0) {
-        result.failure = Error{FeatureError::NcReadCannotOpen,
-                               where + ": it cannot be read to its end (" + std::strerror(readError) + ")"};
-    }
     // Hands the parser's last texts back to it.
     postprocessor->ParseBlock("", &count, codes.data(), kinds.data(), values.data(), styles.data());
+    if (readError != 0) {
+        return Error{FeatureError::NcReadCannotOpen,
+                     where + ": it cannot be read to its end (" + std::strerror(readError) + ")"};
+    }
     return result;
 }

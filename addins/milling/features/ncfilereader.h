@@ -91,11 +91,8 @@ bool NcTokenNumber(int kind, const VARIANT& value, double& number);
 // How many line numbers of lines not understood a read keeps.
 inline constexpr size_t kNcListedLines = 5;
 
-// How reading an NC file went: nothing read, or the counts of what was.
-struct NcReadResult {
-    // NcReadNoPostprocessor or NcReadCannotOpen with the path and the
-    // system's reason; none when the file was read to its end.
-    std::optional<Error> failure;
+// What a read of an NC file to its end found.
+struct NcReadCounts {
     int linesStored = 0;
     int emptyLinesSkipped = 0;
     int longLinesSkipped = 0;  // lines of kNcMaxLineLength characters or more
@@ -110,5 +107,7 @@ struct NcReadResult {
 // the postprocessor and stored in the reader; empty lines are skipped and so
 // are lines too long for a block. CR before LF is dropped. Lines whose
 // parse holds raw text (a word the dialect does not read) or failed are
-// counted as not understood.
-NcReadResult ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader);
+// counted as not understood. Errors: NcReadNoPostprocessor, or
+// NcReadCannotOpen with the path and the system's reason (a file that
+// cannot be opened, or whose read stops before its end).
+[[nodiscard]] Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader);

@@ -14,6 +14,7 @@
 #include "host/shell/frames/main_frame.h"
 #include "host/shell/addin_host/registry_keys.h"
 #include "host/shell/frames/snap_glyph_strip.h"
+#include "host/shell/language/language_choice.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/path.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-constexpr const char* kLanguageChoiceFile = "Language\\language.txt";
 constexpr const char* kHostLanguageTable = "nuvex.txt";
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -119,27 +116,12 @@ void CAddinHost::ReportStoreProblems()
 void CAddinHost::LoadLanguageChoice()
 {
     m_language.SetChosenLanguage(m_language.DefaultLanguage());
-    errno = 0;
-    std::unique_ptr<FILE, FileCloser> file{OpenCFile(kLanguageChoiceFile, "r")};
-    if (!file && errno != 0 && errno != ENOENT) {
-        ReportProblem(std::string("The language choice \"") + NativePath(kLanguageChoiceFile) + "\" cannot be read (" +
-                      std::strerror(errno) + "); English is used.");
-    }
-    if (file) {
-        // The first word, as long as a language key can sensibly be.
-        char word[64] = {};
-        const int scanned = std::fscanf(file.get(), "%63s", word);
-        if (std::ferror(file.get())) {
-            ReportProblem(std::string("The language choice \"") + NativePath(kLanguageChoiceFile) +
-                          "\" cannot be read (" + std::strerror(errno != 0 ? errno : EIO) + "); English is used.");
-        }
-        if (scanned == 1 && word[0] != '\0') {
-            std::string chosen(word);
-            for (char& c : chosen) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-            m_language.SetChosenLanguage(chosen);
-        }
+    // No file: the default language, which needs no word.
+    const Result<std::optional<std::string>> chosen = ReadLanguageChoice(kLanguageChoiceFile);
+    if (!chosen.ok()) {
+        ReportProblem(LanguageChoiceProblemText(kLanguageChoiceFile, chosen.error()));
+    } else if (chosen.value()) {
+        m_language.SetChosenLanguage(*chosen.value());
     }
     m_language.Load(kHostLanguageTable, TRUE);
     for (const LanguageProblem& problem : m_language.TakeProblems()) {
@@ -152,28 +134,9 @@ BOOL CAddinHost::SaveLanguageChoice(const std::string& key)
     if (key.empty()) {
         return FALSE;
     }
-    // Written beside the old file and put in its place, so that a failed
-    // write keeps the old choice.
-    const std::string written = std::string(kLanguageChoiceFile) + ".new";
-    const auto failed = [this](int error) {
-        ReportProblem(std::string("The language choice cannot be saved in \"") + NativePath(kLanguageChoiceFile) +
-                      "\" (" + std::strerror(error != 0 ? error : EIO) + "); the earlier choice is kept.");
+    if (const Status saved = WriteLanguageChoice(kLanguageChoiceFile, key); !saved.ok()) {
+        ReportProblem(LanguageChoiceProblemText(kLanguageChoiceFile, saved.error()));
         return FALSE;
-    };
-    errno = 0;
-    std::unique_ptr<FILE, FileCloser> file{OpenCFile(written.c_str(), "w")};
-    if (!file) {
-        return failed(errno);
-    }
-    const std::string text = key + "\n";
-    const bool complete = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    int error = complete ? 0 : errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    error = error != 0 || closed ? error : errno;
-    if (!complete || !closed || std::rename(NativePath(written).c_str(), NativePath(kLanguageChoiceFile).c_str()) != 0) {
-        error = error != 0 ? error : errno;
-        std::remove(NativePath(written).c_str());
-        return failed(error);
     }
     return TRUE;
 }

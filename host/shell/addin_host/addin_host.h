@@ -103,11 +103,13 @@ public:
     const std::string& ProgramFolder() const { return m_programFolder; }
     void SetProgramFolder(std::string folder) { m_programFolder = std::move(folder); }
     // The chosen language from "Language\language.txt" (its first word,
-    // upper-cased; "EN" without one), then the language table "nuvex.txt".
+    // upper-cased; "EN" without the file), then the language table
+    // "nuvex.txt". A choice file that names no key (unreadable, empty, a
+    // first word that is no key) is reported and leaves "EN".
     void LoadLanguageChoice();
     // Writes the key of the language chosen for the next start into
     // "Language\language.txt" (the key and a line end); FALSE, with the old
-    // file kept, when it cannot be written or the key is empty.
+    // file kept, when the key is empty or it cannot be written (reported).
     BOOL SaveLanguageChoice(const std::string& key);
     CLanguageTable& LanguageTable() { return m_language; }
 

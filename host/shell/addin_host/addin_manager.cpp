@@ -2,11 +2,11 @@
 // ids from their configuration files or from the registration they write
 // themselves, creating and connecting them, and writing the configuration
 // files back at exit.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "host/shell/addin_host/addin_config.h"
@@ -14,6 +14,7 @@
 #include "host/shell/application/host_application.h"
 #include "host/shell/addin_host/registry_keys.h"
 #include "host/shell/addin_host/shell_error.h"
+#include "host/shell/addin_host/shell_files.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/filefind.h"
 #include "platform/kernel/files.h"
@@ -33,11 +34,6 @@ constexpr DWORD kServerPathSize = 520;
 // A configuration file longer than this holds no id the host wrote.
 constexpr size_t kMaxConfigBytes = 4096;
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
 struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
 };
@@ -51,23 +47,14 @@ struct ConfigText {
 
 ConfigText ReadConfigFile(const std::string& path)
 {
+    Result<std::optional<std::string>> read = ReadShellFile(path, kMaxConfigBytes, ShellError::ConfigUnreadable);
     ConfigText config;
-    errno = 0;
-    FileHandle file(OpenCFile(path.c_str(), "r"));
-    if (!file) {
-        config.exists = errno != ENOENT;
-        if (config.exists) {
-            config.text = ShellSystemFault(ShellError::ConfigUnreadable, errno);
-        }
-        return config;
-    }
-    config.exists = true;
-    std::string text(kMaxConfigBytes, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    if (std::ferror(file.get())) {
-        config.text = ShellSystemFault(ShellError::ConfigUnreadable, errno);
-    } else {
-        config.text = std::move(text);
+    if (!read.ok()) {
+        config.exists = true;
+        config.text = read.error();
+    } else if (read.value()) {
+        config.exists = true;
+        config.text = std::move(*read.value());
     }
     return config;
 }
@@ -113,23 +100,7 @@ Status KeepConfigAside(const std::string& path, const std::string& aside)
 // so that a failed write keeps the old one.
 Status WriteConfigFile(const std::string& path, const CLSID& classId)
 {
-    const std::string written = path + ".new";
-    errno = 0;
-    FileHandle file(OpenCFile(written.c_str(), "w"));
-    if (!file) {
-        return ShellSystemFault(ShellError::ConfigNotWritten, errno);
-    }
-    const std::string text = FormatAddinConfig(classId);
-    const bool complete = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    int error = complete ? 0 : errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    error = error != 0 || closed ? error : errno;
-    if (!complete || !closed || std::rename(NativePath(written).c_str(), NativePath(path).c_str()) != 0) {
-        error = error != 0 ? error : errno;
-        std::remove(NativePath(written).c_str());
-        return ShellSystemFault(ShellError::ConfigNotWritten, error);
-    }
-    return Ok{};
+    return ReplaceShellFile(path, FormatAddinConfig(classId), ShellError::ConfigNotWritten);
 }
 
 // The module's title: its file name without the extension.

@@ -17,6 +17,10 @@ const char* ShellErrorMessage(ShellError code)
     case ShellError::ConfigNotKeptAside: return "the damaged file cannot be kept aside";
     case ShellError::LanguageUnreadable: return "the file cannot be read";
     case ShellError::LanguageEntryWithoutNumber: return "an entry has no number and is left out";
+    case ShellError::LanguageChoiceUnreadable: return "the file cannot be read";
+    case ShellError::LanguageChoiceEmpty: return "the file is empty";
+    case ShellError::LanguageChoiceBadKey: return "the first word is not a language key";
+    case ShellError::LanguageChoiceNotWritten: return "the file cannot be written";
     }
     return "unknown error";
 }

@@ -1,7 +1,7 @@
 // The error catalogue of the host's shell, in the shared error model: why
-// an add-in configuration file or the language table could not be read or
-// written. The texts a person is told are made from these codes where the
-// shell reports them (CAddinHost::ReportProblem).
+// an add-in configuration file, the language table or the language choice
+// could not be read or written. The texts a person is told are made from
+// these codes where the shell reports them (CAddinHost::ReportProblem).
 #pragma once
 
 #include <string>
@@ -22,6 +22,11 @@ enum class ShellError : int {
     // The language table ("Language\<file>").
     LanguageUnreadable = 20,      // the file is there and cannot be read
     LanguageEntryWithoutNumber = 21, // an id entry of a read language has no number
+    // The language choice ("Language\language.txt").
+    LanguageChoiceUnreadable = 30, // the file is there and cannot be read
+    LanguageChoiceEmpty = 31,      // the file holds no word
+    LanguageChoiceBadKey = 32,     // the first word cannot be a language key
+    LanguageChoiceNotWritten = 33, // the new choice cannot be written or put in place
 };
 
 // The fixed English message of a code.

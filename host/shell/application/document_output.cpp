@@ -4,6 +4,7 @@
 
 #include "host/shell/addin_host/addin_host.h"
 #include "host/shell/frames/main_frame.h"
+#include "platform/base/boundary.h"
 #include "platform/framework/docview/view.h"
 #include "platform/user/winuser.h"
 
@@ -65,14 +66,14 @@ void CDocumentOutput::UpdateCommandButtons(int32_t hostCommandIndex, int32_t sta
 void CDocumentOutput::RefreshCommandStates(BOOL full) { m_host.RefreshCommandStates(full); }
 
 HRESULT CDocumentOutput::GetEventConnectionPoint(IConnectionPoint** point)
-{
+try {
     CConnectionPoint* main = m_events->Find(IID_IDispatch, kMainEventGroup);
     *point = main != nullptr ? ComPtr<IConnectionPoint>::Share(main).Detach() : nullptr;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentOutput::GetEventConnectionPoint"); }
 
 HRESULT CDocumentOutput::GetAddinConnectionPoint(IAddin* addin, IConnectionPoint** point)
-{
+try {
     const int32_t group = m_host.FindAddinByInterface(addin);
     CConnectionPoint* found = m_events->Find(IID_IDispatch, group);
     if (found == nullptr) {
@@ -80,7 +81,7 @@ HRESULT CDocumentOutput::GetAddinConnectionPoint(IAddin* addin, IConnectionPoint
     }
     *point = ComPtr<IConnectionPoint>::Share(found).Detach();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentOutput::GetAddinConnectionPoint"); }
 
 void CDocumentOutput::DocumentActivated(IHostDocument* document) { m_host.BindToolbarControls(document); }
 

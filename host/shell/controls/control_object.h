@@ -8,11 +8,16 @@
 // unbalanced Release cannot free memory a control or panel owns. When the
 // control window goes away before the object, the owner detaches it and
 // every forwarding slot answers E_FAIL from then on.
+//
+// Add-ins call every slot: none lets an exception through. A slot that
+// throws answers the failure code of TranslateCurrentException (E_OUTOFMEMORY
+// for a failed allocation) and leaves a trace line naming it.
 #pragma once
 
 #include <initializer_list>
 
 #include "icontrols.h"
+#include "platform/base/boundary.h"
 #include "platform/framework/windows/wnd.h"
 
 // The document binding of a toolbar control, which answers slots 3, 8 and 9
@@ -84,7 +89,7 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE GetCommandObject(IHostDocument* document, IAddinCommand** handler) override
-    {
+    try {
         if (Kind != ControlObjectKind::Bindable) {
             return E_NOTIMPL;
         }
@@ -95,41 +100,51 @@ public:
             return E_FAIL;
         }
         return m_binding->GetCommandObject(document, handler);
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::GetCommandObject");
     }
     HRESULT STDMETHODCALLTYPE Enable(BOOL enable) override
-    {
+    try {
         if (m_control == nullptr) {
             return E_FAIL;
         }
         m_control->EnableWindow(enable);
         return S_OK;
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::Enable");
     }
     HRESULT STDMETHODCALLTYPE Redraw(const RECT* rect) override
-    {
+    try {
         if (m_control == nullptr) {
             return E_FAIL;
         }
         m_control->RedrawWindow(rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         return S_OK;
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::Redraw");
     }
     HRESULT STDMETHODCALLTYPE ModifyStyle(DWORD remove, DWORD add, UINT windowPosFlags) override
-    {
+    try {
         if (m_control == nullptr) {
             return E_FAIL;
         }
         m_control->ModifyStyle(remove, add, windowPosFlags);
         return S_OK;
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::ModifyStyle");
     }
     HRESULT STDMETHODCALLTYPE ModifyStyleEx(DWORD remove, DWORD add, UINT windowPosFlags) override
-    {
+    try {
         if (m_control == nullptr) {
             return E_FAIL;
         }
         m_control->ModifyStyleEx(remove, add, windowPosFlags);
         return S_OK;
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::ModifyStyleEx");
     }
     HRESULT STDMETHODCALLTYPE SetDocument(IHostDocument* document) override
-    {
+    try {
         if (Kind == ControlObjectKind::Pane) {
             return E_NOTIMPL;
         }
@@ -137,9 +152,11 @@ public:
             return E_FAIL;
         }
         return m_binding->SetDocument(document);
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::SetDocument");
     }
     HRESULT STDMETHODCALLTYPE GetDocument(IHostDocument** document) override
-    {
+    try {
         if (Kind == ControlObjectKind::Pane) {
             return E_NOTIMPL;
         }
@@ -150,6 +167,8 @@ public:
             return E_FAIL;
         }
         return m_binding->GetDocument(document);
+    } catch (...) {
+        return TranslateCurrentException("IControlBase::GetDocument");
     }
 
     virtual ~CControlObject() = default;

@@ -10,6 +10,7 @@
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "host/shell/controls/simple_control_objects.h"
 #include "host/shell/panes/pane_group_dialog.h"
+#include "platform/base/boundary.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/richedit.h"
 #include "platform/gdi/gdi.h"
@@ -143,7 +144,7 @@ CControlPanel::CControlPanel(CPaneGroupDialog& group, int32_t page) : m_group(gr
 CControlPanel::~CControlPanel() { RemoveAll(); }
 
 HRESULT CControlPanel::QueryInterface(REFIID iid, void** out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -154,7 +155,7 @@ HRESULT CControlPanel::QueryInterface(REFIID iid, void** out)
     *out = static_cast<IControlPanel*>(this);
     AddRef();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::QueryInterface"); }
 
 ULONG CControlPanel::AddRef() { return ++m_references; }
 
@@ -217,7 +218,7 @@ HRESULT CControlPanel::Add(Kind kind, const char* text, DWORD style, const RECT*
 }
 
 HRESULT CControlPanel::Layout()
-{
+try {
     if (m_hidden) {
         return E_FAIL;
     }
@@ -247,21 +248,21 @@ HRESULT CControlPanel::Layout()
     page.MoveWindow(CRect(dx, dy, dx + right + kPageMargin, dy + bottom + kPageMargin), TRUE);
     tabs->RecalcLayout();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::Layout"); }
 
 HRESULT CControlPanel::EnableNotify(BOOL on)
-{
+try {
     m_notify = on != 0;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::EnableNotify"); }
 
 HRESULT CControlPanel::AddTitle(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::Title, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddTitle"); }
 
 HRESULT CControlPanel::GetControl(LONG id, IUnknown** out)
-{
+try {
     for (size_t i = 0; i < m_controls.size(); ++i) {
         if (m_controls[i]->GetDlgCtrlID() == id) {
             if (out != nullptr) {
@@ -271,62 +272,62 @@ HRESULT CControlPanel::GetControl(LONG id, IUnknown** out)
         }
     }
     return E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::GetControl"); }
 
 HRESULT CControlPanel::GetOwner(IAddinCommand** owner)
-{
+try {
     SetOptional(owner, m_owner);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::GetOwner"); }
 
 HRESULT CControlPanel::SetOwner(IAddinCommand* owner)
-{
+try {
     m_owner = owner;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::SetOwner"); }
 
 HRESULT CControlPanel::AddSpin(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::Spin, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddSpin"); }
 
 HRESULT CControlPanel::AddListBox(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::ListBox, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddListBox"); }
 
 HRESULT CControlPanel::AddStatic(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::Static, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddStatic"); }
 
 HRESULT CControlPanel::AddEdit(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::Edit, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddEdit"); }
 
 HRESULT CControlPanel::AddComboBox(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::ComboBox, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddComboBox"); }
 
 HRESULT CControlPanel::AddButton(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::Button, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddButton"); }
 
 HRESULT CControlPanel::AddSlider(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::Slider, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddSlider"); }
 
 HRESULT CControlPanel::AddRichEdit(const char* text, DWORD style, const RECT* rect, LONG id, LONG* index)
-{
+try {
     return Add(Kind::RichEdit, text, style, rect, id, index);
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::AddRichEdit"); }
 
 HRESULT CControlPanel::RemoveAll()
-{
+try {
     for (size_t i = 0; i < m_controls.size(); ++i) {
         if (m_objects[i] != nullptr) {
             m_objects[i]->Detach();
@@ -341,7 +342,7 @@ HRESULT CControlPanel::RemoveAll()
     m_unknowns.clear();
     m_visibility.clear();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::RemoveAll"); }
 
 void CControlPanel::ShowControls(int show)
 {
@@ -361,7 +362,7 @@ void CControlPanel::ShowControls(int show)
 }
 
 HRESULT CControlPanel::ShowAll()
-{
+try {
     PanePage& page = m_group.Pages()[static_cast<size_t>(m_page)];
     m_previous = page.currentPanel;
     page.currentPanel = this;
@@ -372,10 +373,10 @@ HRESULT CControlPanel::ShowAll()
         ShowControls(SW_SHOW);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::ShowAll"); }
 
 HRESULT CControlPanel::HideAll()
-{
+try {
     PanePage& page = m_group.Pages()[static_cast<size_t>(m_page)];
     page.currentPanel = m_previous;
     if (m_group.SelectedPage() == m_page) {
@@ -385,13 +386,13 @@ HRESULT CControlPanel::HideAll()
         }
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::HideAll"); }
 
 HRESULT CControlPanel::Destroy()
-{
+try {
     m_group.DestroyPanel(*this);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IControlPanel::Destroy"); }
 
 // 1. Notifications off: nothing.
 // 2. No owner, no document, or the document in a command object's Create:

@@ -3,6 +3,7 @@
 
 #include "host/document/nuvex_doc.h"
 #include "host/shell/panes/docking_pane_bar.h"
+#include "platform/base/boundary.h"
 #include "platform/framework/docview/framewnd.h"
 #include "platform/framework/docview/view.h"
 
@@ -32,7 +33,7 @@ CDockingPaneBar* CDocumentPaneBars::BarOf(LONG group) const
 }
 
 HRESULT CDocumentPaneBars::ShowPane(LONG group, LONG item)
-{
+try {
     CDockingPaneBar* bar = BarOf(group);
     if (bar == nullptr || item < 0 || static_cast<size_t>(item) >= bar->Pages().size()) {
         return E_FAIL;
@@ -42,10 +43,10 @@ HRESULT CDocumentPaneBars::ShowPane(LONG group, LONG item)
         frame->ShowControlBar(bar, TRUE, FALSE);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentPanes::ShowPane"); }
 
 HRESULT CDocumentPaneBars::GetActivePane(LONG group, LONG* item)
-{
+try {
     CDockingPaneBar* bar = BarOf(group);
     if (bar == nullptr) {
         return Fail<LONG>(item, -1);
@@ -54,10 +55,10 @@ HRESULT CDocumentPaneBars::GetActivePane(LONG group, LONG* item)
         *item = bar->Dialog().SelectedPage();
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentPanes::GetActivePane"); }
 
 HRESULT CDocumentPaneBars::GetPaneObject(LONG group, LONG item, IUnknown** object)
-{
+try {
     CDockingPaneBar* bar = BarOf(group);
     if (bar == nullptr || item < 0 || static_cast<size_t>(item) >= bar->Pages().size()) {
         return Fail<IUnknown*>(object, nullptr);
@@ -70,10 +71,10 @@ HRESULT CDocumentPaneBars::GetPaneObject(LONG group, LONG item, IUnknown** objec
         *object = handler;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentPanes::GetPaneObject"); }
 
 HRESULT CDocumentPaneBars::CreateControlPanel(LONG group, LONG item, IControlPanel** panel)
-{
+try {
     CDockingPaneBar* bar = BarOf(group);
     CControlPanel* made = bar != nullptr ? bar->Dialog().CreateControlPanel(item) : nullptr;
     if (made == nullptr) {
@@ -83,4 +84,4 @@ HRESULT CDocumentPaneBars::CreateControlPanel(LONG group, LONG item, IControlPan
         *panel = made;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentPanes::CreateControlPanel"); }

@@ -41,10 +41,11 @@ NcFileResult Failed(StrimoError code, const std::string& context, std::string me
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
 {
     std::vector<std::string> lines;
-    const NcProgramResult program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
-    if (!program.ok)
-        return Failed(StrimoError::NcFileProgramFailed, program.message,
-                      "The NC program cannot be made: " + program.message + ".");
+    const Status program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
+    if (!program.ok()) {
+        const std::string why = ErrorText(program.error());
+        return Failed(StrimoError::NcFileProgramFailed, why, "The NC program cannot be made: " + why + ".");
+    }
     std::string text;
     for (const std::string& line : lines) {
         text += line;
@@ -80,10 +81,11 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
         return Failed(StrimoError::NcFileNoPostprocessor, path,
                       "No postprocessor plug-in is loaded, so NC files cannot be read.");
     CNcFileReader reader(document);
-    const NcReadResult read = ReadNcProgram(path.c_str(), postprocessor, reader);
-    if (read.failure)
-        return Failed(StrimoError::NcFileCannotOpen, read.failure->context,
-                      "The NC file cannot be opened (" + read.failure->context + ").");
+    const Result<NcReadCounts> reading = ReadNcProgram(path.c_str(), postprocessor, reader);
+    if (!reading.ok())
+        return Failed(StrimoError::NcFileCannotOpen, reading.error().context,
+                      "The NC file cannot be opened (" + reading.error().context + ").");
+    const NcReadCounts& read = reading.value();
     const NcInterpretResult drawn = reader.Interpret();
     NcFileResult result;
     result.linesRead = read.linesStored;

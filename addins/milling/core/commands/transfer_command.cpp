@@ -245,9 +245,9 @@ HRESULT CTransferCommand::Transfer(LONG* result)
     if (owner == nullptr || owner->GetFeature(static_cast<size_t>(feature)) != m_chosen)
         return E_FAIL;
     std::vector<std::string> lines;
-    const NcProgramResult written = m_job->WriteFeatureNcCode(lines, operation, feature);
-    if (!written.ok) {
-        MessageBoxA(nullptr, written.message.c_str(), "Transfer", MB_OK | MB_ICONWARNING);
+    const Status written = m_job->WriteFeatureNcCode(lines, operation, feature);
+    if (!written.ok()) {
+        MessageBoxA(nullptr, ErrorText(written.error()).c_str(), "Transfer", MB_OK | MB_ICONWARNING);
         return E_FAIL;
     }
     FILE* file = std::fopen((folder + "/" + settings.ncFileName).c_str(), "w");

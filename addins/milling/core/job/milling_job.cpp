@@ -316,17 +316,17 @@ void CMillingJob::DeleteOperation(long index)
     SetActiveOperation(active);
 }
 
-NcProgramResult CMillingJob::WriteNcCode(std::vector<std::string>& lines, long operation, Phases phases,
-                                         std::vector<size_t>* headings) const
+Status CMillingJob::WriteNcCode(std::vector<std::string>& lines, long operation, Phases phases,
+                                std::vector<size_t>* headings) const
 {
     lines.clear();
     if (operation < 0)
         operation = m_activeOperation;
     const CMillingOperation* source = GetOperation(operation);
     if (source == nullptr)
-        return {};
+        return Ok{};
     CNcOutputContext context = OutputContext(*source);
-    NcProgramResult result;
+    Status result = Ok{};
     for (size_t j = 0; j < source->m_features.size(); ++j) {
         CMillingFeature& feature = *source->m_features[j];
         context.lastFeature = j + 1 == source->m_features.size();
@@ -335,10 +335,8 @@ NcProgramResult CMillingJob::WriteNcCode(std::vector<std::string>& lines, long o
             headings->push_back(lines.size());
         const Status written =
             feature.WriteNc(lines, numbered ? static_cast<int>(j) + 1 : -1, CMillingFeature::NcBlocks::Keep, context);
-        if (!written.ok() && result.ok) {
-            result.ok = false;
-            result.message = feature.m_name + ": " + FeatureErrorText(written.error());
-        }
+        if (!written.ok() && result.ok())
+            result = Passed(written.error(), feature.m_name);
     }
     return result;
 }
@@ -358,18 +356,18 @@ CNcOutputContext CMillingJob::OutputContext(const CMillingOperation& operation)
     return context;
 }
 
-NcProgramResult CMillingJob::WriteFeatureNcCode(std::vector<std::string>& lines, long operation, long feature) const
+Status CMillingJob::WriteFeatureNcCode(std::vector<std::string>& lines, long operation, long feature) const
 {
     lines.clear();
     const CMillingOperation* source = GetOperation(operation);
     CMillingFeature* written = source != nullptr && feature >= 0 ? source->GetFeature(static_cast<size_t>(feature)) : nullptr;
     if (written == nullptr)
-        return {};
+        return Ok{};
     CNcOutputContext context = OutputContext(*source);
     const Status status = written->WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
     if (status.ok())
-        return {};
-    return {false, written->m_name + ": " + FeatureErrorText(status.error())};
+        return Ok{};
+    return Passed(status.error(), written->m_name);
 }
 
 std::unique_ptr<CNcCodePaneSource> CMillingJob::NcCodePaneSource() const

@@ -28,12 +28,6 @@ protected:
     ~IMillingJob() = default;
 };
 
-// How WriteNcCode went.
-struct NcProgramResult {
-    bool ok = true;
-    std::string message; // why the program is incomplete
-};
-
 class CMillingJob final : public CEntityBaseOperationsNotOffered<IMillingJob> {
 public:
     CMillingJob() = default;
@@ -90,13 +84,16 @@ public:
     // The NC program of an operation (-1: the active one) into lines: per
     // feature, with Phases::Numbered a "Phase n" heading, then its blocks
     // through the operation's postprocessor with the current machine's
-    // switches. No operation gives no lines.
+    // switches. No operation gives no lines. A feature that cannot be
+    // written (no machine, a refused block) gives the first such feature's
+    // error, passed through its name; the other features are still written.
     // `headings`, when given, receives the indices of the heading lines.
-    NcProgramResult WriteNcCode(std::vector<std::string>& lines, long operation, Phases phases,
+    Status WriteNcCode(std::vector<std::string>& lines, long operation, Phases phases,
                                 std::vector<size_t>* headings = nullptr) const;
     // The blocks of one feature of an operation, without a heading, with
-    // the switches WriteNcCode uses. No such feature gives no lines.
-    NcProgramResult WriteFeatureNcCode(std::vector<std::string>& lines, long operation, long feature) const;
+    // the switches WriteNcCode uses, and its errors. No such feature gives
+    // no lines.
+    Status WriteFeatureNcCode(std::vector<std::string>& lines, long operation, long feature) const;
     // What the NC code pane shows: "Operation n", then the active
     // operation's numbered program, cut at kMaxNcPaneLines lines with
     // "Not Enough Memory..." in place of the rest. `heading`, when given,

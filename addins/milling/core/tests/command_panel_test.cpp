@@ -277,7 +277,7 @@ TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
         if (row.machine) {
             operation->AddFeature(MakeSquareContour(20, nullptr));
             std::vector<std::string> lines;
-            EXPECT_TRUE(job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok);
+            EXPECT_TRUE(job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok());
             ASSERT_FALSE(lines.empty()) << "a program is written";
             EXPECT_EQ(lines.front().rfind("N", 0) == 0, row.lineNumbers) << lines.front();
         }

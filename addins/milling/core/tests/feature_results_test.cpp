@@ -287,8 +287,8 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     // contour's, numbered on from the pocket's.
     std::vector<std::string> pocketLines;
     std::vector<std::string> contourLines;
-    ASSERT_TRUE(job->WriteFeatureNcCode(pocketLines, 0, 0).ok);
-    ASSERT_TRUE(job->WriteFeatureNcCode(contourLines, 0, 1).ok);
+    ASSERT_TRUE(job->WriteFeatureNcCode(pocketLines, 0, 0).ok());
+    ASSERT_TRUE(job->WriteFeatureNcCode(contourLines, 0, 1).ok());
     ASSERT_FALSE(pocketLines.empty());
     ASSERT_EQ(pocketLines.back(), "M30");
     pocketLines.pop_back();

@@ -149,7 +149,7 @@ TEST_F(TransferCommandTest, OkTransfersTheChosenPhaseAndStartsTheDriver)
     ASSERT_EQ(Control(kTransferOk, kNotifyClick, &result), S_OK);
     EXPECT_EQ(result, 2);
     Lines expected;
-    ASSERT_TRUE(job->WriteFeatureNcCode(expected, 0, 0).ok);
+    ASSERT_TRUE(job->WriteFeatureNcCode(expected, 0, 0).ok());
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(ReadLines(ProgramFile("Transfer.nc")), expected) << "a settings file of one line names Transfer.nc";
     EXPECT_EQ(DriverRun(), Lines{"WORK"});
@@ -162,7 +162,7 @@ TEST_F(TransferCommandTest, OkTransfersTheChosenPhaseAndStartsTheDriver)
     EXPECT_EQ(Command().ChosenPhase(), job->GetOperation(1)->GetFeature(0));
     ASSERT_EQ(Control(kTransferOk, kNotifyClick, &result), S_OK);
     EXPECT_EQ(result, 2);
-    ASSERT_TRUE(job->WriteFeatureNcCode(expected, 1, 0).ok);
+    ASSERT_TRUE(job->WriteFeatureNcCode(expected, 1, 0).ok());
     EXPECT_EQ(ReadLines(ProgramFile("phase.nc")), expected);
     EXPECT_EQ(DriverRun(), Lines{"WORK"});
 }

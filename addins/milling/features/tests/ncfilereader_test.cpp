@@ -230,8 +230,9 @@ TEST_F(NcReader, ReadsFilesToTheEndSkippingEmptyLines)
         ASSERT_EQ(yelk::CPostprocessor::Create(c.dialect, post.Receive()), S_OK);
         RecordingDocument document;
         CNcFileReader reader(&document);
-        const NcReadResult read = ReadNcProgram((folder / "part.nc").c_str(), post.Get(), reader);
-        EXPECT_FALSE(read.failure.has_value()) << ErrorText(*read.failure);
+        const Result<NcReadCounts> reading = ReadNcProgram((folder / "part.nc").c_str(), post.Get(), reader);
+        ASSERT_TRUE(reading.ok()) << ErrorText(reading.error());
+        const NcReadCounts& read = reading.value();
         EXPECT_EQ(read.linesStored, c.stored);
         EXPECT_EQ(read.emptyLinesSkipped, c.empty);
         EXPECT_EQ(read.longLinesSkipped, c.tooLong);
@@ -263,12 +264,12 @@ TEST_F(NcReader, ReadsFilesToTheEndSkippingEmptyLines)
     };
     for (const FailureCase& c : kFailures) {
         SCOPED_TRACE(c.name);
-        const NcReadResult read = ReadNcProgram(c.path.c_str(), c.postprocessor, reader);
-        ASSERT_TRUE(read.failure.has_value());
-        EXPECT_EQ(read.failure->code, c.code) << ErrorText(*read.failure);
-        EXPECT_EQ(read.failure->context.rfind(c.path, 0), 0u) << read.failure->context;
+        const Result<NcReadCounts> read = ReadNcProgram(c.path.c_str(), c.postprocessor, reader);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().code, c.code) << ErrorText(read.error());
+        EXPECT_EQ(read.error().context.rfind(c.path, 0), 0u) << read.error().context;
         if (c.postprocessor != nullptr) {
-            EXPECT_GT(read.failure->context.size(), c.path.size()) << "the reason follows the path";
+            EXPECT_GT(read.error().context.size(), c.path.size()) << "the reason follows the path";
         }
         EXPECT_EQ(reader.GetLineCount(), 0u);
     }

@@ -1,0 +1,39 @@
+// The language choice: a text file ("Language\language.txt") whose first
+// word is the key of the chosen language, written by the Options command as
+// the key and a newline. Keys are upper-cased when read, so "de" chooses DE.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/shell/addin_host/shell_error.h"
+#include "platform/base/result.h"
+
+inline constexpr const char* kLanguageChoiceFile = "Language\\language.txt";
+// The longest key a choice holds; a longer first word is no key.
+inline constexpr size_t kMaxLanguageKey = 63;
+
+// The key a choice file's text names: its first word (after a UTF-8 byte
+// order mark an editor may have put in front), upper-cased. Errors:
+// LanguageChoiceEmpty when the text holds no word; LanguageChoiceBadKey
+// when the word is longer than kMaxLanguageKey or holds a byte that is not
+// a printable ASCII character.
+Result<std::string> ReadLanguageChoiceText(std::string_view text);
+
+// The key the choice file at `path` names, std::nullopt when no file is
+// there. A file that is there and names no key gives its error:
+// LanguageChoiceUnreadable with the system's reason, or the error of
+// ReadLanguageChoiceText (LanguageChoiceBadKey with the line and the word).
+Result<std::optional<std::string>> ReadLanguageChoice(const std::string& path);
+
+// Writes `key` and a newline beside the file at `path` and puts it in the
+// old one's place: a failed write keeps the earlier choice.
+// LanguageChoiceNotWritten with the system's reason.
+Status WriteLanguageChoice(const std::string& path, const std::string& key);
+
+// A problem of the choice file at `path` as the person is told it; what
+// the program does about it (the default language is used, the earlier
+// choice is kept) follows from the code.
+std::string LanguageChoiceProblemText(const std::string& path, const Error& error);
