@@ -120,7 +120,7 @@ private:
     bool m_closed = false;
     bool m_useLimit = false;
     CVector2D m_limit;
-    std::vector<Piece> m_pieces;
+    ScratchVector<Piece> m_pieces;
     std::vector<Record> m_records;
     std::unique_ptr<CArcSegment2D> m_startCap;
     // The pieces' boxes as the crossing search began, for its candidates.

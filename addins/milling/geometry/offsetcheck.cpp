@@ -12,6 +12,122 @@ using offsetfilter::DistanceSlack;
 using offsetfilter::Length;
 using offsetfilter::PointAlong;
 
+namespace {
+
+// The squared distance from p to the line segment from a to b.
+double SquaredDistanceToLine(const CPoint2D& p, const CPoint2D& a, const CPoint2D& b)
+{
+    const CPoint2D ab = b - a;
+    const double squared = ab.Dot(ab);
+    const double t = squared > 0.0 ? std::clamp((p - a).Dot(ab) / squared, 0.0, 1.0) : 0.0;
+    const CPoint2D d = a + ab * t - p;
+    return d.Dot(d);
+}
+
+// Whether an arc and a line segment lie at least `apart` from each other
+// where no point of the line lies in the arc's sweep as seen from its
+// centre (false where one may). A point outside the sweep is nearest to one
+// of the arc's ends (its distance to the circle's points grows with the
+// angle from its own direction), so the least distance is that of the arc's
+// ends to the line. Directions within `kEdge` radians of the sweep's edge
+// count as outside it: the arc there lies within its radius times that of
+// its end, which the test gives away.
+bool IsArcBesideLine(const CArcSegment2D& arc, const CPoint2D& a, const CPoint2D& b, double apart)
+{
+    constexpr double kEdge = 1e-9;
+    CPoint2D u1 = a - arc.centre, u2 = b - arc.centre;
+    double l1 = u1.Length(), l2 = u2.Length();
+    if (!(l1 > 0.0) || !(l2 > 0.0) || !(arc.radius > 0.0) || arc.IsFullCircle())
+        return false;
+    // The line's directions run counter-clockwise from u1 to u2, less than
+    // half a turn: a line through the centre has no such range.
+    double turn = u1.Cross(u2);
+    if (turn < 0.0) {
+        std::swap(u1, u2);
+        std::swap(l1, l2);
+        turn = -turn;
+    }
+    if (turn <= kEdge * l1 * l2 && u1.Dot(u2) <= 0.0)
+        return false;
+    const CPoint2D s = arc.ccw ? CPoint2D(arc.startDir.x, arc.startDir.y) : CPoint2D(arc.endDir.x, arc.endDir.y);
+    const CPoint2D e = arc.ccw ? CPoint2D(arc.endDir.x, arc.endDir.y) : CPoint2D(arc.startDir.x, arc.startDir.y);
+    // Two ranges of directions meet where one holds where the other starts.
+    const bool lineHoldsArcStart = u1.Cross(s) > kEdge * l1 && s.Cross(u2) > kEdge * l2;
+    const double m = kEdge * l1;
+    const bool arcHoldsLineStart =
+        s.Cross(e) >= 0.0 ? s.Cross(u1) > m && u1.Cross(e) > m : !(e.Cross(u1) > -m && u1.Cross(s) > -m);
+    if (lineHoldsArcStart || arcHoldsLineStart)
+        return false;
+    const double least = apart + 2.0 * kEdge * arc.radius;
+    const CPoint2D start = arc.centre + CPoint2D(arc.startDir.x, arc.startDir.y) * arc.radius;
+    const CPoint2D end = arc.centre + CPoint2D(arc.endDir.x, arc.endDir.y) * arc.radius;
+    return SquaredDistanceToLine(start, a, b) >= least * least && SquaredDistanceToLine(end, a, b) >= least * least;
+}
+
+// A box with finite sides: the pieces whose boxes the check may join.
+bool IsFinite(const SegmentBox& box)
+{
+    return !box.unbounded && std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
+           std::isfinite(box.maxY);
+}
+
+// Whether every point of `piece` lies at least `limit` from `segment`, by a
+// bound for the whole piece: the distance to the line through a line
+// segment, or to an arc's whole circle, is no more than the distance to the
+// segment, and a line beside an arc's sweep is nearest to its ends. A piece
+// runs beside its own source segment at the distance, so that segment is
+// settled for all the piece's samples at once instead of at each. The
+// margin lies far above the rounding of the samples' points (a sample
+// settled here would have been passed by its own test as well) and far
+// below the slack between the distance and the limit.
+bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double limit)
+{
+    auto marginAt = [&](const CPoint2D& p, double size) {
+        return limit + 1e-10 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + size + limit);
+    };
+    const bool arcPiece = piece.GetType() == kSegmentTypeArc;
+    if (segment.GetType() == kSegmentTypeLine) {
+        const auto& line = static_cast<const CLineSegment2D&>(segment);
+        const CPoint2D along = line.end - line.start;
+        const double length = along.Length();
+        if (!(length > 0.0))
+            return false;
+        if (arcPiece) {
+            // The piece's whole circle on one side of the line, or the line
+            // beside the piece's sweep.
+            const auto& arc = static_cast<const CArcSegment2D&>(piece);
+            const double centre = std::fabs(along.Cross(arc.centre - line.start)) / length;
+            const double margin = marginAt(arc.centre, arc.radius + centre);
+            return centre - arc.radius >= margin || IsArcBesideLine(arc, line.start, line.end, margin);
+        }
+        // The distance to the line changes linearly along a line piece: both
+        // its ends on one side, beyond the limit.
+        const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
+        const double da = along.Cross(a - line.start) / length, db = along.Cross(b - line.start) / length;
+        const double beyond = std::max(marginAt(a, length), marginAt(b, length));
+        return (da >= beyond && db >= beyond) || (-da >= beyond && -db >= beyond);
+    }
+    if (segment.GetType() != kSegmentTypeArc)
+        return false;
+    const auto& other = static_cast<const CArcSegment2D&>(segment);
+    if (!arcPiece) {
+        // A line piece beside the segment's sweep.
+        const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
+        const double size = other.radius + std::fabs(other.centre.x) + std::fabs(other.centre.y);
+        const double margin = std::max(marginAt(a, size), marginAt(b, size));
+        return IsArcBesideLine(other, a, b, margin);
+    }
+    // Two circles: every point of the piece's circle lies between |r - c|
+    // and r + c from the segment's centre (c the distance of the centres).
+    const auto& arc = static_cast<const CArcSegment2D&>(piece);
+    const double centres = (arc.centre - other.centre).Length();
+    const double margin = marginAt(arc.centre, arc.radius + other.radius + centres);
+    return std::fabs(arc.radius - centres) - other.radius >= margin ||
+           other.radius - (arc.radius + centres) >= margin;
+}
+
+} // namespace
+
 bool OffsetResultIsSound(const CCurveList& chain, double distance,
                          const std::vector<std::unique_ptr<CCurveList>>& lists, const CChainDistance* tree)
 {
@@ -24,34 +140,54 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
         tree = &own.emplace(chain, distance);
     const CChainDistance& near = *tree;
     const double limit = distance - DistanceSlack(distance);
-    thread_local std::vector<int> segments, around;
-    // One search of the tree for the segments within reach of a box round
-    // a piece, grown by the piece's size, serves the pieces after it that
-    // lie in that box: the next pieces of a list mostly do.
-    SegmentBox aroundBox{0.0, 0.0, 0.0, 0.0, true};
-    bool searched = false;
+    thread_local std::vector<int> segments, around, open;
+    thread_local std::vector<SegmentBox> boxes;
+    // One search of the tree for the segments within reach of the boxes of
+    // up to kGroup pieces that follow one another serves each of them: the
+    // pieces of a list follow the chain, so the box round them stays tight
+    // (tighter than a box round one piece grown by its size, which searched
+    // about as often), and every piece of the group lies in it.
+    constexpr size_t kGroup = 8;
     for (const auto& list : lists) {
         std::optional<CPoint2D> previousEnd;
-        for (const auto& piece : list->segments) {
-            const double length = Length(*piece);
-            const int samples = static_cast<int>(std::clamp(std::ceil(length / distance), 2.0, 8.0));
+        boxes.clear();
+        for (const auto& piece : list->segments)
+            boxes.push_back(IntersectionBox(*piece, kClosedSegment));
+        size_t grouped = 0;
+        for (size_t index = 0; index < list->segments.size(); ++index) {
+            const auto& piece = list->segments[index];
             // The chain's segments within reach of the whole piece serve
             // all its samples.
-            const SegmentBox box = IntersectionBox(*piece, kClosedSegment);
-            if (box.unbounded) {
+            const SegmentBox& box = boxes[index];
+            if (!IsFinite(box)) {
                 near.Within(box, limit, segments);
             } else {
-                const bool inside = searched && !aroundBox.unbounded && box.minX >= aroundBox.minX &&
-                                    box.minY >= aroundBox.minY && box.maxX <= aroundBox.maxX &&
-                                    box.maxY <= aroundBox.maxY;
-                if (!inside) {
-                    aroundBox = Grown(box, 1.0 * std::max({box.maxX - box.minX, box.maxY - box.minY, limit}));
-                    near.Within(aroundBox, limit, around);
-                    searched = true;
+                if (index >= grouped) {
+                    SegmentBox group = box;
+                    for (grouped = index + 1;
+                         grouped < boxes.size() && grouped < index + kGroup && IsFinite(boxes[grouped]); ++grouped) {
+                        group.minX = std::min(group.minX, boxes[grouped].minX);
+                        group.minY = std::min(group.minY, boxes[grouped].minY);
+                        group.maxX = std::max(group.maxX, boxes[grouped].maxX);
+                        group.maxY = std::max(group.maxY, boxes[grouped].maxY);
+                    }
+                    near.Within(group, limit, around);
                 }
                 near.WithinAmong(box, limit, around, segments);
             }
+            // Segments that the whole piece keeps its distance from need no
+            // sample; a piece that keeps it from all of them needs none.
+            open.clear();
+            for (int k : segments)
+                if (!IsPieceBeyond(*piece, *chain.segments[static_cast<size_t>(k)], limit))
+                    open.push_back(k);
             const CPoint2D start = piece->GetStartPoint(), end = piece->GetEndPoint();
+            if (open.empty()) {
+                previousEnd = end;
+                continue;
+            }
+            const double length = Length(*piece);
+            const int samples = static_cast<int>(std::clamp(std::ceil(length / distance), 2.0, 8.0));
             // A piece that starts where the one before ended has that point
             // checked already.
             const bool joined = previousEnd && ExactlyEqual(previousEnd->x, start.x) &&
@@ -79,7 +215,7 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                 } else if (k > 0) {
                     p = PointAlong(*piece, length * k / samples);
                 }
-                if ((k > 0 || !joined) && near.IsNearer(p, limit, segments))
+                if ((k > 0 || !joined) && near.IsNearer(p, limit, open))
                     return false;
             }
             previousEnd = end;

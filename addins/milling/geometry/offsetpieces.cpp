@@ -10,6 +10,10 @@ namespace offsetwalk {
 
 void COffsetBuilder::BuildPieces()
 {
+    // Every segment gives at most its offset and one corner arc, and an open
+    // chain two caps: the list is sized once instead of moving its pieces
+    // each time it grows.
+    m_pieces.reserve(2 * static_cast<size_t>(SourceCount()) + 2);
     for (int i = 0; i < SourceCount(); ++i) {
         auto clone = Source(i).Clone(0);
         int current = -1;

@@ -5,6 +5,7 @@
 #include "addins/milling/geometry/offsetbuilder.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace offsetwalk {
@@ -270,7 +271,10 @@ int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output, std::
     std::vector<CPoint2D> startPoints(static_cast<size_t>(count));
     for (int m = 0; m < count; ++m)
         startPoints[m] = output[m]->GetStartPoint();
-    const CPointCells starts(startPoints, g_geometryTolerance);
+    // The cells of the start points are built for the first end that no
+    // following piece continues: the walk's output mostly runs on in order,
+    // and a loop's last piece has no piece after it to search for.
+    std::optional<CPointCells> starts;
     std::vector<char> taken(static_cast<size_t>(count), 0);
     std::vector<int> near;
     int lists = 0;
@@ -288,10 +292,14 @@ int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output, std::
         while (true) {
             int best = -1;
             const int following = position + 1;
-            if (following < count && !taken[following] && startPoints[following].IsEqual(end)) {
-                best = following; // the walk's output mostly runs on in order
+            if (following >= count)
+                break;
+            if (!taken[following] && startPoints[following].IsEqual(end)) {
+                best = following;
             } else {
-                starts.Near(end, near);
+                if (!starts)
+                    starts.emplace(startPoints, g_geometryTolerance);
+                starts->Near(end, near);
                 for (int m : near)
                     if (m > position && !taken[m] && (best < 0 || m < best) && startPoints[m].IsEqual(end))
                         best = m;

@@ -3,8 +3,9 @@
 #include "addins/milling/geometry/runboxtree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace {
@@ -68,25 +69,42 @@ void CRunBoxTree::EarlierOverlaps(const SegmentBox& box, int before, std::vector
         return everything || node.unbounded ||
                !(box.minX > node.maxX || box.maxX < node.minX || box.minY > node.maxY || box.maxY < node.minY);
     };
-    m_stack.assign(1, {static_cast<int>(m_levels.size()) - 1, 0});
-    while (!m_stack.empty()) {
-        const Pending next = m_stack.back();
-        m_stack.pop_back();
-        const int64_t span = int64_t{kRun} << next.level;
-        if (next.index * span >= before || !meets(m_levels[static_cast<size_t>(next.level)][static_cast<size_t>(next.index)]))
-            continue;
-        if (next.level == 0) {
-            const int stop = std::min(before, (next.index + 1) * kRun);
-            for (int j = stop - 1; j >= next.index * kRun; --j)
-                if (box.Overlaps(m_boxes[static_cast<size_t>(j)]))
-                    out.push_back(j);
-            continue;
+    auto scanRun = [&](int run, int stop) {
+        if (!meets(m_levels[0][static_cast<size_t>(run)]))
+            return;
+        for (int j = stop - 1; j >= run * kRun; --j)
+            if (box.Overlaps(m_boxes[static_cast<size_t>(j)]))
+                out.push_back(j);
+    };
+    // From the run that holds before - 1 upwards: at each level where the
+    // path goes through a right child, the left sibling's subtree holds the
+    // indices just below all those taken so far. The walk passes over the
+    // nodes on the path itself and everything right of it, which the
+    // queries of the crossing search (the boxes just before their own)
+    // would otherwise test at every level.
+    const int leaf = (before - 1) / kRun;
+    scanRun(leaf, before);
+    // The path's node at a level is a right child where the leaf's index
+    // has that bit set: only those levels have a left sibling to take, the
+    // lowest first.
+    std::array<Pending, 2 * kMostLevels> pending;
+    for (unsigned bits = static_cast<unsigned>(leaf); bits != 0; bits &= bits - 1) {
+        const int level = std::countr_zero(bits);
+        // The subtree of the left sibling, later children first so that
+        // indices come out descending.
+        int count = 0;
+        pending[count++] = {level, static_cast<int>(static_cast<unsigned>(leaf) >> level) - 1};
+        while (count > 0) {
+            const Pending next = pending[--count];
+            if (next.level == 0) {
+                scanRun(next.index, (next.index + 1) * kRun);
+                continue;
+            }
+            if (!meets(m_levels[static_cast<size_t>(next.level)][static_cast<size_t>(next.index)]))
+                continue;
+            // Both children exist: the sibling lies wholly before the path.
+            pending[count++] = {next.level - 1, 2 * next.index};
+            pending[count++] = {next.level - 1, 2 * next.index + 1};
         }
-        // The later child is taken first, so that indices come out
-        // descending.
-        const int below = next.level - 1;
-        m_stack.push_back({below, 2 * next.index});
-        if (2 * next.index + 1 < static_cast<int>(m_levels[static_cast<size_t>(below)].size()))
-            m_stack.push_back({below, 2 * next.index + 1});
     }
 }

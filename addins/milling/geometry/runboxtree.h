@@ -34,8 +34,10 @@ private:
     // before (node i holding nodes 2i and 2i + 1 of the level below); the
     // last level has one node.
     std::vector<ScratchVector<SegmentBox>> m_levels;
+    // Levels of a tree over at most 2^31 runs; a search down a subtree
+    // holds at most two nodes a level.
+    static constexpr int kMostLevels = 32;
     struct Pending {
         int level, index;
     };
-    mutable std::vector<Pending> m_stack;
 };

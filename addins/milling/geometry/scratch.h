@@ -11,7 +11,12 @@
 // that ScratchVector holds takes a kept block of its size class when there
 // is one, and gives it back when it is freed. What is kept is bounded
 // (kScratchKeptMost a thread); blocks beyond that go back to the system.
-// Lists below kScratchLeast bytes come from the heap as usual.
+// Lists of a few kilobytes (the boxes and trees of a chain of a thousand
+// segments) are kept too: the C library serves such a block after the many
+// small segments an offset frees by first sorting all of those into its
+// free lists, and hands the space back when it is freed, which cost a small
+// offset more than its lists themselves. Lists below kScratchLeast bytes
+// come from the heap as usual.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +24,7 @@
 #include <vector>
 
 // Blocks smaller than this come from the heap unchanged.
-inline constexpr size_t kScratchLeast = size_t{1} << 16;
+inline constexpr size_t kScratchLeast = size_t{1} << 12;
 // The most bytes of blocks a thread keeps while none of its lists use them.
 inline constexpr size_t kScratchKeptMost = size_t{256} << 20;
 
