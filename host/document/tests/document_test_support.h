@@ -14,6 +14,7 @@
 #include "icollection.h"
 #include "ientity.h"
 #include "objectmodel/com_object.h"
+#include "platform/kernel/classobject.h"
 #include "platform/user/tests/message_recorder.h"
 
 inline constexpr CLSID kTestAddinClsid = {0x11223344, 0x5566, 0x7788, {0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01}};
@@ -139,21 +140,10 @@ private:
 };
 
 // The fake add-in's class factory: test objects and children by IID, and
-// any IID it has been given a command maker for.
-class TestAddinFactory : public IClassFactory {
+// any IID it has been given a command maker for. Embedded in the services,
+// like a module's one factory.
+class TestAddinFactory : public CModuleClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Embedded in the services; the count only balances callers.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     virtual ~TestAddinFactory() = default;
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
@@ -178,7 +168,6 @@ public:
         *out = object;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
     std::vector<IID> created;
     // Makes add-in objects for other class ids (commands, file handlers).
@@ -238,13 +227,13 @@ public:
     IAddin* GetAddin(int32_t addinIndex) override { return addinIndex == 0 ? fakeAddin : nullptr; }
     IClassFactory* GetAddinClassFactory(int32_t addinIndex) override
     {
-        return addinIndex == 0 ? &addinFactory : nullptr;
+        return addinIndex == 0 && fakeAddin != nullptr ? &addinFactory : nullptr;
     }
     const std::vector<RootHandlerClass>& GetRootHandlerClasses() override { return rootHandlers; }
     IHostApplication* GetHostApplication() override { return nullptr; }
     int32_t GetHostCommand(IAddin* addin, uint32_t addinCommandId) override
     {
-        if (addin != fakeAddin) {
+        if (addin == nullptr || addin != fakeAddin) {
             return -1;
         }
         for (size_t i = 0; i < commands.size(); ++i) {
@@ -259,8 +248,15 @@ public:
 
     CHostClassFactory hostFactory;
     TestAddinFactory addinFactory;
+    // Leaves out the add-in: only the host's own classes can be recreated.
+    void WithoutAddin()
+    {
+        addinLoaded = false;
+        fakeAddin = nullptr;
+    }
+
     bool addinLoaded = true;
-    // Only compared, never called.
+    // Only compared, never called; null: the services have no add-in.
     IAddin* fakeAddin = reinterpret_cast<IAddin*>(0x1000);
     std::vector<FileTypeHandler> fileTypes;
     std::vector<std::pair<std::string, VARIANT>> variables;
