@@ -447,7 +447,12 @@ private:
     // button is released at `at`.
     bool ReleaseLostButtons(POINT at)
     {
-        const Uint32 down = SDL_GetGlobalMouseState(nullptr, nullptr);
+        // SDL's own idea of the buttons is kept from earlier events; the X
+        // server is asked.
+        Uint32 down = 0;
+        if (m_windows.empty() || !m_x->ButtonsDown(m_windows.begin()->second.window, &down)) {
+            return false;
+        }
         const Uint32 lost = m_heldButtons & ~down;
         if (lost == 0) {
             m_releaseLost = false;

@@ -16,6 +16,33 @@ XCalls::XCalls()
     m_setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(m_library, "XSetErrorHandler"));
     m_raise = reinterpret_cast<int (*)(Display*, Window)>(dlsym(m_library, "XRaiseWindow"));
     m_flush = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XFlush"));
+    m_queryPointer = reinterpret_cast<int (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*)>(
+        dlsym(m_library, "XQueryPointer"));
+}
+
+bool XCalls::ButtonsDown(SDL_Window* window, Uint32* buttons) const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (m_queryPointer == nullptr || window == nullptr || SDL_GetWindowWMInfo(window, &info) == SDL_FALSE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    if (m_queryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask) ==
+        0) {
+        return false;
+    }
+    // Button1Mask, Button2Mask and Button3Mask: left, middle, right.
+    *buttons = ((mask & (1u << 8)) != 0 ? SDL_BUTTON_LMASK : 0u) | ((mask & (1u << 9)) != 0 ? SDL_BUTTON_MMASK : 0u) |
+               ((mask & (1u << 10)) != 0 ? SDL_BUTTON_RMASK : 0u);
+    return true;
 }
 
 XCalls::~XCalls()

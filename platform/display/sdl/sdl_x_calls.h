@@ -35,6 +35,11 @@ public:
     // Raises each window in turn, so that the last ends on top.
     void Stack(const std::vector<SDL_Window*>& bottomToTop) const;
 
+    // The mouse buttons the X server holds down now (SDL_BUTTON masks),
+    // asked of it through `window`'s connection (a round trip, never a
+    // value kept from earlier events); false when it cannot be asked.
+    bool ButtonsDown(SDL_Window* window, Uint32* buttons) const;
+
     static int ReportError(Display*, XErrorEvent* error);
     // How many X errors were reported since the program started.
     static int& ErrorCount();
@@ -43,6 +48,7 @@ private:
     void* m_library = nullptr;
     ErrorHandler (*m_setErrorHandler)(ErrorHandler) = nullptr;
     int (*m_raise)(Display*, Window) = nullptr;
+    int (*m_queryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
     int (*m_flush)(Display*) = nullptr;
 };
 
