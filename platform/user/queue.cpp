@@ -239,9 +239,22 @@ DisplayBackend* ActiveDisplayBackend()
 // or the scripted clock jumps to the next timer. False when nothing can.
 bool WaitForSomething()
 {
+    // The queue ran dry: what was painted since the last wait reaches the
+    // screen now, before the idle script looks at it and before the input
+    // that arrives meanwhile starts another round of messages. Presenting
+    // only just before blocking left the screen behind for as long as every
+    // round found new messages waiting (a loaded machine, a script that
+    // acts), while the windows' own pixels had long changed.
+    bool presented = false;
+    if (DisplayBackend* backend = ActiveDisplayBackend()) {
+        backend->Present();
+        presented = true;
+    }
     WindowSystem& system = System();
+    bool scripted = false;
     if (system.idleScript) {
         IdleScript script = system.idleScript;
+        scripted = true;
         if (script()) {
             return true;
         }
@@ -259,9 +272,12 @@ bool WaitForSomething()
         }
     }
     if (DisplayBackend* backend = ActiveDisplayBackend()) {
-        // A real screen: show what there is, then wait for a person or the
-        // next timer, with the clock following the time that passes.
-        backend->Present();
+        // A real screen: show what there is (again only when the idle
+        // script may have changed it), then wait for a person or the next
+        // timer, with the clock following the time that passes.
+        if (!presented || scripted) {
+            backend->Present();
+        }
         const int timeout = any ? static_cast<int>(next > after.now ? next - after.now : 0) : -1;
         const auto start = std::chrono::steady_clock::now();
         const bool input = backend->WaitForInput(timeout);

@@ -1,5 +1,9 @@
 // The queue: posting order, WM_QUIT, key translation, hooks and timers on
 // the scripted clock.
+#include <memory>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/display_backend.h"
 #include "platform/user/input.h"
 #include "platform/user/tests/message_recorder.h"
 
@@ -295,6 +299,61 @@ TEST_F(MessageQueue, IdleScriptPlaysInputWhileGetMessageWaits)
     ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, WM_USER + 4);
     EXPECT_EQ(step, 1);
+}
+
+// A screen that keeps the pixel of one window that it was last shown.
+class PixelScreen : public DisplayBackend {
+public:
+    explicit PixelScreen(HWND window) : m_window(window) {}
+    void Present() override
+    {
+        const GdiSurface surface = GetWindowSurface(m_window);
+        shown = surface.pixels != nullptr ? surface.pixels[0] & 0xFFFFFF : 0;
+    }
+    bool WaitForInput(int) override { return false; }
+    uint32_t shown = 0;
+
+private:
+    HWND m_window;
+};
+
+TEST_F(MessageQueue, WhatWasPaintedReachesTheScreenBeforeTheIdleScriptLooksEvenWhenInputKeepsComing)
+{
+    // Every round the script finds the last round's picture on the screen,
+    // then paints anew and input arrives at once, so the loop never blocks.
+    HWND main = MakeTopLevel("main", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    PumpUntilIdle();
+    auto screen = std::make_shared<PixelScreen>(main);
+    SetDisplayBackend(screen);
+    const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(90, 90, 90)};
+    size_t round = 0;
+    std::vector<uint32_t> seen;
+    std::vector<uint32_t> painted;
+    SetIdleScript([&]() {
+        const GdiSurface surface = GetWindowSurface(main);
+        painted.push_back(surface.pixels[0] & 0xFFFFFF);
+        seen.push_back(screen->shown);
+        if (round == std::size(colours)) {
+            PostQuitMessage(0);
+            return true;
+        }
+        HDC dc = GetDC(main);
+        HBRUSH brush = CreateSolidBrush(colours[round++]);
+        const RECT all{0, 0, 10, 10};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(main, dc);
+        PostMessageA(main, WM_USER + 5, 0, 0);
+        return false;
+    });
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        DispatchMessageA(&msg);
+    }
+    SetIdleScript(nullptr);
+    SetDisplayBackend(nullptr);
+    ASSERT_EQ(seen.size(), std::size(colours) + 1);
+    EXPECT_EQ(seen, painted);
 }
 
 } // namespace
