@@ -27,6 +27,18 @@ CChainIndex::CChainIndex(const CCurveList& chain) : m_chain(&chain)
     }
 }
 
+const std::vector<SegmentBox>& CPassBoxes::Of(const CCurveList& chain)
+{
+    std::vector<SegmentBox>& boxes = m_boxes[&chain];
+    if (boxes.size() != chain.segments.size()) {
+        boxes.clear();
+        boxes.reserve(chain.segments.size());
+        for (const auto& s : chain.segments)
+            boxes.push_back(IntersectionBox(*s, kClosedSegment));
+    }
+    return boxes;
+}
+
 const CScannedBoxes& CChainIndex::Search() const
 {
     if (!m_search)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "addins/milling/geometry/curvelist.h"
@@ -34,6 +35,18 @@ private:
     std::vector<SegmentBox> m_boxes;
     mutable std::unique_ptr<CSegmentGrid> m_grid;
     mutable int m_scans = 0;
+};
+
+// The segment boxes of chains (IntersectionBox under kClosedSegment), each
+// chain's taken once: the links of a pass tree and the checks of those links
+// ask for the same passes. A chain must stay unchanged while its boxes are
+// kept (one whose segment count changed is boxed anew).
+class CPassBoxes {
+public:
+    const std::vector<SegmentBox>& Of(const CCurveList& chain);
+
+private:
+    std::unordered_map<const CCurveList*, std::vector<SegmentBox>> m_boxes;
 };
 
 class CChainIndex {

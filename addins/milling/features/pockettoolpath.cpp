@@ -81,12 +81,13 @@ bool Narrower(const CCurveList& loop, double width)
 
 // The offsets of a loop inwards (to the side of its orientation) that keep
 // its orientation: the loops that remain of its area; the others are holes.
-ChainList Inwards(const CCurveList& loop, double distance, double tolerance)
+ChainList Inwards(const CCurveList& loop, double distance, double tolerance,
+                  OffsetStaging staging = OffsetStaging::Staged)
 {
     if (Narrower(loop, 2.0 * distance - 2.0 * kChainingToleranceFactor * g_geometryTolerance))
         return {};
     const int cw = loop.clockwise;
-    ChainList inner = OffsetClosed(loop, distance, cw, tolerance);
+    ChainList inner = OffsetClosed(loop, distance, cw, tolerance, staging);
     inner.erase(std::remove_if(inner.begin(), inner.end(), [&](const auto& r) { return r->clockwise != cw; }),
                 inner.end());
     return inner;
@@ -216,7 +217,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
                                       double tolerance, PairSearch search)
 {
     std::vector<CRegionNode*> created;
-    ChainList regions = Inwards(*node.pass, step, tolerance);
+    ChainList regions = Inwards(*node.pass, step, tolerance, PassStepStaging(*node.pass, step, radius));
     std::vector<CRegionNode*> islandKids;
     for (CRegionNode* child : node.children)
         if (child->island)
@@ -237,7 +238,8 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
                 created.push_back(AddStanding(tree, s, reach, &node));
         return created;
     }
-    IslandOffsets offsets = OffsetIslands(islandLoops, step, tolerance);
+    const auto stagingOf = [&](const CCurveList& island) { return PassStepStaging(island, step, radius); };
+    IslandOffsets offsets = OffsetIslands(islandLoops, step, tolerance, stagingOf);
     const IslandOffsets originals = CopyOutlines(offsets);
     ChainList outlines = std::move(offsets.outlines);
     ChainList holes;
@@ -368,10 +370,11 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     std::vector<CRegionNode*> linked;
     for (CRegionNode* node = tree.master.first; node != nullptr; node = node->next)
         linked.push_back(node);
-    LinkToParents(linked, step, search);
+    CPassBoxes boxes;
+    LinkToParents(linked, step, search, &boxes);
     // The links are feed moves at the level: one that would leave the free
     // area is taken over the top instead.
-    MarkUnsafeLinks(linked);
+    MarkUnsafeLinks(linked, &boxes);
     steps.Advance(8);
 
     CMoveWriter writer(*this, factory);

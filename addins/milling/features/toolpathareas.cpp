@@ -77,14 +77,22 @@ ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, do
 
 int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop)
 {
+    // The areas are measured only when a second candidate contains the loop:
+    // mostly one does.
     int best = -1;
-    double bestArea = 0.0;
+    double bestArea = -1.0;
     const SegmentBox box = ChainBox(loop);
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopContains(*candidates[i], loop))
             continue;
+        if (best < 0) {
+            best = static_cast<int>(i);
+            continue;
+        }
+        if (bestArea < 0.0)
+            bestArea = std::fabs(candidates[static_cast<size_t>(best)]->SignedArea());
         const double area = std::fabs(candidates[i]->SignedArea());
-        if (best < 0 || area < bestArea) {
+        if (area < bestArea) {
             best = static_cast<int>(i);
             bestArea = area;
         }

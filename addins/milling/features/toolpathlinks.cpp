@@ -13,15 +13,6 @@ namespace toolpath {
 
 namespace {
 
-std::vector<SegmentBox> SegmentBoxes(const CCurveList& chain)
-{
-    std::vector<SegmentBox> boxes;
-    boxes.reserve(chain.segments.size());
-    for (const auto& s : chain.segments)
-        boxes.push_back(IntersectionBox(*s, kClosedSegment));
-    return boxes;
-}
-
 // The nearest-pair search of a pass with its children. The answer is that of
 // CCurveList::ClosestPoints of the pass with the child: the first pair of
 // segments (pass segment i, then child segment j) nearer than the stop
@@ -35,7 +26,7 @@ std::vector<SegmentBox> SegmentBoxes(const CCurveList& chain)
 // child segments within the best distance found so far.
 class CPassIndex {
 public:
-    // boxes: those of the pass's segments (SegmentBoxes).
+    // boxes: those of the pass's segments (CPassBoxes).
     CPassIndex(const CCurveList& pass, std::vector<SegmentBox> boxes) : m_pass(pass), m_boxes(std::move(boxes)) {}
 
     // boxes: those of the child's segments.
@@ -51,14 +42,25 @@ public:
         const double stop = stopDistance + g_geometryTolerance;
         CScannedBoxes childGrid(boxes);
         std::vector<int> childFound;
+        SegmentBox childBox = boxes.front();
+        bool childFinite = true;
+        for (const SegmentBox& box : boxes) {
+            childBox = Enclosing(childBox, box);
+            childFinite = childFinite && std::isfinite(box.minX) && std::isfinite(box.minY) &&
+                          std::isfinite(box.maxX) && std::isfinite(box.maxY);
+        }
         if (stopDistance > 0.0) {
             // The first pair in the order of the pass's segments, then the
             // child's: the pass segments in order, each against the child
             // segments within the stop in order, until one pair is nearer
             // than the stop. Mostly the first pass segment has one, as the
-            // passes of a pocket keep the step from one another.
+            // passes of a pocket keep the step from one another. A pass
+            // segment farther than the stop from the child's whole box has
+            // no child segment within it.
             for (int i = 0; i < Count() && !best.found; ++i) {
                 const SegmentBox& box = m_boxes.Box(i);
+                if (childFinite && BoxDistance(box, childBox) > stop)
+                    continue;
                 childGrid.Query(Grown(box, stop), childFound);
                 for (int j : childFound) {
                     if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
@@ -78,9 +80,6 @@ public:
         // The least distance: the pass segments near the child's box, the
         // nearest boxes first, each against the child segments within the
         // bound in force, until a pair lies within the reach.
-        SegmentBox childBox = boxes.front();
-        for (const SegmentBox& box : boxes)
-            childBox = Enclosing(childBox, box);
         if (m_nodes.empty())
             Build(0, Count());
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
@@ -216,17 +215,14 @@ private:
 
 } // namespace
 
-void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, PairSearch search)
+void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, PairSearch search,
+                   CPassBoxes* passBoxes)
 {
     std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
     // A pass's segment boxes serve its own link and its children's.
-    std::unordered_map<const CCurveList*, std::vector<SegmentBox>> boxes;
-    auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& {
-        std::vector<SegmentBox>& b = boxes[&pass];
-        if (b.size() != pass.segments.size())
-            b = SegmentBoxes(pass);
-        return b;
-    };
+    CPassBoxes ownBoxes;
+    CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
+    auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& { return boxes.Of(pass); };
     for (CRegionNode* node : nodes) {
         if (node->parent == nullptr)
             continue;
@@ -252,16 +248,18 @@ namespace {
 // link does not pay for a grid).
 class CLinkObstacles {
 public:
-    // chains: the parent's pass first, then the islands'.
-    explicit CLinkObstacles(std::vector<const CCurveList*> chains) : m_chains(std::move(chains))
+    // chains: the parent's pass first, then the islands'; boxes: where
+    // their segment boxes are taken.
+    CLinkObstacles(std::vector<const CCurveList*> chains, CPassBoxes& boxes)
+        : m_chains(std::move(chains)), m_boxes(boxes)
     {
         // Every line starts on the parent's pass, whose box it always meets:
         // the grid holds the islands only.
-        std::vector<SegmentBox> boxes;
-        boxes.reserve(m_chains.size());
+        std::vector<SegmentBox> islands;
+        islands.reserve(m_chains.size());
         for (size_t c = 1; c < m_chains.size(); ++c)
-            boxes.push_back(ChainBox(*m_chains[c]));
-        m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+            islands.push_back(ChainBox(m_boxes.Of(*m_chains[c])));
+        m_grid = std::make_unique<CSegmentGrid>(std::move(islands));
         m_long.resize(m_chains.size());
     }
 
@@ -301,7 +299,7 @@ private:
     {
         std::unique_ptr<CScannedBoxes>& chain = m_long[c];
         if (!chain)
-            chain = std::make_unique<CScannedBoxes>(SegmentBoxes(*m_chains[c]));
+            chain = std::make_unique<CScannedBoxes>(m_boxes.Of(*m_chains[c]));
         chain->Query(box, out);
     }
 
@@ -313,6 +311,7 @@ private:
     }
 
     std::vector<const CCurveList*> m_chains;
+    CPassBoxes& m_boxes;
     std::unique_ptr<CSegmentGrid> m_grid;
     std::vector<std::unique_ptr<CScannedBoxes>> m_long;
     std::vector<int> m_near, m_segments;
@@ -321,8 +320,10 @@ private:
 
 } // namespace
 
-void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes)
 {
+    CPassBoxes ownBoxes;
+    CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
     std::unordered_map<const CRegionNode*, std::unique_ptr<CLinkObstacles>> obstacles;
     for (CRegionNode* node : nodes) {
         node->retractLink = 0;
@@ -338,7 +339,7 @@ void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes)
             for (const CRegionNode* child : parent->children)
                 if (child->island)
                     chains.push_back(child->pass);
-            around = std::make_unique<CLinkObstacles>(std::move(chains));
+            around = std::make_unique<CLinkObstacles>(std::move(chains), boxes);
         }
         node->retractLink = around->Blocks(node->parentPoint, node->entryPoint) ? 1 : 0;
     }

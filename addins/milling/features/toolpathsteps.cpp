@@ -24,15 +24,14 @@ constexpr double kCornerAngleLimitDegrees = 165.0;
 // at, not an area to cut.
 constexpr double kSliverWidth = 1e-4;
 
-
-} // namespace
-
-SegmentBox ChainBox(const CCurveList& chain)
+// The box of a chain from its segment boxes, as ChainBox takes them.
+template <typename SegmentBoxOf>
+SegmentBox EnclosingBox(size_t count, SegmentBoxOf&& boxOf)
 {
     SegmentBox box;
     bool first = true;
-    for (const auto& s : chain.segments) {
-        const SegmentBox b = IntersectionBox(*s, kClosedSegment);
+    for (size_t i = 0; i < count; ++i) {
+        const SegmentBox b = boxOf(i);
         if (b.unbounded)
             return b;
         if (first) {
@@ -46,6 +45,19 @@ SegmentBox ChainBox(const CCurveList& chain)
         box.maxY = std::max(box.maxY, b.maxY);
     }
     return box;
+}
+
+} // namespace
+
+SegmentBox ChainBox(const CCurveList& chain)
+{
+    return EnclosingBox(chain.segments.size(),
+                        [&](size_t i) { return IntersectionBox(*chain.segments[i], kClosedSegment); });
+}
+
+SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes)
+{
+    return EnclosingBox(segmentBoxes.size(), [&](size_t i) { return segmentBoxes[i]; });
 }
 
 namespace {
@@ -166,7 +178,7 @@ void DropPointSegments(CCurveList& chain)
 
 } // namespace
 
-ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance)
+ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging)
 {
     // The offsets are made exact and simplified afterwards, only ever
     // further to the offset side: an offset keeps at least its distance from
@@ -176,6 +188,7 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     options.side = OffsetOptions::SideOf(side);
     options.corners = OffsetOptions::Corners::SharpWhereFlat;
     options.cornerAngleDegrees = kCornerAngleLimitDegrees;
+    options.staging = staging;
     chain.Offset(distance, options, results);
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     ChainList closed;
@@ -204,12 +217,23 @@ IslandOffsets CopyOutlines(const IslandOffsets& offsets)
     return copy;
 }
 
-IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance)
+OffsetStaging PassStepStaging(const CCurveList& pass, double step, double radius)
+{
+    if (step > radius)
+        return OffsetStaging::Staged;
+    const bool arcs = std::any_of(pass.segments.begin(), pass.segments.end(),
+                                  [](const auto& s) { return s->GetType() == kSegmentTypeArc; });
+    return arcs ? OffsetStaging::OneGo : OffsetStaging::Staged;
+}
+
+IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance,
+                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf)
 {
     IslandOffsets out;
     for (size_t i = 0; i < islands.size(); ++i) {
         const int cw = islands[i]->clockwise;
-        for (auto& p : OffsetClosed(*islands[i], distance, cw ? 0 : 1, tolerance)) {
+        for (auto& p : OffsetClosed(*islands[i], distance, cw ? 0 : 1, tolerance,
+                                       stagingOf ? stagingOf(*islands[i]) : OffsetStaging::Staged)) {
             if (p->clockwise == cw) {
                 out.outlines.push_back(std::move(p));
                 out.outlineSource.push_back(static_cast<int>(i));

@@ -22,6 +22,9 @@ using ChainList = std::vector<std::unique_ptr<CCurveList>>;
 // The box of a whole chain, grown like the boxes of crossing searches: two
 // chains whose boxes do not overlap neither cross nor contain one another.
 SegmentBox ChainBox(const CCurveList& chain);
+// The same from the boxes of the chain's segments (IntersectionBox under
+// kClosedSegment, in chain order).
+SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes);
 
 // The tests between chains below run on the pairs whose boxes overlap, found
 // through a grid over the chains' boxes, and test a long chain against a
@@ -33,7 +36,20 @@ SegmentBox ChainBox(const CCurveList& chain);
 // Offsets a chain to a side (in stages where the chain turns a lot within
 // the distance, offsetstaging.h); keeps the closed results with their
 // orientation.
-ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance);
+ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance,
+                       OffsetStaging staging = OffsetStaging::Staged);
+
+// How to offset a pass (a region pass inwards, an island's outline outwards)
+// by a pocket's step: in one go where the step is no wider than the tool
+// radius and the pass has an arc. Such a pass lies at least the radius
+// from the part, so it bends away from the side it is offset to only round
+// arcs of at least that radius (or at corners flat enough to join sharp)
+// and does not turn back and forth within a step; the question the staged
+// offset asks of it first (how much it turns near a sample of its
+// segments) would only find that out. A pass of lines alone keeps the staged offset, which sends
+// a polygon that turns a lot straight to the filtering offset; so does
+// every pass of a wider step.
+OffsetStaging PassStepStaging(const CCurveList& pass, double step, double radius);
 
 // The outward offsets of a set of islands: outlines with the islands'
 // orientation, and inner loops (areas enclosed by an outline, such as the bay
@@ -47,9 +63,12 @@ struct IslandOffsets {
 // The outlines alone, copied (what the free loops are clipped against after
 // the outlines themselves have been merged).
 IslandOffsets CopyOutlines(const IslandOffsets& offsets);
-IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance);
+// stagingOf: how to offset each island (empty: staged).
+IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance,
+                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {});
 
 class CChainIndex;
+class CPassBoxes;
 
 // The parts of a closed loop that lie inside the areas (closed, not
 // overlapping one another, such as the boundary passes of one contour),
@@ -117,8 +136,10 @@ void BuildPasses(ContourTable& table, double distance, int outside, ChainList& r
 // ClosestPoints with the node's pass and the stop distance). Indexed: one
 // grid over each parent pass serves all its children, and the nearest pair
 // is searched within a growing distance instead of from the first pair.
+// passBoxes: where the passes' segment boxes are taken and kept, for
+// MarkUnsafeLinks after it to take them again (none: they are taken here).
 void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
-                   PairSearch search = PairSearch::Indexed);
+                   PairSearch search = PairSearch::Indexed, CPassBoxes* passBoxes = nullptr);
 
 // Sets CRegionNode::retractLink of every node: 1 where its link is not a
 // safe feed move, because the straight line from the parent point to the
@@ -128,7 +149,7 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
 // island. A link point found within the stop distance rather than at the
 // nearest pair can lie beyond a corner of the child's own pass. Call after
 // LinkToParents.
-void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes);
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes = nullptr);
 
 // How the tool goes from a pass to a child pass and back: retract, traverse
 // and plunge (contour), or one feed move at the level (pocket; a link marked

@@ -64,6 +64,44 @@ Status Link(CMoveWriter& out, const WalkParams& p, const CRegionNode& child, con
     return out.Line(kMoveFeedLine, {to.x, to.y, p.engage}, {to.x, to.y, z});
 }
 
+// Writes the piece of a pass from one position to another, as
+// CCurveList::CutAt cuts it: the segments the piece takes whole are written
+// from the pass itself, and only the one or two it cuts are copied, so that
+// a pass of many segments is not copied once per level and piece.
+Status WritePiece(const CCurveList& pass, const CChainPosition& start, const CChainPosition& end, double z,
+                  CMoveWriter& out)
+{
+    const int count = pass.GetCount();
+    const int a = start.index, b = end.index;
+    if (a < 0 || a >= count || b < 0 || b >= count)
+        return Ok{}; // no piece
+    const CPoint2D& pa = start.point;
+    const CPoint2D& pb = end.point;
+    auto segment = [&](int k) -> const CSegment2D& { return *pass.segments[static_cast<size_t>(k)]; };
+    auto cut = [&](int k, bool fromStart, bool toEnd) {
+        const std::unique_ptr<CSegment2D> piece = segment(k).Clone(0);
+        if (fromStart)
+            piece->SetStartPoint(pa);
+        if (toEnd)
+            piece->SetEndPoint(pb);
+        return out.Segment(*piece, z);
+    };
+    if (a == b) {
+        // Within one segment, or the whole of a pass of one segment.
+        if (pa.IsNotEqual(pb) && segment(a).DistanceAlong(pa, 1) < segment(a).DistanceAlong(pb, 1))
+            return cut(a, true, true);
+        if (pa.IsEqual(pb) && count == 1)
+            return cut(a, true, true);
+    }
+    if (pa.IsNotEqual(segment(a).GetEndPoint()))
+        FEATURE_TRY(cut(a, true, false));
+    for (int k = (a + 1) % count; k != b; k = (k + 1) % count)
+        FEATURE_TRY(out.Segment(segment(k), z));
+    if (pb.IsNotEqual(segment(b).GetStartPoint()))
+        FEATURE_TRY(cut(b, false, true));
+    return Ok{};
+}
+
 // Cuts a root's tree at one level without recursion (pocket trees can be
 // hundreds of rings deep). Pieces between consecutive distinct stops cover a
 // pass exactly once; when every stop is one point the whole pass is one piece.
@@ -84,10 +122,7 @@ Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& ou
         const CChainPosition b = f.stops[f.next + 1];
         const bool last = f.next + 2 == f.stops.size();
         if (a.point.IsNotEqual(b.point) || (last && !f.cutAny)) {
-            std::unique_ptr<CCurveList> piece = f.node->pass->CutAt(a, b);
-            if (piece)
-                for (const auto& s : piece->segments)
-                    FEATURE_TRY(out.Segment(*s, z));
+            FEATURE_TRY(WritePiece(*f.node->pass, a, b, z, out));
             f.cutAny = true;
         }
         const size_t childIndex = f.next;

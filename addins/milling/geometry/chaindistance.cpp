@@ -84,7 +84,8 @@ bool IsBoundBeyond(const CSegment2D& segment, const CPoint2D& p, double reach)
 
 // Whether the segment can lie nearer to p than reach: the two cheap tests
 // above both fail.
-bool MayBeNearer(const SegmentBox& box, const CSegment2D& segment, const CPoint2D& p, double reach)
+[[gnu::always_inline]] inline bool MayBeNearer(const SegmentBox& box, const CSegment2D& segment, const CPoint2D& p,
+                                               double reach)
 {
     return !IsBoxBeyond(box, p, reach) && !IsBoundBeyond(segment, p, reach);
 }
@@ -152,8 +153,26 @@ double SquaredRectangleDistance(double cx, double cy, double ux, double uy, doub
 
 CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
 {
-    if (segment.GetType() != kSegmentTypeArc)
-        return segment.ClosestPoint(p, kClosedSegment);
+    if (segment.GetType() != kSegmentTypeArc) {
+        // The line's own closest point within its closed extent, worked out
+        // here without its two calls: the foot on the carrier when the
+        // tolerant test along the line's longer axis holds it on the
+        // segment, else the nearer end. The same steps give the same point.
+        const auto& line = static_cast<const CLineSegment2D&>(segment);
+        const CPoint2D d = line.end - line.start;
+        const double squared = d.Dot(d);
+        const CPoint2D foot = ExactlyEqual(squared, 0.0) ? line.start
+                                                          : line.start + d * ((p - line.start).Dot(d) / squared);
+        const double tol = g_geometryTolerance;
+        const bool useX = std::fabs(line.end.y - line.start.y) < std::fabs(line.end.x - line.start.x);
+        const double s = useX ? line.start.x : line.start.y;
+        const double e = useX ? line.end.x : line.end.y;
+        const double v = useX ? foot.x : foot.y;
+        if ((std::min(s, e) + tol < v && v < std::max(s, e) - tol) || std::fabs(v - s) < tol ||
+            std::fabs(v - e) < tol)
+            return foot;
+        return (p - line.start).Length() < (p - line.end).Length() ? line.start : line.end;
+    }
     const auto& arc = static_cast<const CArcSegment2D&>(segment);
     if (p.IsEqual(arc.centre))
         return segment.GetStartPoint();
@@ -405,15 +424,12 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
     return best;
 }
 
-double CChainDistance::DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
-                                               std::vector<Near>& out, const std::vector<int>& segments,
-                                               int from) const
+double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit,
+                                                 double enough, double slack, std::vector<Near>& out, int from,
+                                                 size_t most) const
 {
     out.clear();
     double best = std::numeric_limits<double>::infinity();
-    // As the search: the segments round `from` first, where a point that
-    // comes too near mostly meets its nearer segment.
-    constexpr int kAround = 6;
     auto visit = [&](int k) {
         const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
         if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
@@ -426,19 +442,40 @@ double CChainDistance::DistanceAndNearestAmong(const CPoint2D& p, double limit, 
         out.push_back({k, q, distance});
         return false;
     };
-    auto around = [&](int k) { return from >= 0 && k >= from - kAround && k <= from + kAround; };
-    bool nearer = false;
-    for (const int k : segments)
-        if (around(k) && visit(k)) {
-            nearer = true;
-            break;
+    // Segment `from` and the two beside it first, where a point that comes
+    // too near mostly meets its nearer segment: then no list of the piece's
+    // segments is needed at all. Looking farther along the chain costs
+    // the points that keep the distance more than it spares the others.
+    // (An unbounded segment is among the piece's.)
+    constexpr int kAround = 1;
+    const int count = static_cast<int>(m_boxes.size());
+    const int first = from >= 0 ? std::max(from - kAround, 0) : 0;
+    const int last = from >= 0 ? std::min(from + kAround, count - 1) : -1;
+    for (int k = first; k <= last; ++k)
+        if (!m_boxes[static_cast<size_t>(k)].unbounded && visit(k)) {
+            out.clear();
+            return best;
         }
-    if (!nearer)
-        for (const int k : segments)
-            if (!around(k) && visit(k))
-                break;
-    if (best < enough)
-        out.clear();
+    const double reach = limit + 2.0 * slack;
+    const bool same = m_pieceReach >= 0.0 && ExactlyEqual(m_pieceReach, reach) &&
+                      piece.unbounded == m_piece.unbounded && ExactlyEqual(piece.minX, m_piece.minX) &&
+                      ExactlyEqual(piece.minY, m_piece.minY) && ExactlyEqual(piece.maxX, m_piece.maxX) &&
+                      ExactlyEqual(piece.maxY, m_piece.maxY);
+    if (!same) {
+        m_pieceReach = -1.0;
+        WithinAlong(piece, reach, m_pieceNear);
+        m_piece = piece;
+        m_pieceReach = reach;
+    }
+    if (m_pieceNear.size() > most)
+        return DistanceAndNearest(p, limit, enough, slack, out, from);
+    for (const int k : m_pieceNear)
+        if ((k < first || k > last || m_boxes[static_cast<size_t>(k)].unbounded) && visit(k)) {
+            out.clear();
+            return best;
+        }
+    // What was kept before a nearer segment turned up may lie beyond the
+    // reach of the least distance.
     out.erase(std::remove_if(out.begin(), out.end(), [&](const Near& near) { return near.distance > best + slack; }),
               out.end());
     return best;
@@ -496,12 +533,50 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
                                  std::vector<int>& out) const
 {
     out.clear();
+    if (box.unbounded) {
+        out.assign(among.begin(), among.end());
+        return;
+    }
+    // IsSquaredBeyond with the reach's tests taken out of the loop: within
+    // no reach of zero or below, and within every reach above zero at a
+    // squared distance of zero.
+    if (!(reach > 0.0)) {
+        for (int k : among)
+            if (m_boxes[static_cast<size_t>(k)].unbounded)
+                out.push_back(k);
+        return;
+    }
+    const double squaredReach = reach * reach;
+    out.reserve(among.size());
     for (int k : among) {
         const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
-        if (box.unbounded || b.unbounded ||
-            !IsSquaredBeyond(SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box), reach))
+        const double squared = SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box);
+        if (b.unbounded || !(squared > 0.0 && squared >= squaredReach))
             out.push_back(k);
     }
+}
+
+void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out) const
+{
+    if (box.unbounded) {
+        Within(box, reach, out);
+        return;
+    }
+    const bool inside = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach) && box.minX >= m_alongBox.minX &&
+                        box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
+    if (!inside) {
+        // Grown by the box's size (or the reach, for a small box): the
+        // next few pieces along the chain mostly lie in it.
+        m_alongBox = Grown(box, std::max({box.maxX - box.minX, box.maxY - box.minY, reach}));
+        m_alongReach = -1.0;
+        Within(m_alongBox, reach, m_along);
+        if (m_alongBox.unbounded) {
+            WithinAmong(box, reach, m_along, out);
+            return;
+        }
+        m_alongReach = reach;
+    }
+    WithinAmong(box, reach, m_along, out);
 }
 
 bool CChainDistance::IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const

@@ -44,13 +44,17 @@ public:
     // `enough` mostly lie among them, and then no more is searched.
     double DistanceAndNearest(const CPoint2D& p, double limit, double enough, double slack,
                               std::vector<Near>& out, int from = -1) const;
-    // DistanceAndNearest among the given segments only: those Within a box
-    // that holds p by a reach of at least limit + 2 slack, for a point no
-    // farther from the chain than limit (up to rounding). The answer is the
-    // same as the search's: the least distance when it is not below
+    // DistanceAndNearest for a point of a piece (a box that holds it) that
+    // came from segment `from`, no farther from the chain than limit (up to
+    // rounding), as the pieces of an offset ask it: the segments round
+    // `from` first, and only when none of them comes nearer than `enough`,
+    // the segments WithinAlong the piece by limit + 2 slack, shared by every
+    // point of the piece. When more than `most` segments lie that near,
+    // DistanceAndNearest searches the tree instead. The same answer as
+    // DistanceAndNearest: the least distance when it is not below
     // `enough`, and the same segments in out (in another order).
-    double DistanceAndNearestAmong(const CPoint2D& p, double limit, double enough, double slack,
-                                   std::vector<Near>& out, const std::vector<int>& segments, int from) const;
+    double DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit, double enough,
+                                     double slack, std::vector<Near>& out, int from, size_t most) const;
     // True when some point of the chain lies nearer to p than threshold;
     // stops at the first such segment.
     bool IsNearer(const CPoint2D& p, double threshold) const;
@@ -61,6 +65,11 @@ public:
     // holding it (by the same reach): the same segments, found without a
     // search of the tree.
     void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out) const;
+    // Within for boxes asked one after another along the chain, as the
+    // pieces of an offset come: one search of the tree for a box round the
+    // first, grown by its size, serves those after it that lie in that box
+    // (by WithinAmong). The same segments as Within, in another order.
+    void WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out) const;
     // IsNearer among the given segments only: those Within a box that holds
     // p, by a reach of at least threshold.
     bool IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const;
@@ -99,6 +108,16 @@ private:
     // has one node.
     std::vector<ScratchVector<Node>> m_levels;
     mutable std::vector<Pending> m_stack;
+    // What WithinAlong found last: the segments within m_alongReach of
+    // m_alongBox (none searched while m_alongReach is below zero).
+    mutable SegmentBox m_alongBox;
+    mutable double m_alongReach = -1.0;
+    mutable std::vector<int> m_along;
+    // The piece that DistanceAndNearestOnPiece last took segments for, the
+    // reach it took them by (below zero: none yet) and the segments.
+    mutable SegmentBox m_piece;
+    mutable double m_pieceReach = -1.0;
+    mutable std::vector<int> m_pieceNear;
 };
 
 // The nearest point of a segment to p; a point at an arc's centre is at the

@@ -110,7 +110,6 @@ private:
     int m_wantInside = -1;
     std::vector<CChainDistance::Near> m_nearby;
     std::vector<int> m_rayCandidates;
-    std::vector<int> m_candidateNear;
     double m_meanSegmentLength = 0.0;
     // Kept from one stage to the next for their memory.
     ScratchVector<CCandidate> m_candidates, m_borders;

@@ -13,10 +13,11 @@ namespace offsetfilter {
 
 namespace {
 
-// A candidate's portions share one search of the chain's tree for the
-// segments near the candidate when there are at most this many: each
-// portion then tests them all, which costs less than a search of its own
-// only while they are few (short candidates, short distances).
+// A candidate's portions test the segments near the candidate, from a
+// search of the chain's tree shared with the candidates after it, when
+// there are at most this many: each portion then tests them all, which
+// costs less than a search of its own only while they are few (short
+// candidates, short distances).
 constexpr size_t kSharedSearchMost = 24;
 
 // Orders splits (each of a candidate below n) by candidate, then along:
@@ -134,6 +135,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         CSegment2D& candidate = *candidates[k];
         const double length = Length(candidate);
         bool searched = false;
+        SegmentBox box;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
                             static_cast<const CArcSegment2D&>(candidate).IsFullCircle();
         const size_t firstCut = k == 0 ? 0 : static_cast<size_t>(m_splitCursor[static_cast<size_t>(k) - 1]);
@@ -164,12 +166,11 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             bounds.back() = {length, candidate.GetEndPoint(), bounds.back().other};
         }
         // The chain's segments near enough to any point of the candidate to
-        // matter to its portions' distance tests, found in one search where
-        // several portions share it and few segments are expected: the
-        // candidate and the distance on either side span few of the chain's
-        // segments.
-        const bool shared = bounds.size() > 2 &&
-                            length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
+        // matter to its portions' distance tests, found where few segments
+        // are expected (the candidate and the distance on either side span
+        // few of the chain's segments) by a search that the candidates
+        // after it along the chain share.
+        const bool shared = length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
         for (size_t b = 0; b + 1 < bounds.size(); ++b) {
             // Slivers shorter than the chaining tolerance are kept: where
             // several candidates cross close together the outline can run
@@ -193,14 +194,15 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             // Most portions that come too near do so beside the segments
             // round the one they come from: the search looks there first.
             if (shared && !searched) {
-                m_near.Within(IntersectionBox(candidate, kClosedSegment), distance + 2.0 * slack, m_candidateNear);
+                // The indexed crossing search has the candidate's box already.
+                box = m_search == PairSearch::Indexed ? m_boxes[static_cast<size_t>(k)]
+                                                      : IntersectionBox(candidate, kClosedSegment);
                 searched = true;
             }
             const double dm =
-                shared && m_candidateNear.size() <= kSharedSearchMost
-                    ? m_near.DistanceAndNearestAmong(m, distance, distance - slack, slack, m_nearby, m_candidateNear,
-                                                     near)
-                    : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
+                shared ? m_near.DistanceAndNearestOnPiece(m, box, distance, distance - slack, slack, m_nearby, near,
+                                                          kSharedSearchMost)
+                       : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
             if (dm < distance - slack || !OnOffsetSide(m, dm, slack))
                 continue;
             ++keptCount;

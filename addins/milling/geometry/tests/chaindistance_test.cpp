@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -221,18 +222,20 @@ TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
                             SCOPED_TRACE(testing::Message()
                                          << "slack " << slack << ", enough " << enough << ", from " << start);
                             const double e = near.DistanceAndNearest(p, limit, enough, slack, found, start);
-                            // Among the segments Within a box round the
-                            // point, for a point within the limit: the same
-                            // answer and the same segments.
+                            // As a point of a piece, the box round it, for
+                            // a point within the limit: the same answer and
+                            // the same segments, from the segments near the
+                            // piece and from the tree when they are many.
                             if (least <= limit) {
-                                std::vector<CChainDistance::Near> shared;
-                                near.Within(box, limit + 2.0 * slack, segments);
-                                const double a =
-                                    near.DistanceAndNearestAmong(p, limit, enough, slack, shared, segments, start);
-                                EXPECT_EQ(a < enough, e < enough) << a;
-                                if (!(e < enough)) {
-                                    EXPECT_TRUE(ExactlyEqual(a, e)) << a;
-                                    EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                for (size_t most : {size_t{1000000}, size_t{3}}) {
+                                    std::vector<CChainDistance::Near> shared;
+                                    const double a = near.DistanceAndNearestOnPiece(p, box, limit, enough, slack, shared,
+                                                                                    start, most);
+                                    EXPECT_EQ(a < enough, e < enough) << a;
+                                    if (!(e < enough)) {
+                                        EXPECT_TRUE(ExactlyEqual(a, e)) << a;
+                                        EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                    }
                                 }
                             }
                             EXPECT_EQ(e < enough, least < enough) << e;
@@ -294,6 +297,98 @@ TEST(ChainDistanceTest, NearestOnAnArcIsTheKernelsClosestPoint)
                         << expected.y;
                 }
             }
+        }
+    }
+}
+
+// The nearest point of a line is the one the kernel's closest point gives,
+// to the last bit: for slanted lines, lines along and just off the axes
+// (where the tolerant test changes the axis it measures along), lines
+// shorter than the tolerance and of no length, with points anywhere,
+// beyond either end, on the line, and within a few tolerances of the ends
+// along it.
+TEST(ChainDistanceTest, NearestOnALineIsTheKernelsClosestPoint)
+{
+    const double tol = g_geometryTolerance;
+    struct LineCase {
+        const char* name;
+        CPoint2D start, end;
+    };
+    const LineCase lines[] = {
+        {"slanted", {-1.5, 2.0}, {3.25, -0.75}},
+        {"along_x", {0.0, 1.0}, {5.0, 1.0}},
+        {"along_y_backwards", {2.0, 4.0}, {2.0, -3.0}},
+        {"just_off_the_diagonal", {0.0, 0.0}, {1.0, 1.0 + 1e-12}},
+        {"slightly_tilted", {10.0, 10.0}, {10.0 + 1e-9, 13.0}},
+        {"shorter_than_the_tolerance", {1.0, 1.0}, {1.0 + 0.3 * tol, 1.0 - 0.2 * tol}},
+        {"no_length", {-2.0, 7.0}, {-2.0, 7.0}},
+        {"far_off", {3.0e4, -1.7e4}, {3.0e4 + 0.4, -1.7e4 + 0.1}},
+    };
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const LineCase& c : lines) {
+        SCOPED_TRACE(c.name);
+        const CLineSegment2D line(c.start, c.end);
+        const CPoint2D d = c.end - c.start;
+        const double length = d.Length();
+        const CPoint2D u = length > 0.0 ? d / length : CPoint2D(1.0, 0.0);
+        const CPoint2D normal(-u.y, u.x);
+        std::vector<CPoint2D> points;
+        for (int k = 0; k < 60; ++k)
+            points.push_back(c.start + CPoint2D(unit(random), unit(random)) * (2.0 * length + 1.0));
+        for (const CPoint2D& end : {c.start, c.end})
+            for (double along : {0.0, tol, -tol, 0.5 * tol, -0.5 * tol, 4.0 * tol, -4.0 * tol, 1e-3, -1e-3})
+                for (double across : {0.0, 1e-9, -0.5, 2.0})
+                    points.push_back(end + u * along + normal * across);
+        for (double t : {-0.5, 0.0, 0.25, 0.5, 1.0, 1.5})
+            points.push_back(c.start + d * t);
+        for (const CPoint2D& p : points) {
+            const CPoint2D expected = line.ClosestPoint(p, kClosedSegment);
+            const CPoint2D got = NearestOnSegment(line, p);
+            EXPECT_TRUE(ExactlyEqual(got.x, expected.x) && ExactlyEqual(got.y, expected.y))
+                << std::hexfloat << "point " << p.x << ", " << p.y << ": " << got.x << ", " << got.y << " against "
+                << expected.x << ", " << expected.y;
+        }
+    }
+}
+
+// Boxes asked along the chain, as an offset's pieces come, find the same
+// segments as Within: round each segment, grown by a little and by much,
+// with the reach changing between them (to none at all too), a box far
+// from the last one, one beyond every segment, and an unbounded one, in
+// that order and again. So does WithinAmong among all the segments.
+TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
+{
+    for (const ChainCase& c : kChains) {
+        std::mt19937 random(5);
+        SCOPED_TRACE(c.name);
+        const auto chain = c.make(random);
+        const CChainDistance near(*chain);
+        std::vector<SegmentBox> boxes;
+        for (const auto& segment : chain->segments) {
+            const SegmentBox box = IntersectionBox(*segment, kClosedSegment);
+            boxes.push_back(box);
+            boxes.push_back(Grown(box, 0.05));
+        }
+        boxes.push_back(Grown(boxes.front(), 50.0));
+        boxes.push_back(SegmentBox{1e6, 1e6, 1e6 + 1.0, 1e6 + 1.0, false});
+        boxes.push_back(SegmentBox{0.0, 0.0, 0.0, 0.0, true});
+        const size_t count = boxes.size();
+        for (size_t k = 0; k < count; k += 3)
+            boxes.push_back(boxes[k]);
+        std::vector<int> every(chain->segments.size());
+        std::iota(every.begin(), every.end(), 0);
+        std::vector<int> along, within, among;
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const double reach = k % 7 == 3 ? 0.5 : k % 11 == 5 ? 0.0 : 0.2;
+            SCOPED_TRACE(testing::Message() << "box " << k << ", reach " << reach);
+            near.WithinAlong(boxes[k], reach, along);
+            near.Within(boxes[k], reach, within);
+            near.WithinAmong(boxes[k], reach, every, among);
+            std::sort(along.begin(), along.end());
+            std::sort(within.begin(), within.end());
+            EXPECT_EQ(along, within);
+            EXPECT_EQ(among, within);
         }
     }
 }
