@@ -53,6 +53,7 @@ TEST(ObjectGuard, FailedAllocationAnswersOutOfMemoryAndTheObjectWorksAfterwards)
     int32_t links = 0;
     record->GetLinkCount(&links);
     EXPECT_EQ(links, 1) << "the failed add left a link behind";
+    EXPECT_EQ(child->holders.size(), 1u) << "the failed add left the child attached";
 }
 
 // An entity and a child record that throw, as a faulty add-in's would.
