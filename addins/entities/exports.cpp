@@ -63,14 +63,7 @@ CEntityFactory g_factory;
 
 ENTITIES_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    if (out == nullptr) {
-        return E_POINTER;
-    }
-    *out = nullptr;
-    if (clsid != CLSID_EntityComponent) {
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    return g_factory.QueryInterface(iid, out);
+    return ServeClassObject(clsid, CLSID_EntityComponent, g_factory, iid, out);
 }
 
 ENTITIES_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }

@@ -10,6 +10,7 @@
 #include "ientity.h"
 #include "ientityrecord.h"
 #include "objectmodel/com_object.h"
+#include "objectmodel/entity_defaults.h"
 #include "objectmodel/file_index_map.h"
 #include "objectmodel/vector3.h"
 
@@ -23,7 +24,8 @@ inline ULONG ReferenceCountOf(IUnknown* object)
 }
 
 // Draws the line from `from` to `to`; Clone is offered only when asked for.
-class TestLineEntity : public CCountedObject<IEntityBase, IID_IObjectBase, IID_IEntityBase> {
+class TestLineEntity
+    : public CCountedObject<CEntityBaseOperationsNotOffered<IEntityBase>, IID_IObjectBase, IID_IEntityBase> {
 public:
     TestLineEntity(const CVector3& a, const CVector3& b, bool cloneable) : from(a), to(b), m_cloneable(cloneable) {}
 
@@ -39,38 +41,13 @@ public:
         *copy = new TestLineEntity(from, to, true);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Load(uint32_t, const BYTE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSize(uint32_t*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(BYTE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetHostDocument(IHostDocument*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID* factory, IID* iid) override
     {
         *factory = GUID_NULL;
         *iid = IID_IEntityBase;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Reserved1(uint32_t, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved2(uint32_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override { return context->DrawLine(&from, &to); }
-    HRESULT STDMETHODCALLTYPE GetExtents(IVector3*, IVector3*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved3(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved4(void*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                        uint32_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE MoveGripPoint(uint32_t, IVector3*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetGripPoints(IPointList*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NearestPointToLine(ILine*, IVector3*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE HitTest(IPlane*, IPlane*, IPlane*, IPlane*, uint32_t, BOOL*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Tessellate(IPlane*, IPlane*, IPlane*, IPlane*, double, IPolylineSet**) override
-    {
-        return E_NOTIMPL;
-    }
 
 private:
     bool m_cloneable;

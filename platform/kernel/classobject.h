@@ -65,6 +65,22 @@ protected:
     ~CModuleClassFactory() = default;
 };
 
+// What DllGetClassObject answers in a module with one class object: the
+// module's `factory` asked for `iid` when `clsid` is the module's `offered`
+// class id, else CLASS_E_CLASSNOTAVAILABLE (with `out` cleared); E_POINTER
+// for a null `out`.
+inline HRESULT ServeClassObject(REFCLSID clsid, REFCLSID offered, IClassFactory& factory, REFIID iid, void** out)
+{
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    if (clsid != offered) {
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    return factory.QueryInterface(iid, out);
+}
+
 // The registration an in-process server's DllRegisterServer writes: the
 // default value of HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 becomes the
 // path of the module that holds `addressInModule` (an address of the

@@ -16,7 +16,6 @@
 // are rewritten. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -53,12 +52,10 @@ namespace {
 
 using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopStepRunner;
-using nuvex::testing::MenuChoice;
 using nuvex::testing::Pointer;
 using nuvex::testing::DesktopSession;
 
 constexpr auto kStepTime = std::chrono::seconds(20);
-constexpr int kShowTimeoutMs = 5000;
 constexpr UINT kZoomAllCommand = 32777;
 // The fixture drawing's objects that the program can recreate: the entity
 // component's move and two arcs (the drawing lines are the fixture's own
@@ -66,8 +63,6 @@ constexpr UINT kZoomAllCommand = 32777;
 constexpr LONG kComponentObjects = 3;
 // Pixels other than the white paper in the fitted view, at the least.
 constexpr int kDrawnPixels = 300;
-
-POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 // What the X server shows of `region` (screen): its pixels that are not
 // white, and a checksum of all of them; -1 when nothing is shown.
@@ -121,18 +116,6 @@ bool Contains(const std::vector<std::string>& log, const std::string& entry)
 size_t CountOf(const std::vector<std::string>& log, const std::string& entry)
 {
     return static_cast<size_t>(std::count(log.begin(), log.end(), entry));
-}
-
-// The position of the main menu's item with that text, or -1.
-int MenuPosition(HMENU menu, const char* text)
-{
-    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
-    for (int position = 0; position < count; ++position) {
-        if (GetMenuItemCaption(menu, static_cast<UINT>(position)) == text) {
-            return position;
-        }
-    }
-    return -1;
 }
 
 // Keys for a text of letters, digits and blanks.
@@ -194,21 +177,9 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         const UINT commandId = kFirstHostCommandId + static_cast<UINT>(program.App().FindHostCommand(addin.Object(), 7));
         ASSERT_GE(frame->Toolbars().size(), 2u) << "the add-in's toolbar is missing";
         CMainToolBar& addinToolbar = *frame->Toolbars()[1];
-        // A menu of the bar opened by the pointer; its item at `item` (the
-        // last one when `last`) clicked once the popup shows.
-        MenuChoice menuChoice;
-        auto openMenu = [&](const char* caption, int item, bool last) {
-            const int position = MenuPosition(menuBar.GetMenu(), caption);
-            HMENU popupMenu = ::GetSubMenu(menuBar.GetMenu(), position);
-            const int chosen = last ? ::GetMenuItemCount(popupMenu) - 1 : item;
-            menuChoice.Start([&, position] { pointer.Click(top, Centre(MenuBarButton(menuBar, position))); },
-                             [&, popupMenu, chosen](HWND popup) {
-                                 RECT rect{};
-                                 EXPECT_TRUE(GetMenuItemRect(popup, popupMenu, static_cast<UINT>(chosen), &rect));
-                                 pointer.Click(popup, Centre(rect));
-                             });
-        };
-        auto followMenu = [&] { menuChoice.Follow(); };
+        // The bar's menus opened by the pointer, an item clicked once the
+        // popup shows.
+        MenuBarChoice menus(pointer, top, menuBar);
         std::filesystem::file_time_type writtenBefore{};
         std::string coordinatesBefore;
         ShownRegion before;
@@ -265,13 +236,13 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
             {"the add-in's owner-drawn menu item starts it",
              [&] {
                  mark();
-                 openMenu("&Testing", 0, false);
+                 menus.StartAt("&Testing", 0);
              },
              [&] {
                  if (startedAgain()) {
                      return true;
                  }
-                 followMenu();
+                 menus.Follow();
                  return false;
              }},
             {"its toolbar button pressed again cancels it",
@@ -280,7 +251,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  clickToolbarButton(addinToolbar, commandId);
              },
              [&] { return releasedAgain(); }},
-            {"File > New opens a second drawing", [&] { openMenu("&File", 0, false); },
+            {"File > New opens a second drawing", [&] { menus.StartAt("&File", 0); },
              [&] {
                  CDocTemplate* drawings = document->GetDocTemplate();
                  int count = 0;
@@ -290,7 +261,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  if (count == 2 && program.ActiveDocument() != document) {
                      return true;
                  }
-                 followMenu();
+                 menus.Follow();
                  return false;
              }},
             {"the Window menu lists both drawings and its first entry brings the first one back",
@@ -299,13 +270,13 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  HMENU windowMenu = ::GetSubMenu(menuBar.GetMenu(), position);
                  // The list ends the menu: the first drawing's entry is the
                  // last but one.
-                 openMenu("&Window", ::GetMenuItemCount(windowMenu) - 2, false);
+                 menus.StartAt("&Window", ::GetMenuItemCount(windowMenu) - 2);
              },
              [&] {
                  if (program.ActiveDocument() == document) {
                      return true;
                  }
-                 followMenu();
+                 menus.Follow();
                  return false;
              }},
             {"the coordinates pane follows the pointer over the view",
@@ -322,13 +293,13 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
              [&] {
                  writtenBefore = std::filesystem::last_write_time(drawing);
                  document->SetModifiedFlag(TRUE);
-                 openMenu("&File", 0, true);
+                 menus.StartAt("&File", MenuBarChoice::kLastItem);
              },
              [&] {
                  if (HWND dialog = SaveChangesDialog(); dialog != nullptr) {
-                     return SdlWaitUntilShown(dialog, kShowTimeoutMs) != FALSE;
+                     return SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
                  }
-                 followMenu();
+                 menus.Follow();
                  return false;
              }},
             {"Save in the dialog saves the drawing and closes the main window",
@@ -340,18 +311,10 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
              },
              [] { return false; }},
         },
-                          [&] {
-                              const std::string shot = ::testing::TempDir() + "nuvex_program_stuck-" +
-                                                       std::to_string(getpid()) + ".png";
-                              SaveWindowScreenshot(top, shot.c_str());
-                              std::printf("screenshot of the stuck program: %s\n", shot.c_str());
-                          },
+                          [&] { SaveStuckScreenshot(top, "nuvex_program_stuck"); },
                           AfterLastStep::LeaveLoopRunning, kStepTime);
-        SetIdleScript([&] { return runner.OnIdle(); });
-        const int result = program.Run();
-        SetIdleScript(nullptr);
-        EXPECT_EQ(result, 0) << "stuck at: " << runner.Failed() << " ("
-                             << (pointer.ThroughX() ? "X test extension" : "SDL events") << "); drawing pixels "
+        const int result = RunSteps(program, runner);
+        EXPECT_EQ(result, 0) << StuckAt(runner, pointer) << "; drawing pixels "
                              << before.drawn << " before, " << after.drawn << " after the fit";
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
         const std::vector<std::string> run = {
@@ -432,21 +395,14 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
                      return false;
                  }
                  box = active;
-                 return SdlWaitUntilShown(box, kShowTimeoutMs) != FALSE;
+                 return SdlWaitUntilShown(box, kProgramShowMs) != FALSE;
              }},
             {"Enter closes it; the program and the modified drawing stay", [&] { pointer.Key(box, VK_RETURN); },
              [&] { return !::IsWindow(box) && ::IsWindow(top) && document->IsModified(); }},
         },
-                          [&] {
-                              const std::string shot = ::testing::TempDir() + "nuvex_failed_save-" +
-                                                       std::to_string(getpid()) + ".png";
-                              SaveWindowScreenshot(top, shot.c_str());
-                              std::printf("screenshot of the stuck program: %s\n", shot.c_str());
-                          },
+                          [&] { SaveStuckScreenshot(top, "nuvex_failed_save"); },
                           AfterLastStep::QuitLoop, kStepTime);
-        SetIdleScript([&] { return runner.OnIdle(); });
-        program.Run();
-        SetIdleScript(nullptr);
+        RunSteps(program, runner);
         // Whatever the shut-down asks is answered, not shown.
         SetDialogAnswerHook([](const DialogRequest&) -> std::optional<DialogAnswer> { return DialogAnswer{IDOK, "", 0}; });
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();

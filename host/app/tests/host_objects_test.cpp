@@ -58,7 +58,7 @@ protected:
     CNuvexDoc* document = nullptr;
     IHostDocument* host = nullptr;
     IHostView* view = nullptr;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
 };
 
 TEST_F(HostObjectsTest, BorrowersReleasesNeverEndTheHostsObjects)
@@ -161,7 +161,7 @@ TEST_F(HostObjectsTest, VariablesAreWrittenOnlyWithTheirOwnType)
 
 TEST_F(HostObjectsTest, TheDocumentsSinksHearItsEventsAndAddinsHaveTheirOwnPoints)
 {
-    RecordingSink sink(log, "document");
+    RecordingSink sink(recorder, "document");
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(host->GetEventConnectionPoint(point.Receive()), S_OK);
     ASSERT_TRUE(point);
@@ -173,8 +173,9 @@ TEST_F(HostObjectsTest, TheDocumentsSinksHearItsEventsAndAddinsHaveTheirOwnPoint
     document->CommitUndoStep();
     document->OnEditUndo();
     document->OnEditRedo();
-    const std::vector<std::string> expected = {"document 2", "document 2", "document 2"};
-    EXPECT_EQ(log, expected);
+    using nuvex::user::testing::Called;
+    EXPECT_TRUE(recorder.Matches(
+        {Called("document", "Invoke", 2), Called("document", "Invoke", 2), Called("document", "Invoke", 2)}));
     ComPtr<IConnectionPoint> addinPoint;
     ASSERT_EQ(host->GetAddinConnectionPoint(reinterpret_cast<IAddin*>(0x5), addinPoint.Receive()), S_OK);
     // An add-in that is not loaded gets the main point.

@@ -228,3 +228,18 @@ void IdleUpdate(CMainFrame& frame)
 }
 
 CNuvexDoc* RunningProgram::ActiveDocument() { return m_app->GetActiveDocument(); }
+
+RECT WindowRectOf(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

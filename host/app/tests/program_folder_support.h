@@ -107,3 +107,10 @@ private:
 // and the menu bar's items brought up to date, the layout recalculated,
 // with the queue run empty before and after.
 void IdleUpdate(CMainFrame& frame);
+
+// A window's rectangle on the screen.
+RECT WindowRectOf(HWND window);
+inline POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+// The bytes of a file ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);

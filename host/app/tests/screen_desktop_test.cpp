@@ -13,7 +13,6 @@
 // or openbox.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
 #include "host/app/tests/program_folder_support.h"
+#include "host/app/tests/program_on_desktop.h"
 #include "host/document/nuvex_doc.h"
 #include "host/menulook/new_menu_bar.h"
 #include "host/shell/addin_host/help_router.h"
@@ -52,15 +52,11 @@ using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
-using nuvex::testing::MenuChoice;
 using nuvex::testing::WindowManager;
 
 // Generous limits for a loaded machine: every step waits on the program's
 // state or the screen, these only end a hung run.
 constexpr auto kStepTime = std::chrono::seconds(40);
-constexpr int kShowTimeoutMs = 10000;
-constexpr UINT_PTR kWakeTimer = 1;
-constexpr UINT kWakeMs = 50;
 constexpr UINT kOptionsCommand = 32771;
 constexpr UINT kHelpTopicsCommand = 57667;
 constexpr int kOptionsLanguageList = 1001;
@@ -73,16 +69,7 @@ constexpr POINT kOverTheView{37, 41};
 // loaded machine (the longest delay a tooltip takes).
 constexpr int kTipShownMs = 32767;
 
-POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
-
-RECT WindowRectOf(HWND hwnd)
-{
-    RECT rect{};
-    ::GetWindowRect(hwnd, &rect);
-    return rect;
-}
 
 // The first point along the window's caption row, from the right, that
 // the frame hit-tests as `hit`; (-1, -1) when none.
@@ -96,26 +83,6 @@ POINT CaptionPoint(HWND top, LRESULT hit)
         }
     }
     return POINT{-1, -1};
-}
-
-// The position of the main menu's item with that text, or -1.
-int MenuPosition(HMENU menu, const char* text)
-{
-    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
-    for (int position = 0; position < count; ++position) {
-        if (GetMenuItemCaption(menu, static_cast<UINT>(position)) == text) {
-            return position;
-        }
-    }
-    return -1;
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The modal dialog up over the main window, else null.
@@ -153,15 +120,11 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     std::filesystem::copy_file(built / "samples" / "sample_part.nvx", drawing);
 
     RunningProgram program({drawing.string()});
-    ASSERT_TRUE(session.StartBackEnd());
+    ASSERT_TRUE(StartOnDesktop(program, session));
     ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), kScreenWidth) << "the screen's size does not come from the display";
     ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
-    ASSERT_TRUE(program.Start());
     CMainFrame* frame = program.Frame();
-    ASSERT_NE(frame, nullptr);
     HWND top = frame->GetSafeHwnd();
-    ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-    ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
     CNuvexDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
     POSITION position = document->GetFirstViewPosition();
@@ -185,22 +148,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
         return session.ShownRect(hwnd, &shown) && SameRect(shown, WindowRectOf(hwnd));
     };
     CNewMenuBar& menuBar = frame->MenuBar();
-    MenuChoice menuChoice;
-    auto chooseMenuItem = [&](const char* caption, UINT command) {
-        const int at = MenuPosition(menuBar.GetMenu(), caption);
-        HMENU popupMenu = ::GetSubMenu(menuBar.GetMenu(), at);
-        menuChoice.Start([&, at] { pointer.Click(top, Centre(MenuBarButton(menuBar, at))); },
-                         [&, popupMenu, command](HWND popup) {
-                             RECT rect{};
-                             int item = 0;
-                             while (item < ::GetMenuItemCount(popupMenu) &&
-                                    ::GetMenuItemID(popupMenu, item) != command) {
-                                 ++item;
-                             }
-                             EXPECT_TRUE(GetMenuItemRect(popup, popupMenu, static_cast<UINT>(item), &rect));
-                             pointer.Click(popup, Centre(rect));
-                         });
-    };
+    MenuBarChoice menus(pointer, top, menuBar);
     const RECT maximised{-4, -4, kScreenWidth + 4, kScreenHeight + 4};
     RECT restored{};
     RECT before{};
@@ -240,10 +188,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              const int file = MenuPosition(menuBar.GetMenu(), "&File");
              pointer.Click(top, Centre(MenuBarButton(menuBar, file)));
          },
-         [&] {
-             HWND popup = FindPopupMenuWindow();
-             return popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs);
-         }},
+         PopupMenuShown},
         session.ScreenStep(Picture("file_menu_open", manager)),
         {"Esc closes the menu", [&] { pointer.Key(top, VK_ESCAPE); },
          [&] { return FindPopupMenuWindow() == nullptr; }},
@@ -310,18 +255,18 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
          [&] { return std::fabs(viewScale() - scaleBefore) > 1e-12; }},
         // A dialog centred on the main window, and its drop-down list.
         {"Tools > Options opens the dialog centred on the main window",
-         [&] { chooseMenuItem("&Tools", kOptionsCommand); },
+         [&] { menus.Start("&Tools", kOptionsCommand); },
          [&] {
              dialog = ModalDialog(top);
              if (dialog == nullptr) {
-                 menuChoice.Follow();
+                 menus.Follow();
                  return false;
              }
              const POINT centre = Centre(WindowRectOf(dialog));
              const POINT owner = Centre(WindowRectOf(top));
              EXPECT_LE(std::abs(centre.x - owner.x), 1);
              EXPECT_LE(std::abs(centre.y - owner.y), 1);
-             return SdlWaitUntilShown(dialog, kShowTimeoutMs) && shownWhereItIs(dialog);
+             return SdlWaitUntilShown(dialog, kProgramShowMs) && shownWhereItIs(dialog);
          }},
         session.ScreenStep(Picture("options_dialog_centred", manager)),
         {"a click on the language list opens it",
@@ -386,7 +331,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
          },
          [&] {
              HWND popup = FindPopupMenuWindow();
-             if (popup == nullptr || !SdlWaitUntilShown(popup, kShowTimeoutMs) || !shownWhereItIs(popup)) {
+             if (popup == nullptr || !SdlWaitUntilShown(popup, kProgramShowMs) || !shownWhereItIs(popup)) {
                  return false;
              }
              const RECT shown = WindowRectOf(popup);
@@ -412,7 +357,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              char text[80] = {};
              ::GetWindowTextA(tip, text, sizeof text);
              return ::IsWindowVisible(tip) != FALSE && std::string(text) == "New" &&
-                    SdlWaitUntilShown(tip, kShowTimeoutMs) && shownWhereItIs(tip);
+                    SdlWaitUntilShown(tip, kProgramShowMs) && shownWhereItIs(tip);
          }},
         session.ScreenStep(Picture("toolbar_tooltip", manager)),
         // Two drawings in the Window menu.
@@ -423,14 +368,8 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              pointer.Move(top, POINT{bar.left + 40, (bar.top + bar.bottom) / 2});
          },
          [&] { return ::IsWindowVisible(tip) == FALSE; }},
-        {"File > New opens a second drawing", [&] { chooseMenuItem("&File", ID_FILE_NEW); },
-         [&] {
-             if (program.ActiveDocument() == document || program.ActiveDocument() == nullptr) {
-                 menuChoice.Follow();
-                 return false;
-             }
-             return FindPopupMenuWindow() == nullptr;
-         }},
+        {"File > New opens a second drawing", [&] { menus.Start("&File", ID_FILE_NEW); },
+         [&] { return menus.Done(program.ActiveDocument() != document && program.ActiveDocument() != nullptr); }},
         {"the Window menu opens listing both drawings",
          [&] {
              const int window = MenuPosition(menuBar.GetMenu(), "&Window");
@@ -438,7 +377,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
          },
          [&] {
              HWND popup = FindPopupMenuWindow();
-             return popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs) && shownWhereItIs(popup);
+             return popup != nullptr && SdlWaitUntilShown(popup, kProgramShowMs) && shownWhereItIs(popup);
          }},
         session.ScreenStep(Picture("window_menu_two_drawings", manager)),
         {"Esc closes the Window menu", [&] { pointer.Key(top, VK_ESCAPE); },
@@ -450,22 +389,14 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
         {"Help > Help Topics asks for the program's help page",
          [&] {
              requestsBefore = helpRequests.size();
-             chooseMenuItem("&Help", kHelpTopicsCommand);
+             menus.Start("&Help", kHelpTopicsCommand);
          },
-         [&] {
-             if (!askedForHome(requestsBefore)) {
-                 menuChoice.Follow();
-                 return false;
-             }
-             return FindPopupMenuWindow() == nullptr;
-         }},
+         [&] { return menus.Done(askedForHome(requestsBefore)); }},
     };
     DesktopStepRunner runner(
         std::move(steps),
         [&] {
-            const std::string shot = ::testing::TempDir() + "nuvex_screen_stuck-" + std::to_string(getpid()) + ".png";
-            SaveWindowScreenshot(top, shot.c_str());
-            std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+            SaveStuckScreenshot(top, "nuvex_screen_stuck");
             const RECT rect = WindowRectOf(top);
             RECT shown{};
             const bool known = session.ShownRect(top, &shown);
@@ -476,11 +407,8 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
                         static_cast<int>(shown.right), static_cast<int>(shown.bottom));
         },
         AfterLastStep::QuitLoop, kStepTime);
-    SetIdleScript([&] { return runner.OnIdle(); });
-    program.Run();
-    SetIdleScript(nullptr);
-    EXPECT_TRUE(runner.Failed().empty()) << "stuck at: " << runner.Failed() << " ("
-                                         << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
+    RunSteps(program, runner);
+    EXPECT_TRUE(runner.Failed().empty()) << StuckAt(runner, pointer);
     EXPECT_TRUE(dialogStayed) << "Esc in the open list closed the dialog";
     if (::IsWindow(top) != FALSE) {
         program.Stop();

@@ -270,19 +270,8 @@ public:
 
 CTestAddin g_addin;
 
-class CTestFactory final : public IClassFactory {
+class CTestFactory final : public CModuleClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
     {
         *out = nullptr;
@@ -307,7 +296,6 @@ public:
         }
         return E_NOINTERFACE;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
 
 CTestFactory g_factory;
@@ -316,11 +304,7 @@ CTestFactory g_factory;
 
 TEST_ADDIN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    *out = nullptr;
-    if (clsid != OwnClassId()) {
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    return g_factory.QueryInterface(iid, out);
+    return ServeClassObject(clsid, OwnClassId(), g_factory, iid, out);
 }
 
 TEST_ADDIN_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }

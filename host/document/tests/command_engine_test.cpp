@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "host/document/command_engine.h"
 #include "host/document/tests/document_test_support.h"
@@ -15,6 +16,10 @@
 namespace {
 
 using namespace command_event;
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
 using namespace command_result;
 
 std::string Hex(LONG value)
@@ -31,19 +36,31 @@ struct Step {
     std::function<void(IHostDocument*, void*)> action;
 };
 
-// A command object that logs every call into the shared log and answers
-// by its script; events without a script row stay unhandled.
+// Rows of the calls on the command objects (named "A", "B", ...), the
+// root handler ("root") and the document's output; events in hexadecimal.
+Expect Created(const char* command, int number) { return Called(command, "Create", number); }
+Expect Heard(const char* who, LONG event) { return Called(who, "OnEvent", Hex(event)); }
+Expect Released(const char* command) { return Called(command, "Release"); }
+Expect Line(const char* text) { return Called("output", "SetCommandLineText", text); }
+Expect Update() { return Called("output", "UpdateAllViews"); }
+Expect States(int full) { return Called("output", "RefreshCommandStates", full); }
+Expect Button(int index, int state) { return Called("output", "UpdateCommandButtons", index, state); }
+Expect Snap() { return Called("output", "RefreshSnap"); }
+Expect DocumentEvent(int id) { return Called("output", "FireDocumentEvent", id); }
+
+// A command object that records every call on the shared recorder and
+// answers by its script; events without a script row stay unhandled.
 class ScriptedCommand : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    ScriptedCommand(std::string name, std::vector<std::string>& log, std::map<LONG, Step> script)
-        : m_name(std::move(name)), m_log(log), m_script(std::move(script))
+    ScriptedCommand(std::string name, MessageRecorder& recorder, std::map<LONG, Step> script)
+        : m_name(std::move(name)), m_recorder(recorder), m_script(std::move(script))
     {
     }
-    ~ScriptedCommand() override { m_log.push_back(m_name + " released"); }
+    ~ScriptedCommand() override { m_recorder.Call(m_name, "Release"); }
     HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG number, LONG_PTR) override
     {
         m_document = document;
-        m_log.push_back(m_name + " create " + std::to_string(number));
+        m_recorder.Call(m_name, "Create", number);
         if (auto it = m_script.find(0); it != m_script.end() && it->second.action) {
             it->second.action(document, nullptr);
         }
@@ -51,7 +68,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG, LONG, LONG* result) override
     {
-        m_log.push_back(m_name + " " + Hex(event));
+        m_recorder.Call(m_name, "OnEvent", Hex(event));
         auto it = m_script.find(event);
         if (it != m_script.end()) {
             if (it->second.action) {
@@ -64,17 +81,17 @@ public:
 
 private:
     std::string m_name;
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
     std::map<LONG, Step> m_script;
     IHostDocument* m_document = nullptr;
 };
 
 class RecordingRoot : public IRootEventHandler {
 public:
-    explicit RecordingRoot(std::vector<std::string>& log) : m_log(log) {}
+    explicit RecordingRoot(MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT OnEvent(LONG code, void*, LONG, LONG, LONG* result) override
     {
-        m_log.push_back("root " + Hex(code));
+        m_recorder.Call("root", "OnEvent", Hex(code));
         // The selection handler ends its own work on a cancel.
         if (code == kCancel) {
             *result = kEnd;
@@ -86,7 +103,7 @@ public:
     std::vector<uintptr_t> selection;
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
 
 GUID ClassOf(int n) { return GUID{0xc0de0000u + static_cast<uint32_t>(n), 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}; }
@@ -100,7 +117,7 @@ protected:
         fixture.services.addinFactory.maker = [this](const IID& iid) -> IUnknown* {
             for (size_t i = 0; i < scripts.size(); ++i) {
                 if (iid == ClassOf(static_cast<int>(i))) {
-                    return new ScriptedCommand(std::string(1, static_cast<char>('A' + i)), log, scripts[i]);
+                    return new ScriptedCommand(std::string(1, static_cast<char>('A' + i)), recorder, scripts[i]);
                 }
             }
             return nullptr;
@@ -117,23 +134,27 @@ protected:
         return index;
     }
 
-    // The log without the view and button bookkeeping, for tests about
+    // The calls without the view and button bookkeeping, for tests about
     // the order of events.
-    std::vector<std::string> Events() const
+    std::vector<Delivered> Events() const
     {
-        std::vector<std::string> events;
-        for (const std::string& line : log) {
-            if (line.rfind("update", 0) != 0 && line.rfind("states", 0) != 0 && line.rfind("button", 0) != 0 &&
-                line.rfind("snap", 0) != 0) {
-                events.push_back(line);
+        std::vector<Delivered> events;
+        for (const Delivered& call : recorder.Calls()) {
+            if (call.role != "output" || call.method == "FireDocumentEvent" || call.method == "SetCommandLineText") {
+                events.push_back(call);
             }
         }
         return events;
     }
+    bool Has(const std::vector<Delivered>& calls, const Expect& expected) const
+    {
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const Delivered& call) { return recorder.Fits(expected, call); });
+    }
 
     DocumentFixture fixture;
-    std::vector<std::string>& log = fixture.output.log;
-    RecordingRoot root{log};
+    MessageRecorder& recorder = fixture.output.recorder;
+    RecordingRoot root{recorder};
     std::vector<std::map<LONG, Step>> scripts;
     CNuvexDoc& document = fixture.document;
 };
@@ -142,8 +163,8 @@ TEST_F(CommandEngineTest, AStartedCommandRunsItsStartStepsAndCancelsTheRoot)
 {
     const int32_t a = AddCommand({{kStart, {0, {}}}});
     document.StartCommand(a, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"A create 100", "button 0 6", "A 1", "update", "states 0", "snap",
-                                             "root 10", "button 0 6", "A 2001", "states 0", "update"}));
+    EXPECT_TRUE(recorder.Matches({Created("A", 100), Button(0, 6), Heard("A", 0x1), Update(), States(0), Snap(),
+                                  Heard("root", 0x10), Button(0, 6), Heard("A", 0x2001), States(0), Update()}));
     EXPECT_EQ(document.GetLevelCount(), 2u);
     EXPECT_TRUE(document.IsCommandActive());
     EXPECT_EQ(document.GetLastStartedCommand(), a);
@@ -156,12 +177,12 @@ TEST_F(CommandEngineTest, AClickAnsweredWithCommitMakesOneUndoStepAndResumesTheR
     };
     const int32_t a = AddCommand({{kStart, {0, {}}}, {kModelPoint, {kCommit, addObject}}});
     document.StartCommand(a, 1);
-    log.clear();
+    recorder.Clear();
     LONG result = kNotHandled;
     document.SendCommandEvent(kModelPoint, nullptr, 1, 1, &result);
     document.EndCommandLevel(kModelPoint, result, TRUE);
-    EXPECT_EQ(log, (std::vector<std::string>{"A 200002", "update", "event 2", "states 0", "button 0 4", "snap",
-                                             "A released", "root 1", "line ", "update"}));
+    EXPECT_TRUE(recorder.Matches({Heard("A", 0x200002), Update(), DocumentEvent(2), States(0), Button(0, 4), Snap(),
+                                  Released("A"), Heard("root", 0x1), Line(""), Update()}));
     EXPECT_EQ(document.GetLevelCount(), 1u);
     EXPECT_EQ(document.GetUndoStepCount(), 1u);
     EXPECT_EQ(document.GetObjectCount(), 1u);
@@ -172,7 +193,7 @@ TEST_F(CommandEngineTest, ARefusedStartLeavesNoLevelAndTheSecondStepReachesTheRo
 {
     const int32_t a = AddCommand({});
     document.StartCommand(a, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A create 100", "A 1", "A released", "root 2001"}));
+    EXPECT_TRUE(recorder.Matches({Created("A", 100), Heard("A", 0x1), Released("A"), Heard("root", 0x2001)}, Events()));
     EXPECT_EQ(document.GetLevelCount(), 1u);
     EXPECT_EQ(document.GetLastStartedCommand(), a);
 }
@@ -213,7 +234,7 @@ TEST_F(CommandEngineTest, ACommandWithoutAnObjectStartsNothing)
     const int32_t a = AddCommand({});
     fixture.services.commands[static_cast<size_t>(a)].handlerClass = GUID{};
     document.StartCommand(a, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"root 2001"}));
+    EXPECT_TRUE(recorder.Matches({Heard("root", 0x2001)}, Events()));
     EXPECT_EQ(document.GetLevelCount(), 1u);
     document.StartCommand(kMaxHostCommand, 1);
     EXPECT_EQ(document.GetLastStartedCommand(), a);
@@ -224,9 +245,11 @@ TEST_F(CommandEngineTest, StartingAnotherCommandCancelsTheRunningOneAndTheRootFi
     const int32_t a = AddCommand({{kStart, {0, {}}}});
     const int32_t b = AddCommand({{kStart, {0, {}}}});
     document.StartCommand(a, 1);
-    log.clear();
+    recorder.Clear();
     document.StartCommand(b, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"B create 101", "B 1", "A 10", "root 10", "A released", "B 2001"}));
+    EXPECT_TRUE(recorder.Matches(
+        {Created("B", 101), Heard("B", 0x1), Heard("A", 0x10), Heard("root", 0x10), Released("A"), Heard("B", 0x2001)},
+        Events()));
     ASSERT_EQ(document.GetLevelCount(), 2u);
     EXPECT_EQ(document.Level(1).commandIndex, b);
 }
@@ -238,12 +261,13 @@ TEST_F(CommandEngineTest, ANestedCommandEndsIntoItsParentWhichCanEndInTurn)
     document.StartCommand(a, 1);
     document.StartCommand(b, 1);
     EXPECT_EQ(document.GetLevelCount(), 3u);
-    log.clear();
+    recorder.Clear();
     LONG result = kNotHandled;
     document.SendCommandEvent(kAccept, nullptr, 1, 0, &result);
     document.EndCommandLevel(kAccept, result, TRUE);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"B 100", "B released", "A 400", "A released", "root 1", "line ",
-                                                  "line "}));
+    EXPECT_TRUE(recorder.Matches(
+        {Heard("B", 0x100), Released("B"), Heard("A", 0x400), Released("A"), Heard("root", 0x1), Line(""), Line("")},
+        Events()));
     EXPECT_EQ(document.GetLevelCount(), 1u);
 }
 
@@ -252,9 +276,10 @@ TEST_F(CommandEngineTest, ANestedStartTellsTheParent)
     const int32_t a = AddCommand({{kStart, {0, {}}}});
     const int32_t b = AddCommand({{kStart, {kNested, {}}}});
     document.StartCommand(a, 1);
-    log.clear();
+    recorder.Clear();
     document.StartCommand(b, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"B create 101", "B 1", "A 200", "B 2001"}));
+    EXPECT_TRUE(
+        recorder.Matches({Created("B", 101), Heard("B", 0x1), Heard("A", 0x200), Heard("B", 0x2001)}, Events()));
     EXPECT_EQ(document.GetLevelCount(), 3u);
 }
 
@@ -278,9 +303,9 @@ TEST_F(CommandEngineTest, PressingTheRunningCommandAgainCancelsItAndAppliesTheTo
     document.StartCommand(a, 1);
     document.GetVariable(0, &value);
     EXPECT_EQ(value.lVal, 1);
-    log.clear();
+    recorder.Clear();
     document.StartCommand(a, 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A 10", "A released", "root 1", "line "}));
+    EXPECT_TRUE(recorder.Matches({Heard("A", 0x10), Released("A"), Heard("root", 0x1), Line("")}, Events()));
     document.GetVariable(0, &value);
     EXPECT_EQ(value.lVal, 2);
 }
@@ -289,9 +314,11 @@ TEST_F(CommandEngineTest, RepeatingTheRunningCommandReplacesIt)
 {
     const int32_t a = AddCommand({{kStart, {0, {}}}});
     document.StartCommand(a, 1);
-    log.clear();
+    recorder.Clear();
     document.StartCommand(a, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A create 100", "A 1", "A 10", "root 10", "A released", "A 2001"}));
+    EXPECT_TRUE(recorder.Matches(
+        {Created("A", 100), Heard("A", 0x1), Heard("A", 0x10), Heard("root", 0x10), Released("A"), Heard("A", 0x2001)},
+        Events()));
     EXPECT_EQ(document.GetLevelCount(), 2u);
 }
 
@@ -312,7 +339,9 @@ TEST_F(CommandEngineTest, AStartAnsweredWithPassSelectionReceivesTheRootSelectio
     root.selection = {0x1234, 0x5678};
     const int32_t a = AddCommand({{0, {0, acceptPicks}}, {kStart, {kPassSelection, {}}}, {kPickB, {0, takePick}}});
     document.StartCommand(a, 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A create 100", "A 1", "root 10", "A 20004", "line ", "A 2001"}));
+    EXPECT_TRUE(recorder.Matches(
+        {Created("A", 100), Heard("A", 0x1), Heard("root", 0x10), Heard("A", 0x20004), Line(""), Heard("A", 0x2001)},
+        Events()));
     EXPECT_EQ(received, (std::vector<uintptr_t>{0x1234, 0x5678}));
     EXPECT_EQ(document.GetLevelCount(), 2u);
 }
@@ -325,9 +354,9 @@ TEST_F(CommandEngineTest, TheHostDocumentClosesANamedCommand)
     EXPECT_EQ(host->AcceptCommand(addin, 100), E_FAIL);
     EXPECT_EQ(host->StartAddinCommand(addin, 100), S_OK);
     EXPECT_EQ(document.GetLevelCount(), 2u);
-    log.clear();
+    recorder.Clear();
     EXPECT_EQ(host->AcceptCommand(addin, 100), S_OK);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A 100", "A released", "root 1"}));
+    EXPECT_TRUE(recorder.Matches({Heard("A", 0x100), Released("A"), Heard("root", 0x1)}, Events()));
     EXPECT_EQ(document.GetLevelCount(), 1u);
     EXPECT_EQ(host->CancelCommand(addin, 100), E_FAIL);
     EXPECT_EQ(host->AcceptCommand(addin, 999), E_FAIL);
@@ -342,9 +371,9 @@ TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
     struct Case {
         const char* name;
         bool accept;
-        const char* closing; // the event the closed level hears
+        Expect closing; // the event the closed level hears
     };
-    const Case cases[] = {{"accept", true, "B 100"}, {"cancel", false, "B 10"}};
+    const Case cases[] = {{"accept", true, Heard("B", 0x100)}, {"cancel", false, Heard("B", 0x10)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scripts.clear();
@@ -357,16 +386,16 @@ TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
         document.StartCommand(b, 1);
         document.StartCommand(nested, 1);
         ASSERT_EQ(document.GetLevelCount(), 4u);
-        log.clear();
+        recorder.Clear();
         IHostDocument* host = document.GetHostDocument();
         IAddin* addin = fixture.services.fakeAddin;
         EXPECT_EQ(c.accept ? host->AcceptCommand(addin, 101) : host->CancelCommand(addin, 101), S_OK);
         EXPECT_EQ(document.GetLevelCount(), 2u);
-        const std::vector<std::string> events = Events();
+        const std::vector<Delivered> events = Events();
         ASSERT_FALSE(events.empty());
-        EXPECT_EQ(events.front(), c.closing);
-        EXPECT_NE(std::find(events.begin(), events.end(), "A 400"), events.end()) << ::testing::PrintToString(events);
-        EXPECT_EQ(std::find(events.begin(), events.end(), "root 1"), events.end());
+        EXPECT_TRUE(recorder.Fits(c.closing, events.front())) << recorder.Describe(events);
+        EXPECT_TRUE(Has(events, Heard("A", 0x400))) << recorder.Describe(events);
+        EXPECT_FALSE(Has(events, Heard("root", 0x1))) << recorder.Describe(events);
         document.CancelCommand();
         EXPECT_EQ(document.GetLevelCount(), 1u);
     }
@@ -404,7 +433,7 @@ protected:
                     {kModelPoint, record(kModelPoint)},
                     {kCancel, {kEnd, {}}}});
         document.StartCommand(0, 1);
-        log.clear();
+        recorder.Clear();
         values.clear();
     }
     void Record(LONG code, void* value)
@@ -424,24 +453,24 @@ struct TypedLineCase {
     const char* name;
     uint32_t kinds;
     const char* line;
-    const char* event; // empty: nothing reaches the command
+    std::optional<LONG> event; // none: nothing reaches the command
     std::vector<double> values;
 };
 
 TEST_F(TypedLineTest, EachLineBecomesTheFirstAcceptedForm)
 {
     const TypedLineCase kCases[] = {
-        {"two_coordinates_first", 0x100002 | 0x200002, "3,4", "A 100002", {3.0, 4.0}},
-        {"model_point_gets_z_0", 0x200002, "1,2", "A 200002", {1.0, 2.0, 0.0}},
-        {"model_point", 0x200002, "1,2,3", "A 200002", {1.0, 2.0, 3.0}},
-        {"three_coordinates_not_two", 0x100002, "1,2,3", "", {}},
-        {"value_before_tracking", 0x200002 | 0x40, "12.5", "A 40", {12.5}},
-        {"two_values", 0x80, "2;3", "A 80", {2.0, 3.0}},
-        {"angle", 0x800, "  <-30.5", "A 800", {-30.5}},
-        {"blank_after_angle_sign", 0x800, "< 45", "", {}},
-        {"lone_sign_is_no_value", 0x40, "-", "", {}},
-        {"lone_point_is_no_value", 0x40, "+.", "", {}},
-        {"command_name_inside_a_command", 0x40, "LINE", "", {}},
+        {"two_coordinates_first", 0x100002 | 0x200002, "3,4", 0x100002, {3.0, 4.0}},
+        {"model_point_gets_z_0", 0x200002, "1,2", 0x200002, {1.0, 2.0, 0.0}},
+        {"model_point", 0x200002, "1,2,3", 0x200002, {1.0, 2.0, 3.0}},
+        {"three_coordinates_not_two", 0x100002, "1,2,3", std::nullopt, {}},
+        {"value_before_tracking", 0x200002 | 0x40, "12.5", 0x40, {12.5}},
+        {"two_values", 0x80, "2;3", 0x80, {2.0, 3.0}},
+        {"angle", 0x800, "  <-30.5", 0x800, {-30.5}},
+        {"blank_after_angle_sign", 0x800, "< 45", std::nullopt, {}},
+        {"lone_sign_is_no_value", 0x40, "-", std::nullopt, {}},
+        {"lone_point_is_no_value", 0x40, "+.", std::nullopt, {}},
+        {"command_name_inside_a_command", 0x40, "LINE", std::nullopt, {}},
     };
     for (const TypedLineCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -452,13 +481,13 @@ TEST_F(TypedLineTest, EachLineBecomesTheFirstAcceptedForm)
         document.StartCommand(0, 0); // cancels the previous case's command
         StartAccepting(c.kinds);
         document.ProcessTypedInput(c.line, TRUE);
-        const std::vector<std::string> events = Events();
-        if (std::string(c.event).empty()) {
-            EXPECT_TRUE(events.empty());
+        const std::vector<Delivered> events = Events();
+        if (!c.event) {
+            EXPECT_TRUE(events.empty()) << recorder.Describe(events);
             EXPECT_EQ(document.GetCommandLineText(), c.line);
         } else {
             ASSERT_FALSE(events.empty());
-            EXPECT_EQ(events[0], c.event);
+            EXPECT_TRUE(recorder.Fits(Heard("A", *c.event), events[0])) << recorder.Describe(events);
             EXPECT_EQ(values, c.values);
             EXPECT_EQ(document.GetCommandLineText(), "");
         }
@@ -475,15 +504,16 @@ TEST_F(CommandEngineTest, AnEmptyLineCancelsInsideACommandAndRepeatsAtTheRoot)
     fixture.services.commands[static_cast<size_t>(a)].shortName = "C";
     document.ProcessTypedInput("  C", TRUE);
     EXPECT_EQ(document.GetLevelCount(), 2u);
-    log.clear();
+    recorder.Clear();
     document.ProcessTypedInput("", TRUE);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A 10", "A released", "root 1", "line "}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Heard("A", 0x10), Released("A"), Heard("root", 0x1), Line("")}, Events()));
+    recorder.Clear();
     document.ProcessTypedInput("", TRUE);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"A create 100", "A 1", "root 10", "A 2001"}));
+    EXPECT_TRUE(
+        recorder.Matches({Created("A", 100), Heard("A", 0x1), Heard("root", 0x10), Heard("A", 0x2001)}, Events()));
     EXPECT_EQ(document.GetLevelCount(), 2u);
     document.ProcessTypedInput("", TRUE);
-    log.clear();
+    recorder.Clear();
     document.ProcessTypedInput("SQUARE", TRUE);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(document.GetLevelCount(), 1u);

@@ -494,32 +494,33 @@ TEST(DocumentFileTest, PathExtensions)
     }
 }
 
-// A file handler of the fake add-in: records its Create and OnEvent calls.
+// A file handler of the fake add-in: records its Create and OnEvent calls
+// (with the path it is given) as the object "handler".
 class TestFileHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    explicit TestFileHandler(std::vector<std::string>& log) : m_log(log) {}
+    explicit TestFileHandler(nuvex::user::testing::MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG number, LONG_PTR) override
     {
-        m_log.push_back("create " + std::to_string(number));
+        m_recorder.Call("handler", "Create", number);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG, LONG, LONG*) override
     {
-        m_log.push_back("event " + std::to_string(event) + " " + static_cast<const char*>(value));
+        m_recorder.Call("handler", "OnEvent", event, static_cast<const char*>(value));
         return S_OK;
     }
 
 private:
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
 };
 
 TEST(DocumentFileTest, OtherExtensionsGoToTheRegisteredAddin)
 {
     const IID kHandler = {0x1234, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}};
     DocumentFixture fixture;
-    std::vector<std::string> log;
-    fixture.services.addinFactory.maker = [&log, &kHandler](const IID& iid) -> IUnknown* {
-        return iid == kHandler ? new TestFileHandler(log) : nullptr;
+    nuvex::user::testing::MessageRecorder recorder;
+    fixture.services.addinFactory.maker = [&recorder, &kHandler](const IID& iid) -> IUnknown* {
+        return iid == kHandler ? new TestFileHandler(recorder) : nullptr;
     };
     fixture.services.fileTypes.push_back({"NC files", "nc", fixture.services.fakeAddin, kHandler, kFileTypeOpens});
     fixture.document.SetModifiedFlag(TRUE);
@@ -530,7 +531,8 @@ TEST(DocumentFileTest, OtherExtensionsGoToTheRegisteredAddin)
     EXPECT_FALSE(fixture.document.OnSaveDocument("dir\\part.NVX"));
     // A bare name is no extension: a file called "nc" is not the handler's.
     EXPECT_FALSE(fixture.document.OnOpenDocument("nc"));
-    EXPECT_EQ(log, (std::vector<std::string>{"create 1", "event 1 dir\\part.nc"}));
+    using nuvex::user::testing::Called;
+    EXPECT_TRUE(recorder.Matches({Called("handler", "Create", 1), Called("handler", "OnEvent", 1, "dir\\part.nc")}));
     EXPECT_TRUE(fixture.document.IsModified());
     EXPECT_FALSE(fixture.document.HasFile());
 }

@@ -1,5 +1,5 @@
 // Fakes for the document tests: the application's services with the host
-// factory and one fake add-in, a recording output, and the fake add-in's
+// factory and one fake add-in, an output recording its calls, and the fake add-in's
 // objects (a document object and a child that carry plain bytes).
 #pragma once
 
@@ -14,6 +14,8 @@
 #include "icollection.h"
 #include "ientity.h"
 #include "objectmodel/com_object.h"
+#include "platform/kernel/classobject.h"
+#include "platform/user/tests/message_recorder.h"
 
 inline constexpr CLSID kTestAddinClsid = {0x11223344, 0x5566, 0x7788, {0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01}};
 inline constexpr IID kTestObjectIid = {0xa0a1a2a3, 0xb0b1, 0xc0c1, {0xd0, 0xd1, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7}};
@@ -138,21 +140,10 @@ private:
 };
 
 // The fake add-in's class factory: test objects and children by IID, and
-// any IID it has been given a command maker for.
-class TestAddinFactory : public IClassFactory {
+// any IID it has been given a command maker for. Embedded in the services,
+// like a module's one factory.
+class TestAddinFactory : public CModuleClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Embedded in the services; the count only balances callers.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     virtual ~TestAddinFactory() = default;
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
@@ -177,7 +168,6 @@ public:
         *out = object;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
     std::vector<IID> created;
     // Makes add-in objects for other class ids (commands, file handlers).
@@ -237,13 +227,13 @@ public:
     IAddin* GetAddin(int32_t addinIndex) override { return addinIndex == 0 ? fakeAddin : nullptr; }
     IClassFactory* GetAddinClassFactory(int32_t addinIndex) override
     {
-        return addinIndex == 0 ? &addinFactory : nullptr;
+        return addinIndex == 0 && fakeAddin != nullptr ? &addinFactory : nullptr;
     }
     const std::vector<RootHandlerClass>& GetRootHandlerClasses() override { return rootHandlers; }
     IHostApplication* GetHostApplication() override { return nullptr; }
     int32_t GetHostCommand(IAddin* addin, uint32_t addinCommandId) override
     {
-        if (addin != fakeAddin) {
+        if (addin == nullptr || addin != fakeAddin) {
             return -1;
         }
         for (size_t i = 0; i < commands.size(); ++i) {
@@ -258,8 +248,15 @@ public:
 
     CHostClassFactory hostFactory;
     TestAddinFactory addinFactory;
+    // Leaves out the add-in: only the host's own classes can be recreated.
+    void WithoutAddin()
+    {
+        addinLoaded = false;
+        fakeAddin = nullptr;
+    }
+
     bool addinLoaded = true;
-    // Only compared, never called.
+    // Only compared, never called; null: the services have no add-in.
     IAddin* fakeAddin = reinterpret_cast<IAddin*>(0x1000);
     std::vector<FileTypeHandler> fileTypes;
     std::vector<std::pair<std::string, VARIANT>> variables;
@@ -267,10 +264,12 @@ public:
     std::vector<RootHandlerClass> rootHandlers;
 };
 
+// Records its calls as the object "output" on the shared recorder, which
+// the tests' other fakes record on too.
 class TestOutput : public IDocumentOutput {
 public:
-    void UpdateAllViews() override { log.push_back("update"); }
-    void FireDocumentEvent(int32_t eventId) override { log.push_back("event " + std::to_string(eventId)); }
+    void UpdateAllViews() override { recorder.Call("output", "UpdateAllViews"); }
+    void FireDocumentEvent(int32_t eventId) override { recorder.Call("output", "FireDocumentEvent", eventId); }
     void SetPrompt(const std::string& text, size_t markFirst, size_t markCount) override
     {
         prompt = text;
@@ -280,17 +279,17 @@ public:
     void SetCommandLineText(const std::string& text) override
     {
         commandLine = text;
-        log.push_back("line " + text);
+        recorder.Call("output", "SetCommandLineText", text);
     }
     bool HasView() override { return hasView; }
     void UpdateCommandButtons(int32_t index, int32_t state) override
     {
-        log.push_back("button " + std::to_string(index) + " " + std::to_string(state));
+        recorder.Call("output", "UpdateCommandButtons", index, state);
     }
-    void RefreshCommandStates(BOOL full) override { log.push_back("states " + std::to_string(full)); }
-    void RefreshSnap() override { log.push_back("snap"); }
+    void RefreshCommandStates(BOOL full) override { recorder.Call("output", "RefreshCommandStates", full); }
+    void RefreshSnap() override { recorder.Call("output", "RefreshSnap"); }
     bool hasView = true;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
     std::string prompt;
     // The marked characters of the prompt.
     std::string mark;

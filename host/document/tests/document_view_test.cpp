@@ -16,27 +16,39 @@ namespace {
 
 using namespace command_event;
 using namespace command_result;
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
 
 constexpr GUID kCommandClass = {0xd0c0ffee, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
 
-// A view of the document that records what the document asks of it.
+// A view of the document that records what the document asks of it, as
+// the object "view".
 class RecordingView : public CView, public IDocumentView {
 public:
-    explicit RecordingView(std::vector<std::string>& log) : m_log(log) {}
+    explicit RecordingView(MessageRecorder& recorder) : m_recorder(recorder) {}
     void OnDraw(CDC*) override {}
     IHostView* GetHostView() override { return nullptr; }
     HWND GetViewWindow() override { return nullptr; }
-    void ClearZoomWindow() override { m_log.push_back("view zoom window off"); }
+    void ClearZoomWindow() override { m_recorder.Call("view", "ClearZoomWindow"); }
     void FinishCommandEvent(BOOL refreshModifiers) override
     {
-        m_log.push_back(std::string("view box off") + (refreshModifiers ? ", modifiers" : ""));
+        m_recorder.Call("view", "FinishCommandEvent", refreshModifiers);
     }
-    void TakeFocusAfterTypedInput() override { m_log.push_back("view focus"); }
+    void TakeFocusAfterTypedInput() override { m_recorder.Call("view", "TakeFocusAfterTypedInput"); }
     CNewMenu* GetContextMenu() override { return nullptr; }
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
+
+// Rows of the view's calls: zoom window mode left, the box reset (with or
+// without refreshing the modifiers), the focus taken back.
+const Expect kZoomOff = Called("view", "ClearZoomWindow");
+const Expect kBoxOffModifiers = Called("view", "FinishCommandEvent", 1);
+const Expect kBoxOff = Called("view", "FinishCommandEvent", 0);
+const Expect kFocus = Called("view", "TakeFocusAfterTypedInput");
 
 // A command that answers every event with the answer the test sets.
 class AnsweringCommand : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
@@ -69,28 +81,19 @@ protected:
         document.AddView(&view);
     }
     ~DocumentViewTest() override { document.RemoveView(&view); }
-    // The log's entries about the view.
-    std::vector<std::string> ViewLog() const
-    {
-        std::vector<std::string> entries;
-        for (const std::string& entry : log) {
-            if (entry.rfind("view ", 0) == 0) {
-                entries.push_back(entry);
-            }
-        }
-        return entries;
-    }
+    // The recorded calls on the view.
+    std::vector<Delivered> ViewLog() const { return recorder.Calls({"view"}); }
     void StartCommand()
     {
         answer = 0;
         document.StartCommand(0, 1);
-        log.clear();
+        recorder.Clear();
     }
 
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
-    std::vector<std::string>& log = fixture.output.log;
-    RecordingView view{log};
+    MessageRecorder& recorder = fixture.output.recorder;
+    RecordingView view{recorder};
     LONG answer = 0;
 };
 
@@ -101,28 +104,28 @@ TEST_F(DocumentViewTest, AnEventClosedWithoutAViewLeavesZoomWindowModeAndEndingR
         const char* name;
         LONG result;
         bool fromView;
-        std::vector<std::string> expected;
+        std::vector<Expect> expected;
     };
     const Row rows[] = {
-        {"kept_without_a_view", 0, false, {"view zoom window off"}},
+        {"kept_without_a_view", 0, false, {kZoomOff}},
         {"kept_from_the_view", 0, true, {}},
         {"not_handled_from_the_view", kNotHandled, true, {}},
-        {"handed_on_without_a_view", kPassSelection, false, {"view zoom window off", "view box off, modifiers"}},
-        {"ended_from_the_view", kEnd, true, {"view box off, modifiers"}},
+        {"handed_on_without_a_view", kPassSelection, false, {kZoomOff, kBoxOffModifiers}},
+        {"ended_from_the_view", kEnd, true, {kBoxOffModifiers}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (document.GetLevelCount() < 2) {
             StartCommand();
         }
-        log.clear();
+        recorder.Clear();
         document.EndCommandLevel(kModelPoint, row.result, row.fromView ? &view : nullptr, TRUE);
-        EXPECT_EQ(ViewLog(), row.expected);
+        EXPECT_TRUE(recorder.Matches(row.expected, ViewLog()));
     }
     // Without refresh the feedback stays as it is.
     StartCommand();
     document.EndCommandLevel(kModelPoint, kEnd, &view, FALSE);
-    EXPECT_EQ(ViewLog(), std::vector<std::string>{"view box off"});
+    EXPECT_TRUE(recorder.Matches({kBoxOff}, ViewLog()));
 }
 
 TEST_F(DocumentViewTest, TypedInputThatWasTakenGivesTheViewTheFocusBack)
@@ -130,11 +133,11 @@ TEST_F(DocumentViewTest, TypedInputThatWasTakenGivesTheViewTheFocusBack)
     StartCommand();
     document.Level(document.GetCurrentLevel()).inputKinds = {kValue, kValue, kValue};
     document.ProcessTypedInput("not a value", TRUE);
-    EXPECT_TRUE(ViewLog().empty() || ViewLog().back() != "view focus");
-    log.clear();
+    EXPECT_TRUE(ViewLog().empty() || !recorder.Fits(kFocus, ViewLog().back())) << recorder.Dump();
+    recorder.Clear();
     document.ProcessTypedInput("12.5", TRUE);
     ASSERT_FALSE(ViewLog().empty());
-    EXPECT_EQ(ViewLog().back(), "view focus");
+    EXPECT_TRUE(recorder.Fits(kFocus, ViewLog().back())) << recorder.Dump();
     EXPECT_EQ(fixture.output.commandLine, "");
 }
 
@@ -146,18 +149,19 @@ TEST_F(DocumentViewTest, ActivationShowsTheDocumentsLineAndButtonsAndTakesUpNewV
     VariantInit(&value);
     value.vt = VT_R8;
     fixture.services.variables.push_back({"Later", value});
-    log.clear();
+    recorder.Clear();
     document.OnViewActivated(TRUE, &view, nullptr);
-    const std::vector<std::string> expected = {"line 3,4", "button 0 6", "button 1 4", "states 1"};
-    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(recorder.Matches(
+        {Called("output", "SetCommandLineText", "3,4"), Called("output", "UpdateCommandButtons", 0, 6),
+         Called("output", "UpdateCommandButtons", 1, 4), Called("output", "RefreshCommandStates", 1)}));
     EXPECT_EQ(document.GetVariableCount(), static_cast<int32_t>(fixture.services.variables.size()));
-    log.clear();
+    recorder.Clear();
     document.OnViewActivated(FALSE, nullptr, &view);
-    EXPECT_EQ(log, std::vector<std::string>{"states 0"});
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Called("output", "RefreshCommandStates", 0)}));
+    recorder.Clear();
     // Another view becoming active refreshes nothing here.
     document.OnViewActivated(FALSE, &view, &view);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
 }
 
 TEST_F(DocumentViewTest, ANumberMarksThePointWhenATrackingLineGivesItsDirection)

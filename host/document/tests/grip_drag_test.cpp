@@ -270,16 +270,18 @@ TEST(GripDragTest, ACancelledDragPutsAPointMovedInPlaceBackWhereTheDragStarted)
     }
 }
 
-// A root handler that logs each event with its final flag and, for points,
-// the ids of the selection set it is given.
+// A root handler that records each event with its final flag and, for
+// points, the number of objects in the selection set it is given (whose
+// ids it keeps), as the object "handler".
 class DragHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    explicit DragHandler(std::vector<std::string>& log) : m_log(log) {}
+    explicit DragHandler(nuvex::user::testing::MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG, LONG* result) override
     {
-        std::string line = "event " + std::to_string(event) + " final " + std::to_string(final);
-        if (event == kModelPoint) {
+        if (event != kModelPoint) {
+            m_recorder.Call("handler", "OnEvent", event, final);
+        } else {
             ISelectionSet* set = *static_cast<ISelectionSet**>(value);
             uint32_t count = 0;
             set->GetCount(&count);
@@ -288,27 +290,26 @@ public:
                 set->GetAt(static_cast<int32_t>(i), &id);
                 ids.push_back(id);
             }
-            line += " objects " + std::to_string(count);
+            m_recorder.Call("handler", "OnEvent", event, final, count);
         }
-        m_log.push_back(line);
         return S_OK;
     }
     std::vector<uintptr_t> ids;
 
 private:
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
 };
 
 TEST(GripDragTest, TheRootHandlerFollowsTheDragThroughTheCopiesAndGetsThePlacedRecords)
 {
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
     const GUID kHandlerClass = {0xabcf, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
     DragHandler* made = nullptr;
     fixture.services.rootHandlers.push_back({fixture.services.fakeAddin, kHandlerClass, 0});
-    fixture.services.addinFactory.maker = [&log, &made, kHandlerClass](const IID& iid) -> IUnknown* {
-        made = iid == kHandlerClass ? new DragHandler(log) : nullptr;
+    fixture.services.addinFactory.maker = [&recorder, &made, kHandlerClass](const IID& iid) -> IUnknown* {
+        made = iid == kHandlerClass ? new DragHandler(recorder) : nullptr;
         return static_cast<IAddinCommand*>(made);
     };
     IEntityRecord* record = MakeHolder(
@@ -320,7 +321,7 @@ TEST(GripDragTest, TheRootHandlerFollowsTheDragThroughTheCopiesAndGetsThePlacedR
     ASSERT_NE(made, nullptr);
     PickAtRoot(document, MarkerAt(document, CVector3(5.0, 0.0, 0.0)), 1, 1);
     ASSERT_TRUE(document.SelectionHandler().IsDraggingGrip());
-    log.clear();
+    recorder.Clear();
     PointAtRoot(document, CVector3(6.0, 1.0, 0.0), 0);
     // The copy the drag shows, not the record itself.
     ASSERT_EQ(made->ids.size(), 1u);
@@ -328,7 +329,9 @@ TEST(GripDragTest, TheRootHandlerFollowsTheDragThroughTheCopiesAndGetsThePlacedR
     EXPECT_EQ(document.FindRecordsById(made->ids).size(), 0u);
     made->ids.clear();
     EXPECT_EQ(PointAtRoot(document, CVector3(8.0, 2.0, 0.0), 1) & command_result::kCommit, command_result::kCommit);
-    EXPECT_EQ(log, (std::vector<std::string>{"event 2097154 final 0 objects 1", "event 2097154 final 1 objects 1"}));
+    using nuvex::user::testing::Called;
+    EXPECT_TRUE(recorder.Matches(
+        {Called("handler", "OnEvent", kModelPoint, 0, 1), Called("handler", "OnEvent", kModelPoint, 1, 1)}));
     // The placed object's new record, which the selection holds now.
     EXPECT_EQ(made->ids, document.SelectionHandler().GetSelection());
     ASSERT_EQ(document.FindRecordsById(made->ids).size(), 1u);

@@ -13,28 +13,35 @@
 namespace {
 
 using namespace command_event;
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
 
-// A root handler of the fake add-in that logs its calls; it can be told
-// to fail its events.
+// A root handler of the fake add-in that records its calls as the object
+// "handler"; it can be told to fail its events.
 class LoggingHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    LoggingHandler(std::vector<std::string>& log, bool failEvents) : m_log(log), m_failEvents(failEvents) {}
-    ~LoggingHandler() override { m_log.push_back("released"); }
+    LoggingHandler(MessageRecorder& recorder, bool failEvents) : m_recorder(recorder), m_failEvents(failEvents) {}
+    ~LoggingHandler() override { m_recorder.Call("handler", "Release"); }
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG number, LONG_PTR) override
     {
-        m_log.push_back("create " + std::to_string(number));
+        m_recorder.Call("handler", "Create", number);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void*, LONG, LONG, LONG*) override
     {
-        m_log.push_back("event " + std::to_string(event));
+        m_recorder.Call("handler", "OnEvent", event);
         return m_failEvents ? E_FAIL : S_OK;
     }
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
     bool m_failEvents;
 };
+
+const Expect kCreatedForPicks = Called("handler", "Create", kPickB);
+const Expect kHeardPick = Called("handler", "OnEvent", kPickB);
+const Expect kReleased = Called("handler", "Release");
 
 class HostEntitySetTest : public ::testing::Test {
 protected:
@@ -74,12 +81,12 @@ protected:
         const GUID kHandlerClass = {0xabcd, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
         fixture.services.rootHandlers.push_back({fixture.services.fakeAddin, kHandlerClass, 0});
         fixture.services.addinFactory.maker = [this, failEvents, kHandlerClass](const IID& iid) -> IUnknown* {
-            return iid == kHandlerClass ? new LoggingHandler(handlerLog, failEvents) : nullptr;
+            return iid == kHandlerClass ? new LoggingHandler(handlerCalls, failEvents) : nullptr;
         };
     }
 
     // Outlives the document, whose end releases the handler.
-    std::vector<std::string> handlerLog;
+    MessageRecorder handlerCalls;
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
     CHostEntitySet& handler = document.SelectionHandler();
@@ -152,13 +159,13 @@ TEST_F(HostEntitySetTest, TheRegisteredHandlerIsMadeOnceAndGetsEveryFinalPick)
 {
     RegisterHandler(false);
     Pick({records[0]}, 0, 1);
-    EXPECT_TRUE(handlerLog.empty());
+    EXPECT_TRUE(handlerCalls.Matches({}));
     Pick({records[0]}, 1, 1);
     Pick({records[1]}, 1, 1);
     LONG result = 0;
     handler.OnEvent(kCancel, nullptr, 1, 0, &result);
-    EXPECT_EQ(handlerLog, (std::vector<std::string>{"create 131076", "event 131076", "create 131076",
-                                                    "event 131076", "event 16"}));
+    EXPECT_TRUE(handlerCalls.Matches(
+        {kCreatedForPicks, kHeardPick, kCreatedForPicks, kHeardPick, Called("handler", "OnEvent", kCancel)}));
 }
 
 TEST_F(HostEntitySetTest, AFailingHandlerIsReleasedAndNeverCalledAgain)
@@ -168,10 +175,11 @@ TEST_F(HostEntitySetTest, AFailingHandlerIsReleasedAndNeverCalledAgain)
     EXPECT_EQ(handler.GetHandler(), nullptr);
     LONG result = 0;
     handler.OnEvent(kCancel, nullptr, 1, 0, &result);
-    EXPECT_EQ(handlerLog, (std::vector<std::string>{"create 131076", "event 131076", "released"}));
+    EXPECT_TRUE(handlerCalls.Matches({kCreatedForPicks, kHeardPick, kReleased}));
     // The next final pick makes a new one.
     Pick({records[1]}, 1, 1);
-    EXPECT_EQ(handlerLog.size(), 6u);
+    EXPECT_TRUE(
+        handlerCalls.Matches({kCreatedForPicks, kHeardPick, kReleased, kCreatedForPicks, kHeardPick, kReleased}));
 }
 
 TEST_F(HostEntitySetTest, TheEndOfACommandResetsTheRoot)
@@ -276,23 +284,23 @@ TEST_F(HostEntitySetTest, AClickLeavesARecordWhoseLinksVetoAsItIs)
     }
 }
 
-// A root handler that logs each event with its value, final flag and kind.
+// A root handler that records each event with its final flag and kind,
+// and keeps its value.
 class PreviewHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    explicit PreviewHandler(std::vector<std::string>& log) : m_log(log) {}
+    explicit PreviewHandler(MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override
     {
         values.push_back(value);
-        m_log.push_back("event " + std::to_string(event) + " final " + std::to_string(final) + " kind " +
-                        std::to_string(kind));
+        m_recorder.Call("handler", "OnEvent", event, final, kind);
         *result = 0;
         return S_OK;
     }
     std::vector<void*> values;
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
 
 TEST_F(HostEntitySetTest, ThePreviewAtTheRootReachesTheHandlerOnceItExists)
@@ -301,7 +309,7 @@ TEST_F(HostEntitySetTest, ThePreviewAtTheRootReachesTheHandlerOnceItExists)
     PreviewHandler* made = nullptr;
     fixture.services.rootHandlers.push_back({fixture.services.fakeAddin, kHandlerClass, 0});
     fixture.services.addinFactory.maker = [this, &made, kHandlerClass](const IID& iid) -> IUnknown* {
-        made = iid == kHandlerClass ? new PreviewHandler(handlerLog) : nullptr;
+        made = iid == kHandlerClass ? new PreviewHandler(handlerCalls) : nullptr;
         return static_cast<IAddinCommand*>(made);
     };
     // The paint's preview event, as the view sends it at the root.
@@ -312,14 +320,14 @@ TEST_F(HostEntitySetTest, ThePreviewAtTheRootReachesTheHandlerOnceItExists)
         return result;
     };
     EXPECT_EQ(preview(), 0);
-    EXPECT_TRUE(handlerLog.empty());
+    EXPECT_TRUE(handlerCalls.Matches({}));
 
     Pick({records[0]}, 1, 1);
     ASSERT_NE(made, nullptr);
-    handlerLog.clear();
+    handlerCalls.Clear();
     made->values.clear();
     EXPECT_EQ(preview(), 0);
-    EXPECT_EQ(handlerLog, (std::vector<std::string>{"event 32768 final 0 kind 0"}));
+    EXPECT_TRUE(handlerCalls.Matches({Called("handler", "OnEvent", kDrawPreview, 0, 0)}));
     EXPECT_EQ(made->values, (std::vector<void*>{&context}));
 }
 

@@ -6,6 +6,16 @@
 
 namespace {
 
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
+
+// The output's calls after each undo and redo: the document's change
+// event, then the views' redraw.
+const Expect kChanged = Called("output", "FireDocumentEvent", 2);
+const Expect kUpdate = Called("output", "UpdateAllViews");
+
 // The document as file bytes, the way to compare whole states.
 std::string Bytes(CNuvexDoc& document, const TempFolder& folder)
 {
@@ -51,7 +61,7 @@ TEST(UndoTest, UndoAndRedoReturnTheDocumentToItsEarlierBytes)
     ASSERT_NE(before, after);
     EXPECT_EQ(document.GetUndoStepCount(), 2u);
 
-    fixture.output.log.clear();
+    fixture.output.recorder.Clear();
     document.OnEditUndo();
     EXPECT_EQ(Bytes(document, folder), before);
     document.OnEditRedo();
@@ -65,14 +75,16 @@ TEST(UndoTest, UndoAndRedoReturnTheDocumentToItsEarlierBytes)
     EXPECT_EQ(Bytes(document, folder), after);
     // Every undo and redo fires the event and redraws, after the root's
     // selection handler was cancelled.
-    std::vector<std::string> events;
-    for (size_t i = 0; i + 1 < fixture.output.log.size(); ++i) {
-        if (fixture.output.log[i] == "event 2") {
-            EXPECT_EQ(fixture.output.log[i + 1], "update");
-            events.push_back(fixture.output.log[i]);
+    const MessageRecorder& recorder = fixture.output.recorder;
+    const std::vector<Delivered>& calls = recorder.Log();
+    size_t events = 0;
+    for (size_t i = 0; i + 1 < calls.size(); ++i) {
+        if (recorder.Fits(kChanged, calls[i])) {
+            EXPECT_TRUE(recorder.Fits(kUpdate, calls[i + 1])) << recorder.Dump();
+            ++events;
         }
     }
-    EXPECT_EQ(events.size(), 6u);
+    EXPECT_EQ(events, 6u);
 }
 
 TEST(UndoTest, TheEndsOfTheHistoryDoNothing)
@@ -82,7 +94,7 @@ TEST(UndoTest, TheEndsOfTheHistoryDoNothing)
     document.OnEditUndo();
     document.OnEditRedo();
     document.CommitUndoStep();
-    EXPECT_TRUE(fixture.output.log.empty());
+    EXPECT_TRUE(fixture.output.recorder.Matches({}));
     EXPECT_EQ(document.GetUndoStepCount(), 0u);
     EXPECT_FALSE(document.IsModified());
 
@@ -91,7 +103,7 @@ TEST(UndoTest, TheEndsOfTheHistoryDoNothing)
     EXPECT_TRUE(document.IsModified());
     document.OnEditRedo();
     EXPECT_EQ(document.GetUndoPosition(), 1);
-    EXPECT_EQ(fixture.output.log, (std::vector<std::string>{"event 2"}));
+    EXPECT_TRUE(fixture.output.recorder.Matches({kChanged}));
 }
 
 TEST(UndoTest, ACommitAfterUndoDiscardsTheRedoStepsAndReleasesTheirHolders)

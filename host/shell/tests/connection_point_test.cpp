@@ -8,6 +8,9 @@
 
 namespace {
 
+using nuvex::user::testing::Called;
+using nuvex::user::testing::MessageRecorder;
+
 class ConnectionPointTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,10 +27,10 @@ protected:
         }
     }
 
-    std::vector<std::string> log;
-    RecordingSink first{log, "first"};
-    RecordingSink second{log, "second"};
-    RecordingSink addinSink{log, "addin"};
+    MessageRecorder recorder;
+    RecordingSink first{recorder, "first"};
+    RecordingSink second{recorder, "second"};
+    RecordingSink addinSink{recorder, "addin"};
     CConnectionPointContainer* container = nullptr;
     CConnectionPoint* main = nullptr;
 };
@@ -125,7 +128,8 @@ TEST_F(ConnectionPointTest, FireEventCallsTheMainPointsSinksInAdviseOrderWithThe
 
     EXPECT_EQ(container->FireEvent(6, VTS_PUNKNOWN, {&object}), S_OK);
     EXPECT_EQ(container->FireEvent(12, VTS_I4 VTS_I4, {LONG{5}, LONG{7}}), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"first 6 (object)", "second 6 (object)", "first 12 5 7", "second 12 5 7"}));
+    EXPECT_TRUE(recorder.Matches({Called("first", "Invoke", 6, "(object)"), Called("second", "Invoke", 6, "(object)"),
+                                  Called("first", "Invoke", 12, 5, 7), Called("second", "Invoke", 12, 5, 7)}));
     // Every reference the call took is given back.
     EXPECT_EQ(first.references, 1u);
     EXPECT_EQ(second.references, 1u);
@@ -139,7 +143,7 @@ TEST_F(ConnectionPointTest, FireEventFailsWithoutSinksAndWithArgumentsThatDoNotF
     IUnknown* object = &first;
     EXPECT_EQ(container->FireEvent(0, VTS_PUNKNOWN, {object}), E_INVALIDARG);
     EXPECT_EQ(container->FireEvent(0, VTS_PUNKNOWN, {}), E_INVALIDARG);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
 }
 
 TEST_F(ConnectionPointTest, ASinkThatStopsAnsweringIDispatchIsSkippedAndOneThatLeavesDuringTheCallEndsNobodyElse)
@@ -150,13 +154,13 @@ TEST_F(ConnectionPointTest, ASinkThatStopsAnsweringIDispatchIsSkippedAndOneThatL
     main->Advise(&second, &cookie);
     first.answersDispatch = false;
     EXPECT_EQ(container->FireEvent(3, VTS_NONE), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"second 3"}));
+    EXPECT_TRUE(recorder.Matches({Called("second", "Invoke", 3)}));
 
-    log.clear();
+    recorder.Clear();
     first.answersDispatch = true;
     first.onInvoke = [&] { main->Unadvise(firstCookie); };
     EXPECT_EQ(container->FireEvent(4, VTS_NONE), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"first 4", "second 4"}));
+    EXPECT_TRUE(recorder.Matches({Called("first", "Invoke", 4), Called("second", "Invoke", 4)}));
     EXPECT_EQ(first.references, 0u);
 }
 

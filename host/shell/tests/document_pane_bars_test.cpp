@@ -29,7 +29,7 @@ protected:
             if (iid != kPaneClass) {
                 return nullptr;
             }
-            pane = new RecordingCommand(log);
+            pane = new RecordingCommand(recorder);
             return static_cast<IAddinCommand*>(pane);
         };
         host = document.document.GetHostDocument();
@@ -78,7 +78,7 @@ protected:
 
     DocumentFixture document;
     IHostDocument* host = nullptr;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
     RecordingCommand* pane = nullptr;
     CFrameWnd* frame = nullptr;
     CPlainView* view = nullptr;

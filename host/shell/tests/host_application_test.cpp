@@ -12,8 +12,8 @@ class HostApplicationTest : public ::testing::Test {
 protected:
     TestServices services;
     // Sinks outlive the application, which releases them.
-    std::vector<std::string> log;
-    RecordingSink sink{log, "sink"};
+    nuvex::user::testing::MessageRecorder recorder;
+    RecordingSink sink{recorder, "sink"};
     CHostApplication application{services};
 };
 
@@ -88,7 +88,7 @@ TEST_F(HostApplicationTest, SinksOnTheEventPointHearTheDocumentEvents)
     CNuvexDoc document(services, output);
     sink.names = {{document.GetHostDocument(), "(object)"}};
     EXPECT_EQ(application.FireDocumentEvent(kEventDocumentActivated, document.GetHostDocument()), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"sink 6 (object)"}));
+    EXPECT_TRUE(recorder.Matches({nuvex::user::testing::Called("sink", "Invoke", 6, "(object)")}));
 
     // An add-in's own point is another point, not called for these events.
     IConnectionPoint* addinPoint = nullptr;

@@ -12,14 +12,20 @@
 #include "objectmodel/com_object.h"
 #include "platform/framework/bars/docking.h"
 #include "platform/user/inspect.h"
+#include "platform/user/tests/message_recorder.h"
 
-// Records each event as "event value result-word" and answers `answer`.
+// Records its Create and each event (with the control's value for control
+// and accept events, and the final flag) as the object "command", and
+// answers `answer`.
 class RecordingCommand : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    explicit RecordingCommand(std::vector<std::string>& log, LONG answer = 0) : m_log(log), m_answer(answer) {}
+    explicit RecordingCommand(nuvex::user::testing::MessageRecorder& recorder, LONG answer = 0)
+        : m_recorder(recorder), m_answer(answer)
+    {
+    }
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG commandNumber, LONG_PTR) override
     {
-        m_log.push_back("create " + std::to_string(commandNumber));
+        m_recorder.Call("command", "Create", commandNumber);
         if (onCreate) {
             onCreate();
         }
@@ -27,21 +33,35 @@ public:
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG, LONG* result) override
     {
-        std::string entry = "event " + std::to_string(event);
         if (value != nullptr && (event == 0x1000000 || event == 0x100)) {
-            entry += " " + std::to_string(*static_cast<LONG*>(value));
+            m_recorder.Call("command", "OnEvent", event, *static_cast<LONG*>(value), final);
+        } else {
+            m_recorder.Call("command", "OnEvent", event, final);
         }
-        entry += " final " + std::to_string(final);
-        m_log.push_back(entry);
         *result = m_answer;
         return S_OK;
     }
     std::function<void()> onCreate;
 
 private:
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
     LONG m_answer;
 };
+
+// Rows of a RecordingCommand's calls: its Create, and an event with or
+// without a control's value.
+inline nuvex::user::testing::Expect CommandCreated(LONG commandNumber)
+{
+    return nuvex::user::testing::Called("command", "Create", commandNumber);
+}
+inline nuvex::user::testing::Expect CommandEvent(LONG event, LONG final)
+{
+    return nuvex::user::testing::Called("command", "OnEvent", event, final);
+}
+inline nuvex::user::testing::Expect CommandEvent(LONG event, LONG value, LONG final)
+{
+    return nuvex::user::testing::Called("command", "OnEvent", event, value, final);
+}
 
 // A frame-like window that lays out its bars whenever it is sized, with a
 // child of the client pane's id standing for the document's view.

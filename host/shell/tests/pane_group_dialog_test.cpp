@@ -16,7 +16,7 @@ constexpr GUID kPaneClass = {0x9a9e0001, 0x1234, 0x5678, {1, 1, 2, 3, 5, 8, 13, 
 class PaneGroupDialogTest : public ::testing::Test {
 protected:
     PaneBarFixture pane;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
 };
 
 TEST_F(PaneGroupDialogTest, TreeAndTextPagesGetTheirWindowsAndTheAddinsPaneObjects)
@@ -28,7 +28,7 @@ TEST_F(PaneGroupDialogTest, TreeAndTextPagesGetTheirWindowsAndTheAddinsPaneObjec
         if (iid != kPaneClass) {
             return nullptr;
         }
-        made.push_back(new RecordingCommand(log));
+        made.push_back(new RecordingCommand(recorder));
         return static_cast<IAddinCommand*>(made.back());
     };
     pane.Build({Page("Features", kPageTree, 0), Page("NC code", kPageText, 0), Page("Both bits", kPageTree | kPageText),

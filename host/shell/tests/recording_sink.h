@@ -1,6 +1,7 @@
-// An IDispatch event sink that writes every call it gets into a log: the
-// dispatch id and, for an IUnknown argument passed by reference, the name
-// given to the object it names (else its ObjectToken).
+// An IDispatch event sink that records every call it gets on the shared
+// recorder, as an Invoke of the object named by the sink: the dispatch id
+// and, for an IUnknown argument passed by reference, the name given to the
+// object it names (else its ObjectToken).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,9 @@
 #include <vector>
 
 #include "platform/com/dispatch.h"
+#include "platform/user/tests/message_recorder.h"
 
-// How a log names an object that has no name (yet): "@" and its address.
+// How a recorded call names an object that has no name (yet): "@" and its address.
 inline std::string ObjectToken(const void* object)
 {
     return "@" + std::to_string(reinterpret_cast<uintptr_t>(object));
@@ -19,8 +21,11 @@ inline std::string ObjectToken(const void* object)
 
 class RecordingSink final : public IDispatch {
 public:
-    // `log` outlives the sink; `name` tells sinks apart in it.
-    RecordingSink(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    // `recorder` outlives the sink; `name` tells sinks apart in it.
+    RecordingSink(nuvex::user::testing::MessageRecorder& recorder, std::string name)
+        : m_recorder(recorder), m_name(std::move(name))
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -44,21 +49,21 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                      UINT*) override
     {
-        std::string entry = m_name + " " + std::to_string(id);
+        std::vector<std::string> args = {std::to_string(id)};
         if (flags != DISPATCH_METHOD) {
-            entry += " not a method";
+            args.push_back("not a method");
         }
         for (UINT i = params != nullptr ? params->cArgs : 0; i > 0; --i) {
             const VARIANT& argument = params->rgvarg[i - 1];
             if (argument.vt == (VT_BYREF | VT_UNKNOWN)) {
-                entry += " " + NameOf(*static_cast<IUnknown**>(argument.byref));
+                args.push_back(NameOf(*static_cast<IUnknown**>(argument.byref)));
             } else if (argument.vt == VT_I4) {
-                entry += " " + std::to_string(argument.lVal);
+                args.push_back(std::to_string(argument.lVal));
             } else {
-                entry += " (type " + std::to_string(argument.vt) + ")";
+                args.push_back("(type " + std::to_string(argument.vt) + ")");
             }
         }
-        m_log.push_back(entry);
+        m_recorder.RecordCall(m_name, "Invoke", std::move(args));
         if (onInvoke) {
             onInvoke();
         }
@@ -82,6 +87,6 @@ private:
         return ObjectToken(object);
     }
 
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
     std::string m_name;
 };

@@ -223,11 +223,11 @@ TEST_F(ToolbarObjectTest, ControlsLieOnPlaceholdersAndAreFoundByTheirCommand)
     EXPECT_EQ(::GetDlgItem(toolbar.GetSafeHwnd(), static_cast<int>(IdOf(20))), nullptr);
 }
 
-// A handler object of a toolbar control: its command number and every
-// event it hears, with the document it was made for.
+// A handler object of a toolbar control: records every event it hears
+// as the object "handler<command number><document>" (document A or B).
 class ControlHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    explicit ControlHandler(std::vector<std::string>& log) : m_log(log) {}
+    explicit ControlHandler(nuvex::user::testing::MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG number, LONG_PTR) override
     {
         m_document = document;
@@ -236,25 +236,29 @@ public:
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override
     {
-        m_log.push_back(std::to_string(m_number) + (m_document == documentA ? " A" : " B") + " event " +
-                        std::to_string(event) + (value == nullptr ? " null" : " value") + " final " +
-                        std::to_string(final) + " kind " + std::to_string(kind));
+        m_recorder.Call("handler" + std::to_string(m_number) + (m_document == documentA ? "A" : "B"), "OnEvent", event,
+                        value == nullptr ? "null" : "value", final, kind);
         *result = 0;
         return S_OK;
     }
     static inline IHostDocument* documentA = nullptr;
 
 private:
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
     IHostDocument* m_document = nullptr;
     LONG m_number = 0;
 };
 
 TEST_F(ToolbarObjectTest, ControlHandlersHearTheChangeBroadcastOfTheirDocument)
 {
-    std::vector<std::string> log;
+    using nuvex::user::testing::Called;
+    nuvex::user::testing::MessageRecorder recorder;
     TestAddinFactory factory;
-    factory.maker = [&log](const IID&) -> IUnknown* { return static_cast<IAddinCommand*>(new ControlHandler(log)); };
+    factory.maker = [&recorder](const IID&) -> IUnknown* {
+        return static_cast<IAddinCommand*>(new ControlHandler(recorder));
+    };
+    // The settings' broadcast, without a value, as a final event.
+    const auto settings = [](const char* handler) { return Called(handler, "OnEvent", 32, "null", 1, 0); };
     host.AddinRecords()[0].classFactory = &factory;
     ASSERT_EQ(object->AddStaticControl(kAddin, 20, "Feed", 60, 0), S_OK);
     ASSERT_EQ(object->AddEditControl(kAddin, 22, "ignored", 70, WS_BORDER), S_OK);
@@ -275,17 +279,17 @@ TEST_F(ToolbarObjectTest, ControlHandlersHearTheChangeBroadcastOfTheirDocument)
     // the order the controls were placed; the settings' own operations
     // broadcast as well.
     ASSERT_EQ(a->GetHostDocument()->NotifySettingsChanged(), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"22 A event 32 null final 1 kind 0", "23 A event 32 null final 1 kind 0"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({settings("handler22A"), settings("handler23A")}));
+    recorder.Clear();
     CAttributeSet attributes(2, 3, 4, 0);
     ASSERT_EQ(b->GetHostDocument()->SetAttributes(&attributes), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"22 B event 32 null final 1 kind 0", "23 B event 32 null final 1 kind 0"}));
+    EXPECT_TRUE(recorder.Matches({settings("handler22B"), settings("handler23B")}));
 
     // A closed document's handlers are gone and hear nothing more.
-    log.clear();
+    recorder.Clear();
     b.reset();
     ASSERT_EQ(a->GetHostDocument()->NotifySettingsChanged(), S_OK);
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(recorder.Matches({settings("handler22A"), settings("handler23A")}));
     a.reset();
     host.AddinRecords()[0].classFactory = nullptr;
 }

@@ -14,30 +14,48 @@
 
 namespace {
 
-// Answers from a script and logs what was asked.
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
+
+// Answers from a script and records what was asked as the object "prompts"
+// (a message with its buttons, the file dialog with the path it proposes
+// and whether it is a Save As, the wait cursor on and off).
 class ScriptedPrompts : public ISavePrompts {
 public:
     PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons) override
     {
-        log.push_back(std::string(buttons == PromptButtons::Ok ? "ok: " : "yes/no/cancel: ") + text);
+        recorder.Call("prompts", "ShowMessage", buttons == PromptButtons::Ok ? "ok" : "yes/no/cancel", text);
         return answer;
     }
     bool AskSaveFileName(std::string& path, bool saveAs) override
     {
-        log.push_back(std::string(saveAs ? "save as " : "save copy as ") + path);
+        recorder.Call("prompts", "AskSaveFileName", path, saveAs);
         if (fileName.empty()) {
             return false;
         }
         path = fileName;
         return true;
     }
-    void SetWaitCursor(bool on) override { log.push_back(on ? "wait" : "wait end"); }
+    void SetWaitCursor(bool on) override { recorder.Call("prompts", "SetWaitCursor", on); }
 
     PromptAnswer answer = PromptAnswer::Cancel;
     // Empty: the dialog is cancelled.
     std::string fileName;
-    std::vector<std::string> log;
+    MessageRecorder recorder;
 };
+
+const Expect kWait = Called("prompts", "SetWaitCursor", true);
+const Expect kWaitEnd = Called("prompts", "SetWaitCursor", false);
+Expect SaveAs(const std::string& proposed) { return Called("prompts", "AskSaveFileName", proposed, true); }
+Expect SaveCopyAs(const std::string& proposed) { return Called("prompts", "AskSaveFileName", proposed, false); }
+// Whether a recorded call is an Ok message whose text starts with `text`.
+bool ToldStartingWith(const Delivered& call, const std::string& text)
+{
+    return call.method == "ShowMessage" && call.args.size() == 2 && call.args[0] == "ok" &&
+        call.args[1].rfind(text, 0) == 0;
+}
 
 class StartOnlyCommand : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
@@ -79,7 +97,7 @@ protected:
     int closes = 0;
 };
 
-const std::string kNotSaved = std::string("yes/no/cancel: ") + kDefaultNotSaved;
+const Expect kNotSaved = Called("prompts", "ShowMessage", "yes/no/cancel", kDefaultNotSaved);
 
 std::string FileBytes(const std::string& path)
 {
@@ -96,16 +114,26 @@ TEST_F(DocumentClosingTest, AModifiedDocumentClosesOnlyWhenNoOrASuccessfulSaveSa
         bool dialogGivesName;
         CloseOutcome outcome;
         bool written;
-        std::vector<std::string> asked;
+        std::vector<Expect> asked;
     };
     const Case cases[] = {
         {"unmodified closes without a word", false, PromptAnswer::Yes, true, CloseOutcome::Closed, false, {}},
         {"cancel keeps it", true, PromptAnswer::Cancel, true, CloseOutcome::KeptOpen, false, {kNotSaved}},
         {"no closes without writing", true, PromptAnswer::No, true, CloseOutcome::Closed, false, {kNotSaved}},
-        {"yes without a file asks for a name and saves", true, PromptAnswer::Yes, true, CloseOutcome::Closed, true,
-         {kNotSaved, "save as Bracket.nvx", "wait", "wait end"}},
-        {"yes with the dialog cancelled keeps it", true, PromptAnswer::Yes, false, CloseOutcome::KeptOpen, false,
-         {kNotSaved, "save as Bracket.nvx"}},
+        {"yes without a file asks for a name and saves",
+         true,
+         PromptAnswer::Yes,
+         true,
+         CloseOutcome::Closed,
+         true,
+         {kNotSaved, SaveAs("Bracket.nvx"), kWait, kWaitEnd}},
+        {"yes with the dialog cancelled keeps it",
+         true,
+         PromptAnswer::Yes,
+         false,
+         CloseOutcome::KeptOpen,
+         false,
+         {kNotSaved, SaveAs("Bracket.nvx")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +149,7 @@ TEST_F(DocumentClosingTest, AModifiedDocumentClosesOnlyWhenNoOrASuccessfulSaveSa
         int localCloses = 0;
         EXPECT_EQ(CloseDocument(local.document, localName, localPrompts, [&] { ++localCloses; }), c.outcome);
         EXPECT_EQ(localCloses, c.outcome == CloseOutcome::Closed ? 1 : 0);
-        EXPECT_EQ(localPrompts.log, c.asked);
+        EXPECT_TRUE(localPrompts.recorder.Matches(c.asked));
         EXPECT_EQ(std::filesystem::exists(file), c.written);
         if (c.written) {
             EXPECT_EQ(localName.path, file);
@@ -141,10 +169,10 @@ TEST_F(DocumentClosingTest, YesForASavedDocumentSavesUnderItsPathWithoutAsking)
     EXPECT_EQ(name.path, file);
     std::filesystem::remove(file);
     fixture.document.SetModifiedFlag(TRUE);
-    prompts.log.clear();
+    prompts.recorder.Clear();
     prompts.answer = PromptAnswer::Yes;
     EXPECT_EQ(Close(), CloseOutcome::Closed);
-    EXPECT_EQ(prompts.log, (std::vector<std::string>{kNotSaved, "wait", "wait end"}));
+    EXPECT_TRUE(prompts.recorder.Matches({kNotSaved, kWait, kWaitEnd}));
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -179,25 +207,26 @@ TEST_F(DocumentClosingTest, AFailedSaveAsOntoAnExistingFileKeepsItAndSaysWhy)
     prompts.fileName = file;
 
     EXPECT_FALSE(DoSave(fixture.document, name, prompts, nullptr, TRUE));
-    ASSERT_EQ(prompts.log.size(), 4u);
-    EXPECT_EQ(prompts.log[0], "save as Bracket.nvx");
-    EXPECT_EQ(prompts.log[2].rfind("ok: The drawing cannot be saved as \"" + file + "\": an object could not be saved", 0),
-              0u)
-        << prompts.log[2];
-    EXPECT_EQ(prompts.log[3], "wait end");
+    const MessageRecorder& asked = prompts.recorder;
+    ASSERT_EQ(asked.Log().size(), 4u) << asked.Dump();
+    EXPECT_TRUE(asked.Fits(SaveAs("Bracket.nvx"), asked.Log()[0])) << asked.Dump();
+    EXPECT_TRUE(ToldStartingWith(asked.Log()[2],
+                                 "The drawing cannot be saved as \"" + file + "\": an object could not be saved"))
+        << asked.Dump();
+    EXPECT_TRUE(asked.Fits(kWaitEnd, asked.Log()[3])) << asked.Dump();
     EXPECT_EQ(FileBytes(file), "earlier drawing");
     EXPECT_TRUE(fixture.document.IsModified());
     EXPECT_TRUE(name.path.empty());
 
-    prompts.log.clear();
+    prompts.recorder.Clear();
     prompts.answer = PromptAnswer::Yes;
     EXPECT_EQ(Close(), CloseOutcome::KeptOpen);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(FileBytes(file), "earlier drawing");
     EXPECT_TRUE(fixture.document.IsModified());
-    ASSERT_EQ(prompts.log.size(), 5u);
-    EXPECT_EQ(prompts.log[0], kNotSaved);
-    EXPECT_EQ(prompts.log[3].rfind("ok: The drawing cannot be saved", 0), 0u) << prompts.log[3];
+    ASSERT_EQ(asked.Log().size(), 5u) << asked.Dump();
+    EXPECT_TRUE(asked.Fits(kNotSaved, asked.Log()[0])) << asked.Dump();
+    EXPECT_TRUE(ToldStartingWith(asked.Log()[3], "The drawing cannot be saved")) << asked.Dump();
 }
 
 // A drawing read with records left out: Save asks for a name (proposing
@@ -222,20 +251,20 @@ TEST_F(DocumentClosingTest, SavingADrawingReadWithRecordsLeftOutAsksForAName)
 
     // Cancelled: nothing written.
     EXPECT_FALSE(DoSave(fixture.document, name, prompts, damaged.c_str(), TRUE));
-    EXPECT_EQ(prompts.log, (std::vector<std::string>{"save as " + folder + "/part-recovered.nvx"}));
+    EXPECT_TRUE(prompts.recorder.Matches({SaveAs(folder + "/part-recovered.nvx")}));
     EXPECT_EQ(FileBytes(damaged), bytes);
     EXPECT_TRUE(fixture.document.NeedsNewName());
 
     // The close prompt's Yes asks as well.
-    prompts.log.clear();
+    prompts.recorder.Clear();
     prompts.answer = PromptAnswer::Yes;
     EXPECT_EQ(Close(), CloseOutcome::KeptOpen);
-    EXPECT_EQ(prompts.log, (std::vector<std::string>{kNotSaved, "save as " + folder + "/part-recovered.nvx"}));
+    EXPECT_TRUE(prompts.recorder.Matches({kNotSaved, SaveAs(folder + "/part-recovered.nvx")}));
     EXPECT_EQ(FileBytes(damaged), bytes);
 
     // A name chosen: saved there, the damaged file stays, later saves go
     // to the new name.
-    prompts.log.clear();
+    prompts.recorder.Clear();
     prompts.fileName = folder + "/part-recovered.nvx";
     EXPECT_TRUE(DoSave(fixture.document, name, prompts, damaged.c_str(), TRUE));
     EXPECT_EQ(name.path, folder + "/part-recovered.nvx");
@@ -245,9 +274,9 @@ TEST_F(DocumentClosingTest, SavingADrawingReadWithRecordsLeftOutAsksForAName)
     EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
     EXPECT_LT(FileBytes(folder + "/part-recovered.nvx").size(), bytes.size());
     EXPECT_NE(FileBytes(folder + "/part-recovered.nvx").find("kept"), std::string::npos);
-    prompts.log.clear();
+    prompts.recorder.Clear();
     EXPECT_TRUE(DoSave(fixture.document, name, prompts, name.path.c_str(), TRUE));
-    EXPECT_EQ(prompts.log, (std::vector<std::string>{"wait", "wait end"}));
+    EXPECT_TRUE(prompts.recorder.Matches({kWait, kWaitEnd}));
 }
 
 TEST_F(DocumentClosingTest, ARunningCommandRefusesTheCloseOnce)
@@ -258,7 +287,7 @@ TEST_F(DocumentClosingTest, ARunningCommandRefusesTheCloseOnce)
     ASSERT_TRUE(fixture.document.IsCommandActive());
     fixture.document.SetModifiedFlag(TRUE);
     EXPECT_EQ(Close(), CloseOutcome::RefusedActiveCommand);
-    EXPECT_EQ(prompts.log, (std::vector<std::string>{std::string("ok: ") + kDefaultActiveCommand}));
+    EXPECT_TRUE(prompts.recorder.Matches({Called("prompts", "ShowMessage", "ok", kDefaultActiveCommand)}));
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(fixture.document.IsCommandActive());
 }
@@ -268,7 +297,9 @@ TEST_F(DocumentClosingTest, SaveCopyAsProposesThePathAndKeepsIt)
     name.path = folder + "/current.nvx";
     prompts.fileName = folder + "/copy.nvx";
     EXPECT_TRUE(DoSave(fixture.document, name, prompts, nullptr, FALSE));
-    EXPECT_EQ(prompts.log.front(), "save copy as " + folder + "/current.nvx");
+    ASSERT_FALSE(prompts.recorder.Log().empty());
+    EXPECT_TRUE(prompts.recorder.Fits(SaveCopyAs(folder + "/current.nvx"), prompts.recorder.Log().front()))
+        << prompts.recorder.Dump();
     EXPECT_EQ(name.path, folder + "/current.nvx");
     EXPECT_TRUE(std::filesystem::exists(folder + "/copy.nvx"));
 }

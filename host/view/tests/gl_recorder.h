@@ -1,11 +1,14 @@
-// A GLCalls that records every call as a line of text and answers with
-// made-up handles; switches let a test make a step fail.
+// A GLCalls that records every call on the shared recorder, as the object
+// "gl" with its arguments as text (handles by name, enums by their GL
+// names), and answers with made-up handles; switches let a test make a
+// step fail.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/view/gl_calls.h"
+#include "platform/user/tests/message_recorder.h"
 
 class GLRecorder : public GLCalls {
 public:
@@ -35,33 +38,33 @@ public:
     void LightModelfv(GLenum name, const GLfloat* values) override;
     void Lightfv(GLenum light, GLenum name, const GLfloat* values) override;
     void Finish() override;
-    // The drawing calls, logged by name.
+    // The drawing calls, recorded by name.
     void Begin(GLenum mode) override;
     void End() override;
     void Vertex3d(double x, double y, double z) override;
-    void Color3d(double, double, double) override { log.push_back("Color"); }
-    void Color4d(double, double, double, double) override { log.push_back("Color"); }
-    void LineWidth(float) override { log.push_back("LineWidth"); }
-    void LineStipple(int, unsigned short) override { log.push_back("LineStipple"); }
-    void PushMatrix() override { log.push_back("PushMatrix"); }
-    void PopMatrix() override { log.push_back("PopMatrix"); }
-    void BlendFunc(GLenum, GLenum) override { log.push_back("BlendFunc"); }
-    void ColorMaterial(GLenum, GLenum) override { log.push_back("ColorMaterial"); }
+    void Color3d(double, double, double) override { recorder.Call("gl", "Color"); }
+    void Color4d(double, double, double, double) override { recorder.Call("gl", "Color"); }
+    void LineWidth(float) override { recorder.Call("gl", "LineWidth"); }
+    void LineStipple(int, unsigned short) override { recorder.Call("gl", "LineStipple"); }
+    void PushMatrix() override { recorder.Call("gl", "PushMatrix"); }
+    void PopMatrix() override { recorder.Call("gl", "PopMatrix"); }
+    void BlendFunc(GLenum, GLenum) override { recorder.Call("gl", "BlendFunc"); }
+    void ColorMaterial(GLenum, GLenum) override { recorder.Call("gl", "ColorMaterial"); }
     void DrawPixelsAt(double, double, double, double, double, int, int, const unsigned char*) override
     {
-        log.push_back("Pixels");
+        recorder.Call("gl", "Pixels");
     }
 
-    // The lines that start with one of the prefixes, in order.
-    std::vector<std::string> Only(std::initializer_list<const char*> prefixes) const;
+    // The calls of these methods, in order.
+    std::vector<nuvex::user::testing::Delivered> Only(std::initializer_list<const char*> methods) const;
 
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
     // Every matrix given to LoadMatrixd or MultMatrixd, in order.
     std::vector<std::vector<double>> matrices;
-    // The handles the recorder hands out; "dc" and "rc" in the log.
+    // The handles the recorder hands out; "dc" and "rc" in the calls.
     HDC windowDC = reinterpret_cast<HDC>(0x10);
     HGLRC newContext = reinterpret_cast<HGLRC>(0x20);
-    // What is current before the paint: "old-dc", "old-rc" in the log.
+    // What is current before the paint: "old-dc", "old-rc" in the calls.
     HDC currentDC = reinterpret_cast<HDC>(0x30);
     HGLRC currentContext = reinterpret_cast<HGLRC>(0x40);
     GLint matrixMode = GL_TEXTURE;

@@ -29,13 +29,6 @@ std::string EnumName(GLenum value)
     }
 }
 
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 } // namespace
 
 static std::string HandleName(const GLRecorder& r, const void* handle)
@@ -60,36 +53,36 @@ static std::string HandleName(const GLRecorder& r, const void* handle)
 
 HDC GLRecorder::GetDC(HWND)
 {
-    log.push_back("GetDC");
+    recorder.Call("gl", "GetDC");
     return failGetDC ? nullptr : windowDC;
 }
 int GLRecorder::ReleaseDC(HWND, HDC dc)
 {
-    log.push_back("ReleaseDC " + HandleName(*this, dc));
+    recorder.Call("gl", "ReleaseDC", HandleName(*this, dc));
     return 1;
 }
 int GLRecorder::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "ChoosePixelFormat %s size %u version %u flags %#x type %u colour %u depth %u",
-                  HandleName(*this, dc).c_str(), d->nSize, d->nVersion, d->dwFlags, d->iPixelType, d->cColorBits,
-                  d->cDepthBits);
-    log.push_back(text);
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "flags %#x", static_cast<unsigned>(d->dwFlags));
+    recorder.Call("gl", "ChoosePixelFormat", HandleName(*this, dc), "size " + std::to_string(d->nSize),
+                  "version " + std::to_string(d->nVersion), flags, "type " + std::to_string(d->iPixelType),
+                  "colour " + std::to_string(d->cColorBits), "depth " + std::to_string(d->cDepthBits));
     return failChoose ? 0 : 7;
 }
 BOOL GLRecorder::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
 {
-    log.push_back("SetPixelFormat " + HandleName(*this, dc) + " " + std::to_string(format));
+    recorder.Call("gl", "SetPixelFormat", HandleName(*this, dc), format);
     return TRUE;
 }
 HGLRC GLRecorder::CreateContext(HDC dc)
 {
-    log.push_back("CreateContext " + HandleName(*this, dc));
+    recorder.Call("gl", "CreateContext", HandleName(*this, dc));
     return failCreate ? nullptr : newContext;
 }
 BOOL GLRecorder::MakeCurrent(HDC dc, HGLRC context)
 {
-    log.push_back("MakeCurrent " + HandleName(*this, dc) + " " + HandleName(*this, context));
+    recorder.Call("gl", "MakeCurrent", HandleName(*this, dc), HandleName(*this, context));
     if (failMakeCurrent && context == newContext) {
         return FALSE;
     }
@@ -97,90 +90,84 @@ BOOL GLRecorder::MakeCurrent(HDC dc, HGLRC context)
 }
 BOOL GLRecorder::DeleteContext(HGLRC context)
 {
-    log.push_back("DeleteContext " + HandleName(*this, context));
+    recorder.Call("gl", "DeleteContext", HandleName(*this, context));
     return failDelete ? FALSE : TRUE;
 }
 HDC GLRecorder::GetCurrentDC()
 {
-    log.push_back("GetCurrentDC");
+    recorder.Call("gl", "GetCurrentDC");
     return currentDC;
 }
 HGLRC GLRecorder::GetCurrentContext()
 {
-    log.push_back("GetCurrentContext");
+    recorder.Call("gl", "GetCurrentContext");
     return currentContext;
 }
 BOOL GLRecorder::SwapBuffers(HDC dc)
 {
-    log.push_back("SwapBuffers " + HandleName(*this, dc));
+    recorder.Call("gl", "SwapBuffers", HandleName(*this, dc));
     return failSwap ? FALSE : TRUE;
 }
 void GLRecorder::ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
 {
-    log.push_back("ClearColor " + Number(r) + " " + Number(g) + " " + Number(b) + " " + Number(a));
+    recorder.Call("gl", "ClearColor", r, g, b, a);
 }
-void GLRecorder::ClearDepth(GLclampd depth) { log.push_back("ClearDepth " + Number(depth)); }
+void GLRecorder::ClearDepth(GLclampd depth) { recorder.Call("gl", "ClearDepth", depth); }
 void GLRecorder::Clear(GLbitfield mask)
 {
-    log.push_back(mask == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) ? "Clear COLOR|DEPTH"
-                                                                       : "Clear " + std::to_string(mask));
+    recorder.Call("gl", "Clear",
+                  mask == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) ? "COLOR|DEPTH" : std::to_string(mask));
 }
-void GLRecorder::Enable(GLenum capability) { log.push_back("Enable " + EnumName(capability)); }
-void GLRecorder::Disable(GLenum capability) { log.push_back("Disable " + EnumName(capability)); }
-void GLRecorder::DepthFunc(GLenum function) { log.push_back("DepthFunc " + EnumName(function)); }
+void GLRecorder::Enable(GLenum capability) { recorder.Call("gl", "Enable", EnumName(capability)); }
+void GLRecorder::Disable(GLenum capability) { recorder.Call("gl", "Disable", EnumName(capability)); }
+void GLRecorder::DepthFunc(GLenum function) { recorder.Call("gl", "DepthFunc", EnumName(function)); }
 void GLRecorder::GetIntegerv(GLenum name, GLint* values)
 {
-    log.push_back("GetIntegerv " + EnumName(name));
+    recorder.Call("gl", "GetIntegerv", EnumName(name));
     if (name == GL_MATRIX_MODE) {
         *values = matrixMode;
     }
 }
-void GLRecorder::MatrixMode(GLenum mode) { log.push_back("MatrixMode " + EnumName(mode)); }
-void GLRecorder::LoadIdentity() { log.push_back("LoadIdentity"); }
+void GLRecorder::MatrixMode(GLenum mode) { recorder.Call("gl", "MatrixMode", EnumName(mode)); }
+void GLRecorder::LoadIdentity() { recorder.Call("gl", "LoadIdentity"); }
 void GLRecorder::LoadMatrixd(const double* matrix)
 {
-    log.push_back("LoadMatrixd");
+    recorder.Call("gl", "LoadMatrixd");
     matrices.emplace_back(matrix, matrix + 16);
 }
 void GLRecorder::MultMatrixd(const double* matrix)
 {
-    log.push_back("MultMatrixd");
+    recorder.Call("gl", "MultMatrixd");
     matrices.emplace_back(matrix, matrix + 16);
 }
 void GLRecorder::Viewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
-    log.push_back("Viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
-                  std::to_string(height));
+    recorder.Call("gl", "Viewport", x, y, width, height);
 }
-void GLRecorder::LightModelf(GLenum name, GLfloat value) { log.push_back("LightModelf " + EnumName(name) + " " + Number(value)); }
+void GLRecorder::LightModelf(GLenum name, GLfloat value) { recorder.Call("gl", "LightModelf", EnumName(name), value); }
 void GLRecorder::LightModelfv(GLenum name, const GLfloat* v)
 {
-    log.push_back("LightModelfv " + EnumName(name) + " " + Number(v[0]) + " " + Number(v[1]) + " " + Number(v[2]) +
-                  " " + Number(v[3]));
+    recorder.Call("gl", "LightModelfv", EnumName(name), v[0], v[1], v[2], v[3]);
 }
 void GLRecorder::Lightfv(GLenum light, GLenum name, const GLfloat* v)
 {
-    log.push_back("Lightfv " + EnumName(light) + " " + EnumName(name) + " " + Number(v[0]) + " " + Number(v[1]) +
-                  " " + Number(v[2]) + " " + Number(v[3]));
+    recorder.Call("gl", "Lightfv", EnumName(light), EnumName(name), v[0], v[1], v[2], v[3]);
 }
-void GLRecorder::Finish() { log.push_back("Finish"); }
-void GLRecorder::Begin(GLenum mode) { log.push_back(mode == GL_LINES ? "Begin LINES" : "Begin " + std::to_string(mode)); }
-void GLRecorder::End() { log.push_back("End"); }
-void GLRecorder::Vertex3d(double x, double y, double z)
-{
-    log.push_back("Vertex " + Number(x) + " " + Number(y) + " " + Number(z));
-}
+void GLRecorder::Finish() { recorder.Call("gl", "Finish"); }
+void GLRecorder::Begin(GLenum mode) { recorder.Call("gl", "Begin", mode == GL_LINES ? "LINES" : std::to_string(mode)); }
+void GLRecorder::End() { recorder.Call("gl", "End"); }
+void GLRecorder::Vertex3d(double x, double y, double z) { recorder.Call("gl", "Vertex", x, y, z); }
 
-std::vector<std::string> GLRecorder::Only(std::initializer_list<const char*> prefixes) const
+std::vector<nuvex::user::testing::Delivered> GLRecorder::Only(std::initializer_list<const char*> methods) const
 {
-    std::vector<std::string> lines;
-    for (const std::string& line : log) {
-        for (const char* prefix : prefixes) {
-            if (line.rfind(prefix, 0) == 0) {
-                lines.push_back(line);
+    std::vector<nuvex::user::testing::Delivered> calls;
+    for (const nuvex::user::testing::Delivered& call : recorder.Calls()) {
+        for (const char* method : methods) {
+            if (call.method == method) {
+                calls.push_back(call);
                 break;
             }
         }
     }
-    return lines;
+    return calls;
 }

@@ -10,22 +10,35 @@
 
 namespace {
 
-// Logs the scene's calls into the recorder's log, so that they interleave
-// with the OpenGL calls.
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+
+// Records the scene's calls as the object "scene" on the OpenGL recorder's
+// recorder, so that they interleave with the OpenGL calls.
 class LoggingScene : public IPaintScene {
 public:
-    explicit LoggingScene(std::vector<std::string>& log) : m_log(log) {}
-    void DrawToolLayer(int32_t phase, int32_t kind) override
-    {
-        m_log.push_back("tools " + std::to_string(phase) + " kind " + std::to_string(kind));
-    }
-    void DrawObjects() override { m_log.push_back("objects"); }
-    void DrawCommandObjects() override { m_log.push_back("command objects"); }
-    void DrawPreview() override { m_log.push_back("preview"); }
+    explicit LoggingScene(nuvex::user::testing::MessageRecorder& recorder) : m_recorder(recorder) {}
+    void DrawToolLayer(int32_t phase, int32_t kind) override { m_recorder.Call("scene", "DrawToolLayer", phase, kind); }
+    void DrawObjects() override { m_recorder.Call("scene", "DrawObjects"); }
+    void DrawCommandObjects() override { m_recorder.Call("scene", "DrawCommandObjects"); }
+    void DrawPreview() override { m_recorder.Call("scene", "DrawPreview"); }
 
 private:
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
 };
+
+// Rows of the OpenGL calls and the scene's.
+template <typename... Args>
+Expect Gl(const char* method, const Args&... args)
+{
+    return Called("gl", method, args...);
+}
+template <typename... Args>
+Expect Scene(const char* method, const Args&... args)
+{
+    return Called("scene", method, args...);
+}
 
 struct PaintFixture {
     PaintFixture()
@@ -44,72 +57,72 @@ struct PaintFixture {
     CViewGLContext setup{gl};
     HWND window = reinterpret_cast<HWND>(0x99);
     PaintViewState view;
-    LoggingScene scene{gl.log};
+    LoggingScene scene{gl.recorder};
 };
 
 TEST(GLWindowPaintTest, DrawsThePhasesInOrderWithTheirDepthFunctions)
 {
     PaintFixture f;
     EXPECT_EQ(f.Paint(2), PaintOutcome::Drawn);
-    const std::vector<std::string> expected = {
-        "GetCurrentDC",
-        "GetCurrentContext",
-        "GetDC",
-        "ChoosePixelFormat dc size 40 version 1 flags 0x25 type 0 colour 24 depth 32",
-        "SetPixelFormat dc 7",
-        "CreateContext dc",
-        "MakeCurrent dc rc",
-        "ClearColor 0 0 0 0",
-        "ClearDepth 1",
-        "Enable DEPTH_TEST",
-        "Viewport 0 0 400 200",
-        "MatrixMode PROJECTION",
-        "LoadIdentity",
-        "MatrixMode MODELVIEW",
-        "LoadIdentity",
-        "ClearColor 1 0.4 0.2 0",
-        "Clear COLOR|DEPTH",
-        "GetIntegerv MATRIX_MODE",
-        "MatrixMode PROJECTION",
-        "LoadMatrixd",
-        "MultMatrixd",
-        "MultMatrixd",
-        "MultMatrixd",
-        "MatrixMode MODELVIEW",
-        "LoadIdentity",
-        "Enable LIGHTING",
-        "LightModelf LIGHT_MODEL_TWO_SIDE 1",
-        "LightModelf LIGHT_MODEL_LOCAL_VIEWER 1",
-        "LightModelfv LIGHT_MODEL_AMBIENT 0.2 0.2 0.2 1",
-        "Enable LIGHT0",
-        "Lightfv LIGHT0 AMBIENT 0.4 0.4 0.4 1",
-        "Lightfv LIGHT0 DIFFUSE 0.7 0.7 0.7 1",
-        "Lightfv LIGHT0 POSITION 0.348155 0.348155 0.870388 0",
-        "Enable COLOR_MATERIAL",
-        "LoadMatrixd",
-        "Enable DEPTH_TEST",
-        "DepthFunc LESS",
-        "tools 0 kind 2",
-        "DepthFunc LEQUAL",
-        "objects",
-        "DepthFunc LESS",
-        "tools 1 kind 2",
-        "DepthFunc LEQUAL",
-        "command objects",
-        "DepthFunc LESS",
-        "DepthFunc LEQUAL",
-        "preview",
-        "DepthFunc LESS",
-        "tools 2 kind 2",
-        "Disable LINE_STIPPLE",
-        "MatrixMode TEXTURE",
-        "Finish",
-        "SwapBuffers dc",
-        "MakeCurrent old-dc old-rc",
-        "DeleteContext rc",
-        "ReleaseDC dc",
+    const std::vector<Expect> expected = {
+        Gl("GetCurrentDC"),
+        Gl("GetCurrentContext"),
+        Gl("GetDC"),
+        Gl("ChoosePixelFormat", "dc", "size 40", "version 1", "flags 0x25", "type 0", "colour 24", "depth 32"),
+        Gl("SetPixelFormat", "dc", 7),
+        Gl("CreateContext", "dc"),
+        Gl("MakeCurrent", "dc", "rc"),
+        Gl("ClearColor", 0, 0, 0, 0),
+        Gl("ClearDepth", 1),
+        Gl("Enable", "DEPTH_TEST"),
+        Gl("Viewport", 0, 0, 400, 200),
+        Gl("MatrixMode", "PROJECTION"),
+        Gl("LoadIdentity"),
+        Gl("MatrixMode", "MODELVIEW"),
+        Gl("LoadIdentity"),
+        Gl("ClearColor", 1, 0.4, 0.2, 0),
+        Gl("Clear", "COLOR|DEPTH"),
+        Gl("GetIntegerv", "MATRIX_MODE"),
+        Gl("MatrixMode", "PROJECTION"),
+        Gl("LoadMatrixd"),
+        Gl("MultMatrixd"),
+        Gl("MultMatrixd"),
+        Gl("MultMatrixd"),
+        Gl("MatrixMode", "MODELVIEW"),
+        Gl("LoadIdentity"),
+        Gl("Enable", "LIGHTING"),
+        Gl("LightModelf", "LIGHT_MODEL_TWO_SIDE", 1),
+        Gl("LightModelf", "LIGHT_MODEL_LOCAL_VIEWER", 1),
+        Gl("LightModelfv", "LIGHT_MODEL_AMBIENT", 0.2, 0.2, 0.2, 1),
+        Gl("Enable", "LIGHT0"),
+        Gl("Lightfv", "LIGHT0", "AMBIENT", 0.4, 0.4, 0.4, 1),
+        Gl("Lightfv", "LIGHT0", "DIFFUSE", 0.7, 0.7, 0.7, 1),
+        Gl("Lightfv", "LIGHT0", "POSITION", 0.348155, 0.348155, 0.870388, 0),
+        Gl("Enable", "COLOR_MATERIAL"),
+        Gl("LoadMatrixd"),
+        Gl("Enable", "DEPTH_TEST"),
+        Gl("DepthFunc", "LESS"),
+        Scene("DrawToolLayer", 0, 2),
+        Gl("DepthFunc", "LEQUAL"),
+        Scene("DrawObjects"),
+        Gl("DepthFunc", "LESS"),
+        Scene("DrawToolLayer", 1, 2),
+        Gl("DepthFunc", "LEQUAL"),
+        Scene("DrawCommandObjects"),
+        Gl("DepthFunc", "LESS"),
+        Gl("DepthFunc", "LEQUAL"),
+        Scene("DrawPreview"),
+        Gl("DepthFunc", "LESS"),
+        Scene("DrawToolLayer", 2, 2),
+        Gl("Disable", "LINE_STIPPLE"),
+        Gl("MatrixMode", "TEXTURE"),
+        Gl("Finish"),
+        Gl("SwapBuffers", "dc"),
+        Gl("MakeCurrent", "old-dc", "old-rc"),
+        Gl("DeleteContext", "rc"),
+        Gl("ReleaseDC", "dc"),
     };
-    EXPECT_EQ(f.gl.log, expected);
+    EXPECT_TRUE(f.gl.recorder.Matches(expected));
     EXPECT_EQ(f.setup.GetRenderingContext(), nullptr);
     EXPECT_EQ(f.setup.GetDeviceContext(), nullptr);
     EXPECT_EQ(f.setup.GetViewportWidth(), 400);
@@ -146,31 +159,33 @@ TEST(GLWindowPaintTest, EveryFailureRestoresThePreviousContextAndFreesItsOwn)
         void (*arrange)(GLRecorder&);
         PaintOutcome outcome;
         bool drew;
-        std::vector<std::string> tail;
+        std::vector<Expect> tail;
     };
     const Case cases[] = {
         {"swap fails", [](GLRecorder& gl) { gl.failSwap = true; }, PaintOutcome::SwapFailed, true,
-         {"SwapBuffers dc", "MakeCurrent old-dc old-rc", "DeleteContext rc", "ReleaseDC dc"}},
+         {Gl("SwapBuffers", "dc"), Gl("MakeCurrent", "old-dc", "old-rc"), Gl("DeleteContext", "rc"),
+          Gl("ReleaseDC", "dc")}},
         {"no device context", [](GLRecorder& gl) { gl.failGetDC = true; }, PaintOutcome::NoContext, false,
-         {"GetDC", "MakeCurrent old-dc old-rc"}},
+         {Gl("GetDC"), Gl("MakeCurrent", "old-dc", "old-rc")}},
         {"no pixel format", [](GLRecorder& gl) { gl.failChoose = true; }, PaintOutcome::NoContext, false,
-         {"MakeCurrent old-dc old-rc", "ReleaseDC dc"}},
+         {Gl("MakeCurrent", "old-dc", "old-rc"), Gl("ReleaseDC", "dc")}},
         {"no rendering context", [](GLRecorder& gl) { gl.failCreate = true; }, PaintOutcome::NoContext, false,
-         {"CreateContext dc", "MakeCurrent old-dc old-rc", "ReleaseDC dc"}},
+         {Gl("CreateContext", "dc"), Gl("MakeCurrent", "old-dc", "old-rc"), Gl("ReleaseDC", "dc")}},
         {"context cannot be made current", [](GLRecorder& gl) { gl.failMakeCurrent = true; },
          PaintOutcome::NoContext, false,
-         {"MakeCurrent dc rc", "DeleteContext rc", "MakeCurrent old-dc old-rc", "ReleaseDC dc"}},
+         {Gl("MakeCurrent", "dc", "rc"), Gl("DeleteContext", "rc"), Gl("MakeCurrent", "old-dc", "old-rc"),
+          Gl("ReleaseDC", "dc")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PaintFixture f;
         c.arrange(f.gl);
         EXPECT_EQ(f.Paint(), c.outcome);
-        ASSERT_GE(f.gl.log.size(), c.tail.size());
-        const std::vector<std::string> tail(f.gl.log.end() - static_cast<std::ptrdiff_t>(c.tail.size()),
-                                            f.gl.log.end());
-        EXPECT_EQ(tail, c.tail);
-        EXPECT_EQ(f.gl.Only({"objects"}).empty(), !c.drew);
+        const std::vector<Delivered>& calls = f.gl.recorder.Log();
+        ASSERT_GE(calls.size(), c.tail.size());
+        const std::vector<Delivered> tail(calls.end() - static_cast<std::ptrdiff_t>(c.tail.size()), calls.end());
+        EXPECT_TRUE(f.gl.recorder.Matches(c.tail, tail));
+        EXPECT_EQ(f.gl.Only({"DrawObjects"}).empty(), !c.drew);
         EXPECT_EQ(f.setup.GetRenderingContext(), nullptr);
     }
 }
@@ -180,8 +195,8 @@ TEST(GLWindowPaintTest, AnEmptyClientAreaClearsAndDrawsNothing)
     PaintFixture f;
     f.view.clientHeight = 0;
     EXPECT_EQ(f.Paint(), PaintOutcome::Drawn);
-    EXPECT_TRUE(f.gl.Only({"tools", "objects", "LoadMatrixd", "Viewport"}).empty());
-    EXPECT_FALSE(f.gl.Only({"Clear COLOR|DEPTH"}).empty());
+    EXPECT_TRUE(f.gl.Only({"DrawToolLayer", "DrawObjects", "LoadMatrixd", "Viewport"}).empty());
+    EXPECT_TRUE(f.gl.recorder.Saw(Gl("Clear", "COLOR|DEPTH")));
 }
 
 TEST(ViewGLContextTest, DestroyKeepsAContextThatCouldNotBeDeleted)
@@ -190,7 +205,7 @@ TEST(ViewGLContextTest, DestroyKeepsAContextThatCouldNotBeDeleted)
     CViewGLContext setup(gl);
     // Without a context only the fields are cleared.
     setup.DestroyGLContext();
-    EXPECT_TRUE(gl.log.empty());
+    EXPECT_TRUE(gl.recorder.Matches({}));
     ASSERT_TRUE(setup.CreateGLContext(gl.windowDC));
     gl.failDelete = true;
     setup.DestroyGLContext();
@@ -223,35 +238,41 @@ TEST(ExpandColors444Test, DoublesEveryBitAndMarksOnlyWhite)
     EXPECT_EQ(out[5], 0xFFFFFFFFu);
 }
 
-// An entity that logs its drawing under a name.
+// An entity that records its drawing under its name.
 class NamedEntity : public CCountedObject<CEntityOperationsNotOffered<IGeometryEntity>, IID_IObjectBase, IID_IEntityBase, IID_IGeometryEntity> {
 public:
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID*, IID*) override { return E_NOTIMPL; }
-    NamedEntity(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    NamedEntity(std::string name, nuvex::user::testing::MessageRecorder& recorder)
+        : m_name(std::move(name)), m_recorder(recorder)
+    {
+    }
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext*) override
     {
-        m_log.push_back("draw " + m_name);
+        m_recorder.Call(m_name, "Draw");
         return S_OK;
     }
 
 private:
     std::string m_name;
-    std::vector<std::string>& m_log;
+    nuvex::user::testing::MessageRecorder& m_recorder;
 };
 
 TEST(DocumentPaintSceneTest, DrawsTheCommandObjectsOfNoCommandAndOfTheActiveOneOnly)
 {
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder& recorder = fixture.output.recorder;
     document.PushLevel(3, nullptr);
     document.PushLevel(5, nullptr);
-    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("free", log)), kNoOwner, kNoOwner);
-    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("suspended", log)), 3, kNoOwner);
-    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("active", log)), 5, kNoOwner);
+    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("free", recorder)), kNoOwner, kNoOwner);
+    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("suspended", recorder)), 3, kNoOwner);
+    document.AddCommandObject(static_cast<IEntityBase*>(new NamedEntity("active", recorder)), 5, kNoOwner);
+    recorder.Clear();
     DocumentPaintScene scene(document, nullptr);
     scene.DrawCommandObjects();
-    EXPECT_EQ(log, (std::vector<std::string>{"draw free", "draw active"}));
+    using nuvex::user::testing::Called;
+    EXPECT_TRUE(recorder.Matches({Called("free", "Draw"), Called("active", "Draw")},
+                                 recorder.Calls({"free", "suspended", "active"})));
 }
 
 } // namespace

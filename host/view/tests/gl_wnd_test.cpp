@@ -7,21 +7,26 @@
 #include "host/view/gl_wnd.h"
 #include "platform/user/inspect.h"
 #include "platform/user/messages.h"
+#include "platform/user/tests/message_recorder.h"
 
 namespace {
 
+using nuvex::user::testing::Called;
+using nuvex::user::testing::MessageRecorder;
+
+// Records its paints, skipped paints and the input messages its window
+// procedure gets (by name, with both parameters) under its own name.
 class TestView : public CWnd, public IGLWindowOwner {
 public:
-    TestView(const char* name, std::vector<std::string>& log) : m_name(name), m_log(log) {}
-    void PaintGLWindow(CGLWnd&) override { m_log.push_back(m_name + " paints"); }
-    void SkipNextPaint() override { m_log.push_back(m_name + " skips a paint"); }
+    TestView(const char* name, MessageRecorder& recorder) : m_name(name), m_recorder(recorder) {}
+    void PaintGLWindow(CGLWnd&) override { m_recorder.Call(m_name, "PaintGLWindow"); }
+    void SkipNextPaint() override { m_recorder.Call(m_name, "SkipNextPaint"); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_MOUSEMOVE || message == WM_KEYDOWN || message == WM_MOUSEWHEEL) {
-            m_log.push_back(m_name + " message " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-                            std::to_string(lParam));
+            m_recorder.Call(m_name, "WindowProc", MessageName(message), wParam, lParam);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -29,7 +34,7 @@ protected:
 
 private:
     std::string m_name;
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
 
 class GLWndTest : public ::testing::Test {
@@ -52,10 +57,10 @@ protected:
         ResetWindowSystem();
     }
 
-    std::vector<std::string> log;
+    MessageRecorder recorder;
     CWnd frame;
-    TestView left{"left", log};
-    TestView right{"right", log};
+    TestView left{"left", recorder};
+    TestView right{"right", recorder};
 };
 
 TEST_F(GLWndTest, ThePaintingViewTakesTheWindowOverAndTheOtherSwallowsOnePaint)
@@ -67,17 +72,17 @@ TEST_F(GLWndTest, ThePaintingViewTakesTheWindowOverAndTheOtherSwallowsOnePaint)
     RECT client{};
     window->GetClientRect(&client);
     EXPECT_EQ(client.right, 200);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
 
     EXPECT_EQ(CGLWnd::TakeOver(right, RECT{0, 0, 200, 180}), window);
     EXPECT_EQ(::GetParent(window->m_hWnd), right.m_hWnd);
-    EXPECT_EQ(log, (std::vector<std::string>{"left skips a paint"}));
+    EXPECT_TRUE(recorder.Matches({Called("left", "SkipNextPaint")}));
     window->GetClientRect(&client);
     EXPECT_EQ(client.bottom, 180);
     // Painting again in the same view moves nothing.
-    log.clear();
+    recorder.Clear();
     CGLWnd::TakeOver(right, RECT{0, 0, 200, 180});
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
 
     // Only the view that holds it takes it along.
     CGLWnd::ReleaseFrom(left);
@@ -93,11 +98,12 @@ TEST_F(GLWndTest, MessagesReachTheOwningViewUnchangedAndThePaintAsksItToDraw)
     ::SendMessageA(window->m_hWnd, WM_MOUSEMOVE, 8, 0x00140010);
     ::SendMessageA(window->m_hWnd, WM_KEYDOWN, 13, 1);
     ::SendMessageA(window->m_hWnd, WM_MOUSEWHEEL, 120u << 16, 0x00500050);
-    EXPECT_EQ(log, (std::vector<std::string>{"left message 512 8 1310736", "left message 256 13 1",
-                                             "left message 522 7864320 5242960"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Called("left", "WindowProc", "WM_MOUSEMOVE", 8, 0x00140010),
+                                  Called("left", "WindowProc", "WM_KEYDOWN", 13, 1),
+                                  Called("left", "WindowProc", "WM_MOUSEWHEEL", 120u << 16, 0x00500050)}));
+    recorder.Clear();
     ::SendMessageA(window->m_hWnd, WM_PAINT, 0, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"left paints"}));
+    EXPECT_TRUE(recorder.Matches({Called("left", "PaintGLWindow")}));
 }
 
 TEST_F(GLWndTest, AResizeFitsTheWindowToTheViewThatResizes)
@@ -117,8 +123,8 @@ TEST_F(GLWndTest, AResizeFitsTheWindowToTheViewThatResizes)
 
 TEST_F(GLWndTest, AViewWithoutAWindowGetsNoOpenGLWindow)
 {
-    std::vector<std::string> otherLog;
-    TestView detached("detached", otherLog);
+    MessageRecorder otherRecorder;
+    TestView detached("detached", otherRecorder);
     EXPECT_EQ(CGLWnd::TakeOver(detached, RECT{0, 0, 10, 10}), nullptr);
     EXPECT_EQ(CGLWnd::Shared(), nullptr);
 }

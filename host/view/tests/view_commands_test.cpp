@@ -12,6 +12,9 @@ namespace {
 
 using namespace command_event;
 using namespace command_result;
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::MessageRecorder;
 
 std::string Hex(LONG value)
 {
@@ -20,22 +23,23 @@ std::string Hex(LONG value)
     return text;
 }
 
-// Logs its events (with a LONG value where there is one) and answers from
-// its script.
+// Records its events as the object "command" (the event in hexadecimal,
+// the final flag and a LONG value where there is one) and answers from its
+// script.
 class ScriptedCommand : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    ScriptedCommand(std::vector<std::string>& log, std::map<LONG, LONG> answers)
-        : m_log(log), m_answers(std::move(answers))
+    ScriptedCommand(MessageRecorder& recorder, std::map<LONG, LONG> answers)
+        : m_recorder(recorder), m_answers(std::move(answers))
     {
     }
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG, LONG* result) override
     {
-        std::string line = "cmd " + Hex(event) + " final " + std::to_string(final);
         if (event == kEventPanelControl || event == kEventPopupItem) {
-            line += " value " + std::to_string(*static_cast<const int32_t*>(value));
+            m_recorder.Call("command", "OnEvent", Hex(event), final, *static_cast<const int32_t*>(value));
+        } else {
+            m_recorder.Call("command", "OnEvent", Hex(event), final);
         }
-        m_log.push_back(line);
         if (auto it = m_answers.find(event); it != m_answers.end()) {
             *result = it->second;
         }
@@ -43,7 +47,7 @@ public:
     }
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
     std::map<LONG, LONG> m_answers;
 };
 
@@ -59,28 +63,19 @@ protected:
     ViewCommandsTest()
     {
         fixture.services.addinFactory.maker = [this](const IID&) -> IUnknown* {
-            return new ScriptedCommand(log, answers);
+            return new ScriptedCommand(recorder, answers);
         };
         fixture.services.commands.push_back(Command(0, 100, GUID{0xc0de, 0, 0, {}}));
         fixture.services.commands.push_back(Command(0, 101, GUID{0xc0df, 0, 0, {}}));
         fixture.services.commands[1].toggle = 1;
         answers[kStart] = 0;
     }
-    std::vector<std::string> CommandEvents() const
-    {
-        std::vector<std::string> events;
-        for (const std::string& line : log) {
-            if (line.rfind("cmd", 0) == 0) {
-                events.push_back(line);
-            }
-        }
-        return events;
-    }
+    std::vector<Delivered> CommandEvents() const { return recorder.Calls({"command"}); }
     BOOL Route(WPARAM wParam, LPARAM lParam = 0) { return RouteViewCommand(document, site, wParam, lParam); }
 
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
-    std::vector<std::string>& log = fixture.output.log;
+    MessageRecorder& recorder = fixture.output.recorder;
     std::map<LONG, LONG> answers;
     FakeCommandSite site;
 };
@@ -124,11 +119,12 @@ TEST_F(ViewCommandsTest, AcceptSendsControlThousandAndClosesTheLevelAsAnAccept)
 {
     answers[kEventPanelControl] = kEnd;
     Route(10000);
-    log.clear();
+    recorder.Clear();
     EXPECT_TRUE(Route(kCommandAccept));
     const auto events = CommandEvents();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events[0], "cmd 1000000 final 1 value 1000");
+    EXPECT_TRUE(recorder.Fits(Called("command", "OnEvent", "1000000", 1, 1000), events[0]))
+        << recorder.Describe(events);
     EXPECT_FALSE(document.IsCommandActive());
 }
 
@@ -156,9 +152,9 @@ TEST_F(ViewCommandsTest, PopupItemsGoToTheCommandThatAddedThem)
     IHostDocument* host = document.GetHostDocument();
     ASSERT_EQ(host->AddPopupMenuItem(running, 0, 77, "first"), S_OK);
     ASSERT_EQ(host->AddPopupMenuItem(running, 0, 78, "second"), S_OK);
-    log.clear();
+    recorder.Clear();
     EXPECT_TRUE(Route(2));
-    EXPECT_EQ(CommandEvents(), (std::vector<std::string>{"cmd 8000000 final 1 value 78"}));
+    EXPECT_TRUE(recorder.Matches({Called("command", "OnEvent", "8000000", 1, 78)}, CommandEvents()));
     // Item 0 is never an item; past the list the id rules apply.
     EXPECT_FALSE(Route(0));
     EXPECT_FALSE(Route(3));

@@ -19,6 +19,10 @@ namespace {
 
 using namespace command_event;
 using namespace command_result;
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
 
 std::string Hex(LONG value)
 {
@@ -52,13 +56,14 @@ std::string EventName(LONG event)
     return Hex(event);
 }
 
-// Logs every event with its final flag, kind and a short form of its
-// value, and answers from its script (unscripted events stay unhandled).
+// Records every event as the object "command" with its final flag, kind
+// and a short form of its value, and answers from its script (unscripted
+// events stay unhandled).
 class ScriptedCommand : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
     using Action = std::function<void(IHostDocument*)>;
-    ScriptedCommand(std::vector<std::string>& log, std::map<LONG, LONG> answers, std::map<LONG, Action> actions = {})
-        : m_log(log), m_answers(std::move(answers)), m_actions(std::move(actions))
+    ScriptedCommand(MessageRecorder& recorder, std::map<LONG, LONG> answers, std::map<LONG, Action> actions = {})
+        : m_recorder(recorder), m_answers(std::move(answers)), m_actions(std::move(actions))
     {
     }
     HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG, LONG_PTR) override
@@ -68,7 +73,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override
     {
-        m_log.push_back(Describe(event, value, final, kind));
+        m_recorder.RecordCall("command", "OnEvent", Describe(event, value, final, kind));
         if (auto it = m_actions.find(event); it != m_actions.end()) {
             it->second(m_document);
         }
@@ -77,44 +82,47 @@ public:
         }
         return S_OK;
     }
-    static std::string Describe(LONG event, void* value, LONG final, LONG kind)
+    // The call's arguments: the event's name, the final flag, the kind and,
+    // for points, cursor lines and picks, the value.
+    static std::vector<std::string> Describe(LONG event, void* value, LONG final, LONG kind)
     {
-        std::string line = EventName(event) + " final " + std::to_string(final) + " kind " + std::to_string(kind);
+        std::vector<std::string> args = {EventName(event), std::to_string(final), std::to_string(kind)};
         char text[64];
         if (event == kModelPoint) {
             const auto* r = static_cast<const RealComponent*>(value);
-            std::snprintf(text, sizeof text, " (%g, %g, %g)", r[0].value, r[1].value, r[2].value);
-            line += text;
+            std::snprintf(text, sizeof text, "(%g, %g, %g)", r[0].value, r[1].value, r[2].value);
+            args.push_back(text);
         } else if (event == kCursorLine) {
             ILine* line0 = *static_cast<ILine**>(value);
             const CLineObject copy(line0);
             const CVector3& p = copy.GetPointValue();
-            std::snprintf(text, sizeof text, " through (%g, %g)", p.x.GetValue(), p.y.GetValue());
-            line += text;
+            std::snprintf(text, sizeof text, "through (%g, %g)", p.x.GetValue(), p.y.GetValue());
+            args.push_back(text);
         } else if (event == kPickA || event == kPickB) {
             ISelectionSet* set = *static_cast<ISelectionSet**>(value);
             uint32_t count = 0;
             set->GetCount(&count);
-            line += " objects " + std::to_string(count);
+            args.push_back("objects " + std::to_string(count));
         }
-        return line;
+        return args;
     }
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
     std::map<LONG, LONG> m_answers;
     std::map<LONG, Action> m_actions;
     IHostDocument* m_document = nullptr;
 };
 
+// Records its point and pick events as the object "root".
 class RecordingRoot : public IRootEventHandler {
 public:
-    explicit RecordingRoot(std::vector<std::string>& log) : m_log(log) {}
+    explicit RecordingRoot(MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT OnEvent(LONG code, void* value, LONG final, LONG kind, LONG* result) override
     {
         *result = 0;
         if (code == kPickA || code == kPickB || code == kModelPoint) {
-            m_log.push_back("root " + ScriptedCommand::Describe(code, value, final, kind));
+            m_recorder.RecordCall("root", "OnEvent", ScriptedCommand::Describe(code, value, final, kind));
         }
         return S_OK;
     }
@@ -122,16 +130,39 @@ public:
     bool IsDraggingGrip() override { return false; }
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
+
+// Rows of the calls: an event heard by the command or the root, the site's
+// picks, captures and messages to the main window (lParam in hexadecimal),
+// and the document's change events.
+template <typename... Value>
+Expect Heard(const char* event, int final, int kind, const Value&... value)
+{
+    return Called("command", "OnEvent", event, final, kind, value...);
+}
+template <typename... Value>
+Expect RootHeard(const char* event, int final, int kind, const Value&... value)
+{
+    return Called("root", "OnEvent", event, final, kind, value...);
+}
+Expect Pick(const char* mode) { return Called("site", "EvaluatePick", mode); }
+Expect PickReset() { return Called("site", "ResetPick"); }
+Expect Capture(bool capture) { return Called("site", "SetMouseCapture", capture); }
+Expect ToMain(const char* message, WPARAM wParam, const char* lParam)
+{
+    return Called("site", "SendToMainWindow", message, wParam, lParam);
+}
+Expect DocumentEvent(int id) { return Called("output", "FireDocumentEvent", id); }
 
 // A view of 200 x 100 pixels with the default orientation: view point =
 // scale * (model + pan); the cursor line runs along z through the cursor.
 // Picking finds the ids of the objects whose points lie in the corners'
-// box; snapping gives what the test scripted.
+// box; snapping gives what the test scripted. Records its picks, pick
+// resets, captures and messages to the main window as the object "site".
 class FakeSite : public IViewInputSite {
 public:
-    explicit FakeSite(CNuvexDoc& document, std::vector<std::string>& log) : m_document(document), m_log(log) {}
+    explicit FakeSite(CNuvexDoc& document, MessageRecorder& recorder) : m_document(document), m_recorder(recorder) {}
     void ReadViewOrientation() override {}
     void UpdateCursorTransforms(POINT client) override
     {
@@ -161,7 +192,7 @@ public:
     }
     void EvaluatePick(const CPoint2& a, const CPoint2& b, uint32_t mode, int32_t) override
     {
-        m_log.push_back("pick " + EventName(static_cast<LONG>(mode)));
+        m_recorder.Call("site", "EvaluatePick", EventName(static_cast<LONG>(mode)));
         const bool hadObjects = Count() > 0;
         selection.RemoveAll();
         const double xLo = std::min(a.x.GetValue(), b.x.GetValue()) - 3, xHi = std::max(a.x.GetValue(), b.x.GetValue()) + 3;
@@ -180,7 +211,7 @@ public:
     void ForcePickChange() override { force = true; }
     void ResetPick() override
     {
-        m_log.push_back("pick reset");
+        m_recorder.Call("site", "ResetPick");
         selection.RemoveAll();
     }
     bool ShowSnapGlyphs(uint32_t kind, POINT) override
@@ -195,10 +226,9 @@ public:
     }
     void SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        m_log.push_back(std::string("main ") + MessageName(message) + " " + std::to_string(wParam) + " " +
-                        Hex(static_cast<LONG>(lParam)));
+        m_recorder.Call("site", "SendToMainWindow", MessageName(message), wParam, Hex(static_cast<LONG>(lParam)));
     }
-    void SetMouseCapture(bool capture) override { m_log.push_back(capture ? "capture" : "release"); }
+    void SetMouseCapture(bool capture) override { m_recorder.Call("site", "SetMouseCapture", capture); }
     bool IsKeyDown(int key) override { return (key == VK_SHIFT && shiftDown) || (key == VK_CONTROL && ctrlDown); }
     void SetCursorShape(ViewCursor c) override { cursor = c; }
 
@@ -228,7 +258,7 @@ public:
 
 private:
     CNuvexDoc& m_document;
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
 
 class ViewInputTest : public ::testing::Test {
@@ -236,7 +266,7 @@ protected:
     ViewInputTest()
     {
         fixture.services.addinFactory.maker = [this](const IID&) -> IUnknown* {
-            return new ScriptedCommand(log, answers, actions);
+            return new ScriptedCommand(recorder, answers, actions);
         };
         fixture.services.commands.push_back(Command(0, 100, GUID{0xc0de, 0, 0, {}}));
         document.SetRootHandler(&root);
@@ -250,16 +280,15 @@ protected:
         level.inputKinds[static_cast<size_t>(ModifierTable::Plain)] = plain;
         level.inputKinds[static_cast<size_t>(ModifierTable::Ctrl)] = ctrl;
         level.inputKinds[static_cast<size_t>(ModifierTable::Shift)] = shift;
-        log.clear();
+        recorder.Clear();
     }
-    // The log without view updates.
-    std::vector<std::string> Events() const
+    // The calls without view updates and the command line.
+    std::vector<Delivered> Events() const
     {
-        std::vector<std::string> events;
-        for (const std::string& line : log) {
-            if (line != "update" && line.rfind("states", 0) != 0 && line.rfind("button", 0) != 0 &&
-                line != "snap" && line.rfind("line", 0) != 0) {
-                events.push_back(line);
+        std::vector<Delivered> events;
+        for (const Delivered& call : recorder.Calls()) {
+            if (call.role != "output" || call.method == "FireDocumentEvent") {
+                events.push_back(call);
             }
         }
         return events;
@@ -267,11 +296,11 @@ protected:
 
     DocumentFixture fixture;
     CNuvexDoc& document = fixture.document;
-    std::vector<std::string>& log = fixture.output.log;
+    MessageRecorder& recorder = fixture.output.recorder;
     std::map<LONG, LONG> answers;
     std::map<LONG, ScriptedCommand::Action> actions;
-    RecordingRoot root{log};
-    FakeSite site{document, log};
+    RecordingRoot root{recorder};
+    FakeSite site{document, recorder};
     CViewInput input{document, site};
 };
 
@@ -279,16 +308,16 @@ TEST_F(ViewInputTest, MovesAndClicksSendTheCursorLineAndThePointWithFinalFlags)
 {
     StartCommand(kInputCursorLine | kInputPoint);
     input.OnMouseMove(0, {130, 20});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"CursorLine final 0 kind 0 through (30, 30)",
-                                                  "ModelPoint final 0 kind 0 (30, 30, 0)"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches(
+        {Heard("CursorLine", 0, 0, "through (30, 30)"), Heard("ModelPoint", 0, 0, "(30, 30, 0)")}, Events()));
+    recorder.Clear();
     input.OnLButtonDown(0, {0, 0});
     // The click takes the cursor of the last move, then refreshes the
     // feedback with a move.
-    EXPECT_EQ(Events(), (std::vector<std::string>{"CursorLine final 1 kind 0 through (30, 30)",
-                                                  "ModelPoint final 1 kind 0 (30, 30, 0)",
-                                                  "CursorLine final 0 kind 0 through (30, 30)",
-                                                  "ModelPoint final 0 kind 0 (30, 30, 0)"}));
+    EXPECT_TRUE(
+        recorder.Matches({Heard("CursorLine", 1, 0, "through (30, 30)"), Heard("ModelPoint", 1, 0, "(30, 30, 0)"),
+                          Heard("CursorLine", 0, 0, "through (30, 30)"), Heard("ModelPoint", 0, 0, "(30, 30, 0)")},
+                         Events()));
     // The command went on: tracking lines through the point on the frame's
     // three axes follow the three permanent ones.
     EXPECT_EQ(document.SnapEngine().TrackingLines().size(), 6u);
@@ -300,18 +329,19 @@ TEST_F(ViewInputTest, ModifiersChooseTheWordAndCtrlSuppressesPointAndLine)
     input.OnMouseMove(MK_CONTROL, {100, 50});
     EXPECT_TRUE(Events().empty());
     input.OnMouseMove(MK_SHIFT, {110, 40});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"ModelPoint final 0 kind 4 (10, 10, 0)"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Heard("ModelPoint", 0, 4, "(10, 10, 0)")}, Events()));
+    recorder.Clear();
     // Ctrl wins over Shift, and with the middle button down it no longer
     // suppresses: the drag orbits and the feedback follows.
     input.OnMButtonDown(MK_CONTROL | MK_SHIFT, {110, 40});
     input.OnMouseMove(MK_CONTROL | MK_SHIFT, {120, 40});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"capture", "event 13", "CursorLine final 0 kind 2 through (20, 10)",
-                                                  "ModelPoint final 0 kind 2 (20, 10, 0)"}));
+    EXPECT_TRUE(recorder.Matches({Capture(true), DocumentEvent(13), Heard("CursorLine", 0, 2, "through (20, 10)"),
+                                  Heard("ModelPoint", 0, 2, "(20, 10, 0)")},
+                                 Events()));
     EXPECT_GT(std::fabs(site.orientation(0, 2).GetValue()), 0.1);
-    log.clear();
+    recorder.Clear();
     input.OnMButtonUp(0, {120, 40});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"release", "event 14"}));
+    EXPECT_TRUE(recorder.Matches({Capture(false), DocumentEvent(14)}, Events()));
 }
 
 TEST_F(ViewInputTest, ABoxStartsOnEmptySpaceFollowsTheMouseAndEndsWithTheSecondClick)
@@ -321,22 +351,23 @@ TEST_F(ViewInputTest, ABoxStartsOnEmptySpaceFollowsTheMouseAndEndsWithTheSecondC
     document.AddObject(record);
     site.objects.push_back({reinterpret_cast<uintptr_t>(static_cast<IEntityRecord*>(record)), CVector3(20.0, 10.0, 0.0)});
     input.OnMouseMove(0, {50, 80});
-    log.clear();
+    recorder.Clear();
     input.OnLButtonDown(0, {50, 80});
     EXPECT_TRUE(input.IsBoxStarted());
     // Nothing under the click: no pick event; the feedback move after the
     // click already evaluates the box.
-    EXPECT_EQ(Events(), (std::vector<std::string>{"pick PickA", "pick PickB"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Pick("PickA"), Pick("PickB")}, Events()));
+    recorder.Clear();
     // Inside the box now: hover picks with final 0 in box mode.
     input.OnMouseMove(0, {140, 30});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"pick PickB", "root PickB final 0 kind 0 objects 1"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Pick("PickB"), RootHeard("PickB", 0, 0, "objects 1")}, Events()));
+    recorder.Clear();
     input.OnLButtonDown(0, {140, 30});
     EXPECT_FALSE(input.IsBoxStarted());
-    ASSERT_GE(Events().size(), 2u);
-    EXPECT_EQ(Events()[0], "pick PickB");
-    EXPECT_EQ(Events()[1], "root PickB final 1 kind 0 objects 1");
+    const std::vector<Delivered> events = Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_TRUE(recorder.Fits(Pick("PickB"), events[0])) << recorder.Describe(events);
+    EXPECT_TRUE(recorder.Fits(RootHeard("PickB", 1, 0, "objects 1"), events[1])) << recorder.Describe(events);
 }
 
 // The pointer leaving the view takes away the hover: the command hears an
@@ -355,10 +386,10 @@ TEST_F(ViewInputTest, ThePointerLeavingTheViewEmptiesTheHoveredPick)
         const char* name;
         POINT last;       // where the last move left the pointer
         bool startBox;    // a click on empty space first opens a box
-        std::vector<std::string> events;
+        std::vector<Expect> events;
     };
     const Case cases[] = {
-        {"an object hovered", over, false, {"pick reset", "root PickA final 0 kind 0 objects 0"}},
+        {"an object hovered", over, false, {PickReset(), RootHeard("PickA", 0, 0, "objects 0")}},
         {"nothing hovered", POINT{over.x + 60, over.y + 40}, false, {}},
         {"a box being drawn", POINT{over.x + 60, over.y + 40}, true, {}},
     };
@@ -370,9 +401,9 @@ TEST_F(ViewInputTest, ThePointerLeavingTheViewEmptiesTheHoveredPick)
             ASSERT_TRUE(input.IsBoxStarted());
         }
         input.OnMouseMove(0, c.last);
-        log.clear();
+        recorder.Clear();
         input.OnMouseLeave();
-        EXPECT_EQ(Events(), c.events);
+        EXPECT_TRUE(recorder.Matches(c.events, Events()));
         if (!c.events.empty()) {
             EXPECT_EQ(site.Count(), 0u) << "the pick region is empty";
         }
@@ -388,14 +419,14 @@ TEST_F(ViewInputTest, ASnappedPointIsSentInsteadOfThePlanePointAndItsGlyphMoveIs
     site.snapKind = kSnapEndPoint;
     site.snapPoint = CVector3(7.0, 8.0, 9.0);
     input.OnMouseMove(0, {100, 50});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"ModelPoint final 0 kind 0 (7, 8, 9)"}));
+    EXPECT_TRUE(recorder.Matches({Heard("ModelPoint", 0, 0, "(7, 8, 9)")}, Events()));
     EXPECT_EQ(site.glyphKind, kSnapEndPoint);
-    log.clear();
+    recorder.Clear();
     // The glyph strip moved under the cursor: its move is ignored.
     input.OnMouseMove(0, {101, 50});
     EXPECT_TRUE(Events().empty());
     input.OnMouseMove(0, {102, 50});
-    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_TRUE(recorder.Matches({Heard("ModelPoint", 0, 0, "(7, 8, 9)")}, Events()));
 }
 
 TEST_F(ViewInputTest, TheStatusShowsThePointACommandSetDuringTheMoveElseTheCursorPoint)
@@ -427,22 +458,22 @@ TEST_F(ViewInputTest, KeysReachTheCommandLineAndTheEngine)
     input.OnChar(27, 1, 0);
     input.OnChar(13, 1, 0);
     input.OnRButtonDblClk(0, {0, 0});
-    EXPECT_EQ(Events(), (std::vector<std::string>{"main WM_CHAR 49 20001", "main WM_CHAR 50 30001",
-                                                  "main WM_CHAR 32 390001"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches(
+        {ToMain("WM_CHAR", 49, "20001"), ToMain("WM_CHAR", 50, "30001"), ToMain("WM_CHAR", 32, "390001")}, Events()));
+    recorder.Clear();
     // Enter submits the command line, then cancels the running command.
     EXPECT_TRUE(input.OnKeyDown(VK_RETURN, 1, 0));
     const auto events = Events();
     ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0], "main WM_COMMAND 1 0");
-    EXPECT_EQ(events[1].substr(0, 7), "Cancel ");
+    EXPECT_TRUE(recorder.Fits(ToMain("WM_COMMAND", 1, "0"), events[0])) << recorder.Describe(events);
+    EXPECT_TRUE(events[1].role == "command" && events[1].args.at(0) == "Cancel") << recorder.Describe(events);
     EXPECT_FALSE(document.IsCommandActive());
     // Enter at the root repeats the last command.
-    log.clear();
+    recorder.Clear();
     input.OnKeyDown(VK_RETURN, 1, 0);
     EXPECT_TRUE(document.IsCommandActive());
     // Esc cancels it again.
-    log.clear();
+    recorder.Clear();
     EXPECT_FALSE(input.OnKeyDown(VK_ESCAPE, 1, 0));
     EXPECT_FALSE(document.IsCommandActive());
 }
@@ -454,11 +485,11 @@ TEST_F(ViewInputTest, HoldingShiftRefreshesTheFeedbackOnceAndAgainOnRelease)
     input.OnKeyDown(VK_SHIFT, 1, 0);
     input.OnKeyDown(VK_SHIFT, 1, 0);
     input.OnKeyDown(VK_SHIFT, 1, 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"ModelPoint final 0 kind 4 (-100, 50, 0)"}));
-    log.clear();
+    EXPECT_TRUE(recorder.Matches({Heard("ModelPoint", 0, 4, "(-100, 50, 0)")}, Events()));
+    recorder.Clear();
     site.shiftDown = false;
     input.OnKeyUp(VK_SHIFT, 1, 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"ModelPoint final 0 kind 0 (-100, 50, 0)"}));
+    EXPECT_TRUE(recorder.Matches({Heard("ModelPoint", 0, 0, "(-100, 50, 0)")}, Events()));
 }
 
 TEST_F(ViewInputTest, TheWheelZoomsAboutTheCursorOfTheLastMove)

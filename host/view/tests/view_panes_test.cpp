@@ -28,18 +28,24 @@ constexpr GUID kTreeHandler = {0x7d1f0c2a, 0x33b1, 0x4f0e, {0x9a, 0x51, 0x10, 0x
 // A group of this name cannot get its bar window.
 constexpr const char* kRefusedGroup = "Refused";
 
-// A pane page's handler object: its Create goes into the log.
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::Expect;
+using nuvex::user::testing::MessageRecorder;
+
+// A pane page's handler object: records its Create as the object "page"
+// (the document, the command and "tree" for a tree control).
 class RecordingPageHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    explicit RecordingPageHandler(std::vector<std::string>& log) : m_log(log) {}
+    explicit RecordingPageHandler(MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG commandNumber, LONG_PTR context) override
     {
         // A pane object gets its page's tree.
         void* tree = nullptr;
         auto* control = reinterpret_cast<IUnknown*>(context);
         const bool isTree = control != nullptr && SUCCEEDED(control->QueryInterface(IID_ITreeControl, &tree));
-        m_log.push_back("create " + ObjectToken(static_cast<IUnknown*>(document)) + " " +
-                        std::to_string(commandNumber) + " " + (isTree ? "tree" : std::to_string(context)));
+        m_recorder.Call("page", "Create", ObjectToken(static_cast<IUnknown*>(document)), commandNumber,
+                        isTree ? "tree" : std::to_string(context));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG, void*, LONG, LONG, LONG* result) override
@@ -49,8 +55,14 @@ public:
     }
 
 private:
-    std::vector<std::string>& m_log;
+    MessageRecorder& m_recorder;
 };
+
+// Rows of the calls: the application's events to its sink (dispatch id and
+// document), the page handler's Create and the document's change events.
+Expect AppEvent(int id, const char* document) { return Called("app", "Invoke", id, document); }
+Expect PageCreated(const char* document) { return Called("page", "Create", document, 40, "tree"); }
+Expect DocumentEvent(int id) { return Called("output", "FireDocumentEvent", id); }
 
 class AppServices : public TestServices {
 public:
@@ -81,7 +93,7 @@ protected:
         services.application = &application;
         services.addinFactory.maker = [this](const IID& iid) -> IUnknown* {
             if (iid == kTreeHandler) {
-                return static_cast<IAddinCommand*>(new RecordingPageHandler(output.log));
+                return static_cast<IAddinCommand*>(new RecordingPageHandler(output.recorder));
             }
             return nullptr;
         };
@@ -125,7 +137,7 @@ protected:
         app = std::make_unique<CViewTestApp>("NuvexViewPaneTests", "Nuvex View Pane Tests", services, output, nullptr);
         ASSERT_TRUE(app->InitInstance());
     }
-    // File New: the new drawing, named `name` in the logs.
+    // File New: the new drawing, named `name` in the recorded calls.
     CNuvexDoc* NewDrawing(const std::string& name)
     {
         CNuvexDoc* document = app->NewDrawing();
@@ -134,26 +146,24 @@ protected:
         }
         return document;
     }
-    // The log without the view updates and what activation refreshes (the
-    // command line, the buttons, the command states), documents by their
-    // names.
-    std::vector<std::string> Events() const
+    // The calls without the view updates and what activation refreshes
+    // (the command line, the buttons, the command states), documents by
+    // their names.
+    std::vector<Delivered> Events() const
     {
-        std::vector<std::string> events;
-        for (std::string entry : output.log) {
-            if (entry == "update" || entry.starts_with("line ") || entry.starts_with("button ") ||
-                entry.starts_with("states ")) {
+        std::vector<Delivered> events;
+        for (Delivered call : output.recorder.Calls()) {
+            if (call.role == "output" && call.method != "FireDocumentEvent" && call.method != "RefreshSnap") {
                 continue;
             }
-            for (const auto& [token, name] : names) {
-                const size_t at = entry.find(token + " ");
-                if (at != std::string::npos) {
-                    entry.replace(at, token.size(), name);
-                } else if (entry.size() >= token.size() && entry.ends_with(token)) {
-                    entry.replace(entry.size() - token.size(), token.size(), name);
+            for (std::string& arg : call.args) {
+                for (const auto& [token, name] : names) {
+                    if (arg == token) {
+                        arg = name;
+                    }
                 }
             }
-            events.push_back(entry);
+            events.push_back(call);
         }
         return events;
     }
@@ -162,9 +172,9 @@ protected:
     AppServices services;
     TestOutput output;
     // The sink outlives the application, which releases it.
-    RecordingSink sink{output.log, "app"};
+    RecordingSink sink{output.recorder, "app"};
     CHostApplication application{services};
-    // Each document's token in the logs, and its name.
+    // Each document's token in the recorded calls, and its name.
     std::vector<std::pair<std::string, std::string>> names;
     std::unique_ptr<CViewTestApp> app;
 };
@@ -177,9 +187,9 @@ TEST_F(ViewPanesTest, TheApplicationHearsOfTheFirstUpdateBeforeThePagesAndOfActi
     ASSERT_NE(first, nullptr);
     // The frame updates its view first, then activates it (twice: as the
     // active view and as the frame shows).
-    const std::vector<std::string> expected = {"app 0 one", "create one 40 tree", "app 6 one", "event 3", "app 6 one",
-                                               "event 3"};
-    EXPECT_EQ(Events(), expected);
+    EXPECT_TRUE(output.recorder.Matches({AppEvent(0, "one"), PageCreated("one"), AppEvent(6, "one"), DocumentEvent(3),
+                                         AppEvent(6, "one"), DocumentEvent(3)},
+                                        Events()));
 }
 
 TEST_F(ViewPanesTest, ASecondDrawingDeactivatesTheFirstAsItIsActivatedAndEachWayTheApplicationHearsFirst)
@@ -188,21 +198,22 @@ TEST_F(ViewPanesTest, ASecondDrawingDeactivatesTheFirstAsItIsActivatedAndEachWay
     StartProgram();
     CNuvexDoc* first = NewDrawing("one");
     ASSERT_NE(first, nullptr);
-    output.log.clear();
+    output.recorder.Clear();
     CNuvexDoc* second = NewDrawing("two");
     ASSERT_NE(second, nullptr);
     // The first drawing's view is deactivated as the second one's is
     // activated, after the second one's first update.
-    const std::vector<std::string> expected = {"app 0 two", "create two 40 tree", "app 7 one", "event 4",
-                                               "app 6 two", "event 3",         "app 6 two", "event 3"};
-    EXPECT_EQ(Events(), expected);
+    EXPECT_TRUE(output.recorder.Matches({AppEvent(0, "two"), PageCreated("two"), AppEvent(7, "one"), DocumentEvent(4),
+                                         AppEvent(6, "two"), DocumentEvent(3), AppEvent(6, "two"), DocumentEvent(3)},
+                                        Events()));
 
     // The view's own activation handler, both ways.
-    output.log.clear();
+    output.recorder.Clear();
     CNuvexView* view = ViewOf(first);
     view->OnActivateView(FALSE, nullptr, view);
     view->OnActivateView(TRUE, view, nullptr);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"app 7 one", "event 4", "app 6 one", "event 3"}));
+    EXPECT_TRUE(output.recorder.Matches({AppEvent(7, "one"), DocumentEvent(4), AppEvent(6, "one"), DocumentEvent(3)},
+                                        Events()));
 }
 
 TEST_F(ViewPanesTest, EachPaneGroupGetsADockedBarOnTheViewsFrameWithItsPagesAndTheirHandlers)
@@ -276,8 +287,8 @@ TEST_F(ViewPanesTest, AViewWhoseBarCannotBeMadeIsNotCreated)
     app->OnFileNew();
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(app->Frame()->MDIGetActive(), nullptr);
-    for (const std::string& entry : output.log) {
-        EXPECT_EQ(entry.rfind("app 0", 0), std::string::npos) << entry;
+    for (const Delivered& call : output.recorder.Calls({"app"})) {
+        EXPECT_NE(call.args.at(0), "0") << output.recorder.Describe(call);
     }
 
     // Without the refusal the same groups make a view with all three bars.

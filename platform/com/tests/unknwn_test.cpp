@@ -1,36 +1,18 @@
 // ComPtr reference handling over a counted object.
 #include <gtest/gtest.h>
 
+#include "platform/com/tests/counted_test_object.h"
 #include "platform/com/unknwn.h"
 
 namespace {
 
-class Counted : public IUnknown {
+// Says when it is gone.
+class Counted : public CountedTestObject<IUnknown> {
 public:
     explicit Counted(bool* destroyed) : m_destroyed(destroyed) {}
-    virtual ~Counted() { *m_destroyed = true; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        *out = nullptr;
-        if (iid != IID_IUnknown) {
-            return E_NOINTERFACE;
-        }
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        if (--m_count == 0) {
-            delete this;
-            return 0;
-        }
-        return m_count;
-    }
+    ~Counted() override { *m_destroyed = true; }
 
 private:
-    ULONG m_count = 0;
     bool* m_destroyed;
 };
 

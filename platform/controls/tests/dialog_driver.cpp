@@ -83,8 +83,11 @@ std::vector<std::string> Entries(HWND dialog, int id)
 DialogSession::DialogSession(std::vector<std::string>& messages, Answer answer)
 {
     ResetWindowSystem();
-    SetDialogAnswerHook([&messages, answer](const DialogRequest& request) -> std::optional<DialogAnswer> {
+    SetDialogAnswerHook([this, &messages, answer](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        m_requests.push_back(request);
         messages.push_back(request.text);
+        if (!m_filePath.empty() && request.kind != DialogRequestKind::MessageBox)
+            return DialogAnswer{IDOK, m_filePath, 0};
         return DialogAnswer{answer ? answer(request) : IDOK, "", 0};
     });
 }

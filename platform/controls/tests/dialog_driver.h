@@ -52,6 +52,15 @@ public:
 
     // Plays `steps` one per idle turn of the next modal loop (the dialog's).
     void Play(std::vector<Step> steps);
+    // From now on file dialogs are answered Ok with `path` (an empty path:
+    // as the other requests).
+    void AnswerFilesWith(std::string path) { m_filePath = std::move(path); }
+    // Every request answered so far, in order.
+    const std::vector<DialogRequest>& Requests() const { return m_requests; }
+
+private:
+    std::vector<DialogRequest> m_requests;
+    std::string m_filePath;
 };
 
 } // namespace nuvex::controls::testing

@@ -12,35 +12,11 @@
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // BGRA, rows top-down
-};
+using Picture = PicturePixels;
 
 // Differing pixels are painted in this colour on a faded copy of the
 // reference, so a person sees where they lie.
 constexpr uint32_t kDiffMark = 0xFFFF00FF;
-
-Picture Load(const std::string& path)
-{
-    Picture picture;
-    HBITMAP bitmap = LoadPngBitmapFile(path.c_str());
-    if (bitmap == nullptr) {
-        return picture;
-    }
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof(info), &info);
-    picture.width = info.bmWidth;
-    picture.height = info.bmHeight;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    const LONG bytes = static_cast<LONG>(picture.pixels.size() * sizeof(uint32_t));
-    if (info.bmBitsPixel != 32 || GetBitmapBits(bitmap, bytes, picture.pixels.data()) != bytes) {
-        picture = Picture{};
-    }
-    DeleteObject(bitmap);
-    return picture;
-}
 
 Picture Copy(const GdiSurface& surface)
 {
@@ -114,7 +90,7 @@ bool Within(const Picture& drawn, const Picture& expected, PictureTolerance tole
 bool ReferencePictureMatches(const GdiSurface& pixels, const std::string& reference, PictureTolerance tolerance)
 {
     const std::filesystem::path referencePath = std::filesystem::path(NUVEX_TEST_SOURCE_DIR) / reference;
-    return Within(Copy(pixels), Load(referencePath.string()), tolerance);
+    return Within(Copy(pixels), LoadPicturePixels(referencePath.string()), tolerance);
 }
 
 testing::AssertionResult MatchesReferencePicture(const GdiSurface& pixels, const std::string& reference,
@@ -125,7 +101,7 @@ testing::AssertionResult MatchesReferencePicture(const GdiSurface& pixels, const
         return testing::AssertionFailure() << "nothing was drawn to compare with " << reference;
     }
     const std::filesystem::path referencePath = std::filesystem::path(NUVEX_TEST_SOURCE_DIR) / reference;
-    const Picture expected = Load(referencePath.string());
+    const Picture expected = LoadPicturePixels(referencePath.string());
 
     const std::filesystem::path base = OutputBase(reference);
     const std::filesystem::path outPath = base.string() + ".out.png";
@@ -181,4 +157,24 @@ testing::AssertionResult MatchesReferencePicture(HWND window, const std::string&
         return testing::AssertionFailure() << "no window pixels to compare with " << reference;
     }
     return MatchesReferencePicture(pixels, reference, tolerance);
+}
+
+PicturePixels LoadPicturePixels(const std::string& path)
+{
+    PicturePixels picture;
+    HBITMAP bitmap = LoadPngBitmapFile(path.c_str());
+    if (bitmap == nullptr) {
+        return picture;
+    }
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof(info), &info);
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    const LONG bytes = static_cast<LONG>(picture.pixels.size() * sizeof(uint32_t));
+    if (info.bmBitsPixel != 32 || GetBitmapBits(bitmap, bytes, picture.pixels.data()) != bytes) {
+        picture = PicturePixels{};
+    }
+    DeleteObject(bitmap);
+    return picture;
 }

@@ -13,10 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/gdi/surface.h"
+
+// A picture's pixels: BGRA, rows top-down.
+struct PicturePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The PNG file at `path`; an empty picture when it cannot be read.
+PicturePixels LoadPicturePixels(const std::string& path);
 
 struct PictureTolerance {
     // A pixel differs when one of its colour channels differs by more.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/tests/dialog_driver.h"
 #include "platform/framework/dialogs/ddx.h"
 #include "platform/framework/dialogs/dialog.h"
 #include "platform/framework/dialogs/filedialog.h"
@@ -109,43 +110,17 @@ CString Text(HWND dialog, int id)
     return buffer;
 }
 
+// The dialog fixture, with the framework's temporary window objects freed
+// after each test.
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetWindowSystem();
-        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            m_requests.push_back(request);
-            if (!m_fileAnswer.empty() && request.kind != DialogRequestKind::MessageBox) {
-                return DialogAnswer{IDOK, m_fileAnswer, 0};
-            }
-            return DialogAnswer{IDOK, "", 0};
-        });
-    }
-    void TearDown() override
-    {
-        SetIdleScript(nullptr);
-        SetDialogAnswerHook(nullptr);
-        AfxDeleteTempMaps();
-        ResetWindowSystem();
-    }
+    void TearDown() override { AfxDeleteTempMaps(); }
     // Plays `steps` one per idle turn of the modal loop.
-    void Play(std::vector<std::function<void()>> steps)
-    {
-        auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-        SetIdleScript([remaining]() {
-            if (remaining->empty()) {
-                return false;
-            }
-            auto step = remaining->front();
-            remaining->erase(remaining->begin());
-            step();
-            return true;
-        });
-    }
+    void Play(std::vector<std::function<void()>> steps) { m_session.Play(std::move(steps)); }
+    const std::vector<DialogRequest>& Requests() const { return m_session.Requests(); }
 
-    std::vector<DialogRequest> m_requests;
-    std::string m_fileAnswer;
+    std::vector<std::string> m_messages;
+    nuvex::controls::testing::DialogSession m_session{m_messages};
 };
 
 TEST_F(DialogTest, ModalDialogExchangesDataAndRefusesBadValuesUntilTheyAreFixed)
@@ -209,7 +184,7 @@ TEST_F(DialogTest, ModalDialogExchangesDataAndRefusesBadValuesUntilTheyAreFixed)
     EXPECT_EQ(dialog.m_initialised, 1);
 
     std::vector<std::string> messages;
-    for (const DialogRequest& request : m_requests) {
+    for (const DialogRequest& request : Requests()) {
         EXPECT_EQ(request.kind, DialogRequestKind::MessageBox);
         messages.push_back(request.text);
     }
@@ -238,7 +213,7 @@ TEST_F(DialogTest, CancelLeavesTheMembersAsTheyWere)
     }});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.m_count, 5);
-    EXPECT_TRUE(m_requests.empty());
+    EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(DialogTest, MissingTemplateFailsTheModalRun)
@@ -250,12 +225,12 @@ TEST_F(DialogTest, MissingTemplateFailsTheModalRun)
 
 TEST_F(DialogTest, FileDialogPassesTheFilterAndGivesThePartsOfTheChosenPath)
 {
-    m_fileAnswer = "/tmp/parts/bracket.nvx";
+    m_session.AnswerFilesWith("/tmp/parts/bracket.nvx");
     CFileDialog dialog(FALSE, "nvx", "part", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        "Drawings (*.nvx)|*.nvx|All Files (*.*)|*.*||");
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_FALSE(m_requests.empty());
-    const DialogRequest& request = m_requests.front();
+    ASSERT_FALSE(Requests().empty());
+    const DialogRequest& request = Requests().front();
     EXPECT_EQ(request.kind, DialogRequestKind::SaveFile);
     ASSERT_EQ(request.filters.size(), 2u);
     EXPECT_EQ(request.filters[0].first, "Drawings (*.nvx)");

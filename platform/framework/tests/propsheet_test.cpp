@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/tests/dialog_driver.h"
 #include "platform/framework/dialogs/ddx.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/framework/dialogs/propsheet.h"
@@ -61,38 +62,15 @@ protected:
     int m_maximum;
 };
 
+// The dialog fixture, with the framework's temporary window objects freed
+// after each test.
 class PropertySheetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetWindowSystem();
-        g_pageLog.clear();
-        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            m_messages.push_back(request.text);
-            return DialogAnswer{IDOK, "", 0};
-        });
-    }
-    void TearDown() override
-    {
-        SetIdleScript(nullptr);
-        SetDialogAnswerHook(nullptr);
-        AfxDeleteTempMaps();
-        ResetWindowSystem();
-    }
-    void Play(std::vector<std::function<void()>> steps)
-    {
-        auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-        SetIdleScript([remaining]() {
-            if (remaining->empty()) {
-                return false;
-            }
-            auto step = remaining->front();
-            remaining->erase(remaining->begin());
-            step();
-            return true;
-        });
-    }
+    void SetUp() override { g_pageLog.clear(); }
+    void TearDown() override { AfxDeleteTempMaps(); }
+    void Play(std::vector<std::function<void()>> steps) { m_session.Play(std::move(steps)); }
     std::vector<std::string> m_messages;
+    nuvex::controls::testing::DialogSession m_session{m_messages};
 };
 
 void SetItemText(CWnd& page, int id, const char* text) { ::SetWindowTextA(::GetDlgItem(page.m_hWnd, id), text); }

@@ -95,6 +95,38 @@ TEST_F(ClassObject, FailuresOfTheServer)
     EXPECT_EQ(CoGetClassObject(kOtherClass, CLSCTX_SERVER, nullptr, IID_IClassFactory, nullptr), E_INVALIDARG);
 }
 
+// A module's one class object as its DllGetClassObject serves it: the
+// factory only for the module's class id and the factory's interfaces;
+// `out` cleared on every refusal.
+TEST(ServeClassObject, TheFactoryOnlyForTheOfferedClass)
+{
+    struct Factory final : CModuleClassFactory {
+        HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
+    } factory;
+    struct Case {
+        const char* name;
+        CLSID asked;
+        IID iid;
+        bool nullOut;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"offered_class_factory", kTestClass, IID_IClassFactory, false, S_OK},
+        {"offered_class_unknown", kTestClass, IID_IUnknown, false, S_OK},
+        {"other_class", kOtherClass, IID_IClassFactory, false, CLASS_E_CLASSNOTAVAILABLE},
+        {"interface_not_offered", kTestClass, kOtherClass, false, E_NOINTERFACE},
+        {"null_out", kTestClass, IID_IClassFactory, true, E_POINTER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* out = &factory; // stale: every refusal must clear it
+        EXPECT_EQ(ServeClassObject(c.asked, kTestClass, factory, c.iid, c.nullOut ? nullptr : &out), c.result);
+        if (c.nullOut)
+            continue;
+        EXPECT_EQ(out, c.result == S_OK ? static_cast<void*>(static_cast<IClassFactory*>(&factory)) : nullptr);
+    }
+}
+
 TEST(ClassIdText, RoundTripAndRejects)
 {
     LPOLESTR text = nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/com/tests/counted_test_object.h"
 #include "platform/com/unknwn.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
@@ -14,55 +15,17 @@ namespace {
 constexpr CLSID kTestClass = {0x5A1F3C2E, 0x8B44, 0x4D0A, {0x9E, 0x61, 0x27, 0x3C, 0x10, 0xB5, 0xD4, 0x07}};
 int g_objectCount = 0;
 
-class TestObject : public IUnknown {
+// The module's objects and factories, counted for DllCanUnloadNow.
+class TestObject : public CountedTestObject<IUnknown> {
 public:
     TestObject() { ++g_objectCount; }
-    virtual ~TestObject() { --g_objectCount; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid != IID_IUnknown) {
-            return E_NOINTERFACE;
-        }
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        if (--m_count == 0) {
-            delete this;
-            return 0;
-        }
-        return m_count;
-    }
-
-private:
-    ULONG m_count = 0;
+    ~TestObject() override { --g_objectCount; }
 };
 
-class TestFactory : public IClassFactory {
+class TestFactory : public CountedTestObject<IClassFactory, IID_IClassFactory> {
 public:
     TestFactory() { ++g_objectCount; }
-    virtual ~TestFactory() { --g_objectCount; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        if (--m_count == 0) {
-            delete this;
-            return 0;
-        }
-        return m_count;
-    }
+    ~TestFactory() override { --g_objectCount; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
     {
         if (outer != nullptr) {
@@ -76,9 +39,6 @@ public:
         return result;
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-
-private:
-    ULONG m_count = 0;
 };
 
 const std::string kKeyName = "CLSID\\" + GuidToText(kTestClass);

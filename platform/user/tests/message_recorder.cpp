@@ -95,6 +95,15 @@ void Merge(Details& into, Details more)
     }
 }
 
+std::string CallText(const std::string& role, const std::string& method, const std::vector<std::string>& args)
+{
+    std::string text = role + "." + method + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + args[i];
+    }
+    return text + ")";
+}
+
 std::string ValueText(intptr_t value)
 {
     char text[32];
@@ -147,10 +156,26 @@ MessageRecorder::MessageRecorder()
 {
 }
 
-MessageRecorder::~MessageRecorder() { SetMessageSpy(nullptr); }
+MessageRecorder::~MessageRecorder()
+{
+    // A recorder that only held calls leaves another one's spy in place.
+    if (m_attached) {
+        SetMessageSpy(nullptr);
+    }
+}
+
+void MessageRecorder::RecordCall(std::string role, std::string method, std::vector<std::string> args)
+{
+    Delivered call;
+    call.role = std::move(role);
+    call.method = std::move(method);
+    call.args = std::move(args);
+    m_log.push_back(std::move(call));
+}
 
 void MessageRecorder::Attach()
 {
+    m_attached = true;
     SetMessageSpy([this](HWND hwnd, UINT msg, WPARAM w, LPARAM l, MessageDelivery d) {
         // A test that records only some messages through a whole program's
         // run keeps only those.
@@ -166,7 +191,14 @@ void MessageRecorder::Attach()
                 m_valueTexts[{detail.name, detail.value}] = detail.text;
             }
         }
-        m_log.push_back(Delivered{hwnd, msg, w, l, d, std::move(details)});
+        Delivered delivered;
+        delivered.hwnd = hwnd;
+        delivered.message = msg;
+        delivered.wParam = w;
+        delivered.lParam = l;
+        delivered.delivery = d;
+        delivered.details = std::move(details);
+        m_log.push_back(std::move(delivered));
     });
 }
 
@@ -183,7 +215,7 @@ int MessageRecorder::Count(UINT message) const
 {
     int n = 0;
     for (const Delivered& d : m_log) {
-        n += d.message == message && d.delivery != MessageDelivery::Default ? 1 : 0;
+        n += !d.IsCall() && d.message == message && d.delivery != MessageDelivery::Default ? 1 : 0;
     }
     return n;
 }
@@ -192,13 +224,16 @@ int MessageRecorder::Count(HWND hwnd, UINT message) const
 {
     int n = 0;
     for (const Delivered& d : m_log) {
-        n += d.hwnd == hwnd && d.message == message && d.delivery != MessageDelivery::Default ? 1 : 0;
+        n += !d.IsCall() && d.hwnd == hwnd && d.message == message && d.delivery != MessageDelivery::Default ? 1 : 0;
     }
     return n;
 }
 
 std::string MessageRecorder::Describe(const Delivered& d) const
 {
+    if (d.IsCall()) {
+        return CallText(d.role, d.method, d.args);
+    }
     std::ostringstream out;
     out << Role(d.hwnd) << " " << MessageName(d.message) << " " << DeliveryName(d.delivery) << " w=" << std::hex
         << d.wParam << " l=" << d.lParam << std::dec;
@@ -210,6 +245,9 @@ std::string MessageRecorder::Describe(const Delivered& d) const
 
 std::string MessageRecorder::Describe(const Expect& e) const
 {
+    if (!e.method.empty()) {
+        return CallText(e.role, e.method, e.args) + (e.optional ? " (opt)" : "");
+    }
     std::ostringstream out;
     out << e.role << " " << MessageName(e.message) << " " << DeliveryName(e.delivery);
     if (e.wParam) {
@@ -241,6 +279,9 @@ std::string MessageRecorder::Dump() const { return Describe(m_log); }
 
 bool MessageRecorder::Fits(const Expect& e, const Delivered& d) const
 {
+    if (!e.method.empty() || d.IsCall()) {
+        return e.method == d.method && e.role == d.role && e.args == d.args;
+    }
     if (e.role != Role(d.hwnd) || e.message != d.message || e.delivery != d.delivery ||
         (e.wParam && *e.wParam != d.wParam) || (e.lParam && *e.lParam != d.lParam)) {
         return false;
@@ -254,7 +295,7 @@ std::vector<Delivered> MessageRecorder::Deliveries(const std::string& role, cons
 {
     std::vector<Delivered> chosen;
     for (const Delivered& d : m_log) {
-        if (d.delivery == MessageDelivery::Default || Role(d.hwnd) != role) {
+        if (d.IsCall() || d.delivery == MessageDelivery::Default || Role(d.hwnd) != role) {
             continue;
         }
         if (messages.empty() || std::find(messages.begin(), messages.end(), d.message) != messages.end()) {
@@ -264,10 +305,42 @@ std::vector<Delivered> MessageRecorder::Deliveries(const std::string& role, cons
     return chosen;
 }
 
+std::vector<Delivered> MessageRecorder::Calls(const std::vector<std::string>& roles) const
+{
+    std::vector<Delivered> chosen;
+    for (const Delivered& d : m_log) {
+        if (d.IsCall() && (roles.empty() || std::find(roles.begin(), roles.end(), d.role) != roles.end())) {
+            chosen.push_back(d);
+        }
+    }
+    return chosen;
+}
+
+std::vector<Delivered> MessageRecorder::CallsExcept(const std::vector<std::string>& roles) const
+{
+    std::vector<Delivered> chosen;
+    for (const Delivered& d : m_log) {
+        if (d.IsCall() && std::find(roles.begin(), roles.end(), d.role) == roles.end()) {
+            chosen.push_back(d);
+        }
+    }
+    return chosen;
+}
+
+int MessageRecorder::CountOf(const Expect& expected) const
+{
+    return static_cast<int>(
+        std::count_if(m_log.begin(), m_log.end(), [&](const Delivered& d) { return Fits(expected, d); }));
+}
+
 ::testing::AssertionResult MessageRecorder::Matches(const std::vector<Expect>& expected) const
 {
     std::vector<Delivered> actual;
     for (const Delivered& d : m_log) {
+        if (d.IsCall()) {
+            actual.push_back(d);
+            continue;
+        }
         if (m_skipDefaults && d.delivery == MessageDelivery::Default) {
             continue;
         }
@@ -299,16 +372,17 @@ std::vector<Delivered> MessageRecorder::Deliveries(const std::string& role, cons
         return ::testing::AssertionSuccess();
     }
     std::ostringstream out;
-    out << "message sequence differs\n";
-    char line[400];
-    std::snprintf(line, sizeof line, "  %-60s | %s\n", "expected", "actual");
-    out << line;
+    out << "sequence differs\n";
+    // Long call rows widen the left column rather than being cut.
+    const auto side = [&out](std::string left, const std::string& right) {
+        left.resize(std::max<size_t>(left.size(), 60), ' ');
+        out << "  " << left << " | " << right << "\n";
+    };
+    side("expected", "actual");
     const size_t rows = std::max(expected.size(), actual.size());
     for (size_t i = 0; i < rows; ++i) {
-        const std::string left = i < expected.size() ? Describe(expected[i]) : std::string();
-        const std::string right = i < actual.size() ? Describe(actual[i]) : std::string();
-        std::snprintf(line, sizeof line, "  %-60s | %s\n", left.c_str(), right.c_str());
-        out << line;
+        side(i < expected.size() ? Describe(expected[i]) : std::string(),
+             i < actual.size() ? Describe(actual[i]) : std::string());
     }
     return ::testing::AssertionFailure() << out.str();
 }

@@ -1,17 +1,21 @@
 // Test support: a recorder of message deliveries (window role, message,
-// the parameters that matter, sent/posted/default) compared against tables
-// of expected rows, and a test window class whose behaviour a test sets
-// per message. It is the one recorder of every GUI test: other modules'
-// test support add readers for the structures they know.
+// the parameters that matter, sent/posted/default) and of fake objects'
+// calls (object role, method, arguments as text), compared in their order
+// against tables of expected rows, and a test window class whose behaviour
+// a test sets per message. It is the one recorder of every test that
+// checks a sequence: other modules' test support add readers for the
+// structures they know, and their fakes record their calls on it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/user/inspect.h"
@@ -35,21 +39,48 @@ using Details = std::vector<Detail>;
 // support adds a reader for its own (MessageRecorder::ReadDetails).
 using DetailReader = std::function<Details(UINT message, WPARAM wParam, LPARAM lParam)>;
 
+// One row of the log: a message delivery, or a call a fake object
+// recorded (a non-empty `method`; its window fields are empty).
 struct Delivered {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    MessageDelivery delivery;
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    MessageDelivery delivery = MessageDelivery::Sent;
     Details details;
+    // A call: the object's role, the method and its arguments as text.
+    std::string role;
+    std::string method;
+    std::vector<std::string> args;
 
+    bool IsCall() const { return !method.empty(); }
     // The detail of that name; none when the delivery has none.
     std::optional<intptr_t> DetailOf(const std::string& name) const;
 };
 
-// One expected row; parameters are compared only where given.
+// The text of one call argument: text as it stands, integers in decimal,
+// floating-point values with six significant digits.
+inline std::string CallArg(std::string text) { return text; }
+inline std::string CallArg(const char* text) { return text != nullptr ? text : "(null)"; }
+template <typename T>
+std::enable_if_t<std::is_arithmetic_v<T>, std::string> CallArg(T value)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return text;
+    } else {
+        return std::to_string(value);
+    }
+}
+
+// One expected row; a message's parameters are compared only where given,
+// a call's arguments always (all of them, in order).
 struct Expect {
     std::string role;
+    // A call row: the method and its arguments (a message row has none).
+    std::string method;
+    std::vector<std::string> args;
     UINT message = 0;
     MessageDelivery delivery = MessageDelivery::Sent;
     std::optional<WPARAM> wParam;
@@ -94,6 +125,17 @@ inline Expect Row(std::string role, UINT message, MessageDelivery delivery)
 inline Expect Sent(std::string role, UINT message) { return Row(std::move(role), message, MessageDelivery::Sent); }
 inline Expect Posted(std::string role, UINT message) { return Row(std::move(role), message, MessageDelivery::Posted); }
 inline Expect Default(std::string role, UINT message) { return Row(std::move(role), message, MessageDelivery::Default); }
+// A call of `method` on the object named `role` with exactly these
+// arguments (converted as MessageRecorder::Call converts them).
+template <typename... Args>
+Expect Called(std::string role, std::string method, const Args&... args)
+{
+    Expect e;
+    e.role = std::move(role);
+    e.method = std::move(method);
+    e.args = {CallArg(args)...};
+    return e;
+}
 
 class MessageRecorder {
 public:
@@ -116,6 +158,14 @@ public:
     void Clear() { m_log.clear(); }
     // Starts recording every delivery of the current window system.
     void Attach();
+    // Records a call of a fake object's method in the log, in order with
+    // the messages; message filters never leave calls out.
+    template <typename... Args>
+    void Call(std::string role, std::string method, const Args&... args)
+    {
+        RecordCall(std::move(role), std::move(method), {CallArg(args)...});
+    }
+    void RecordCall(std::string role, std::string method, std::vector<std::string> args);
     // Adds a reader of details for the deliveries from now on; a detail it
     // reads replaces one of the same name read before it.
     void ReadDetails(DetailReader reader) { m_readers.push_back(std::move(reader)); }
@@ -131,6 +181,14 @@ public:
     // The sent and posted deliveries to the window named `role` of
     // `messages` (every message when empty), in order.
     std::vector<Delivered> Deliveries(const std::string& role, const std::vector<UINT>& messages = {}) const;
+    // The recorded calls, in order: all of them, or those of the objects
+    // named in `roles`.
+    std::vector<Delivered> Calls(const std::vector<std::string>& roles = {}) const;
+    // The recorded calls except those of the objects named in `roles`.
+    std::vector<Delivered> CallsExcept(const std::vector<std::string>& roles) const;
+    // How many rows of the log fit `expected` (a message or a call row).
+    int CountOf(const Expect& expected) const;
+    bool Saw(const Expect& expected) const { return CountOf(expected) > 0; }
     // The log as text, one delivery a line.
     std::string Dump() const;
     // A delivery, a row or chosen deliveries as text, with the names of the
@@ -151,6 +209,7 @@ private:
     std::set<UINT> m_ignored;
     std::set<UINT> m_only;
     bool m_skipDefaults = false;
+    bool m_attached = false;
 };
 
 // A window class whose procedure calls the per-window handler a test sets

@@ -75,13 +75,6 @@ private:
     IControlPanel* m_panel;
 };
 
-template <class Control>
-void Enable(Control* control, bool enable)
-{
-    if (control != nullptr)
-        control->Enable(enable ? TRUE : FALSE);
-}
-
 void SetEditNumber(IEditControl* edit, double value)
 {
     if (edit != nullptr)
@@ -378,10 +371,10 @@ void CAddOperationCommand::SetPicking(bool picking)
     if (m_document != nullptr)
         m_document->SetInputKinds(picking ? kInputClickedPoint : 0, kTablesAll);
     NotificationsOff quiet(m_panel);
-    Enable(m_x, !picking);
-    Enable(m_y, !picking);
-    Enable(m_z, !picking);
-    Enable(m_ok, !picking);
+    EnablePanelControl(m_x, !picking);
+    EnablePanelControl(m_y, !picking);
+    EnablePanelControl(m_z, !picking);
+    EnablePanelControl(m_ok, !picking);
     if (m_pick != nullptr)
         m_pick->SetState(picking ? TRUE : FALSE);
 }

@@ -44,6 +44,15 @@ Interface* PanelControl(IControlPanel* panel, LONG id, const IID& iid)
     return control;
 }
 
+// Enables or disables a control of the panel; nothing for a control the
+// panel lacks.
+template <class Control>
+void EnablePanelControl(Control* control, bool enable)
+{
+    if (control != nullptr)
+        control->Enable(enable ? TRUE : FALSE);
+}
+
 // "%.3lf".
 std::string FormatPanelNumber(double value);
 // The number at the start of the text as "%lf" reads it; false when there

@@ -84,13 +84,6 @@ std::map<UINT_PTR, CSimulationCommand*>& WaitingFrames()
     return commands;
 }
 
-template <class Control>
-void Enable(Control* control, bool enable)
-{
-    if (control != nullptr)
-        control->Enable(enable ? TRUE : FALSE);
-}
-
 } // namespace
 
 CSimulationCommand::CSimulationCommand()
@@ -143,10 +136,10 @@ HRESULT CSimulationCommand::Create(IHostDocument* document, LONG, LONG_PTR)
         m_stop = PanelControl<IButtonControl>(m_panel, kStopButton, IID_IButtonControl);
         if (m_panel != nullptr)
             m_panel->EnableNotify(FALSE);
-        Enable(m_speed, false);
-        Enable(m_shaded, false);
-        Enable(m_start, false);
-        Enable(m_stop, false);
+        EnablePanelControl(m_speed, false);
+        EnablePanelControl(m_shaded, false);
+        EnablePanelControl(m_start, false);
+        EnablePanelControl(m_stop, false);
         if (m_start != nullptr && (m_bitmaps[1] = LoadAddinBitmap(kStartBitmap)) != nullptr)
             m_start->SetBitmap(m_bitmaps[1]);
         if (m_stop != nullptr && (m_bitmaps[2] = LoadAddinBitmap(kStopBitmap)) != nullptr)
@@ -222,9 +215,9 @@ bool CSimulationCommand::FollowDeletions()
         m_lastMessage = "The feature being simulated was deleted; choose another phase.";
         if (m_panel != nullptr)
             m_panel->EnableNotify(FALSE);
-        Enable(m_shaded, false);
-        Enable(m_start, false);
-        Enable(m_stop, false);
+        EnablePanelControl(m_shaded, false);
+        EnablePanelControl(m_start, false);
+        EnablePanelControl(m_stop, false);
         ShowText({m_lastMessage});
         if (m_panel != nullptr)
             m_panel->EnableNotify(TRUE);
@@ -358,13 +351,13 @@ void CSimulationCommand::Choose(int index)
 
     if (m_panel != nullptr)
         m_panel->EnableNotify(FALSE);
-    Enable(m_shaded, true);
+    EnablePanelControl(m_shaded, true);
     if (m_shaded != nullptr)
         m_shaded->SetCheck(0);
     m_wireframe = 1;
-    Enable(m_start, true);
-    Enable(m_stop, true);
-    Enable(m_speed, true);
+    EnablePanelControl(m_start, true);
+    EnablePanelControl(m_stop, true);
+    EnablePanelControl(m_speed, true);
     // Why the program is missing or cut short shows below what was written.
     if (!program.message.empty())
         program.text.push_back(program.message);

@@ -96,7 +96,8 @@ constexpr LONG kEditZ = 110;
 TEST_F(CommandPanelTest, AddOperationShowsTheOriginAndTheStoresCurrentMachine)
 {
     Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
-    EXPECT_EQ(m_panelDocument->log, (std::vector<std::string>{"CreateControlPanel 0 1", "ShowPane 0 1"}));
+    EXPECT_TRUE(
+        m_panelDocument->recorder.Matches({DocumentCall("CreateControlPanel", 0, 1), DocumentCall("ShowPane", 0, 1)}));
     EXPECT_TRUE(Panel().shown);
     EXPECT_NE(Panel().owner, nullptr);
     ASSERT_EQ(Panel().controls.size(), 15u);
@@ -158,13 +159,13 @@ TEST_F(CommandPanelTest, TypedCoordinatesMoveTheOrigin)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        m_panelDocument->log.clear();
+        m_panelDocument->recorder.Clear();
         Control(row.edit).text = row.text;
         EXPECT_EQ(Control(command, row.edit, kNotifyEditChange), 0);
         EXPECT_EQ(command->Origin().x, row.x);
         EXPECT_EQ(command->Origin().y, row.y);
         EXPECT_DOUBLE_EQ(command->Origin().z, row.z);
-        EXPECT_EQ(m_panelDocument->log, std::vector<std::string>{"Redraw"});
+        EXPECT_TRUE(m_panelDocument->recorder.Matches({DocumentCall("Redraw")}));
     }
     Control(kEditX).text = "99";
     EXPECT_EQ(Control(command, kEditX, kNotifyClick), 0);
@@ -230,7 +231,10 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
     ASSERT_EQ(job->GetOperationCount(), 2);
     EXPECT_EQ(job->GetOperation(1)->m_postprocessor, m_addin->Postprocessors().at(0));
     EXPECT_EQ(job->GetActiveOperation(), 1);
-    EXPECT_EQ(m_panelDocument->log.back(), "ShowPane 0 0") << "the Features page after Enter";
+    ASSERT_FALSE(m_panelDocument->recorder.Log().empty());
+    EXPECT_TRUE(m_panelDocument->recorder.Fits(DocumentCall("ShowPane", 0, 0), m_panelDocument->recorder.Log().back()))
+        << "the Features page after Enter\n"
+        << m_panelDocument->recorder.Dump();
 }
 
 // A machine is not found by its name: any machine entry, shipped, renamed
@@ -445,7 +449,9 @@ TEST_F(CommandPanelTest, TheReadBackKeepsUnreadableFieldsAndRecalculateComputes)
     EXPECT_EQ(command->Computations(), 0);
     EXPECT_EQ(command->Parameters().zBottom, -4.0);
     EXPECT_EQ(command->Parameters().zTop, 0.0) << "kept";
-    EXPECT_EQ(m_panelDocument->log.back(), "Redraw");
+    ASSERT_FALSE(m_panelDocument->recorder.Log().empty());
+    EXPECT_TRUE(m_panelDocument->recorder.Fits(DocumentCall("Redraw"), m_panelDocument->recorder.Log().back()))
+        << m_panelDocument->recorder.Dump();
     Control(kFeed).text = "300";
     EXPECT_EQ(Control(command, kRecalculate), 0);
     EXPECT_EQ(command->Computations(), 1);

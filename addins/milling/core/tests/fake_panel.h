@@ -15,6 +15,7 @@
 #include "ientity.h"
 #include "ihost.h"
 #include "objectmodel/vector3.h"
+#include "platform/user/tests/message_recorder.h"
 
 enum class FakeControlKind { Title, Static, Edit, ComboBox, Button, Other };
 
@@ -549,8 +550,8 @@ public:
     virtual ~FakeRichEdit() = default;
 };
 
-// A graphics context that keeps the lines drawn and the colours and
-// styles set, in order.
+// A graphics context that keeps the lines drawn, and records the colours,
+// widths and styles set and the lines drawn, in order, as the object "gc".
 class RecordingContext final : public IGraphicsContext {
 public:
     struct Line {
@@ -561,7 +562,7 @@ public:
     double scale = 1.0;
     uint32_t colour = 0;
     std::vector<Line> lines;
-    std::vector<std::string> calls;
+    nuvex::user::testing::MessageRecorder recorder;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -582,17 +583,17 @@ public:
     HRESULT STDMETHODCALLTYPE SetColor(uint32_t value) override
     {
         colour = value;
-        calls.push_back("colour " + std::to_string(value));
+        recorder.Call("gc", "SetColor", value);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetLineStyle(uint32_t style, uint32_t factor) override
     {
-        calls.push_back("style " + std::to_string(style) + " " + std::to_string(factor));
+        recorder.Call("gc", "SetLineStyle", style, factor);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetLineWidth(int32_t width) override
     {
-        calls.push_back("width " + std::to_string(width));
+        recorder.Call("gc", "SetLineWidth", width);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DrawLine(IVector3* from, IVector3* to) override;
@@ -624,20 +625,20 @@ inline HRESULT RecordingContext::DrawLine(IVector3* from, IVector3* to)
     const CVector3 b(to);
     lines.push_back({{a.x.GetValue(), a.y.GetValue(), a.z.GetValue()}, {b.x.GetValue(), b.y.GetValue(), b.z.GetValue()},
                      colour});
-    calls.push_back("line");
+    recorder.Call("gc", "DrawLine");
     return S_OK;
 }
 
 // The host's document with a fake panel: CreateControlPanel hands out
-// `panel`, ShowPane and Redraw are logged, everything else is the real
-// document's.
+// `panel`; it, ShowPane, Redraw and the popup menu calls are recorded as
+// the object "document"; everything else is the real document's.
 class PanelDocument final : public IHostDocument {
 public:
     explicit PanelDocument(IHostDocument* inner) : m_inner(inner) {}
     virtual ~PanelDocument() = default;
 
     FakePanel panel;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
     // Set: CreateObject makes nothing (a component that is missing).
     bool refuseObjects = false;
 
@@ -646,36 +647,34 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE CreateControlPanel(LONG group, LONG item, IControlPanel** out) override
     {
-        log.push_back("CreateControlPanel " + std::to_string(group) + " " + std::to_string(item));
+        recorder.Call("document", "CreateControlPanel", group, item);
         *out = &panel;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ShowPane(LONG group, LONG item) override
     {
-        log.push_back("ShowPane " + std::to_string(group) + " " + std::to_string(item));
+        recorder.Call("document", "ShowPane", group, item);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Redraw() override
     {
-        log.push_back("Redraw");
+        recorder.Call("document", "Redraw");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DestroyPopupMenu() override { return m_inner->DestroyPopupMenu(); }
-    // The popup menu calls are logged too: "TrackPopupMenu flags x y",
-    // "AddPopupMenuItem flags id text", "CreatePopupMenu".
     HRESULT STDMETHODCALLTYPE TrackPopupMenu(LONG flags, LONG x, LONG y) override
     {
-        log.push_back("TrackPopupMenu " + std::to_string(flags) + " " + std::to_string(x) + " " + std::to_string(y));
+        recorder.Call("document", "TrackPopupMenu", flags, x, y);
         return m_inner->TrackPopupMenu(flags, x, y);
     }
     HRESULT STDMETHODCALLTYPE AddPopupMenuItem(IAddinCommand* owner, LONG flags, LONG itemId, const char* text) override
     {
-        log.push_back("AddPopupMenuItem " + std::to_string(flags) + " " + std::to_string(itemId) + " " + text);
+        recorder.Call("document", "AddPopupMenuItem", flags, itemId, text);
         return m_inner->AddPopupMenuItem(owner, flags, itemId, text);
     }
     HRESULT STDMETHODCALLTYPE CreatePopupMenu() override
     {
-        log.push_back("CreatePopupMenu");
+        recorder.Call("document", "CreatePopupMenu");
         return m_inner->CreatePopupMenu();
     }
     HRESULT STDMETHODCALLTYPE HitsTrackingLine(IVector3* first, IVector3* second, LONG* hit) override { return m_inner->HitsTrackingLine(first, second, hit); }
@@ -766,3 +765,10 @@ public:
 private:
     IHostDocument* m_inner;
 };
+
+// A row of PanelDocument's calls.
+template <typename... Args>
+nuvex::user::testing::Expect DocumentCall(const char* method, const Args&... args)
+{
+    return nuvex::user::testing::Called("document", method, args...);
+}

@@ -13,6 +13,11 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using Calls = std::vector<nuvex::user::testing::Delivered>;
+using nuvex::user::testing::Expect;
+
+// A row of an item added to the popup menu.
+Expect MenuItem(LONG flags, LONG id, const char* text) { return DocumentCall("AddPopupMenuItem", flags, id, text); }
 
 class FeaturesPaneTest : public StrimoTest {
 protected:
@@ -74,27 +79,31 @@ protected:
         return operation->FeatureTreeItem(&m_tree, operation->GetFeature(j));
     }
 
-    // A right click on `item` with the hit flags; the log of the popup
-    // calls it made.
-    Lines RightClick(HTREEITEM item, UINT flags = TVHT_ONITEMLABEL)
+    // A right click on `item` with the hit flags; the popup calls it made.
+    Calls RightClick(HTREEITEM item, UINT flags = TVHT_ONITEMLABEL)
     {
         m_tree.hitFlags = flags;
         m_tree.hitItem = item;
         POINT point{12, 34};
         TreeEventRecord record{&m_tree, kTreeEventRightClick, &point};
-        m_panelDocument->log.clear();
+        m_panelDocument->recorder.Clear();
         LONG result = 0x10000000;
         EXPECT_EQ(m_pane->OnEvent(0x2000000, &record, 1, 0, &result), S_OK);
         EXPECT_EQ(result, 0);
-        return m_panelDocument->log;
+        return m_panelDocument->recorder.Calls();
     }
-    Lines Choose(uint32_t item)
+    Calls Choose(uint32_t item)
     {
-        m_panelDocument->log.clear();
+        m_panelDocument->recorder.Clear();
         LONG result = 0x10000000;
         EXPECT_EQ(m_pane->OnEvent(0x8000000, &item, 1, 0, &result), S_OK);
         EXPECT_EQ(result, 0);
-        return m_panelDocument->log;
+        return m_panelDocument->recorder.Calls();
+    }
+    // Whether the document's calls were exactly `expected`.
+    ::testing::AssertionResult Made(const std::vector<Expect>& expected, const Calls& calls) const
+    {
+        return m_panelDocument->recorder.Matches(expected, calls);
     }
 
     std::unique_ptr<PanelDocument> m_panelDocument;
@@ -148,20 +157,21 @@ TEST_F(FeaturesPaneTest, ARightClickOffersTheItemsOfWhatWasHit)
         const char* name;
         HTREEITEM item;
         UINT flags;
-        Lines popup;
+        std::vector<Expect> popup;
     };
-    const Lines operationMenu = {"CreatePopupMenu", "AddPopupMenuItem 0 0 Set Active", "AddPopupMenuItem 2048 0 ",
-                                 "AddPopupMenuItem 0 1 Delete", "TrackPopupMenu 0 112 234"};
+    const Expect open = DocumentCall("CreatePopupMenu");
+    const Expect separator = MenuItem(2048, 0, "");
+    const Expect track = DocumentCall("TrackPopupMenu", 0, 112, 234);
+    const std::vector<Expect> operationMenu = {open, MenuItem(0, 0, "Set Active"), separator,
+                                               MenuItem(0, 1, "Delete"), track};
     const Case cases[] = {
         {"operation label", OperationItem(0), TVHT_ONITEMLABEL, operationMenu},
         {"operation icon", OperationItem(1), TVHT_ONITEMICON, operationMenu},
         {"operation state icon", OperationItem(1), TVHT_ONITEMSTATEICON, operationMenu},
         {"visible feature", FeatureItem(0, 0), TVHT_ONITEMLABEL,
-         {"CreatePopupMenu", "AddPopupMenuItem 0 101 Hide", "AddPopupMenuItem 2048 0 ",
-          "AddPopupMenuItem 0 103 Delete", "TrackPopupMenu 0 112 234"}},
+         {open, MenuItem(0, 101, "Hide"), separator, MenuItem(0, 103, "Delete"), track}},
         {"hidden feature", FeatureItem(0, 1), TVHT_ONITEMLABEL,
-         {"CreatePopupMenu", "AddPopupMenuItem 0 102 Show", "AddPopupMenuItem 2048 0 ",
-          "AddPopupMenuItem 0 103 Delete", "TrackPopupMenu 0 112 234"}},
+         {open, MenuItem(0, 102, "Show"), separator, MenuItem(0, 103, "Delete"), track}},
         {"root", Root(), TVHT_ONITEMLABEL, {}},
         {"beside the label", OperationItem(0), TVHT_ONITEMINDENT, {}},
         {"on the button", OperationItem(0), TVHT_ONITEMBUTTON, {}},
@@ -171,7 +181,7 @@ TEST_F(FeaturesPaneTest, ARightClickOffersTheItemsOfWhatWasHit)
     m_tree.screenOrigin = {100, 200};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RightClick(c.item, c.flags), c.popup);
+        EXPECT_TRUE(Made(c.popup, RightClick(c.item, c.flags)));
     }
 }
 
@@ -182,7 +192,7 @@ TEST_F(FeaturesPaneTest, SetActiveMovesTheBoldAndRefillsTheNcCode)
     m_job->SetNcCodeControl(&nc);
     MakePane();
     RightClick(OperationItem(0));
-    EXPECT_EQ(Choose(kFeaturesItemSetActive), Lines{"Redraw"});
+    EXPECT_TRUE(Made({DocumentCall("Redraw")}, Choose(kFeaturesItemSetActive)));
     EXPECT_EQ(m_job->GetActiveOperation(), 0);
     EXPECT_TRUE(m_tree.At(OperationItem(0)).bold);
     EXPECT_FALSE(m_tree.At(OperationItem(1)).bold);
@@ -195,12 +205,15 @@ TEST_F(FeaturesPaneTest, HideAndShowRelabelTheFeature)
     FillJob();
     MakePane();
     RightClick(FeatureItem(1, 0));
-    EXPECT_EQ(Choose(kFeaturesItemHide), Lines{"Redraw"});
+    EXPECT_TRUE(Made({DocumentCall("Redraw")}, Choose(kFeaturesItemHide)));
     EXPECT_EQ(m_job->GetOperation(1)->GetFeature(0)->m_hidden, 1);
     EXPECT_EQ(m_tree.At(FeatureItem(1, 0)).text, "Phase 1 <Hidden>");
     // The menu follows the new state.
-    EXPECT_EQ(RightClick(FeatureItem(1, 0)).at(1), "AddPopupMenuItem 0 102 Show");
-    EXPECT_EQ(Choose(kFeaturesItemShow), Lines{"Redraw"});
+    const Calls menu = RightClick(FeatureItem(1, 0));
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_TRUE(m_panelDocument->recorder.Fits(MenuItem(0, 102, "Show"), menu[1]))
+        << m_panelDocument->recorder.Describe(menu);
+    EXPECT_TRUE(Made({DocumentCall("Redraw")}, Choose(kFeaturesItemShow)));
     EXPECT_EQ(m_job->GetOperation(1)->GetFeature(0)->m_hidden, 0);
     EXPECT_EQ(m_tree.At(FeatureItem(1, 0)).text, "Phase 1");
 }
@@ -215,14 +228,14 @@ TEST_F(FeaturesPaneTest, DeletingAFeatureRefillsTheActiveOperationsCode)
     // A feature of the operation that is not active: the pane still shows
     // the active operation's program.
     RightClick(FeatureItem(0, 0));
-    EXPECT_EQ(Choose(kFeaturesItemDeleteFeature), Lines{"Redraw"});
+    EXPECT_TRUE(Made({DocumentCall("Redraw")}, Choose(kFeaturesItemDeleteFeature)));
     EXPECT_EQ(m_job->GetOperation(0)->GetFeatureCount(), 1u);
     EXPECT_EQ(m_tree.Children(OperationItem(0)), Lines{"Phase 2 <Hidden>"});
     EXPECT_EQ(nc.refills, refills + 1);
     ASSERT_FALSE(nc.rows.empty());
     EXPECT_EQ(nc.rows[0], "Operation 2");
     // A second choice without a new right click finds nothing to delete.
-    EXPECT_EQ(Choose(kFeaturesItemDeleteFeature), Lines{});
+    EXPECT_TRUE(Made({}, Choose(kFeaturesItemDeleteFeature)));
     EXPECT_EQ(m_job->GetOperation(0)->GetFeatureCount(), 1u);
 }
 
@@ -232,11 +245,11 @@ TEST_F(FeaturesPaneTest, DeletingTheOnlyOperationLeavesTheRootAlone)
                         true);
     MakePane();
     RightClick(OperationItem(0));
-    EXPECT_EQ(Choose(kFeaturesItemDeleteOperation), Lines{"Redraw"});
+    EXPECT_TRUE(Made({DocumentCall("Redraw")}, Choose(kFeaturesItemDeleteOperation)));
     EXPECT_EQ(m_job->GetOperationCount(), 0);
     EXPECT_EQ(m_job->GetActiveOperation(), -1);
     EXPECT_TRUE(m_tree.Children(Root()).empty());
-    EXPECT_EQ(Choose(kFeaturesItemSetActive), Lines{});
+    EXPECT_TRUE(Made({}, Choose(kFeaturesItemSetActive)));
 }
 
 // Delete asks before it deletes, naming what goes and that it cannot be
@@ -308,13 +321,13 @@ TEST_F(FeaturesPaneTest, OtherEventsAndItemsDoNothing)
     EXPECT_EQ(result, 0);
     TreeSelectionChange change{nullptr, OperationItem(0)};
     TreeEventRecord record{&m_tree, kTreeEventSelectionChanged, &change};
-    m_panelDocument->log.clear();
+    m_panelDocument->recorder.Clear();
     EXPECT_EQ(m_pane->OnEvent(0x2000000, &record, 1, 0, &result), S_OK);
-    EXPECT_TRUE(m_panelDocument->log.empty());
+    EXPECT_TRUE(m_panelDocument->recorder.Matches({}));
     RightClick(OperationItem(0));
     // A feature's item after an operation's menu, and an unknown item.
-    EXPECT_EQ(Choose(kFeaturesItemHide), Lines{});
-    EXPECT_EQ(Choose(77), Lines{});
+    EXPECT_TRUE(Made({}, Choose(kFeaturesItemHide)));
+    EXPECT_TRUE(Made({}, Choose(77)));
     EXPECT_EQ(m_job->GetOperationCount(), 2);
 }
 

@@ -193,12 +193,15 @@ TEST_F(SelectionInfoTest, TheContoursAreDrawnInTheirColour)
     IGraphicsContext* pointer = &context;
     LONG result = 0x10000000;
     EXPECT_EQ(m_handler->OnEvent(kEventDraw, &pointer, 1, 0, &result), S_OK);
-    EXPECT_TRUE(context.calls.empty()) << "nothing to draw before a pick";
+    EXPECT_TRUE(context.recorder.Matches({})) << "nothing to draw before a pick";
     Send(kEventPick, rectangle);
     EXPECT_EQ(m_handler->OnEvent(kEventDraw, &pointer, 1, 0, &result), S_OK);
-    ASSERT_GE(context.calls.size(), 2u);
-    EXPECT_EQ(context.calls[0], "colour " + std::to_string(0xFF8000));
-    EXPECT_EQ(context.calls[1], "width 1");
+    const auto& calls = context.recorder.Log();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_TRUE(context.recorder.Fits(nuvex::user::testing::Called("gc", "SetColor", 0xFF8000), calls[0]))
+        << context.recorder.Dump();
+    EXPECT_TRUE(context.recorder.Fits(nuvex::user::testing::Called("gc", "SetLineWidth", 1), calls[1]))
+        << context.recorder.Dump();
     ASSERT_FALSE(context.lines.empty());
     double drawn = 0.0;
     for (const RecordingContext::Line& line : context.lines)

@@ -26,26 +26,30 @@ constexpr LONG kStart = 110;
 constexpr LONG kStop = 111;
 constexpr LONG kSpeed = 121;
 
-// Keeps the calls by name, with the translation's numbers.
+// Records the calls by name as the object "gl" (the polygon mode as Lines
+// or Fill), keeps the translations' numbers and counts the vertices.
 class GlNames final : public CToolGl {
 public:
-    void Enable(unsigned) override { calls.push_back("Enable"); }
-    void Disable(unsigned) override { calls.push_back("Disable"); }
-    void PolygonMode(unsigned, unsigned mode) override { calls.push_back(mode == GL_LINE ? "Lines" : "Fill"); }
-    void PushMatrix() override { calls.push_back("Push"); }
-    void PopMatrix() override { calls.push_back("Pop"); }
+    void Enable(unsigned) override { recorder.Call("gl", "Enable"); }
+    void Disable(unsigned) override { recorder.Call("gl", "Disable"); }
+    void PolygonMode(unsigned, unsigned mode) override
+    {
+        recorder.Call("gl", "PolygonMode", mode == GL_LINE ? "Lines" : "Fill");
+    }
+    void PushMatrix() override { recorder.Call("gl", "PushMatrix"); }
+    void PopMatrix() override { recorder.Call("gl", "PopMatrix"); }
     void Translated(double x, double y, double z) override
     {
-        calls.push_back("Translate");
+        recorder.Call("gl", "Translated");
         positions.push_back({x, y, z});
     }
-    void Color3d(double, double, double) override { calls.push_back("Color"); }
-    void Begin(unsigned) override { calls.push_back("Begin"); }
-    void End() override { calls.push_back("End"); }
+    void Color3d(double, double, double) override { recorder.Call("gl", "Color3d"); }
+    void Begin(unsigned) override { recorder.Call("gl", "Begin"); }
+    void End() override { recorder.Call("gl", "End"); }
     void Normal3d(double, double, double) override {}
     void Vertex3d(double, double, double) override { ++vertices; }
 
-    std::vector<std::string> calls;
+    nuvex::user::testing::MessageRecorder recorder;
     std::vector<CMovePoint> positions;
     int vertices = 0;
 };
@@ -122,10 +126,7 @@ protected:
         static FakeControl none(FakeControlKind::Other, -1, "", 0, RECT{});
         return control != nullptr ? *control : none;
     }
-    size_t Redraws() const
-    {
-        return static_cast<size_t>(std::count(m_panelDocument->log.begin(), m_panelDocument->log.end(), "Redraw"));
-    }
+    size_t Redraws() const { return static_cast<size_t>(m_panelDocument->recorder.CountOf(DocumentCall("Redraw"))); }
 
     std::unique_ptr<PanelDocument> m_panelDocument;
     FakeRichEdit m_ncCode;
@@ -158,7 +159,7 @@ TEST_F(SimulationCommandTest, ThePanelOffersTheJobsFeatures)
     EXPECT_EQ(Control(kStart), 0);
     Draw(0);
     EXPECT_FALSE(m_command->Simulation().Running()) << "no feature chosen";
-    EXPECT_TRUE(m_gl.calls.empty());
+    EXPECT_TRUE(m_gl.recorder.Matches({}));
 
     EXPECT_EQ(Event(kEventStart), 1);
     EXPECT_EQ(Event(16), 4);
@@ -197,8 +198,13 @@ TEST_F(SimulationCommandTest, TheToolRunsAlongTheChosenFeature)
     EXPECT_DOUBLE_EQ(m_gl.positions[0].x, start.x);
     EXPECT_DOUBLE_EQ(m_gl.positions[0].y, start.y);
     EXPECT_DOUBLE_EQ(m_gl.positions[0].z, start.z);
-    EXPECT_EQ(m_gl.calls.front(), "Enable");
-    EXPECT_EQ(m_gl.calls[3], "Lines") << "a wireframe";
+    const std::vector<nuvex::user::testing::Delivered>& calls = m_gl.recorder.Log();
+    ASSERT_GE(calls.size(), 4u) << m_gl.recorder.Dump();
+    EXPECT_TRUE(m_gl.recorder.Fits(nuvex::user::testing::Called("gl", "Enable"), calls.front()))
+        << m_gl.recorder.Dump();
+    EXPECT_TRUE(m_gl.recorder.Fits(nuvex::user::testing::Called("gl", "PolygonMode", "Lines"), calls[3]))
+        << "a wireframe\n"
+        << m_gl.recorder.Dump();
     EXPECT_TRUE(m_ncCode.rowFormats.empty());
     // The next frame is asked for from a timer, so the loop waits between
     // frames (a redraw asked for while drawing keeps a paint pending).
@@ -289,7 +295,7 @@ TEST_F(SimulationCommandTest, NoToolInTheStoreDrawsNothing)
     Control(kStart);
     Draw(0);
     Draw(500);
-    EXPECT_TRUE(m_gl.calls.empty());
+    EXPECT_TRUE(m_gl.recorder.Matches({}));
     EXPECT_TRUE(m_command->Simulation().Running());
     EXPECT_FALSE(m_ncCode.rowFormats.empty());
 }

@@ -7,13 +7,18 @@
 
 #include "addins/milling/features/contourfeature.h"
 #include "nctokens.h"
+#include "platform/user/tests/message_recorder.h"
 
 namespace {
 
-// Records the colour, width and line-style calls of a feature's drawing.
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Expect;
+
+// Records the colour, width and line-style calls of a feature's drawing as
+// the object "gc".
 class CRecordingContext final : public IGraphicsContext {
 public:
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
@@ -24,18 +29,18 @@ public:
     HRESULT STDMETHODCALLTYPE SetFont(const LOGFONTA*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetColor(uint32_t colour) override
     {
-        log.push_back("colour " + std::to_string(colour));
+        recorder.Call("gc", "SetColor", colour);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetColorFromAttributes(IAttributeSet*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetLineStyle(uint32_t style, uint32_t factor) override
     {
-        log.push_back("style " + std::to_string(style) + " " + std::to_string(factor));
+        recorder.Call("gc", "SetLineStyle", style, factor);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetLineWidth(int32_t width) override
     {
-        log.push_back("width " + std::to_string(width));
+        recorder.Call("gc", "SetLineWidth", width);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetLineAttributes(IAttributeSet*) override { return E_NOTIMPL; }
@@ -72,13 +77,17 @@ TEST(MillingFeature, DrawSetsTheStyleOnlyWhenTheFlagChanges)
         const char* name;
         std::vector<uint8_t> flags;
         bool hidden;
-        std::vector<std::string> expected;
+        std::vector<Expect> expected;
     };
+    // The feature's colour and width, then a line style per change of the
+    // rapid flag (dashed rapids, solid feeds).
+    const Expect colour = Called("gc", "SetColor", 13139968);
+    const Expect width = Called("gc", "SetLineWidth", 1);
+    const Expect dashed = Called("gc", "SetLineStyle", 2, 1);
+    const Expect solid = Called("gc", "SetLineStyle", 0, 1);
     const std::vector<Case> cases = {
-        {"alternating", {kMoveRapid, kMoveFeedLine, kMoveRapid}, false,
-         {"colour 13139968", "width 1", "style 2 1", "style 0 1", "style 2 1"}},
-        {"run_of_feeds", {kMoveFeedLine, kMoveFeedLine, kMoveArcClockwise}, false,
-         {"colour 13139968", "width 1", "style 0 1", "style 0 1"}},
+        {"alternating", {kMoveRapid, kMoveFeedLine, kMoveRapid}, false, {colour, width, dashed, solid, dashed}},
+        {"run_of_feeds", {kMoveFeedLine, kMoveFeedLine, kMoveArcClockwise}, false, {colour, width, solid, solid}},
         {"hidden", {kMoveFeedLine}, true, {}},
         {"no_moves", {}, false, {}},
     };
@@ -93,7 +102,7 @@ TEST(MillingFeature, DrawSetsTheStyleOnlyWhenTheFlagChanges)
         f.SetVisible(!c.hidden);
         CRecordingContext gc;
         f.Draw(&gc);
-        EXPECT_EQ(gc.log, c.expected);
+        EXPECT_TRUE(gc.recorder.Matches(c.expected));
     }
 }
 

@@ -38,7 +38,7 @@ protected:
     }
 
     PaneBarFixture pane;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
 };
 
 TEST_F(ControlPanelTest, APanelOnAnotherPageWaitsHiddenUntilItsPageShows)
@@ -239,7 +239,7 @@ protected:
         panel->AddButton("OK", kVisible, &rect, 1, nullptr);
         panel->AddButton("Recalculate", kVisible, &rect, 20, nullptr);
         panel->ShowAll();
-        held = ComPtr<RecordingCommand>::Share(new RecordingCommand(log, 0));
+        held = ComPtr<RecordingCommand>::Share(new RecordingCommand(recorder, 0));
         owner = held.Get();
         panel->SetOwner(owner);
     }
@@ -252,7 +252,7 @@ TEST_F(PanelNotificationTest, AnOwnerThatIsNotTheRunningCommandHearsTheControlEv
 {
     Click(panel, 0);
     Click(panel, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"event 16777216 1 final 1", "event 16777216 20 final 1"}));
+    EXPECT_TRUE(recorder.Matches({CommandEvent(0x1000000, 1, 1), CommandEvent(0x1000000, 20, 1)}));
 }
 
 TEST_F(PanelNotificationTest, TheRunningCommandGetsOkAsAcceptAndItsAnswerClosesTheLevel)
@@ -262,7 +262,7 @@ TEST_F(PanelNotificationTest, TheRunningCommandGetsOkAsAcceptAndItsAnswerClosesT
     ASSERT_EQ(document.GetActiveCommandObject(), owner);
     Click(panel, 1);
     Click(panel, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"event 16777216 20 final 1", "event 256 1 final 1"}));
+    EXPECT_TRUE(recorder.Matches({CommandEvent(0x1000000, 20, 1), CommandEvent(0x100, 1, 1)}));
 }
 
 TEST_F(PanelNotificationTest, SwitchedOffOrOwnerlessPanelsDropNotifications)
@@ -272,7 +272,7 @@ TEST_F(PanelNotificationTest, SwitchedOffOrOwnerlessPanelsDropNotifications)
     panel->EnableNotify(TRUE);
     panel->SetOwner(nullptr);
     Click(panel, 1);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
     IAddinCommand* stored = owner;
     EXPECT_EQ(panel->GetOwner(&stored), S_OK);
     EXPECT_EQ(stored, nullptr);
@@ -284,16 +284,18 @@ TEST_F(PanelNotificationTest, WhatControlsSendWhileACommandFillsItsPanelIsDroppe
     TestServices& services = pane.fixture.services;
     constexpr GUID kCommandClass = {0x7e570001, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
     services.commands.push_back(Command(0, 55, kCommandClass));
-    auto* command = new RecordingCommand(log, 0);
+    auto* command = new RecordingCommand(recorder, 0);
     command->onCreate = [&] { Click(panel, 1); };
     services.addinFactory.maker = [&](const IID& iid) -> IUnknown* {
         return iid == kCommandClass ? static_cast<IAddinCommand*>(command) : nullptr;
     };
     pane.fixture.document.PushCommandLevel(0);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), "create 55");
-    for (const std::string& entry : log) {
-        EXPECT_EQ(entry.find("16777216 20"), std::string::npos) << entry;
+    const std::vector<nuvex::user::testing::Delivered> calls = recorder.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(recorder.Fits(CommandCreated(55), calls.front())) << recorder.Dump();
+    for (const nuvex::user::testing::Delivered& call : calls) {
+        EXPECT_FALSE(call.args.size() == 3 && call.args[0] == "16777216" && call.args[1] == "20")
+            << recorder.Describe(call);
     }
 }
 
@@ -303,10 +305,9 @@ TEST_F(PanelNotificationTest, EnterInThePageDoesNothingAndEscCancelsTheRunningCo
     document.PushLevel(0, owner);
     CScrollPageDialog& page = pane.Dialog().TabControl()->PageDialog();
     page.SendMessage(WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
     page.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "event 16 final 1");
+    EXPECT_TRUE(recorder.Matches({CommandEvent(0x10, 1)}));
 }
 
 TEST_F(ControlPanelTest, ALongPasteIntoAPanelEditReadsBackWithinTheCallersBuffer)

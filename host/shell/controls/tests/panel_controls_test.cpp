@@ -18,21 +18,27 @@ namespace {
 constexpr GUID kHandlerClass = {0x5a5a0001, 0x1111, 0x2222, {0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x00}};
 constexpr uint32_t kAddinCommand = 42;
 
+using nuvex::user::testing::Called;
+using nuvex::user::testing::MessageRecorder;
+
+// Records its calls as the object "handler<serial>" (the value of an
+// event read as an int).
 class RecordingHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
-    RecordingHandler(std::vector<std::string>& log, int serial) : m_log(log), m_serial(serial) {}
-    ~RecordingHandler() override { m_log.push_back("destroyed " + std::to_string(m_serial)); }
+    RecordingHandler(MessageRecorder& recorder, int serial)
+        : m_recorder(recorder), m_role("handler" + std::to_string(serial))
+    {
+    }
+    ~RecordingHandler() override { m_recorder.Call(m_role, "Release"); }
     HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG commandNumber, LONG_PTR context) override
     {
         created = {document, commandNumber, context};
-        m_log.push_back("create " + std::to_string(m_serial) + " " + std::to_string(commandNumber));
+        m_recorder.Call(m_role, "Create", commandNumber);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override
     {
-        m_log.push_back("event " + std::to_string(m_serial) + " " + std::to_string(event) + " " +
-                        std::to_string(*static_cast<int*>(value)) + " " + std::to_string(final) + " " +
-                        std::to_string(kind));
+        m_recorder.Call(m_role, "OnEvent", event, *static_cast<int*>(value), final, kind);
         *result = 0;
         return S_OK;
     }
@@ -43,8 +49,8 @@ public:
     } created;
 
 private:
-    std::vector<std::string>& m_log;
-    int m_serial;
+    MessageRecorder& m_recorder;
+    std::string m_role;
 };
 
 class PanelControlsTest : public ::testing::Test {
@@ -62,7 +68,7 @@ protected:
             if (iid != kHandlerClass || refuseHandlers) {
                 return nullptr;
             }
-            auto* handler = new RecordingHandler(log, ++made);
+            auto* handler = new RecordingHandler(recorder, ++made);
             handlers.push_back(handler);
             return static_cast<IAddinCommand*>(handler);
         };
@@ -78,7 +84,7 @@ protected:
     IHostDocument* const documentA = reinterpret_cast<IHostDocument*>(0xA000);
     IHostDocument* const documentB = reinterpret_cast<IHostDocument*>(0xB000);
     TestServices services;
-    std::vector<std::string> log;
+    MessageRecorder recorder;
     std::vector<RecordingHandler*> handlers;
     int made = 0;
     bool refuseHandlers = false;
@@ -128,7 +134,7 @@ TEST_F(PanelControlsTest, TheFirstBindingToADocumentMakesOneHandler)
     EXPECT_EQ(handlers[0]->created.document, documentA);
     EXPECT_EQ(handlers[0]->created.commandNumber, static_cast<LONG>(kAddinCommand));
     EXPECT_EQ(handlers[0]->created.context, reinterpret_cast<LONG_PTR>(static_cast<IUnknown*>(&object)));
-    EXPECT_EQ(log, (std::vector<std::string>{"create 1 42"}));
+    EXPECT_TRUE(recorder.Matches({Called("handler1", "Create", 42)}));
 
     object.SetDocument(documentB);
     object.SetDocument(documentA);
@@ -162,7 +168,8 @@ TEST_F(PanelControlsTest, AClosedDocumentGivesUpItsRecordAndHandler)
     edit.ScriptingObject().SetText("old drawing");
     edit.SetDocument(documentB);
     edit.ReleaseDocument(documentA);
-    EXPECT_EQ(log, (std::vector<std::string>{"create 1 42", "create 2 42", "destroyed 1"}));
+    EXPECT_TRUE(recorder.Matches(
+        {Called("handler1", "Create", 42), Called("handler2", "Create", 42), Called("handler1", "Release")}));
 
     // A new document at the closed one's address starts afresh.
     edit.SetDocument(documentA);
@@ -194,7 +201,7 @@ TEST_F(PanelControlsTest, ComboBoxSelectionsReachTheCurrentHandlerOnly)
     object.AddString("first", nullptr);
     object.AddString("second", nullptr);
     select(1);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(recorder.Matches({}));
 
     refuseHandlers = false;
     object.SetDocument(documentB);
@@ -204,7 +211,8 @@ TEST_F(PanelControlsTest, ComboBoxSelectionsReachTheCurrentHandlerOnly)
     EXPECT_EQ(count, 0);
     object.AddString("only", nullptr);
     select(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"create 1 42", "event 1 16777217 0 1 0"}));
+    EXPECT_TRUE(
+        recorder.Matches({Called("handler1", "Create", 42), Called("handler1", "OnEvent", 0x1000001, 0, 1, 0)}));
 
     object.SetDocument(documentA);
     object.GetCount(&count);

@@ -10,38 +10,39 @@
 #include "objectmodel/com_object.h"
 #include "platform/controls/commctrl.h"
 #include "platform/user/inspect.h"
+#include "platform/user/tests/message_recorder.h"
 
 namespace {
 
-struct TreeEvent {
-    LONG event = 0;
-    ITreeControl* object = nullptr;
-    int32_t code = 0;
-    uintptr_t first = 0;
-    uintptr_t second = 0;
-};
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Expect;
 
+// Records each event as the object "owner": the event, the tree's object,
+// the tree's code and two values (the old and new items of a selection
+// change, else the point of a click).
 class TreeOwner : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG, LONG, LONG* result) override
     {
         const auto* record = static_cast<const TreeEventRecord*>(value);
-        TreeEvent seen{event, record->object, record->code};
+        uintptr_t first = 0;
+        uintptr_t second = 0;
         if (record->code == kTreeEventSelectionChanged) {
             const auto* change = static_cast<const TreeSelectionChange*>(record->data);
-            seen.first = reinterpret_cast<uintptr_t>(change->previous);
-            seen.second = reinterpret_cast<uintptr_t>(change->selected);
+            first = reinterpret_cast<uintptr_t>(change->previous);
+            second = reinterpret_cast<uintptr_t>(change->selected);
         } else {
             const auto* point = static_cast<const POINT*>(record->data);
-            seen.first = static_cast<uintptr_t>(point->x);
-            seen.second = static_cast<uintptr_t>(point->y);
+            first = static_cast<uintptr_t>(point->x);
+            second = static_cast<uintptr_t>(point->y);
         }
-        events.push_back(seen);
+        recorder.Call("owner", "OnEvent", event, reinterpret_cast<uintptr_t>(record->object), record->code, first,
+                      second);
         *result = 0;
         return S_OK;
     }
-    std::vector<TreeEvent> events;
+    nuvex::user::testing::MessageRecorder recorder;
 };
 
 class PanelTreeTest : public ::testing::Test {
@@ -71,6 +72,13 @@ protected:
     ITreeControl* object = nullptr;
     HTREEITEM root = nullptr;
     HTREEITEM phase = nullptr;
+
+    // A tree event the owner hears from the tree's object.
+    Expect Heard(int32_t code, uintptr_t first, uintptr_t second) const
+    {
+        return Called("owner", "OnEvent", 0x2000000, reinterpret_cast<uintptr_t>(object), code, first, second);
+    }
+    static uintptr_t Item(HTREEITEM item) { return reinterpret_cast<uintptr_t>(item); }
 };
 
 TEST_F(PanelTreeTest, SelectionChangesReachTheOwnerWithOldAndNewItems)
@@ -79,14 +87,7 @@ TEST_F(PanelTreeTest, SelectionChangesReachTheOwnerWithOldAndNewItems)
     ASSERT_NE(phase, nullptr);
     EXPECT_EQ(object->SelectItem(root), S_OK);
     EXPECT_EQ(object->SelectItem(phase), S_OK);
-    ASSERT_EQ(owner.events.size(), 2u);
-    EXPECT_EQ(owner.events[0].event, 0x2000000);
-    EXPECT_EQ(owner.events[0].object, object);
-    EXPECT_EQ(owner.events[0].code, -402);
-    EXPECT_EQ(owner.events[0].first, 0u);
-    EXPECT_EQ(owner.events[0].second, reinterpret_cast<uintptr_t>(root));
-    EXPECT_EQ(owner.events[1].first, reinterpret_cast<uintptr_t>(root));
-    EXPECT_EQ(owner.events[1].second, reinterpret_cast<uintptr_t>(phase));
+    EXPECT_TRUE(owner.recorder.Matches({Heard(-402, 0, Item(root)), Heard(-402, Item(root), Item(phase))}));
     HTREEITEM selected = nullptr;
     EXPECT_EQ(object->GetSelectedItem(&selected), S_OK);
     EXPECT_EQ(selected, phase);
@@ -95,23 +96,20 @@ TEST_F(PanelTreeTest, SelectionChangesReachTheOwnerWithOldAndNewItems)
 TEST_F(PanelTreeTest, ARightClickCarriesTheLastMousePosition)
 {
     tree.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(17, 9));
-    owner.events.clear();
+    owner.recorder.Clear();
     tree.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 70));
     tree.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(60, 70));
-    ASSERT_FALSE(owner.events.empty());
-    const TreeEvent& click = owner.events.back();
-    EXPECT_EQ(click.code, -5);
-    EXPECT_EQ(click.first, 17u);
-    EXPECT_EQ(click.second, 9u);
+    ASSERT_FALSE(owner.recorder.Log().empty());
+    EXPECT_TRUE(owner.recorder.Fits(Heard(-5, 17, 9), owner.recorder.Log().back())) << owner.recorder.Dump();
 }
 
 TEST_F(PanelTreeTest, ExpandingAndRenamingSendNothing)
 {
-    owner.events.clear();
+    owner.recorder.Clear();
     EXPECT_EQ(object->Expand(root, TVE_COLLAPSE), S_OK);
     EXPECT_EQ(object->Expand(root, TVE_EXPAND), S_OK);
     EXPECT_EQ(object->SetItemText(phase, "Phase 2"), S_OK);
-    EXPECT_TRUE(owner.events.empty());
+    EXPECT_TRUE(owner.recorder.Matches({}));
     EXPECT_EQ(std::string(tree.GetItemText(phase).GetString()), "Phase 2");
     EXPECT_NE(tree.GetItemState(root, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
 }
@@ -120,7 +118,7 @@ TEST_F(PanelTreeTest, WithoutAnOwnerNotificationsAreConsumed)
 {
     tree.SetOwner(nullptr);
     EXPECT_EQ(object->SelectItem(root), S_OK);
-    EXPECT_TRUE(owner.events.empty());
+    EXPECT_TRUE(owner.recorder.Matches({}));
 }
 
 TEST_F(PanelTreeTest, ObjectSlots)

@@ -12,26 +12,40 @@
 #include "platform/controls/richedit.h"
 #include "platform/user/inspect.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/tests/message_recorder.h"
 
 namespace {
 
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Expect;
+
+// Records the control's events as the object "events": each row change as
+// one argument "(id firstRow changedRows rowDelta)".
 class RecordingLineEvents final : public IRichEditLineEvents {
 public:
     bool HasActiveDocument() override { return active; }
-    void LineCreated(LONG id) override { log.push_back("10 " + std::to_string(id)); }
+    void LineCreated(LONG id) override { recorder.Call("events", "LineCreated", id); }
     void RowsChanged(const std::vector<LineRowChange>& changes) override
     {
-        std::string entry = "11";
+        std::vector<std::string> args;
         for (const LineRowChange& c : changes) {
-            entry += " (" + std::to_string(c.id) + " " + std::to_string(c.firstRow) + " " +
-                     std::to_string(c.changedRows) + " " + std::to_string(c.rowDelta) + ")";
+            args.push_back("(" + std::to_string(c.id) + " " + std::to_string(c.firstRow) + " " +
+                           std::to_string(c.changedRows) + " " + std::to_string(c.rowDelta) + ")");
         }
-        log.push_back(entry);
+        recorder.RecordCall("events", "RowsChanged", std::move(args));
     }
-    void TextChanged() override { log.push_back("7"); }
+    void TextChanged() override { recorder.Call("events", "TextChanged"); }
     bool active = true;
-    std::vector<std::string> log;
+    nuvex::user::testing::MessageRecorder recorder;
 };
+
+Expect LineCreated(int id) { return Called("events", "LineCreated", id); }
+template <typename... Change>
+Expect RowsChanged(const Change&... changes)
+{
+    return Called("events", "RowsChanged", changes...);
+}
+Expect TextChanged() { return Called("events", "TextChanged"); }
 
 class RichEditLineTest : public ::testing::Test {
 protected:
@@ -49,7 +63,7 @@ protected:
         AfxDeleteTempMaps();
         ResetWindowSystem();
     }
-    // A new control with no lines, ids from 1, and an empty event log.
+    // A new control with no lines, ids from 1, and no recorded events.
     void Fresh()
     {
         made.reset();
@@ -57,7 +71,7 @@ protected:
         ASSERT_TRUE(made->Create(kRichEditLineStyle, CRect(0, 0, 300, 200), &window, 0));
         made->SetEventMask(kRichEditLineEventMask);
         object = &made->ScriptingObject();
-        events.log.clear();
+        events.recorder.Clear();
     }
     std::string Text()
     {
@@ -90,7 +104,7 @@ protected:
         object->AppendToLine(id, "aaa", FALSE);
         object->AppendLine(secondFlags, &id);
         object->AppendToLine(id, "bbb", FALSE);
-        events.log.clear();
+        events.recorder.Clear();
     }
     void CaretAt(LONG position) { object->SetSel(position, position); }
     void Key(WPARAM key)
@@ -162,7 +176,7 @@ TEST_F(RichEditLineTest, InterfaceOperationsKeepTheBooks)
     }
     EXPECT_EQ(ids, (std::vector<LONG>{1, 4, 3}));
     // Interface edits fire nothing.
-    EXPECT_TRUE(events.log.empty());
+    EXPECT_TRUE(events.recorder.Matches({}));
 }
 
 TEST_F(RichEditLineTest, RowsAreFoundInTheirLines)
@@ -197,14 +211,14 @@ TEST_F(RichEditLineTest, TheFirstTypedChangeMakesOneLineOfAllRows)
     Key(VK_RETURN);
     control().SendMessage(WM_CHAR, 'b', 0);
     EXPECT_TRUE(control().Lines().empty());
-    EXPECT_TRUE(events.log.empty());
+    EXPECT_TRUE(events.recorder.Matches({}));
 
     events.active = true;
     Key(VK_RETURN);
     ASSERT_EQ(control().Lines().size(), 1u);
     EXPECT_EQ(control().Lines()[0].id, 1);
     EXPECT_EQ(control().Lines()[0].rows, 3);
-    EXPECT_EQ(events.log, (std::vector<std::string>{"10 1", "11 (1 0 0 3)"}));
+    EXPECT_TRUE(events.recorder.Matches({LineCreated(1), RowsChanged("(1 0 0 3)")}));
 }
 
 TEST_F(RichEditLineTest, TypingInsideALineReportsItsRow)
@@ -213,12 +227,12 @@ TEST_F(RichEditLineTest, TypingInsideALineReportsItsRow)
     CaretAt(5);
     control().SendMessage(WM_CHAR, 'x', 0);
     EXPECT_EQ(Text(), "aaa|bxbb|");
-    EXPECT_EQ(events.log, (std::vector<std::string>{"11 (2 0 1 0)", "7"}));
-    events.log.clear();
+    EXPECT_TRUE(events.recorder.Matches({RowsChanged("(2 0 1 0)"), TextChanged()}));
+    events.recorder.Clear();
     // Enter inside a row stays inside the line.
     Key(VK_RETURN);
     EXPECT_EQ(Rows(), (std::vector<LONG>{1, 2}));
-    EXPECT_EQ(events.log, (std::vector<std::string>{"11 (2 0 1 1)", "7"}));
+    EXPECT_TRUE(events.recorder.Matches({RowsChanged("(2 0 1 1)"), TextChanged()}));
 }
 
 TEST_F(RichEditLineTest, EnterAtALineBoundaryFollowsTheFlags)
@@ -230,19 +244,19 @@ TEST_F(RichEditLineTest, EnterAtALineBoundaryFollowsTheFlags)
         LONG caret;
         std::string text;
         std::vector<LONG> rows;
-        std::vector<std::string> log;
+        std::vector<Expect> events;
     };
     const Case cases[] = {
         {"start of a line that refuses it", 0, kLineRefusesEnterAtStart, 4, "aaa|bbb|", {1, 1}, {}},
         {"start of a line that opens outside: the line before grows", 0, kLineEnterAtStartOpensOutside, 4,
-         "aaa||bbb|", {2, 1}, {"11 (1 1 0 1)"}},
+         "aaa||bbb|", {2, 1}, {RowsChanged("(1 1 0 1)")}},
         {"the line before refuses rows from after", kLineEnterAtEndOpensOutside, kLineEnterAtStartOpensOutside, 4,
-         "aaa||bbb|", {1, 1, 1}, {"10 3", "11 (3 0 0 1)"}},
+         "aaa||bbb|", {1, 1, 1}, {LineCreated(3), RowsChanged("(3 0 0 1)")}},
         {"start of the first line that opens outside: a new line", kLineEnterAtStartOpensOutside, 0, 0,
-         "|aaa|bbb|", {1, 1, 1}, {"10 3", "11 (3 0 0 1)"}},
+         "|aaa|bbb|", {1, 1, 1}, {LineCreated(3), RowsChanged("(3 0 0 1)")}},
         {"end of a line that refuses it", kLineRefusesEnterAtEnd, 0, 3, "aaa|bbb|", {1, 1}, {}},
         {"end of a line that opens outside: the line after grows", kLineEnterAtEndOpensOutside, 0, 3, "aaa||bbb|",
-         {1, 2}, {"11 (2 0 0 1)"}},
+         {1, 2}, {RowsChanged("(2 0 0 1)")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +266,7 @@ TEST_F(RichEditLineTest, EnterAtALineBoundaryFollowsTheFlags)
         Key(VK_RETURN);
         EXPECT_EQ(Text(), c.text);
         EXPECT_EQ(Rows(), c.rows);
-        EXPECT_EQ(events.log, c.log);
+        EXPECT_TRUE(events.recorder.Matches(c.events));
     }
 }
 
@@ -267,7 +281,7 @@ TEST_F(RichEditLineTest, BackspaceAndDeleteAtLineBoundaries)
     Key(VK_BACK);
     EXPECT_EQ(Text(), "aaa|bbb|");
     EXPECT_EQ(Rows(), (std::vector<LONG>{1, 1}));
-    EXPECT_EQ(events.log, (std::vector<std::string>{"11 (2 0 0 -1)"}));
+    EXPECT_TRUE(events.recorder.Matches({RowsChanged("(2 0 0 -1)")}));
 
     // Joining two non-empty rows is refused on protected text, else the
     // editor joins them and the change handler follows.
@@ -276,11 +290,11 @@ TEST_F(RichEditLineTest, BackspaceAndDeleteAtLineBoundaries)
     format.dwMask = CFM_PROTECTED;
     format.dwEffects = CFE_PROTECTED;
     object->SetRangeFormat(4, 5, &format);
-    events.log.clear();
+    events.recorder.Clear();
     CaretAt(4);
     Key(VK_BACK);
     EXPECT_EQ(Text(), "aaa|bbb|");
-    EXPECT_TRUE(events.log.empty());
+    EXPECT_TRUE(events.recorder.Matches({}));
     format.dwEffects = 0;
     object->SetRangeFormat(4, 5, &format);
     CaretAt(4);
@@ -292,12 +306,12 @@ TEST_F(RichEditLineTest, BackspaceAndDeleteAtLineBoundaries)
     Fresh();
     TwoLines(0, 0);
     object->InsertRows(2, 0, "", FALSE);
-    events.log.clear();
+    events.recorder.Clear();
     CaretAt(3);
     Key(VK_DELETE);
     EXPECT_EQ(Text(), "aaa|bbb|");
     EXPECT_EQ(Rows(), (std::vector<LONG>{1, 1}));
-    EXPECT_EQ(events.log, (std::vector<std::string>{"11 (2 0 0 -1)"}));
+    EXPECT_TRUE(events.recorder.Matches({RowsChanged("(2 0 0 -1)")}));
 }
 
 TEST_F(RichEditLineTest, TheObjectAnswersOnlyItsOwnInterfaceAndKeepsNotifications)

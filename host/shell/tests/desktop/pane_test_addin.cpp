@@ -204,14 +204,7 @@ CPaneTestFactory g_factory;
 
 PANE_TEST_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    if (out == nullptr) {
-        return E_POINTER;
-    }
-    *out = nullptr;
-    if (clsid != CLSID_PaneTestAddin) {
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    return g_factory.QueryInterface(iid, out);
+    return ServeClassObject(clsid, CLSID_PaneTestAddin, g_factory, iid, out);
 }
 
 PANE_TEST_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }

@@ -85,19 +85,8 @@ public:
     }
 };
 
-class CFixtureSegmentFactory : public IClassFactory {
+class CFixtureSegmentFactory final : public CModuleClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
     {
         *out = nullptr;
@@ -107,7 +96,6 @@ public:
         const auto segment = ComPtr<FixtureSegment>::Share(new FixtureSegment());
         return segment->QueryInterface(iid, out);
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
 
 CFixtureSegmentFactory g_segmentFactory;

@@ -9,7 +9,6 @@
 #include <map>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/gdipng.h"
 #include "platform/user/winuser.h"
 
 namespace demo {
@@ -34,26 +33,6 @@ void ForEach(const Image& image, RECT region, Visit visit)
 }
 
 } // namespace
-
-Image LoadImage(const std::string& path)
-{
-    Image image;
-    HBITMAP bitmap = LoadPngBitmapFile(path.c_str());
-    if (bitmap == nullptr) {
-        return image;
-    }
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof(info), &info);
-    image.width = info.bmWidth;
-    image.height = info.bmHeight;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    const LONG bytes = static_cast<LONG>(image.pixels.size() * sizeof(uint32_t));
-    if (info.bmBitsPixel != 32 || GetBitmapBits(bitmap, bytes, image.pixels.data()) != bytes) {
-        image = Image{};
-    }
-    DeleteObject(bitmap);
-    return image;
-}
 
 int CountOtherThan(const Image& image, RECT region, COLORREF colour)
 {

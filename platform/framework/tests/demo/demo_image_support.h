@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/display/tests/reference_picture.h"
 
 namespace demo {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // BGRA, rows top-down
-};
+using Image = PicturePixels;
 
 // The PNG file at `path`; an empty image when it cannot be read.
-Image LoadImage(const std::string& path);
+inline Image LoadImage(const std::string& path) { return LoadPicturePixels(path); }
 
 // Pixels of `region` (clipped to the image) whose colour is not `colour`.
 int CountOtherThan(const Image& image, RECT region, COLORREF colour);

@@ -11,8 +11,6 @@
 // Skipped without Xvfb.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +22,7 @@
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
+#include "host/app/tests/program_on_desktop.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/frames/main_frame.h"
 #include "host/shell/frames/mpc_status_bar.h"
@@ -50,9 +49,6 @@ constexpr int kScreenHeight = 1000;
 // Generous limits for a loaded machine: every step waits on the program's
 // state or the screen, these only end a hung run.
 constexpr auto kStepTime = std::chrono::seconds(60);
-constexpr int kShowTimeoutMs = 10000;
-constexpr UINT_PTR kWakeTimer = 1;
-constexpr UINT kWakeMs = 50;
 // More paints than this while idle is taken as painting forever.
 constexpr int kEndlessPaints = 500;
 
@@ -120,17 +116,12 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOn
     AddStrimoFiles(folder, StrimoModulePlace::AddIns);
     const std::string drawing = (folder.Path() / "samples" / "sample_part.nvx").string();
     RunningProgram program({drawing});
-    ASSERT_TRUE(session.StartBackEnd());
-    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(StartOnDesktop(program, session));
     CNuvexApp& app = program.App();
     CMainFrame* frame = program.Frame();
-    ASSERT_NE(frame, nullptr);
     HWND top = frame->GetSafeHwnd();
-    ASSERT_TRUE(SdlWaitUntilShown(top, kShowTimeoutMs)) << "the main window never showed on the X server";
-    ::SetTimer(top, kWakeTimer, kWakeMs, nullptr);
-    const int addinIndex = app.FindAddinByClsid(CLSID_StrimoAddin);
-    ASSERT_GE(addinIndex, 0) << "the milling add-in was not loaded";
-    IAddin* addin = app.AddinRecords()[static_cast<size_t>(addinIndex)].addin;
+    IAddin* addin = StrimoAddin(app);
+    ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
     BOOL maximized = FALSE;
     CMDIChildWnd* child = frame->MDIGetActive(&maximized);
     ASSERT_NE(child, nullptr);
@@ -243,17 +234,10 @@ TEST(FirstMillingJobPicture, APocketsToolpathBesideTheFeaturesTreeAndTheNcCodeOn
     };
     DesktopStepRunner runner(
         std::move(steps),
-        [&] {
-            const std::string shot =
-                ::testing::TempDir() + "nuvex_first_job_stuck-" + std::to_string(getpid()) + ".png";
-            SaveWindowScreenshot(top, shot.c_str());
-            std::printf("screenshot of the stuck program: %s\n", shot.c_str());
-        },
+        [&] { SaveStuckScreenshot(top, "nuvex_first_job_stuck"); },
         AfterLastStep::QuitLoop, kStepTime);
-    SetIdleScript([&] { return runner.OnIdle(); });
-    program.Run();
-    SetIdleScript(nullptr);
-    EXPECT_TRUE(runner.Failed().empty()) << "stuck at: " << runner.Failed();
+    RunSteps(program, runner);
+    EXPECT_TRUE(runner.Failed().empty()) << StuckAt(runner, pointer);
     ReleaseStrimoRecord(app);
     if (::IsWindow(top) != FALSE) {
         program.Stop();

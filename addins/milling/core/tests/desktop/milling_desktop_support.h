@@ -1,12 +1,18 @@
-// What the milling add-in's desktop tests share: a person's moves at the
-// program on the desktop fixture's X server (a File menu item chosen with
-// the pointer, a field typed over) and where the drawing's view shows. For desktop tests only: it needs
-// the sdl back-end.
+// What the milling add-in's desktop tests share: a program folder with the
+// add-in and a work folder holding a copy of the sample part; the started
+// program's milling side (its main window, the add-in's toolbar, the
+// drawing's view and the running command's panel) with a person's moves at
+// it on the desktop fixture's X server (a toolbar button, a File menu item
+// chosen with the pointer, a field typed over, the box round the pocket)
+// and the steps every milling job begins with. For desktop tests only: it
+// needs the sdl back-end.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/tests/menu_bar_support.h"
@@ -16,6 +22,7 @@
 #include "host/view/nuvex_view.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/display/sdl/tests/xserver_support.h"
+#include "platform/controls/commctrl.h"
 #include "platform/user/menu.h"
 
 // The add-in's toolbar.
@@ -79,3 +86,86 @@ inline POINT ScreenPointOf(CNuvexDoc* document, double x, double y)
     view->ClientToScreen(&client);
     return client;
 }
+
+// The text of a tree control's item.
+std::string TreeItemText(HWND tree, HTREEITEM item);
+
+// A program folder with the milling add-in's files, and a work folder of
+// the test's own, "nuvex-<name>-<process id>" in the test's temporary
+// folder, holding a copy of the sample part; the work folder goes when the
+// test passed (a failed one's is kept for the person to look at).
+class MillingWork {
+public:
+    explicit MillingWork(const std::string& name);
+    ~MillingWork();
+    MillingWork(const MillingWork&) = delete;
+    MillingWork& operator=(const MillingWork&) = delete;
+
+    TestProgramFolder folder;
+    std::filesystem::path work;
+    std::filesystem::path drawing;
+};
+
+// The started program's milling side as a person reaches it through the X
+// server, for the drawing at `drawing` (which it may not have opened yet).
+class MillingDesk {
+public:
+    MillingDesk(RunningProgram& program, nuvex::testing::DesktopSession& session, std::filesystem::path drawing)
+        : m_program(program), m_session(session), m_drawing(std::move(drawing))
+    {
+    }
+
+    // Starts the program on the desktop (StartOnDesktop) and finds the
+    // add-in and its toolbar.
+    ::testing::AssertionResult Start();
+
+    CNuvexApp& App() { return m_program.App(); }
+    CMainFrame& Frame() { return *m_frame; }
+    HWND Top() const { return m_top; }
+    IAddin* Addin() const { return m_addin; }
+    nuvex::testing::Pointer& Input() { return m_session.Input(); }
+
+    // The drawing while it is open, else null.
+    CNuvexDoc* Document() { return DocumentAt(App(), m_drawing); }
+    bool CommandRunning() { return ::CommandRunning(Document()); }
+    RECT ViewRect() { return ::ViewRect(Document()); }
+    POINT ScreenPointOf(double x, double y) { return ::ScreenPointOf(Document(), x, y); }
+    // The visible control `id` of the running command's panel (or another
+    // window under the main window), or null.
+    HWND PanelControl(int id, const char* className = nullptr) const
+    {
+        return FindVisibleControl(m_top, id, className);
+    }
+    bool FileDialogShown() const;
+    // Whether both corners of the box round the sample part's pocket lie in
+    // the view.
+    bool PocketBoxInView();
+
+    // A person's moves.
+    void ClickToolbarButton(long command);
+    void ClickControl(HWND control);
+    void ClickZoomAll();
+    // A click at the box's upper left corner, the pointer moved across and
+    // a click at its lower right corner, which it answers.
+    POINT DragPocketBox();
+    // The path typed into the file dialog's name field and Enter.
+    void AnswerFileDialog(const std::filesystem::path& path);
+    // The pocket's depth typed into Z Bottom over what it holds.
+    void TypeDepth();
+    bool DepthTyped() const { return WindowText(PanelControl(kZBottom)) == kDepth; }
+
+    // The steps a job begins with: File > Open and the drawing's path typed
+    // into the file dialog open the drawing; then the toolbar's Add Milling
+    // 2.5D Operation button shows its panel, whose Ok adds the operation.
+    std::vector<nuvex::testing::DesktopStep> OpenDrawingSteps();
+    std::vector<nuvex::testing::DesktopStep> AddOperationSteps();
+
+private:
+    RunningProgram& m_program;
+    nuvex::testing::DesktopSession& m_session;
+    std::filesystem::path m_drawing;
+    CMainFrame* m_frame = nullptr;
+    HWND m_top = nullptr;
+    IAddin* m_addin = nullptr;
+    CMainToolBar* m_toolbar = nullptr;
+};

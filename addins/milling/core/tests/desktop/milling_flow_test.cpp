@@ -171,14 +171,7 @@ std::vector<std::string> TreeLabels(HWND tree)
         for (; item != nullptr;
              item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
                                                                reinterpret_cast<LPARAM>(item)))) {
-            char text[256] = {};
-            TVITEMA record{};
-            record.mask = TVIF_TEXT;
-            record.hItem = item;
-            record.pszText = text;
-            record.cchTextMax = sizeof text;
-            ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
-            labels.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + text);
+            labels.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + TreeItemText(tree, item));
             walk(reinterpret_cast<HTREEITEM>(
                      ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
                  depth + 1);
@@ -223,18 +216,12 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
     DesktopSession session{1024, 768};
     START_DESKTOP(session);
 
-    TestProgramFolder folder;
-    AddStrimoFiles(folder, StrimoModulePlace::AddIns);
     // The person's own folder, with a name typed without capitals.
-    const std::filesystem::path work =
-        std::filesystem::path(::testing::TempDir()) / ("nuvex-milling-flow-" + std::to_string(getpid()));
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
-    const std::filesystem::path drawing = work / "sample_part.nvx";
-    std::filesystem::copy_file(folder.Path() / "samples" / "sample_part.nvx", drawing);
+    const MillingWork work("milling-flow");
+    const std::filesystem::path& drawing = work.drawing;
     const std::filesystem::file_time_type copied = std::filesystem::last_write_time(drawing);
-    const std::filesystem::path firstNc = work / "part_first.nc";
-    const std::filesystem::path secondNc = work / "part_again.nc";
+    const std::filesystem::path firstNc = work.work / "part_first.nc";
+    const std::filesystem::path secondNc = work.work / "part_again.nc";
 
     // Message boxes are kept and answered, and none is expected; the file
     // dialogs are the person's.
@@ -244,55 +231,34 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
     const auto runProgram = [&](ProgramStart start) {
         RunningProgram program;
         program.AnswerMessageBoxesOnly();
-        ASSERT_TRUE(StartOnDesktop(program, session));
-        CNuvexApp& app = program.App();
-        CMainFrame* frame = program.Frame();
-        HWND top = frame->GetSafeHwnd();
-        IAddin* addin = StrimoAddin(app);
-        ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
-        CMainToolBar* toolbar = ToolbarNamed(*frame, kMillingToolbar);
-        ASSERT_NE(toolbar, nullptr) << "no \"Manufacturing\" toolbar";
-
-        Pointer& pointer = session.Input();
+        MillingDesk desk(program, session, drawing);
+        ASSERT_TRUE(desk.Start());
+        CNuvexApp& app = desk.App();
+        HWND top = desk.Top();
+        Pointer& pointer = desk.Input();
         // The commands the program's windows hear, with their controls' ids
         // and notification codes.
         MessageRecorder recorder;
         recorder.Only({WM_COMMAND});
         recorder.ReadDetails(nuvex::controls::testing::ReadControlDetails);
         recorder.Attach();
-        auto clickToolbarButton = [&](long command) {
-            pointer.Click(top, Centre(ToolbarButtonRect(app, *toolbar, addin, command)));
-        };
-        auto clickControl = [&](HWND control) { pointer.Click(top, Centre(WindowRectOf(control))); };
-        auto panelControl = [&](int id) { return FindVisibleControl(top, id); };
+        auto clickToolbarButton = [&](long command) { desk.ClickToolbarButton(command); };
+        auto clickControl = [&](HWND control) { desk.ClickControl(control); };
+        auto panelControl = [&](int id) { return desk.PanelControl(id); };
 
-        // One move through the File menu towards `command`: the popup's
-        // item is clicked once the popup shows on the X server, else the
-        // menu bar's item opens it. Repeated while the command has not run
-        // (a slow server drops a click, or closes the menu without one).
-        auto advanceFileMenu = [&](UINT command) { AdvanceFileMenu(pointer, *frame, command); };
+        // One move through the File menu towards `command` (AdvanceFileMenu).
+        auto advanceFileMenu = [&](UINT command) { AdvanceFileMenu(pointer, desk.Frame(), command); };
         auto fileItem = [&](UINT command) { return [&advanceFileMenu, command] { advanceFileMenu(command); }; };
         auto menuClosed = [] { return FindPopupMenuWindow() == nullptr; };
-        // Types `path` into the file dialog's name field and presses Enter.
-        auto answerFileDialog = [&](const std::filesystem::path& path) {
-            HWND dialog = FileDialog();
-            EXPECT_TRUE(TypeOver(pointer, top, dialog, ::GetDlgItem(dialog, kFileNameEdit), path.string())) << path;
-            pointer.Key(dialog, VK_RETURN);
-        };
+        auto answerFileDialog = [&](const std::filesystem::path& path) { desk.AnswerFileDialog(path); };
         auto fileDialogUp = [] { return FileDialog() != nullptr; };
-        // Types the depth into the panel's Z Bottom over what it holds.
-        auto typeDepth = [&] {
-            EXPECT_TRUE(TypeOver(pointer, top, top, panelControl(kZBottom), kDepth));
-        };
-        auto depthTyped = [&] { return WindowText(panelControl(kZBottom)) == kDepth; };
-        auto fileDialogShown = [&] {
-            HWND dialog = FileDialog();
-            return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
-        };
-        auto document = [&] { return DocumentAt(app, drawing); };
-        auto commandRunning = [&] { return CommandRunning(document()); };
-        auto viewRect = [&] { return ViewRect(document()); };
-        auto screenPointOf = [&](double x, double y) { return ScreenPointOf(document(), x, y); };
+        auto typeDepth = [&] { desk.TypeDepth(); };
+        auto depthTyped = [&] { return desk.DepthTyped(); };
+        auto fileDialogShown = [&] { return desk.FileDialogShown(); };
+        auto document = [&] { return desk.Document(); };
+        auto commandRunning = [&] { return desk.CommandRunning(); };
+        auto viewRect = [&] { return desk.ViewRect(); };
+        auto screenPointOf = [&](double x, double y) { return desk.ScreenPointOf(x, y); };
 
         auto saved = [&] {
             CNuvexDoc* open = document();
@@ -316,12 +282,11 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                 }
             return count;
         };
+        // The box round the pocket and the plate's sides in the view.
         auto boxInView = [&] {
+            if (!desk.PocketBoxInView())
+                return false;
             const RECT view = viewRect();
-            for (const POINT corner : {screenPointOf(kPocketBoxLeft, kPocketBoxTop),
-                                       screenPointOf(kPocketBoxRight, kPocketBoxBottom)})
-                if (!::PtInRect(&view, corner))
-                    return false;
             for (const PlateSide& side : kPlateSides) {
                 const POINT middle = screenPointOf(side.x, side.y);
                 if (!::PtInRect(&view, middle))
@@ -398,21 +363,8 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  [&, i] { return pickedCount() == i + 1; }, [&, i] { return pickedCount() > i; }});
         }
 
-        std::vector<DesktopStep> steps = {
-            {"File > Open shows the file dialog", fileItem(ID_FILE_OPEN), [&] { return menuClosed() && fileDialogShown(); },
-             fileDialogUp},
-            {"the sample part's path typed into it opens the drawing", [&] { answerFileDialog(drawing); },
-             [&] {
-                 CNuvexDoc* open = document();
-                 return open != nullptr && FileDialog() == nullptr && FirstView(open) != nullptr;
-             }},
-        };
+        std::vector<DesktopStep> steps = desk.OpenDrawingSteps();
         const std::vector<DesktopStep> milling = {
-            {"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
-             [&] { clickToolbarButton(kCommandAddOperation); },
-             [&] { return commandRunning() && panelControl(kPanelOk) != nullptr; }, commandRunning},
-            {"Ok in the panel adds the operation", [&] { clickControl(panelControl(kPanelOk)); },
-             [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
             {"the toolbar's pocket button shows the pocket panel with the tool list",
              [&] { clickToolbarButton(kCommandPocketMilling); },
              [&] {
@@ -422,14 +374,7 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  return true;
              },
              commandRunning},
-            {"the Standard toolbar's Zoom all button fits the part into the view",
-             [&] {
-                 CMainToolBar& standard = *frame->Toolbars().front();
-                 RECT button{};
-                 standard.GetItemRect(standard.CommandToIndex(kZoomAllCommand), &button);
-                 standard.ClientToScreen(&button);
-                 pointer.Click(top, Centre(button));
-             },
+            {"the Standard toolbar's Zoom all button fits the part into the view", [&] { desk.ClickZoomAll(); },
              // Done once the box round the pocket and the plate's sides lie
              // in the view and what the server shows of the view has
              // settled (the pick's change is measured from there).
@@ -448,14 +393,7 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
              boxInView},
             {"a click beside the pocket and one at the box's other corner pick the pocket's boundary and "
              "islands and show the toolpath",
-             [&] {
-                 const POINT from = screenPointOf(kPocketBoxLeft, kPocketBoxTop);
-                 boxCorner = screenPointOf(kPocketBoxRight, kPocketBoxBottom);
-                 pointer.Click(top, from);
-                 pointer.Move(top, POINT{(from.x + boxCorner.x) / 2, (from.y + boxCorner.y) / 2});
-                 pointer.Move(top, POINT{boxCorner.x - 2, boxCorner.y - 2});
-                 pointer.Click(top, boxCorner);
-             },
+             [&] { boxCorner = desk.DragPocketBox(); },
              [&] {
                  if (pickedCount() == 0)
                      return false;
@@ -539,6 +477,8 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
              [&] { return FileDialog() == nullptr && std::filesystem::exists(secondNc); }},
         };
         if (start == ProgramStart::First) {
+            const std::vector<DesktopStep> addOperation = desk.AddOperationSteps();
+            steps.insert(steps.end(), addOperation.begin(), addOperation.end());
             steps.insert(steps.end(), milling.begin(), milling.end());
             steps.insert(steps.end(), sideClicks.begin(), sideClicks.end());
             steps.insert(steps.end(), contour.begin(), contour.end());
@@ -550,10 +490,7 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             [&] {
                 if (!::IsWindow(top))
                     return;
-                const std::string shot =
-                    ::testing::TempDir() + "milling_flow_stuck-" + std::to_string(getpid()) + ".png";
-                SaveWindowScreenshot(top, shot.c_str());
-                std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+                SaveStuckScreenshot(top, "milling_flow_stuck");
                 std::printf("the features pane before the program ended:\n");
                 for (const std::string& label : paneBeforeExit)
                     std::printf("  [%s]\n", label.c_str());
@@ -562,11 +499,7 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                     std::printf("  [%s]\n", label.c_str());
             },
             start == ProgramStart::First ? AfterLastStep::LeaveLoopRunning : AfterLastStep::QuitLoop, kStepTime);
-        SetIdleScript([&] { return runner.OnIdle(); });
-        const int result = program.Run();
-        SetIdleScript(nullptr);
-        EXPECT_EQ(result, 0) << "stuck at: " << runner.Failed() << " ("
-                             << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
+        EXPECT_EQ(RunSteps(program, runner), 0) << StuckAt(runner, pointer);
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
         messages.insert(messages.end(), program.messages.begin(), program.messages.end());
         ReleaseStrimoRecord(app);
@@ -593,8 +526,6 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
         from = at == std::string::npos ? from : at;
     }
     EXPECT_EQ(first, again) << "the reopened drawing's NC program differs";
-    if (!HasFailure())
-        std::filesystem::remove_all(work);
 }
 
 } // namespace

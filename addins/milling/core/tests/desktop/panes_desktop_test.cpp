@@ -14,7 +14,6 @@
 // Skipped without Xvfb.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -58,6 +57,7 @@
 namespace {
 
 using nuvex::testing::AfterLastStep;
+using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
 using nuvex::testing::Pointer;
@@ -129,18 +129,6 @@ constexpr const char* kNameTyped = " 2";
 constexpr const char* kRenamedStore = "2\n"
                                       "Power Control CNC 2\n0 1\n1\n1\n"
                                       "Siemens 3Axis Milling\n1 1\n0\n1\n";
-
-std::string ItemText(HWND tree, HTREEITEM item)
-{
-    char text[256] = {};
-    TVITEMA record{};
-    record.mask = TVIF_TEXT;
-    record.hItem = item;
-    record.pszText = text;
-    record.cchTextMax = sizeof text;
-    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
-    return text;
-}
 
 HTREEITEM NextItem(HWND tree, UINT relation, HTREEITEM item)
 {
@@ -233,42 +221,25 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
 
     // The test's program folder holds copies of the shipped data files, so
     // the machine store the dialog writes is the folder's own.
-    TestProgramFolder folder;
-    AddStrimoFiles(folder, StrimoModulePlace::AddIns);
-    const std::filesystem::path store = folder.Path() / "Toolstore" / "poststore.dat";
+    const MillingWork work("milling-panes");
+    const std::filesystem::path store = work.folder.Path() / "Toolstore" / "poststore.dat";
     const std::string shippedStore = ReadFile(store);
     ASSERT_FALSE(shippedStore.empty()) << store;
-    const std::filesystem::path work =
-        std::filesystem::path(::testing::TempDir()) / ("nuvex-milling-panes-" + std::to_string(getpid()));
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
-    const std::filesystem::path drawing = work / "sample_part.nvx";
-    std::filesystem::copy_file(folder.Path() / "samples" / "sample_part.nvx", drawing);
 
     {
         RunningProgram program;
         program.AnswerMessageBoxesOnly();
-        ASSERT_TRUE(StartOnDesktop(program, session));
-        CNuvexApp& app = program.App();
-        CMainFrame* frame = program.Frame();
-        HWND top = frame->GetSafeHwnd();
-        IAddin* addin = StrimoAddin(app);
-        ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
-        CMainToolBar* toolbar = ToolbarNamed(*frame, kMillingToolbar);
-        ASSERT_NE(toolbar, nullptr) << "no \"Manufacturing\" toolbar";
-
-        Pointer& pointer = session.Input();
-        auto clickToolbarButton = [&](long command) {
-            pointer.Click(top, Centre(ToolbarButtonRect(app, *toolbar, addin, command)));
-        };
-        auto clickControl = [&](HWND control) { pointer.Click(top, Centre(WindowRectOf(control))); };
-        auto panelControl = [&](int id, const char* className = nullptr) {
-            return FindVisibleControl(top, id, className);
-        };
-        auto document = [&] { return DocumentAt(app, drawing); };
-        auto commandRunning = [&] { return CommandRunning(document()); };
-        auto viewRect = [&] { return ViewRect(document()); };
-        auto screenPointOf = [&](double x, double y) { return ScreenPointOf(document(), x, y); };
+        MillingDesk desk(program, session, work.drawing);
+        ASSERT_TRUE(desk.Start());
+        CNuvexApp& app = desk.App();
+        HWND top = desk.Top();
+        Pointer& pointer = desk.Input();
+        auto clickToolbarButton = [&](long command) { desk.ClickToolbarButton(command); };
+        auto clickControl = [&](HWND control) { desk.ClickControl(control); };
+        auto panelControl = [&](int id, const char* className = nullptr) { return desk.PanelControl(id, className); };
+        auto document = [&] { return desk.Document(); };
+        auto commandRunning = [&] { return desk.CommandRunning(); };
+        auto screenPointOf = [&](double x, double y) { return desk.ScreenPointOf(x, y); };
         // The page of the document's "Workshop" group named `name`, or null.
         auto pageWindow = [&](const char* name) -> HWND {
             CNuvexView* view = FirstView(document());
@@ -297,7 +268,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         auto featureLabel = [&] {
             HWND tree = featuresTree();
             HTREEITEM item = FirstFeatureItem(tree);
-            return item != nullptr ? ItemText(tree, item) : std::string();
+            return item != nullptr ? TreeItemText(tree, item) : std::string();
         };
         auto isHidden = [&] { return featureLabel().find(kHiddenMark) != std::string::npos; };
         auto rightClickFeature = [&] {
@@ -310,10 +281,6 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
             POINT centre = Centre(label);
             ::ClientToScreen(tree, &centre);
             pointer.Click(top, centre, kRightButton);
-        };
-        auto popupShown = [] {
-            HWND popup = FindPopupMenuWindow();
-            return popup != nullptr && SdlWaitUntilShown(popup, kProgramShowMs) != FALSE;
         };
         auto popupUp = [] { return FindPopupMenuWindow() != nullptr; };
         auto popupGone = [] { return FindPopupMenuWindow() == nullptr; };
@@ -332,7 +299,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         // a while; `shown` is what it showed last.
         auto settledSince = std::chrono::steady_clock::now();
         auto viewSettled = [&](uint64_t& shown) {
-            const uint64_t now = ShownChecksum(top, viewRect());
+            const uint64_t now = ShownChecksum(top, desk.ViewRect());
             const auto time = std::chrono::steady_clock::now();
             if (now != shown) {
                 shown = now;
@@ -341,21 +308,10 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
             }
             return time - settledSince >= kSettleTime;
         };
-        auto boxInView = [&] {
-            const RECT view = viewRect();
-            for (const POINT corner : {screenPointOf(kPocketBoxLeft, kPocketBoxTop),
-                                       screenPointOf(kPocketBoxRight, kPocketBoxBottom)})
-                if (!::PtInRect(&view, corner))
-                    return false;
-            return true;
-        };
+        auto boxInView = [&] { return desk.PocketBoxInView(); };
         auto curvesPicked = [&] {
             CNuvexDoc* open = document();
             return open != nullptr && !open->GetCommandObjects().empty();
-        };
-        auto fileDialogShown = [&] {
-            HWND dialog = FileDialog();
-            return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
         };
         auto ncPane = [&] { return TextObjectOf(pageWindow(kNcCodePage)); };
         auto simulation = [&]() -> std::optional<SimulationProbe> {
@@ -399,224 +355,193 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         auto stoppedSince = std::chrono::steady_clock::now();
         const PickedFields kOneEdge = {" 1", " 0", " 1", "120.000"};
         const PickedFields kTwoEdges = {" 2", " 0", " 1", "200.000"};
+        std::vector<DesktopStep> steps = desk.OpenDrawingSteps();
+        const std::vector<DesktopStep> addOperation = desk.AddOperationSteps();
+        steps.insert(steps.end(), addOperation.begin(), addOperation.end());
+        const std::vector<DesktopStep> panes = {
+            {"the toolbar's pocket button shows the pocket panel",
+             [&] { clickToolbarButton(kCommandPocketMilling); },
+             [&] { return commandRunning() && panelControl(kToolList) != nullptr; }, commandRunning},
+            {"the Standard toolbar's Zoom all button fits the part into the view", [&] { desk.ClickZoomAll(); },
+             [&] { return boxInView() && viewSettled(shownPicked); }, boxInView},
+            {"a click beside the pocket and one at the box's other corner pick the pocket's boundary and "
+             "islands",
+             [&] { desk.DragPocketBox(); },
+             curvesPicked, curvesPicked},
+            {"the pocket's depth typed into Z Bottom", [&] { desk.TypeDepth(); }, [&] { return desk.DepthTyped(); },
+             [&] { return desk.DepthTyped(); }},
+            {"Ok accepts the pocket", [&] { clickControl(panelControl(kPanelOk)); },
+             [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
+            {"the Features tab shows the tree with the pocket's item", [&] { clickPageTab(kFeaturesPage); },
+             [&] {
+                 return pageShown(kFeaturesPage) && !featureLabel().empty() && !isHidden() &&
+                        viewSettled(shownWithFeature);
+             },
+             [&] { return pageShown(kFeaturesPage); }},
+            {"a right click on the pocket's item shows its popup", rightClickFeature,
+             [&] {
+                 if (!PopupMenuShown())
+                     return false;
+                 hideItem = MenuItemText(popupMenu(), 0);
+                 return true;
+             },
+             popupUp},
+            {"Hide in the popup hides the pocket", [&] { clickPopupItem(0); },
+             [&] {
+                 shownLabel = featureLabel();
+                 return popupGone() && isHidden() && viewSettled(shownHidden);
+             },
+             [&] { return popupGone() || isHidden(); }},
+            {"a right click on the hidden item shows its popup again", rightClickFeature,
+             [&] {
+                 if (!PopupMenuShown())
+                     return false;
+                 showItem = MenuItemText(popupMenu(), 0);
+                 return true;
+             },
+             popupUp},
+            {"Show in the popup shows the pocket again", [&] { clickPopupItem(0); },
+             [&] {
+                 const std::string label = featureLabel();
+                 return popupGone() && !label.empty() && !isHidden() && viewSettled(shownAgain);
+             },
+             [&] { return popupGone() || !isHidden(); }},
+            {"the NC code tab shows the pocket's NC program", [&] { clickPageTab(kNcCodePage); },
+             [&] {
+                 IRichEditControl* pane = ncPane();
+                 if (!pageShown(kNcCodePage) || pane == nullptr)
+                     return false;
+                 // Filled once the program's end shows.
+                 const LONG rows = RowCount(pane);
+                 if (rows < 2 || RowText(pane, rows - 1).find("M30") == std::string::npos)
+                     return false;
+                 ncRows.clear();
+                 ncFormats.clear();
+                 for (LONG row = 0; row < rows; ++row) {
+                     ncRows.push_back(RowText(pane, row));
+                     for (LONG column = 0; column < static_cast<LONG>(ncRows.back().size()); ++column)
+                         ncFormats.push_back(FormatAt(pane, row, column));
+                 }
+                 return true;
+             },
+             [&] { return pageShown(kNcCodePage); }},
+            {"the toolbar's simulation button shows the simulation panel",
+             [&] { clickToolbarButton(kCommandSimulation); },
+             [&] { return simulation().has_value() && panelControl(kPhaseList, WC_COMBOBOXA) != nullptr; },
+             [&] { return simulation().has_value(); }},
+            {"a click into the phase list drops it down",
+             [&] { clickControl(panelControl(kPhaseList, WC_COMBOBOXA)); },
+             [&] { return DroppedList() != nullptr; }, [] { return DroppedList() != nullptr; }},
+            {"the pocket chosen from it fills the panel's NC text",
+             [&] {
+                 HWND list = DroppedList();
+                 RECT item{};
+                 ::SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+                 POINT centre = Centre(item);
+                 ::ClientToScreen(list, &centre);
+                 pointer.Click(top, centre);
+             },
+             [&] {
+                 const std::optional<SimulationProbe> run = simulation();
+                 return DroppedList() == nullptr && run && run->featureChosen &&
+                        RowCount(simulationText()) > 1 && ::IsWindowEnabled(panelControl(kStartButton)) != FALSE;
+             },
+             [] { return DroppedList() == nullptr; }},
+            {"a click into the speed field gives it the keyboard", [&] { clickControl(panelControl(kSpeedField)); },
+             [&] { return ::GetFocus() == panelControl(kSpeedField); },
+             [&] { return ::GetFocus() == panelControl(kSpeedField); }},
+            {"digits typed after the speed field's 1 make the tool run faster",
+             [&] {
+                 pointer.Key(top, VK_END);
+                 EXPECT_TRUE(pointer.Type(top, kSpeedDigits));
+             },
+             [&] {
+                 const std::optional<SimulationProbe> run = simulation();
+                 return run && std::fabs(run->speedFactor - kSpeedFactor) < 1e-9;
+             }},
+            {"Start runs the tool along the pocket's toolpath while the passed NC lines turn red",
+             [&] { clickControl(panelControl(kStartButton)); },
+             [&] {
+                 const std::optional<SimulationProbe> run = simulation();
+                 if (!run || !run->running || run->lineIndex < 0 || run->lineIndex >= run->lineCount)
+                     return false;
+                 if (linesPassed.insert(run->lineIndex).second) {
+                     if (!InPocketBox(run->from) || !InPocketBox(run->to))
+                         offPath.push_back("line " + std::to_string(run->lineIndex));
+                     if (run->row >= 0 && !RowMarked(simulationText(), run->row))
+                         unmarked.push_back(run->row);
+                 }
+                 return linesPassed.size() >= kLinesToPass;
+             },
+             [&] {
+                 const std::optional<SimulationProbe> run = simulation();
+                 return run && run->running;
+             }},
+            {"Stop halts the tool where it is", [&] { clickControl(panelControl(kStopButton)); },
+             [&] {
+                 const std::optional<SimulationProbe> run = simulation();
+                 if (!run || run->running)
+                     return false;
+                 const auto now = std::chrono::steady_clock::now();
+                 if (run->lineIndex != stoppedAt) {
+                     stoppedAt = run->lineIndex;
+                     stoppedSince = now;
+                     return false;
+                 }
+                 return now - stoppedSince >= kSettleTime;
+             },
+             [&] {
+                 const std::optional<SimulationProbe> run = simulation();
+                 return run && !run->running;
+             }},
+            {"Cancel in the panel ends the simulation", [&] { clickControl(panelControl(kSimulationCancel)); },
+             [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
+            {"a click on the plate's bottom edge picks it and the panel measures it",
+             [&] { clickModel(kBottomEdge); }, [&] { return fieldsRead(kOneEdge); },
+             [&] { return pickedField(kPickedCount) == kOneEdge.count; }},
+            {"a Ctrl click on its right edge adds that edge", [&] { ctrlClickModel(kRightEdge); },
+             [&] { return fieldsRead(kTwoEdges); },
+             [&] { return pickedField(kPickedLength) != kOneEdge.length; }},
+            {"a Ctrl click on the right edge again takes it away", [&] { ctrlClickModel(kRightEdge); },
+             [&] { return fieldsRead(kOneEdge); },
+             [&] { return pickedField(kPickedLength) != kTwoEdges.length; }},
+            {"Escape ends the picking", [&] { pointer.Key(top, VK_ESCAPE); },
+             [&] { return pickedField(kPickedCount) == "0"; }},
+            {"the toolbar's machine settings button shows the machine dialog",
+             [&] { clickToolbarButton(kCommandMachineSettings); },
+             [&] {
+                 HWND dialog = MachineDialog();
+                 return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
+             },
+             [] { return MachineDialog() != nullptr; }},
+            // The keys follow once the field has the keyboard: keys that
+            // come with the click go to the control that had it (the
+            // machine list, where End would choose the last machine).
+            {"a click into the name field gives it the keyboard",
+             [&] { clickControl(dialogControl(kMachineName)); },
+             [&] { return ::GetFocus() == dialogControl(kMachineName); },
+             [&] { return ::GetFocus() == dialogControl(kMachineName); }},
+            {"a name typed after the current machine's renames it in the field",
+             [&] {
+                 pointer.Key(MachineDialog(), VK_END);
+                 EXPECT_TRUE(pointer.Type(MachineDialog(), kNameTyped));
+             },
+             [&] { return WindowText(dialogControl(kMachineName)) == kRenamedMachine; }},
+            {"a click on Modal G adresses switches them off", [&] { clickControl(dialogControl(kModalCheck)); },
+             [&] { return ::SendMessageA(dialogControl(kModalCheck), BM_GETCHECK, 0, 0) == BST_UNCHECKED; },
+             [&] { return ::SendMessageA(dialogControl(kModalCheck), BM_GETCHECK, 0, 0) == BST_UNCHECKED; }},
+            {"Modify changes the machine in the list", [&] { clickControl(dialogControl(kModifyButton)); },
+             [&] { return ComboItemText(dialogControl(kMachineList), 0) == kRenamedMachine; },
+             [&] { return ComboItemText(dialogControl(kMachineList), 0) == kRenamedMachine; }},
+            {"OK writes the machine store", [&] { clickControl(dialogControl(IDOK)); },
+             [&] { return MachineDialog() == nullptr && ReadFile(store) != shippedStore; },
+             [] { return MachineDialog() == nullptr; }},
+        };
+        steps.insert(steps.end(), panes.begin(), panes.end());
         DesktopStepRunner runner(
-            {
-                {"File > Open shows the file dialog",
-                 [&] { AdvanceFileMenu(pointer, *frame, ID_FILE_OPEN); },
-                 [&] { return popupGone() && fileDialogShown(); }, [] { return FileDialog() != nullptr; }},
-                {"the sample part's path typed into it opens the drawing",
-                 [&] {
-                     HWND dialog = FileDialog();
-                     EXPECT_TRUE(TypeOver(pointer, top, dialog, ::GetDlgItem(dialog, kFileNameEdit), drawing.string()));
-                     pointer.Key(dialog, VK_RETURN);
-                 },
-                 [&] { return document() != nullptr && FileDialog() == nullptr && FirstView(document()) != nullptr; }},
-                {"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
-                 [&] { clickToolbarButton(kCommandAddOperation); },
-                 [&] { return commandRunning() && panelControl(kPanelOk) != nullptr; }, commandRunning},
-                {"Ok in the panel adds the operation", [&] { clickControl(panelControl(kPanelOk)); },
-                 [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
-                {"the toolbar's pocket button shows the pocket panel",
-                 [&] { clickToolbarButton(kCommandPocketMilling); },
-                 [&] { return commandRunning() && panelControl(kToolList) != nullptr; }, commandRunning},
-                {"the Standard toolbar's Zoom all button fits the part into the view",
-                 [&] {
-                     CMainToolBar& standard = *frame->Toolbars().front();
-                     RECT button{};
-                     standard.GetItemRect(standard.CommandToIndex(kZoomAllCommand), &button);
-                     standard.ClientToScreen(&button);
-                     pointer.Click(top, Centre(button));
-                 },
-                 [&] { return boxInView() && viewSettled(shownPicked); }, boxInView},
-                {"a click beside the pocket and one at the box's other corner pick the pocket's boundary and "
-                 "islands",
-                 [&] {
-                     const POINT from = screenPointOf(kPocketBoxLeft, kPocketBoxTop);
-                     const POINT to = screenPointOf(kPocketBoxRight, kPocketBoxBottom);
-                     pointer.Click(top, from);
-                     pointer.Move(top, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-                     pointer.Move(top, POINT{to.x - 2, to.y - 2});
-                     pointer.Click(top, to);
-                 },
-                 curvesPicked, curvesPicked},
-                {"the pocket's depth typed into Z Bottom",
-                 [&] {
-                     EXPECT_TRUE(TypeOver(pointer, top, top, panelControl(kZBottom), kDepth));
-                 },
-                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; },
-                 [&] { return WindowText(panelControl(kZBottom)) == kDepth; }},
-                {"Ok accepts the pocket", [&] { clickControl(panelControl(kPanelOk)); },
-                 [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
-                {"the Features tab shows the tree with the pocket's item", [&] { clickPageTab(kFeaturesPage); },
-                 [&] {
-                     return pageShown(kFeaturesPage) && !featureLabel().empty() && !isHidden() &&
-                            viewSettled(shownWithFeature);
-                 },
-                 [&] { return pageShown(kFeaturesPage); }},
-                {"a right click on the pocket's item shows its popup", rightClickFeature,
-                 [&] {
-                     if (!popupShown())
-                         return false;
-                     hideItem = MenuItemText(popupMenu(), 0);
-                     return true;
-                 },
-                 popupUp},
-                {"Hide in the popup hides the pocket", [&] { clickPopupItem(0); },
-                 [&] {
-                     shownLabel = featureLabel();
-                     return popupGone() && isHidden() && viewSettled(shownHidden);
-                 },
-                 [&] { return popupGone() || isHidden(); }},
-                {"a right click on the hidden item shows its popup again", rightClickFeature,
-                 [&] {
-                     if (!popupShown())
-                         return false;
-                     showItem = MenuItemText(popupMenu(), 0);
-                     return true;
-                 },
-                 popupUp},
-                {"Show in the popup shows the pocket again", [&] { clickPopupItem(0); },
-                 [&] {
-                     const std::string label = featureLabel();
-                     return popupGone() && !label.empty() && !isHidden() && viewSettled(shownAgain);
-                 },
-                 [&] { return popupGone() || !isHidden(); }},
-                {"the NC code tab shows the pocket's NC program", [&] { clickPageTab(kNcCodePage); },
-                 [&] {
-                     IRichEditControl* pane = ncPane();
-                     if (!pageShown(kNcCodePage) || pane == nullptr)
-                         return false;
-                     // Filled once the program's end shows.
-                     const LONG rows = RowCount(pane);
-                     if (rows < 2 || RowText(pane, rows - 1).find("M30") == std::string::npos)
-                         return false;
-                     ncRows.clear();
-                     ncFormats.clear();
-                     for (LONG row = 0; row < rows; ++row) {
-                         ncRows.push_back(RowText(pane, row));
-                         for (LONG column = 0; column < static_cast<LONG>(ncRows.back().size()); ++column)
-                             ncFormats.push_back(FormatAt(pane, row, column));
-                     }
-                     return true;
-                 },
-                 [&] { return pageShown(kNcCodePage); }},
-                {"the toolbar's simulation button shows the simulation panel",
-                 [&] { clickToolbarButton(kCommandSimulation); },
-                 [&] { return simulation().has_value() && panelControl(kPhaseList, WC_COMBOBOXA) != nullptr; },
-                 [&] { return simulation().has_value(); }},
-                {"a click into the phase list drops it down",
-                 [&] { clickControl(panelControl(kPhaseList, WC_COMBOBOXA)); },
-                 [&] { return DroppedList() != nullptr; }, [] { return DroppedList() != nullptr; }},
-                {"the pocket chosen from it fills the panel's NC text",
-                 [&] {
-                     HWND list = DroppedList();
-                     RECT item{};
-                     ::SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-                     POINT centre = Centre(item);
-                     ::ClientToScreen(list, &centre);
-                     pointer.Click(top, centre);
-                 },
-                 [&] {
-                     const std::optional<SimulationProbe> run = simulation();
-                     return DroppedList() == nullptr && run && run->featureChosen &&
-                            RowCount(simulationText()) > 1 && ::IsWindowEnabled(panelControl(kStartButton)) != FALSE;
-                 },
-                 [] { return DroppedList() == nullptr; }},
-                {"a click into the speed field gives it the keyboard", [&] { clickControl(panelControl(kSpeedField)); },
-                 [&] { return ::GetFocus() == panelControl(kSpeedField); },
-                 [&] { return ::GetFocus() == panelControl(kSpeedField); }},
-                {"digits typed after the speed field's 1 make the tool run faster",
-                 [&] {
-                     pointer.Key(top, VK_END);
-                     EXPECT_TRUE(pointer.Type(top, kSpeedDigits));
-                 },
-                 [&] {
-                     const std::optional<SimulationProbe> run = simulation();
-                     return run && std::fabs(run->speedFactor - kSpeedFactor) < 1e-9;
-                 }},
-                {"Start runs the tool along the pocket's toolpath while the passed NC lines turn red",
-                 [&] { clickControl(panelControl(kStartButton)); },
-                 [&] {
-                     const std::optional<SimulationProbe> run = simulation();
-                     if (!run || !run->running || run->lineIndex < 0 || run->lineIndex >= run->lineCount)
-                         return false;
-                     if (linesPassed.insert(run->lineIndex).second) {
-                         if (!InPocketBox(run->from) || !InPocketBox(run->to))
-                             offPath.push_back("line " + std::to_string(run->lineIndex));
-                         if (run->row >= 0 && !RowMarked(simulationText(), run->row))
-                             unmarked.push_back(run->row);
-                     }
-                     return linesPassed.size() >= kLinesToPass;
-                 },
-                 [&] {
-                     const std::optional<SimulationProbe> run = simulation();
-                     return run && run->running;
-                 }},
-                {"Stop halts the tool where it is", [&] { clickControl(panelControl(kStopButton)); },
-                 [&] {
-                     const std::optional<SimulationProbe> run = simulation();
-                     if (!run || run->running)
-                         return false;
-                     const auto now = std::chrono::steady_clock::now();
-                     if (run->lineIndex != stoppedAt) {
-                         stoppedAt = run->lineIndex;
-                         stoppedSince = now;
-                         return false;
-                     }
-                     return now - stoppedSince >= kSettleTime;
-                 },
-                 [&] {
-                     const std::optional<SimulationProbe> run = simulation();
-                     return run && !run->running;
-                 }},
-                {"Cancel in the panel ends the simulation", [&] { clickControl(panelControl(kSimulationCancel)); },
-                 [&] { return !commandRunning(); }, [&] { return !commandRunning(); }},
-                {"a click on the plate's bottom edge picks it and the panel measures it",
-                 [&] { clickModel(kBottomEdge); }, [&] { return fieldsRead(kOneEdge); },
-                 [&] { return pickedField(kPickedCount) == kOneEdge.count; }},
-                {"a Ctrl click on its right edge adds that edge", [&] { ctrlClickModel(kRightEdge); },
-                 [&] { return fieldsRead(kTwoEdges); },
-                 [&] { return pickedField(kPickedLength) != kOneEdge.length; }},
-                {"a Ctrl click on the right edge again takes it away", [&] { ctrlClickModel(kRightEdge); },
-                 [&] { return fieldsRead(kOneEdge); },
-                 [&] { return pickedField(kPickedLength) != kTwoEdges.length; }},
-                {"Escape ends the picking", [&] { pointer.Key(top, VK_ESCAPE); },
-                 [&] { return pickedField(kPickedCount) == "0"; }},
-                {"the toolbar's machine settings button shows the machine dialog",
-                 [&] { clickToolbarButton(kCommandMachineSettings); },
-                 [&] {
-                     HWND dialog = MachineDialog();
-                     return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs) != FALSE;
-                 },
-                 [] { return MachineDialog() != nullptr; }},
-                // The keys follow once the field has the keyboard: keys that
-                // come with the click go to the control that had it (the
-                // machine list, where End would choose the last machine).
-                {"a click into the name field gives it the keyboard",
-                 [&] { clickControl(dialogControl(kMachineName)); },
-                 [&] { return ::GetFocus() == dialogControl(kMachineName); },
-                 [&] { return ::GetFocus() == dialogControl(kMachineName); }},
-                {"a name typed after the current machine's renames it in the field",
-                 [&] {
-                     pointer.Key(MachineDialog(), VK_END);
-                     EXPECT_TRUE(pointer.Type(MachineDialog(), kNameTyped));
-                 },
-                 [&] { return WindowText(dialogControl(kMachineName)) == kRenamedMachine; }},
-                {"a click on Modal G adresses switches them off", [&] { clickControl(dialogControl(kModalCheck)); },
-                 [&] { return ::SendMessageA(dialogControl(kModalCheck), BM_GETCHECK, 0, 0) == BST_UNCHECKED; },
-                 [&] { return ::SendMessageA(dialogControl(kModalCheck), BM_GETCHECK, 0, 0) == BST_UNCHECKED; }},
-                {"Modify changes the machine in the list", [&] { clickControl(dialogControl(kModifyButton)); },
-                 [&] { return ComboItemText(dialogControl(kMachineList), 0) == kRenamedMachine; },
-                 [&] { return ComboItemText(dialogControl(kMachineList), 0) == kRenamedMachine; }},
-                {"OK writes the machine store", [&] { clickControl(dialogControl(IDOK)); },
-                 [&] { return MachineDialog() == nullptr && ReadFile(store) != shippedStore; },
-                 [] { return MachineDialog() == nullptr; }},
-            },
+            std::move(steps),
             [&] {
-                const std::string shot =
-                    ::testing::TempDir() + "milling_panes_stuck-" + std::to_string(getpid()) + ".png";
-                SaveWindowScreenshot(top, shot.c_str());
-                std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+                SaveStuckScreenshot(top, "milling_panes_stuck");
                 std::printf("the feature's item: [%s], the popup's items: [%s] [%s]\n", featureLabel().c_str(),
                             hideItem.c_str(), showItem.c_str());
                 const std::vector<std::string> fields = pickedFields();
@@ -629,11 +554,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
                             ::GetDlgCtrlID(focus), WindowText(focus).c_str());
             },
             AfterLastStep::QuitLoop, kStepTime);
-        SetIdleScript([&] { return runner.OnIdle(); });
-        const int result = program.Run();
-        SetIdleScript(nullptr);
-        EXPECT_EQ(result, 0) << "stuck at: " << runner.Failed() << " ("
-                             << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
+        EXPECT_EQ(RunSteps(program, runner), 0) << StuckAt(runner, pointer);
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
         EXPECT_TRUE(program.messages.empty()) << program.messages.front();
         if (runner.Finished()) {
@@ -691,8 +612,6 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         }
         ReleaseStrimoRecord(app);
     }
-    if (!HasFailure())
-        std::filesystem::remove_all(work);
 }
 
 } // namespace

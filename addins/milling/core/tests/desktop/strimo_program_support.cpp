@@ -55,14 +55,6 @@ std::string MenuItemText(HMENU menu, int position)
     return text;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 ::testing::AssertionResult RunStrimoCommand(CNuvexApp& app, CMainFrame& frame, IAddin* addin, long command)
 {
     const int index = app.FindHostCommand(addin, command);
@@ -118,13 +110,6 @@ RECT ToolbarButtonRect(CNuvexApp& app, CMainToolBar& toolbar, IAddin* addin, lon
     toolbar.GetItemRect(toolbar.CommandToIndex(kFirstHostCommandId + static_cast<UINT>(index)), &button);
     toolbar.ClientToScreen(&button);
     return button;
-}
-
-RECT WindowRectOf(HWND window)
-{
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    return rect;
 }
 
 void ReleaseStrimoRecord(CNuvexApp& app)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/app/tests/program_folder_support.h"
 #include "host/shell/frames/frame_classes.h"
 #include "platform/base/types.h"
 
@@ -58,9 +59,6 @@ inline constexpr double kPocketBoxTop = 70.0;
 // The Standard toolbar's Zoom all.
 inline constexpr UINT kZoomAllCommand = 32777;
 
-// The bytes of a file ("" when it cannot be read).
-std::string ReadFile(const std::filesystem::path& path);
-
 // The milling add-in object of a started program; null when the program
 // did not load it.
 IAddin* StrimoAddin(CNuvexApp& app);
@@ -83,13 +81,9 @@ CMainToolBar* ToolbarNamed(CMainFrame& frame, const std::string& name);
 // The screen rectangle of the button of `addin`'s command `command` on
 // `toolbar`.
 RECT ToolbarButtonRect(CNuvexApp& app, CMainToolBar& toolbar, IAddin* addin, long command);
-// A window's rectangle on the screen.
-RECT WindowRectOf(HWND window);
 
 // The name field of the file dialogs.
 inline constexpr int kFileNameEdit = 1152;
-
-inline POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 std::string WindowText(HWND window);
 

@@ -12,7 +12,6 @@
 // state or the screen, never for a time. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -60,14 +59,12 @@ using nuvex::testing::DesktopSession;
 using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
-using nuvex::testing::MenuChoice;
 using nuvex::testing::WindowManager;
 using nuvex::testing::XdndSource;
 
 // Generous limits for a loaded machine: every step waits on the program's
 // state or the screen, these only end a hung run.
 constexpr auto kStepTime = std::chrono::seconds(40);
-constexpr int kShowTimeoutMs = 10000;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 900;
 constexpr int kRightButton = 3;
@@ -136,18 +133,6 @@ HWND DialogCaptioned(HWND top, const char* caption)
 {
     HWND active = ::GetActiveWindow();
     return active != nullptr && active != top && Caption(active) == caption ? active : nullptr;
-}
-
-// The position of the main menu's item with that text, or -1.
-int MenuPosition(HMENU menu, const char* text)
-{
-    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
-    for (int position = 0; position < count; ++position) {
-        if (GetMenuItemCaption(menu, static_cast<UINT>(position)) == text) {
-            return position;
-        }
-    }
-    return -1;
 }
 
 // One window of the drawing: its frame, view and Features tree.
@@ -222,67 +207,38 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
     DesktopSession session(WindowManager::None, kScreenWidth, kScreenHeight);
     START_DESKTOP(session);
 
-    TestProgramFolder folder;
-    AddStrimoFiles(folder, StrimoModulePlace::AddIns);
-    const fs::path work = fs::path(::testing::TempDir()) / ("nuvex-milling-windows-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    const fs::path drawing = work / "sample_part.nvx";
-    fs::copy_file(folder.Path() / "samples" / "sample_part.nvx", drawing);
-    const fs::path pdf = work / "printed.pdf";
+    const MillingWork work("milling-windows");
+    const fs::path& drawing = work.drawing;
+    const fs::path pdf = work.work / "printed.pdf";
     CurrentPrintPageSetup() = PrintPageSetup{};
 
     RunningProgram program;
     // Message boxes are recorded (there should be none); the file dialogs
     // are the program's own windows, played by the pointer and the keys.
     program.AnswerMessageBoxesOnly();
-    ASSERT_TRUE(StartOnDesktop(program, session));
-    CNuvexApp& app = program.App();
-    CMainFrame* frame = program.Frame();
-    HWND top = frame->GetSafeHwnd();
-    IAddin* addin = StrimoAddin(app);
-    ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
+    MillingDesk desk(program, session, drawing);
+    ASSERT_TRUE(desk.Start());
+    CNuvexApp& app = desk.App();
+    CMainFrame* frame = &desk.Frame();
+    HWND top = desk.Top();
     struct ReleaseRecord {
         CNuvexApp& app;
         ~ReleaseRecord() { ReleaseStrimoRecord(app); }
     } release{app};
-    CMainToolBar* toolbar = ToolbarNamed(*frame, kMillingToolbar);
-    ASSERT_NE(toolbar, nullptr) << "no \"Manufacturing\" toolbar";
 
-    nuvex::testing::Pointer& pointer = session.Input();
+    nuvex::testing::Pointer& pointer = desk.Input();
     XdndSource source(session.DisplayName());
     CNewMenuBar& menuBar = frame->MenuBar();
-    MenuChoice menuChoice;
-    auto chooseMenuItem = [&](const char* caption, UINT command) {
-        const int at = MenuPosition(menuBar.GetMenu(), caption);
-        HMENU popupMenu = ::GetSubMenu(menuBar.GetMenu(), at);
-        menuChoice.Start([&, at] { pointer.Click(top, Centre(MenuBarButton(menuBar, at))); },
-                         [&, popupMenu, command](HWND popup) {
-                             int item = 0;
-                             while (item < ::GetMenuItemCount(popupMenu) &&
-                                    ::GetMenuItemID(popupMenu, item) != command) {
-                                 ++item;
-                             }
-                             RECT rect{};
-                             if (GetMenuItemRect(popup, popupMenu, static_cast<UINT>(item), &rect)) {
-                                 pointer.Click(popup, Centre(rect));
-                             }
-                         });
-    };
+    MenuBarChoice menus(pointer, top, menuBar);
     auto cursorAt = [](POINT p) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
         return cursor.x == p.x && cursor.y == p.y;
     };
-    auto document = [&] { return DocumentAt(app, drawing); };
+    auto document = [&] { return desk.Document(); };
     auto windows = [&] { return WindowsOf(document()); };
     auto view = [&]() -> CNuvexView* { return FirstView(document()); };
-    auto screenPointOf = [&](double x, double y) {
-        CNuvexView* shown = view();
-        POINT client = shown->Transform().ClientPointOf(shown->Transform().ViewPointOf(CVector3(x, y, 0.0)));
-        shown->ClientToScreen(&client);
-        return client;
-    };
+    auto screenPointOf = [&](double x, double y) { return desk.ScreenPointOf(x, y); };
     // The pointer at `at` over the view, and the coordinates pane showing
     // the model point under it (within a pixel of it).
     auto paneShowsPointAt = [&](POINT at) {
@@ -298,13 +254,7 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
         return std::string(frame->StatusBar().GetPaneText(kCoordinatesPane).GetString()) == expected &&
                std::abs(back.x - at.x) <= 1 && std::abs(back.y - at.y) <= 1;
     };
-    auto clickToolbarButton = [&](long command) {
-        const int index = app.FindHostCommand(addin, command);
-        RECT button{};
-        toolbar->GetItemRect(toolbar->CommandToIndex(kFirstHostCommandId + static_cast<UINT>(index)), &button);
-        toolbar->ClientToScreen(&button);
-        pointer.Click(top, Centre(button));
-    };
+    auto clickToolbarButton = [&](long command) { desk.ClickToolbarButton(command); };
     auto allTreesShow = [&](int operations) {
         const std::vector<DrawingWindow> shown = windows();
         if (shown.empty()) {
@@ -369,7 +319,7 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
          [&] {
              const bool finished = source.Advance();
              CNuvexView* shown = view();
-             return finished && shown != nullptr && SdlWaitUntilShown(top, kShowTimeoutMs) &&
+             return finished && shown != nullptr && SdlWaitUntilShown(top, kProgramShowMs) &&
                     shown->IsWindowVisible() != FALSE;
          }},
         // The coordinates pane follows the pointer.
@@ -389,10 +339,7 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
         // The context menu's Properties brings the properties page to the front.
         {"a right click in the view opens its context menu",
          [&] { pointer.Click(top, overView, kRightButton); },
-         [&] {
-             HWND popup = FindPopupMenuWindow();
-             return popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs);
-         }},
+         PopupMenuShown},
         {"its Properties item shows the properties page",
          [&] {
              HWND popup = FindPopupMenuWindow();
@@ -418,11 +365,11 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
         {"Window > New Window opens a second window of the drawing",
          [&] {
              operations = OperationCount(windows()[0].tree);
-             chooseMenuItem("&Window", ID_WINDOW_NEW);
+             menus.Start("&Window", ID_WINDOW_NEW);
          },
          [&] {
              if (windows().size() != 2) {
-                 menuChoice.Follow();
+                 menus.Follow();
                  return false;
              }
              return allTreesShow(operations);
@@ -440,15 +387,11 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
                  }
              }
              EXPECT_NE(first, 0u) << "the Window menu does not list the first window";
-             chooseMenuItem("&Window", first);
+             menus.Start("&Window", first);
          },
          [&] {
              const std::vector<DrawingWindow> shown = windows();
-             if (shown.size() != 2 || frame->MDIGetActive() != shown[0].frame) {
-                 menuChoice.Follow();
-                 return false;
-             }
-             return FindPopupMenuWindow() == nullptr;
+             return menus.Done(shown.size() == 2 && frame->MDIGetActive() == shown[0].frame);
          }},
         {"an operation added shows in both windows' Features trees",
          [&] {
@@ -481,15 +424,15 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
          [&] { return commandSeen(operations + 2); }},
         // Printing.
         {"File > Print Preview shows the page",
-         [&] { chooseMenuItem("&File", ID_FILE_PRINT_PREVIEW); },
+         [&] { menus.Start("&File", ID_FILE_PRINT_PREVIEW); },
          [&] {
              preview = DialogCaptioned(top, "Print Preview");
              if (preview == nullptr) {
-                 menuChoice.Follow();
+                 menus.Follow();
                  return false;
              }
              RECT shown{};
-             if (!SdlWaitUntilShown(preview, kShowTimeoutMs) || !session.ShownRect(preview, &shown)) {
+             if (!SdlWaitUntilShown(preview, kProgramShowMs) || !session.ShownRect(preview, &shown)) {
                  return false;
              }
              previewWhite = static_cast<size_t>(session.Screen().Count(shown, 0xFFFFFF));
@@ -500,14 +443,14 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
         {"Esc closes the preview", [&] { pointer.Key(preview, VK_ESCAPE); },
          [&] { return ::IsWindow(preview) == FALSE || DialogCaptioned(top, "Print Preview") == nullptr; }},
         {"File > Print opens the print dialog",
-         [&] { chooseMenuItem("&File", ID_FILE_PRINT); },
+         [&] { menus.Start("&File", ID_FILE_PRINT); },
          [&] {
              printDialog = DialogCaptioned(top, "Print");
              if (printDialog == nullptr) {
-                 menuChoice.Follow();
+                 menus.Follow();
                  return false;
              }
-             return SdlWaitUntilShown(printDialog, kShowTimeoutMs) != FALSE;
+             return SdlWaitUntilShown(printDialog, kProgramShowMs) != FALSE;
          }},
         {"its OK asks for the PDF file",
          [&] {
@@ -517,7 +460,7 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
          },
          [&] {
              HWND dialog = FileDialog();
-             return dialog != nullptr && SdlWaitUntilShown(dialog, kShowTimeoutMs);
+             return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs);
          }},
         {"the file named writes the drawing's page",
          [&] {
@@ -541,20 +484,15 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
     DesktopStepRunner runner(
         std::move(steps),
         [&] {
-            const std::string shot = ::testing::TempDir() + "nuvex_windows_stuck-" + std::to_string(getpid()) + ".png";
-            SaveWindowScreenshot(top, shot.c_str());
-            std::printf("screenshot of the stuck program: %s\n", shot.c_str());
+            SaveStuckScreenshot(top, "nuvex_windows_stuck");
             for (const DrawingWindow& window : windows()) {
                 std::printf("a window's tree shows %d operations (%d before)\n", OperationCount(window.tree),
                             operations);
             }
         },
         AfterLastStep::QuitLoop, kStepTime);
-    SetIdleScript([&] { return runner.OnIdle(); });
-    program.Run();
-    SetIdleScript(nullptr);
-    EXPECT_TRUE(runner.Failed().empty()) << "stuck at: " << runner.Failed() << " ("
-                                         << (pointer.ThroughX() ? "X test extension" : "SDL events") << ")";
+    RunSteps(program, runner);
+    EXPECT_TRUE(runner.Failed().empty()) << StuckAt(runner, pointer);
     EXPECT_TRUE(source.Accepted()) << "the main window refused the drop";
     EXPECT_TRUE(source.Delivered()) << "the main window never asked for the dropped files";
     EXPECT_GT(DrawnOnPage(Read(pdf)), 0u) << "the printed page shows nothing of the drawing";
@@ -567,8 +505,6 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
     SetDialogAnswerHook(nullptr);
     session.StopBackEnd();
     CurrentPrintPageSetup() = PrintPageSetup{};
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
 }
 
 } // namespace

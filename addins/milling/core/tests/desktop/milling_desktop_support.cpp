@@ -1,0 +1,132 @@
+// The milling add-in's desktop tests' work folder, and the program's
+// milling side as a person reaches it.
+#include "addins/milling/core/tests/desktop/milling_desktop_support.h"
+
+#include <unistd.h>
+
+#include "addins/milling/core/addin/strimo_ids.h"
+#include "platform/framework/windows/ids.h"
+
+std::string TreeItemText(HWND tree, HTREEITEM item)
+{
+    char text[256] = {};
+    TVITEMA record{};
+    record.mask = TVIF_TEXT;
+    record.hItem = item;
+    record.pszText = text;
+    record.cchTextMax = sizeof text;
+    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
+    return text;
+}
+
+MillingWork::MillingWork(const std::string& name)
+    : work(std::filesystem::path(::testing::TempDir()) / ("nuvex-" + name + "-" + std::to_string(getpid())))
+{
+    AddStrimoFiles(folder, StrimoModulePlace::AddIns);
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    drawing = work / "sample_part.nvx";
+    std::filesystem::copy_file(folder.Path() / "samples" / "sample_part.nvx", drawing);
+}
+
+MillingWork::~MillingWork()
+{
+    if (!::testing::Test::HasFailure()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(work, ignored);
+    }
+}
+
+::testing::AssertionResult MillingDesk::Start()
+{
+    if (::testing::AssertionResult started = StartOnDesktop(m_program, m_session); !started)
+        return started;
+    m_frame = m_program.Frame();
+    m_top = m_frame->GetSafeHwnd();
+    m_addin = StrimoAddin(App());
+    if (m_addin == nullptr)
+        return ::testing::AssertionFailure() << "the milling add-in was not loaded";
+    m_toolbar = ToolbarNamed(*m_frame, kMillingToolbar);
+    if (m_toolbar == nullptr)
+        return ::testing::AssertionFailure() << "no \"" << kMillingToolbar << "\" toolbar";
+    return ::testing::AssertionSuccess();
+}
+
+bool MillingDesk::FileDialogShown() const
+{
+    HWND dialog = FileDialog();
+    return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs);
+}
+
+bool MillingDesk::PocketBoxInView()
+{
+    const RECT view = ViewRect();
+    for (const POINT corner :
+         {ScreenPointOf(kPocketBoxLeft, kPocketBoxTop), ScreenPointOf(kPocketBoxRight, kPocketBoxBottom)})
+        if (!::PtInRect(&view, corner))
+            return false;
+    return true;
+}
+
+void MillingDesk::ClickToolbarButton(long command)
+{
+    Input().Click(m_top, Centre(ToolbarButtonRect(App(), *m_toolbar, m_addin, command)));
+}
+
+void MillingDesk::ClickControl(HWND control) { Input().Click(m_top, Centre(WindowRectOf(control))); }
+
+void MillingDesk::ClickZoomAll()
+{
+    CMainToolBar& standard = *m_frame->Toolbars().front();
+    RECT button{};
+    standard.GetItemRect(standard.CommandToIndex(kZoomAllCommand), &button);
+    standard.ClientToScreen(&button);
+    Input().Click(m_top, Centre(button));
+}
+
+POINT MillingDesk::DragPocketBox()
+{
+    const POINT from = ScreenPointOf(kPocketBoxLeft, kPocketBoxTop);
+    const POINT to = ScreenPointOf(kPocketBoxRight, kPocketBoxBottom);
+    Input().Click(m_top, from);
+    Input().Move(m_top, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    Input().Move(m_top, POINT{to.x - 2, to.y - 2});
+    Input().Click(m_top, to);
+    return to;
+}
+
+void MillingDesk::AnswerFileDialog(const std::filesystem::path& path)
+{
+    HWND dialog = FileDialog();
+    EXPECT_TRUE(TypeOver(Input(), m_top, dialog, ::GetDlgItem(dialog, kFileNameEdit), path.string())) << path;
+    Input().Key(dialog, VK_RETURN);
+}
+
+void MillingDesk::TypeDepth() { EXPECT_TRUE(TypeOver(Input(), m_top, m_top, PanelControl(kZBottom), kDepth)); }
+
+std::vector<nuvex::testing::DesktopStep> MillingDesk::OpenDrawingSteps()
+{
+    return {
+        {"File > Open shows the file dialog", [this] { AdvanceFileMenu(Input(), *m_frame, ID_FILE_OPEN); },
+         [this] { return nuvex::testing::FindPopupMenuWindow() == nullptr && FileDialogShown(); },
+         [] { return FileDialog() != nullptr; }},
+        {"the sample part's path typed into it opens the drawing", [this] { AnswerFileDialog(m_drawing); },
+         [this] {
+             CNuvexDoc* open = Document();
+             return open != nullptr && FileDialog() == nullptr && FirstView(open) != nullptr;
+         }},
+    };
+}
+
+std::vector<nuvex::testing::DesktopStep> MillingDesk::AddOperationSteps()
+{
+    auto commandRunning = [this] { return CommandRunning(); };
+    auto commandEnded = [this] { return !CommandRunning(); };
+    return {
+        {"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
+         [this] { ClickToolbarButton(kCommandAddOperation); },
+         [this] { return CommandRunning() && PanelControl(kPanelOk) != nullptr; }, commandRunning},
+        {"Ok in the panel adds the operation", [this] { ClickControl(PanelControl(kPanelOk)); }, commandEnded,
+         commandEnded},
+    };
+}
