@@ -22,7 +22,6 @@
 #include "host/document/document_services.h"
 #include "host/document/host_class_factory.h"
 #include "host/document/nuvex_doc.h"
-#include "host/document/tests/document_test_support.h"
 #include "ientity.h"
 #include "objectmodel/com_object.h"
 #include "objectmodel/entity_record.h"
@@ -91,19 +90,30 @@ public:
     virtual ~BenchFactory() = default;
 };
 
-// The tests' document services without their add-in, making the small
-// objects for their class id and everything else through the host factory.
-class BenchServices final : public TestServices {
+class BenchServices : public IDocumentServices {
 public:
-    BenchServices() { WithoutAddin(); }
     IClassFactory* GetClassFactoryForClsid(const CLSID& clsid) override
     {
-        return clsid == kBenchClsid ? static_cast<IClassFactory*>(&m_factory) : &hostFactory;
+        return clsid == kBenchClsid ? static_cast<IClassFactory*>(&m_factory) : &m_host;
     }
-    IClassFactory* GetClassFactoryForAddin(IAddin*) override { return &hostFactory; }
+    IClassFactory* GetClassFactoryForAddin(IAddin*) override { return &m_host; }
+    const std::vector<FileTypeHandler>& GetFileTypeHandlers() override { return m_types; }
+    int32_t GetVariableCount() override { return 0; }
+    VARIANT GetVariableValue(int32_t) override { return VARIANT{}; }
+    int32_t FindVariable(const char*) override { return -1; }
+    const CommandTableEntry* GetCommandEntry(int32_t) override { return nullptr; }
+    IAddin* GetAddin(int32_t) override { return nullptr; }
+    IClassFactory* GetAddinClassFactory(int32_t) override { return nullptr; }
+    const std::vector<RootHandlerClass>& GetRootHandlerClasses() override { return m_handlers; }
+    IHostApplication* GetHostApplication() override { return nullptr; }
+    int32_t GetHostCommand(IAddin*, uint32_t) override { return -1; }
+    std::string GetStaticText(int32_t, const char* fallback) override { return fallback; }
 
 private:
     BenchFactory m_factory;
+    CHostClassFactory m_host;
+    std::vector<FileTypeHandler> m_types;
+    std::vector<RootHandlerClass> m_handlers;
 };
 
 class BenchOutput : public IDocumentOutput {

@@ -12,20 +12,46 @@
 #include "host/document/document_services.h"
 #include "host/document/host_class_factory.h"
 #include "host/document/nuvex_doc.h"
-#include "host/document/tests/document_test_support.h"
 
 namespace {
 
-// Only the host's own classes can be recreated: the tests' document
-// services without their add-in, and an output without a view.
-class FuzzServices final : public TestServices {
+// Only the host's own classes can be recreated.
+class FuzzServices : public IDocumentServices {
 public:
-    FuzzServices() { WithoutAddin(); }
+    IClassFactory* GetClassFactoryForClsid(const CLSID& clsid) override
+    {
+        return clsid == CLSID_HostObjectFactory ? &m_factory : nullptr;
+    }
+    IClassFactory* GetClassFactoryForAddin(IAddin* addin) override { return addin == nullptr ? &m_factory : nullptr; }
+    const std::vector<FileTypeHandler>& GetFileTypeHandlers() override { return m_fileTypes; }
+    int32_t GetVariableCount() override { return 0; }
+    VARIANT GetVariableValue(int32_t) override { return VARIANT{}; }
+    int32_t FindVariable(const char*) override { return -1; }
+    const CommandTableEntry* GetCommandEntry(int32_t) override { return nullptr; }
+    IAddin* GetAddin(int32_t) override { return nullptr; }
+    IClassFactory* GetAddinClassFactory(int32_t) override { return nullptr; }
+    const std::vector<RootHandlerClass>& GetRootHandlerClasses() override { return m_handlers; }
+    IHostApplication* GetHostApplication() override { return nullptr; }
+    int32_t GetHostCommand(IAddin*, uint32_t) override { return -1; }
+    std::string GetStaticText(int32_t, const char* fallback) override { return fallback; }
+
+private:
+    CHostClassFactory m_factory;
+    std::vector<FileTypeHandler> m_fileTypes;
+    std::vector<RootHandlerClass> m_handlers;
 };
 
-class QuietOutput final : public TestOutput {
+class QuietOutput : public IDocumentOutput {
 public:
-    QuietOutput() { hasView = false; }
+    void UpdateAllViews() override {}
+    void FireDocumentEvent(int32_t) override {}
+    void SetPrompt(const std::string&, size_t, size_t) override {}
+    int32_t GetModifierKind() override { return 1; }
+    void SetCommandLineText(const std::string&) override {}
+    bool HasView() override { return false; }
+    void UpdateCommandButtons(int32_t, int32_t) override {}
+    void RefreshCommandStates(BOOL) override {}
+    void RefreshSnap() override {}
 };
 
 } // namespace

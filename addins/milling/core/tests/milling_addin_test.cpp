@@ -2,6 +2,7 @@
 // topics; the context menu; the postprocessor plug-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,93 +11,107 @@
 
 namespace {
 
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Expect;
+
 class MillingAddinTest : public StrimoTest {};
 
-// Every registration Connect makes, as the recording host logs it.
+// A call the add-in makes of the host, or of the toolbar the host gave it.
+template <typename... Args>
+Expect Host(const char* method, const Args&... args)
+{
+    return Called("host", method, args...);
+}
+template <typename... Args>
+Expect Toolbar(const char* method, const Args&... args)
+{
+    return Called("toolbar", method, args...);
+}
+
+// Every registration Connect makes, as the recording host records it.
 TEST_F(MillingAddinTest, ConnectRegistersEverythingInOrder)
 {
     const std::string nc = "{F214E8B5-DCC5-4963-B5A9-14B8C422FDAC}";
-    const std::vector<std::string> expected = {
-        "GetProgramFolder",
-        "FindPaneGroup \"Workshop\" -> E_FAIL",
-        "AddPaneGroup \"Workshop\" 785 = 0",
-        "AddPaneItem 0 \"Features\" 1 addin 500 = 0",
-        "RegisterCommandClass addin 500 {8AE25581-CB62-4D05-A3F9-125893922C21}",
-        "FindPaneItem 0 \"Properties\" -> E_FAIL",
-        "AddPaneItem 0 \"Properties\" 4 null 0 = 1",
-        "FindPaneItem 0 \"NC code\" -> E_FAIL",
-        "AddPaneItem 0 \"NC code\" 2 addin 501 = 2",
-        "RegisterCommandClass addin 501 {AB8D8C57-A236-47B9-96B3-110F97DA836E}",
-        "GetMainMenu = menu1",
-        "FindMenuPosition menu1 \"&Tools\" = 3",
-        "InsertPopupMenu menu1 3 \"&Milling\"",
-        "GetSubMenu menu1 3 = menu2",
-        "RegisterVariable \"Show/hide tool\" type 17 value 1 = 25",
-        "RegisterVariable \"Toggle wireframe/shaded tool\" type 17 value 1 = 26",
-        "AddToolbar \"Manufacturing\"",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 5 0 4 0 \"Add Milling 2.5D Operation\"",
-        "SetCommandTexts addin 5 \"op\" \"operation\"",
-        "SetCommandStatusTexts addin 5 \"Adds a milling operation with its machine, origin and Z direction\" "
-        "\"Add Milling 2.5D Operation\"",
-        "RegisterCommandClass addin 5 {630A1FF1-8932-4035-8286-1259302AEC13}",
-        "AddMenuItem menu2 addin 5 0 \"Add Milling 2.5D Operation\" bitmap",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 208 1 4 0 \"Toolstore\"",
-        "SetCommandTexts addin 208 \"ts\" \"toolstore\"",
-        "SetCommandStatusTexts addin 208 \"Edits the tools of the tool store\" \"Toolstore\"",
-        "RegisterCommandClass addin 208 {74A4177A-05E4-479B-99D4-914AE5455442}",
-        "AddMenuItem menu2 addin 208 0 \"Toolstore\" bitmap",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 210 2 4 0 \"Machine postprocesor settings...\"",
-        "SetCommandTexts addin 210 \"ma\" \"machines\"",
-        "SetCommandStatusTexts addin 210 \"Edits the list of machines and their NC settings\" "
-        "\"Machine postprocessor settings\"",
-        "RegisterCommandClass addin 210 {94108AA3-D006-487A-97A9-DD86D6655661}",
-        "AddMenuItem menu2 addin 210 0 \"Machine postprocesor settings...\" bitmap",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 0 3 4 0 \"Open NC File\"",
-        "SetCommandTexts addin 0 \"onc\" \"opennc\"",
-        "SetCommandStatusTexts addin 0 \"Reads an NC program and draws its tool moves\" \"Open NC File\"",
-        "RegisterCommandClass addin 0 " + nc,
-        "AddMenuItem menu2 addin 0 0 \"Open NC File\" bitmap",
-        "AddMenuSeparator menu2 addin 0 2048 \"\"",
-        "AddButton null 0 0 4 1 \"\"",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 102 4 4 0 \"Add a contour milling operation\"",
-        "SetCommandTexts addin 102 \"co\" \"contour\"",
-        "SetCommandStatusTexts addin 102 \"Mills along picked closed contours\" \"Contour milling\"",
-        "RegisterCommandClass addin 102 {65709C4B-FD32-45AE-A823-E69D670BB3AE}",
-        "AddMenuItem menu2 addin 102 0 \"Add a contour milling operation\" bitmap",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 103 5 4 0 \"Add a pocket milling operation\"",
-        "SetCommandTexts addin 103 \"po\" \"pocket\"",
-        "SetCommandStatusTexts addin 103 \"Clears the area inside picked closed contours, leaving islands\" "
-        "\"Pocket milling\"",
-        "RegisterCommandClass addin 103 {FF02C3EB-D852-4DCF-B32C-38969967E28C}",
-        "AddMenuItem menu2 addin 103 0 \"Add a pocket milling operation\" bitmap",
-        "AddMenuSeparator menu2 addin 0 2048 \"\"",
-        "AddButton null 0 0 4 1 \"\"",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 200 6 4 0 \"Simulate current phase\"",
-        "SetCommandTexts addin 200 \"sim\" \"simulate\"",
-        "SetCommandStatusTexts addin 200 \"Runs the tool along the active operation's toolpath\" "
-        "\"Simulate current phase\"",
-        "RegisterCommandClass addin 200 {D76FA7D4-2A38-477E-B7B7-2C3E889506E3}",
-        "AddMenuItem menu2 addin 200 0 \"Simulate current phase\" bitmap",
-        "AddBitmap 1 bitmap",
-        "AddButton addin 1 7 4 0 \"Save NC File\"",
-        "SetCommandTexts addin 1 \"snc\" \"savenc\"",
-        "SetCommandStatusTexts addin 1 \"Writes the NC program of the active operation to a file\" "
-        "\"Save NC File\"",
-        "RegisterCommandClass addin 1 " + nc,
-        "AddMenuItem menu2 addin 1 0 \"Save NC File\" bitmap",
-        "RegisterEventHandlerClass addin {734061D6-EB40-43CC-A12A-7C9B6FAC0872} 131076",
-        "GetEventConnectionPoint",
+    const std::vector<Expect> expected = {
+        Host("GetProgramFolder"),
+        Host("FindPaneGroup", "Workshop", "-> E_FAIL"),
+        Host("AddPaneGroup", "Workshop", 785, "= 0"),
+        Host("AddPaneItem", 0, "Features", 1, "addin", 500, "= 0"),
+        Host("RegisterCommandClass", "addin", 500, "{8AE25581-CB62-4D05-A3F9-125893922C21}"),
+        Host("FindPaneItem", 0, "Properties", "-> E_FAIL"),
+        Host("AddPaneItem", 0, "Properties", 4, "null", 0, "= 1"),
+        Host("FindPaneItem", 0, "NC code", "-> E_FAIL"),
+        Host("AddPaneItem", 0, "NC code", 2, "addin", 501, "= 2"),
+        Host("RegisterCommandClass", "addin", 501, "{AB8D8C57-A236-47B9-96B3-110F97DA836E}"),
+        Host("GetMainMenu", "= menu1"),
+        Host("FindMenuPosition", "menu1", "&Tools", "= 3"),
+        Host("InsertPopupMenu", "menu1", 3, "&Milling"),
+        Host("GetSubMenu", "menu1", 3, "= menu2"),
+        // A switch (VT_UI1) that is on.
+        Host("RegisterVariable", "Show/hide tool", 17, 1, "= 25"),
+        Host("RegisterVariable", "Toggle wireframe/shaded tool", 17, 1, "= 26"),
+        Host("AddToolbar", "Manufacturing"),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 5, 0, 4, 0, "Add Milling 2.5D Operation"),
+        Host("SetCommandTexts", "addin", 5, "op", "operation"),
+        Host("SetCommandStatusTexts", "addin", 5, "Adds a milling operation with its machine, origin and Z direction",
+             "Add Milling 2.5D Operation"),
+        Host("RegisterCommandClass", "addin", 5, "{630A1FF1-8932-4035-8286-1259302AEC13}"),
+        Host("AddMenuItem", "menu2", "addin", 5, 0, "Add Milling 2.5D Operation", "bitmap"),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 208, 1, 4, 0, "Toolstore"),
+        Host("SetCommandTexts", "addin", 208, "ts", "toolstore"),
+        Host("SetCommandStatusTexts", "addin", 208, "Edits the tools of the tool store", "Toolstore"),
+        Host("RegisterCommandClass", "addin", 208, "{74A4177A-05E4-479B-99D4-914AE5455442}"),
+        Host("AddMenuItem", "menu2", "addin", 208, 0, "Toolstore", "bitmap"),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 210, 2, 4, 0, "Machine postprocesor settings..."),
+        Host("SetCommandTexts", "addin", 210, "ma", "machines"),
+        Host("SetCommandStatusTexts", "addin", 210, "Edits the list of machines and their NC settings",
+             "Machine postprocessor settings"),
+        Host("RegisterCommandClass", "addin", 210, "{94108AA3-D006-487A-97A9-DD86D6655661}"),
+        Host("AddMenuItem", "menu2", "addin", 210, 0, "Machine postprocesor settings...", "bitmap"),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 0, 3, 4, 0, "Open NC File"),
+        Host("SetCommandTexts", "addin", 0, "onc", "opennc"),
+        Host("SetCommandStatusTexts", "addin", 0, "Reads an NC program and draws its tool moves", "Open NC File"),
+        Host("RegisterCommandClass", "addin", 0, nc),
+        Host("AddMenuItem", "menu2", "addin", 0, 0, "Open NC File", "bitmap"),
+        Host("AddMenuSeparator", "menu2", "addin", 0, 2048, ""),
+        Toolbar("AddButton", "null", 0, 0, 4, 1, ""),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 102, 4, 4, 0, "Add a contour milling operation"),
+        Host("SetCommandTexts", "addin", 102, "co", "contour"),
+        Host("SetCommandStatusTexts", "addin", 102, "Mills along picked closed contours", "Contour milling"),
+        Host("RegisterCommandClass", "addin", 102, "{65709C4B-FD32-45AE-A823-E69D670BB3AE}"),
+        Host("AddMenuItem", "menu2", "addin", 102, 0, "Add a contour milling operation", "bitmap"),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 103, 5, 4, 0, "Add a pocket milling operation"),
+        Host("SetCommandTexts", "addin", 103, "po", "pocket"),
+        Host("SetCommandStatusTexts", "addin", 103, "Clears the area inside picked closed contours, leaving islands",
+             "Pocket milling"),
+        Host("RegisterCommandClass", "addin", 103, "{FF02C3EB-D852-4DCF-B32C-38969967E28C}"),
+        Host("AddMenuItem", "menu2", "addin", 103, 0, "Add a pocket milling operation", "bitmap"),
+        Host("AddMenuSeparator", "menu2", "addin", 0, 2048, ""),
+        Toolbar("AddButton", "null", 0, 0, 4, 1, ""),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 200, 6, 4, 0, "Simulate current phase"),
+        Host("SetCommandTexts", "addin", 200, "sim", "simulate"),
+        Host("SetCommandStatusTexts", "addin", 200, "Runs the tool along the active operation's toolpath",
+             "Simulate current phase"),
+        Host("RegisterCommandClass", "addin", 200, "{D76FA7D4-2A38-477E-B7B7-2C3E889506E3}"),
+        Host("AddMenuItem", "menu2", "addin", 200, 0, "Simulate current phase", "bitmap"),
+        Toolbar("AddBitmap", 1, "bitmap"),
+        Toolbar("AddButton", "addin", 1, 7, 4, 0, "Save NC File"),
+        Host("SetCommandTexts", "addin", 1, "snc", "savenc"),
+        Host("SetCommandStatusTexts", "addin", 1, "Writes the NC program of the active operation to a file",
+             "Save NC File"),
+        Host("RegisterCommandClass", "addin", 1, nc),
+        Host("AddMenuItem", "menu2", "addin", 1, 0, "Save NC File", "bitmap"),
+        Host("RegisterEventHandlerClass", "addin", "{734061D6-EB40-43CC-A12A-7C9B6FAC0872}", 131076),
+        Host("GetEventConnectionPoint"),
     };
-    ASSERT_EQ(m_host.log.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(m_host.log[i], expected[i]) << "call " << i;
+    EXPECT_TRUE(m_host.recorder.Matches(expected));
     EXPECT_EQ(m_addin->PaneGroup(), 0);
     EXPECT_EQ(m_addin->FeaturesPage(), 0);
     EXPECT_EQ(m_addin->PropertiesPage(), 1);
@@ -108,18 +123,22 @@ TEST_F(MillingAddinTest, ConnectRegistersEverythingInOrder)
 
 TEST_F(MillingAddinTest, ASecondConnectReusesTheGroupAndPagesAndRegistersTheRestAgain)
 {
-    m_host.log.clear();
+    m_host.recorder.Clear();
     ASSERT_EQ(m_addin->Connect(&m_host), S_OK);
-    const auto count = [&](const std::string& prefix) {
+    // The calls of one method, and of those whose first arguments are these.
+    const auto count = [&](const std::string& method, const std::vector<std::string>& leading = {}) {
         size_t n = 0;
-        for (const std::string& line : m_host.log)
-            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        for (const auto& call : m_host.recorder.Calls({"host"}))
+            n += call.method == method && call.args.size() >= leading.size() &&
+                         std::equal(leading.begin(), leading.end(), call.args.begin())
+                     ? 1
+                     : 0;
         return n;
     };
     EXPECT_EQ(count("AddPaneGroup"), 0u);
-    EXPECT_EQ(count("AddPaneItem 0 \"Features\""), 1u) << "the features page is added each time";
-    EXPECT_EQ(count("AddPaneItem 0 \"Properties\""), 0u);
-    EXPECT_EQ(count("AddPaneItem 0 \"NC code\""), 0u);
+    EXPECT_EQ(count("AddPaneItem", {"0", "Features"}), 1u) << "the features page is added each time";
+    EXPECT_EQ(count("AddPaneItem", {"0", "Properties"}), 0u);
+    EXPECT_EQ(count("AddPaneItem", {"0", "NC code"}), 0u);
     EXPECT_EQ(count("RegisterVariable"), 2u);
     EXPECT_EQ(count("AddMenuItem"), 8u);
     EXPECT_EQ(m_host.events->Find(IID_IDispatch, kMainEventGroup)->SinkCount(), 2u);
@@ -222,16 +241,16 @@ TEST_F(MillingAddinTest, EveryRoutedHelpTopicHasAPageInTheProgramFolder)
 TEST_F(MillingAddinTest, ContextMenuAddsContourAndPocketEachTime)
 {
     for (int round = 0; round < 2; ++round) {
-        m_host.log.clear();
+        SCOPED_TRACE(round);
+        m_host.recorder.Clear();
         EXPECT_EQ(m_addin->OnContextMenu(&m_host), S_OK);
-        const std::vector<std::string> expected = {
-            "GetViewContextMenu = menu3",
-            "RegisterCommandClass addin 102 {65709C4B-FD32-45AE-A823-E69D670BB3AE}",
-            "AddMenuItem menu3 addin 102 0 \"Add a contour milling operation\" bitmap",
-            "RegisterCommandClass addin 103 {FF02C3EB-D852-4DCF-B32C-38969967E28C}",
-            "AddMenuItem menu3 addin 103 0 \"Add a pocket milling operation\" bitmap",
-        };
-        EXPECT_EQ(m_host.log, expected);
+        EXPECT_TRUE(m_host.recorder.Matches({
+            Host("GetViewContextMenu", "= menu3"),
+            Host("RegisterCommandClass", "addin", 102, "{65709C4B-FD32-45AE-A823-E69D670BB3AE}"),
+            Host("AddMenuItem", "menu3", "addin", 102, 0, "Add a contour milling operation", "bitmap"),
+            Host("RegisterCommandClass", "addin", 103, "{FF02C3EB-D852-4DCF-B32C-38969967E28C}"),
+            Host("AddMenuItem", "menu3", "addin", 103, 0, "Add a pocket milling operation", "bitmap"),
+        }));
     }
 }
 

@@ -10,20 +10,29 @@
 
 namespace {
 
-std::string Text(const char* text) { return text == nullptr ? "(null)" : "\"" + std::string(text) + "\""; }
+using nuvex::user::testing::CallArg;
 
+// A call's arguments as the recorder writes them: text as it stands
+// ("(null)" for none), numbers in decimal.
+template <typename... Args>
+std::vector<std::string> ArgsOf(const Args&... args)
+{
+    return {CallArg(args)...};
+}
+
+std::string BitmapText(HBITMAP bitmap) { return bitmap != nullptr ? "bitmap" : "null"; }
+
+// The answer's text after the arguments; none for S_OK.
 std::string ResultText(HRESULT result)
 {
     switch (result) {
-    case S_OK:
-        return "";
     case E_NOTIMPL:
-        return " -> E_NOTIMPL";
+        return "-> E_NOTIMPL";
     case E_FAIL:
-        return " -> E_FAIL";
+        return "-> E_FAIL";
     default: {
         char text[32] = {};
-        std::snprintf(text, sizeof text, " -> 0x%08X", static_cast<unsigned>(result));
+        std::snprintf(text, sizeof text, "-> 0x%08X", static_cast<unsigned>(result));
         return text;
     }
     }
@@ -134,9 +143,7 @@ public:
     HRESULT STDMETHODCALLTYPE AddBitmap(LONG count, HBITMAP bitmap, LONG* firstImage) override
     {
         const HRESULT result = m_real->AddBitmap(count, bitmap, firstImage);
-        m_host.Record("AddBitmap " + std::to_string(count) + (bitmap != nullptr ? " bitmap" : " null") +
-                      ResultText(result));
-        return result;
+        return m_host.Answered(result, "toolbar", "AddBitmap", ArgsOf(count, BitmapText(bitmap)));
     }
     HRESULT STDMETHODCALLTYPE Reserved9(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d, LONG_PTR e, LONG_PTR f,
                                         LONG_PTR g, LONG_PTR h) override
@@ -162,10 +169,8 @@ public:
                                         const char* text) override
     {
         const HRESULT result = m_real->AddButton(addin, command, image, state, style, text);
-        m_host.Record("AddButton " + m_host.AddinName(addin) + " " + std::to_string(command) + " " +
-                      std::to_string(image) + " " + std::to_string(state) + " " + std::to_string(style) + " " +
-                      Text(text) + ResultText(result));
-        return result;
+        return m_host.Answered(result, "toolbar", "AddButton",
+                               ArgsOf(m_host.AddinName(addin), command, image, state, style, text));
     }
     HRESULT STDMETHODCALLTYPE Reserved14(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d, LONG_PTR e,
                                          LONG_PTR f) override
@@ -452,20 +457,28 @@ std::string RecordingHost::MenuName(HMENU menu)
     return "menu" + std::to_string(m_menus.size());
 }
 
-HRESULT RecordingHost::Answered(HRESULT result, const std::string& line)
+HRESULT RecordingHost::Answered(HRESULT result, const char* role, std::string method, std::vector<std::string> args)
 {
-    Record(line + ResultText(result));
+    if (result != S_OK)
+        args.push_back(ResultText(result));
+    recorder.RecordCall(role, std::move(method), std::move(args));
     return result;
 }
 
-HRESULT RecordingHost::AnsweredIndex(HRESULT result, const std::string& line, const LONG* index)
+HRESULT RecordingHost::AnsweredIndex(HRESULT result, std::string method, std::vector<std::string> args,
+                                     const LONG* index)
 {
-    return Answered(result, SUCCEEDED(result) && index != nullptr ? line + " = " + std::to_string(*index) : line);
+    if (SUCCEEDED(result) && index != nullptr)
+        args.push_back("= " + std::to_string(*index));
+    return Answered(result, "host", std::move(method), std::move(args));
 }
 
-HRESULT RecordingHost::AnsweredMenu(HRESULT result, const std::string& line, const HMENU* menu)
+HRESULT RecordingHost::AnsweredMenu(HRESULT result, std::string method, std::vector<std::string> args,
+                                    const HMENU* menu)
 {
-    return Answered(result, SUCCEEDED(result) && menu != nullptr ? line + " = " + MenuName(*menu) : line);
+    if (SUCCEEDED(result) && menu != nullptr)
+        args.push_back("= " + MenuName(*menu));
+    return Answered(result, "host", std::move(method), std::move(args));
 }
 
 HRESULT RecordingHost::QueryInterface(REFIID iid, void** out)
@@ -480,26 +493,25 @@ HRESULT RecordingHost::QueryInterface(REFIID iid, void** out)
 
 HRESULT RecordingHost::RegisterEventHandlerClass(IAddin* a, GUID classId, LONG eventMask)
 {
-    return Answered(m_target->RegisterEventHandlerClass(a, classId, eventMask),
-                    "RegisterEventHandlerClass " + AddinName(a) + " " + ClassText(classId) + " " +
-                        std::to_string(eventMask));
+    return Answered(m_target->RegisterEventHandlerClass(a, classId, eventMask), "host", "RegisterEventHandlerClass",
+                    ArgsOf(AddinName(a), ClassText(classId), eventMask));
 }
 
 HRESULT RecordingHost::GetViewContextMenu(HMENU* menu)
 {
-    return AnsweredMenu(m_target->GetViewContextMenu(menu), "GetViewContextMenu", menu);
+    return AnsweredMenu(m_target->GetViewContextMenu(menu), "GetViewContextMenu", {}, menu);
 }
 
 HRESULT RecordingHost::GetProgressControl(CProgressCtrl** control)
 {
-    return Answered(m_target->GetProgressControl(control), "GetProgressControl");
+    return Answered(m_target->GetProgressControl(control), "host", "GetProgressControl", {});
 }
 
 HRESULT RecordingHost::RegisterFileType(const char* description, const char* extension, LONG flags, GUID classId,
                                         LONG value)
 {
-    return Answered(m_target->RegisterFileType(description, extension, flags, classId, value),
-                    "RegisterFileType " + Text(extension));
+    return Answered(m_target->RegisterFileType(description, extension, flags, classId, value), "host",
+                    "RegisterFileType", ArgsOf(extension));
 }
 
 HRESULT RecordingHost::FocusCommandLine() { return m_target->FocusCommandLine(); }
@@ -512,41 +524,37 @@ HRESULT RecordingHost::GetPaneGroupName(LONG group, char* name) { return m_targe
 
 HRESULT RecordingHost::FindPaneGroup(const char* name, LONG* index)
 {
-    return AnsweredIndex(m_target->FindPaneGroup(name, index), "FindPaneGroup " + Text(name), index);
+    return AnsweredIndex(m_target->FindPaneGroup(name, index), "FindPaneGroup", ArgsOf(name), index);
 }
 
 HRESULT RecordingHost::AddPaneGroup(const char* name, LONG flags, LONG* index)
 {
-    return AnsweredIndex(m_target->AddPaneGroup(name, flags, index),
-                         "AddPaneGroup " + Text(name) + " " + std::to_string(flags), index);
+    return AnsweredIndex(m_target->AddPaneGroup(name, flags, index), "AddPaneGroup", ArgsOf(name, flags), index);
 }
 
 HRESULT RecordingHost::FindPaneItem(LONG group, const char* name, LONG* index)
 {
-    return AnsweredIndex(m_target->FindPaneItem(group, name, index),
-                         "FindPaneItem " + std::to_string(group) + " " + Text(name), index);
+    return AnsweredIndex(m_target->FindPaneItem(group, name, index), "FindPaneItem", ArgsOf(group, name), index);
 }
 
 HRESULT RecordingHost::AddPaneItem(LONG group, const char* name, LONG flags, IAddin* a, LONG commandId, LONG* index)
 {
-    return AnsweredIndex(m_target->AddPaneItem(group, name, flags, a, commandId, index),
-                         "AddPaneItem " + std::to_string(group) + " " + Text(name) + " " + std::to_string(flags) +
-                             " " + AddinName(a) + " " + std::to_string(commandId),
-                         index);
+    return AnsweredIndex(m_target->AddPaneItem(group, name, flags, a, commandId, index), "AddPaneItem",
+                         ArgsOf(group, name, flags, AddinName(a), commandId), index);
 }
 
 HRESULT RecordingHost::GetAddin(CLSID classId, IAddin** out) { return m_target->GetAddin(classId, out); }
 
 HRESULT RecordingHost::GetProgramFolder(char* folder)
 {
-    return Answered(m_target->GetProgramFolder(folder), "GetProgramFolder");
+    return Answered(m_target->GetProgramFolder(folder), "host", "GetProgramFolder", {});
 }
 
 HRESULT RecordingHost::SetCommandPresets(IAddin* a, LONG commandId, LONG count, VARIANT* variables, VARIANT* values,
                                          uint32_t* flags)
 {
-    return Answered(m_target->SetCommandPresets(a, commandId, count, variables, values, flags),
-                    "SetCommandPresets " + AddinName(a) + " " + std::to_string(commandId));
+    return Answered(m_target->SetCommandPresets(a, commandId, count, variables, values, flags), "host",
+                    "SetCommandPresets", ArgsOf(AddinName(a), commandId));
 }
 
 HRESULT RecordingHost::FindVariable(const char* name, LONG* index) { return m_target->FindVariable(name, index); }
@@ -560,10 +568,9 @@ HRESULT RecordingHost::GetVariableCount(LONG* count) { return m_target->GetVaria
 
 HRESULT RecordingHost::RegisterVariable(const char* name, VARIANT value, LONG* index)
 {
-    return AnsweredIndex(m_target->RegisterVariable(name, value, index),
-                         "RegisterVariable " + Text(name) + " type " + std::to_string(value.vt) + " value " +
-                             std::to_string(value.bVal),
-                         index);
+    // The value's type and its byte: the add-in's variables are switches.
+    return AnsweredIndex(m_target->RegisterVariable(name, value, index), "RegisterVariable",
+                         ArgsOf(name, value.vt, value.bVal), index);
 }
 
 HRESULT RecordingHost::Reserved22(LONG_PTR a, LONG_PTR b) { return m_target->Reserved22(a, b); }
@@ -580,45 +587,43 @@ HRESULT RecordingHost::Reserved29(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d
 
 HRESULT RecordingHost::SetCommandTexts(IAddin* a, LONG commandId, const char* commandName, const char* shortName)
 {
-    return Answered(m_target->SetCommandTexts(a, commandId, commandName, shortName),
-                    "SetCommandTexts " + AddinName(a) + " " + std::to_string(commandId) + " " + Text(commandName) +
-                        " " + Text(shortName));
+    return Answered(m_target->SetCommandTexts(a, commandId, commandName, shortName), "host", "SetCommandTexts",
+                    ArgsOf(AddinName(a), commandId, commandName, shortName));
 }
 
 HRESULT RecordingHost::SetCommandStatusTexts(IAddin* a, LONG commandId, const char* statusText, const char* toolTip)
 {
-    return Answered(m_target->SetCommandStatusTexts(a, commandId, statusText, toolTip),
-                    "SetCommandStatusTexts " + AddinName(a) + " " + std::to_string(commandId) + " " +
-                        Text(statusText) + " " + Text(toolTip));
+    return Answered(m_target->SetCommandStatusTexts(a, commandId, statusText, toolTip), "host",
+                    "SetCommandStatusTexts", ArgsOf(AddinName(a), commandId, statusText, toolTip));
 }
 
 HRESULT RecordingHost::AddAccelerator(IAddin* a, LONG commandId, BYTE virtFlags, WORD key)
 {
-    return Answered(m_target->AddAccelerator(a, commandId, virtFlags, key),
-                    "AddAccelerator " + AddinName(a) + " " + std::to_string(commandId));
+    return Answered(m_target->AddAccelerator(a, commandId, virtFlags, key), "host", "AddAccelerator",
+                    ArgsOf(AddinName(a), commandId));
 }
 
 HRESULT RecordingHost::InsertMenuItem(HMENU menu, LONG position, IAddin* a, LONG commandId, LONG flags,
                                       const char* text)
 {
-    return Answered(m_target->InsertMenuItem(menu, position, a, commandId, flags, text),
-                    "InsertMenuItem " + MenuName(menu) + " " + std::to_string(position) + " " + AddinName(a) + " " +
-                        std::to_string(commandId) + " " + std::to_string(flags) + " " + Text(text));
+    std::vector<std::string> args = ArgsOf(MenuName(menu), position, AddinName(a), commandId, flags, text);
+    return Answered(m_target->InsertMenuItem(menu, position, a, commandId, flags, text), "host", "InsertMenuItem",
+                    std::move(args));
 }
 
 HRESULT RecordingHost::AddMenuItem(HMENU menu, IAddin* a, LONG commandId, LONG flags, const char* text,
                                    HBITMAP bitmap)
 {
-    return Answered(m_target->AddMenuItem(menu, a, commandId, flags, text, bitmap),
-                    "AddMenuItem " + MenuName(menu) + " " + AddinName(a) + " " + std::to_string(commandId) + " " +
-                        std::to_string(flags) + " " + Text(text) + (bitmap != nullptr ? " bitmap" : ""));
+    std::vector<std::string> args = ArgsOf(MenuName(menu), AddinName(a), commandId, flags, text, BitmapText(bitmap));
+    return Answered(m_target->AddMenuItem(menu, a, commandId, flags, text, bitmap), "host", "AddMenuItem",
+                    std::move(args));
 }
 
 HRESULT RecordingHost::AddMenuSeparator(HMENU menu, IAddin* a, LONG commandId, LONG flags, const char* text)
 {
-    return Answered(m_target->AddMenuSeparator(menu, a, commandId, flags, text),
-                    "AddMenuSeparator " + MenuName(menu) + " " + AddinName(a) + " " + std::to_string(commandId) +
-                        " " + std::to_string(flags) + " " + Text(text));
+    std::vector<std::string> args = ArgsOf(MenuName(menu), AddinName(a), commandId, flags, text);
+    return Answered(m_target->AddMenuSeparator(menu, a, commandId, flags, text), "host", "AddMenuSeparator",
+                    std::move(args));
 }
 
 HRESULT RecordingHost::Reserved36(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d, LONG_PTR e, LONG_PTR f)
@@ -630,34 +635,40 @@ HRESULT RecordingHost::GetMenuItemCount(HMENU menu, LONG* count) { return m_targ
 
 HRESULT RecordingHost::InsertPopupMenu(HMENU parent, LONG position, const char* text)
 {
-    return Answered(m_target->InsertPopupMenu(parent, position, text),
-                    "InsertPopupMenu " + MenuName(parent) + " " + std::to_string(position) + " " + Text(text));
+    std::vector<std::string> args = ArgsOf(MenuName(parent), position, text);
+    return Answered(m_target->InsertPopupMenu(parent, position, text), "host", "InsertPopupMenu", std::move(args));
 }
 
 HRESULT RecordingHost::FindMenuPosition(HMENU menu, const char* text, LONG* position)
 {
-    return AnsweredIndex(m_target->FindMenuPosition(menu, text, position),
-                         "FindMenuPosition " + MenuName(menu) + " " + Text(text), position);
+    std::vector<std::string> args = ArgsOf(MenuName(menu), text);
+    return AnsweredIndex(m_target->FindMenuPosition(menu, text, position), "FindMenuPosition", std::move(args),
+                         position);
 }
 
 HRESULT RecordingHost::GetSubMenu(HMENU menu, LONG position, HMENU* subMenu)
 {
-    const std::string line = "GetSubMenu " + MenuName(menu) + " " + std::to_string(position);
-    return AnsweredMenu(m_target->GetSubMenu(menu, position, subMenu), line, subMenu);
+    // The menu asked about is named before the one the host answers.
+    std::vector<std::string> args = ArgsOf(MenuName(menu), position);
+    return AnsweredMenu(m_target->GetSubMenu(menu, position, subMenu), "GetSubMenu", std::move(args), subMenu);
 }
 
-HRESULT RecordingHost::GetMainMenu(HMENU* menu) { return AnsweredMenu(m_target->GetMainMenu(menu), "GetMainMenu", menu); }
+HRESULT RecordingHost::GetMainMenu(HMENU* menu)
+{
+    return AnsweredMenu(m_target->GetMainMenu(menu), "GetMainMenu", {}, menu);
+}
 
 HRESULT RecordingHost::GetDefaultMenu(HMENU* menu) { return m_target->GetDefaultMenu(menu); }
 
 HRESULT RecordingHost::GetAddinConnectionPoint(IAddin* a, IConnectionPoint** point)
 {
-    return Answered(m_target->GetAddinConnectionPoint(a, point), "GetAddinConnectionPoint " + AddinName(a));
+    return Answered(m_target->GetAddinConnectionPoint(a, point), "host", "GetAddinConnectionPoint",
+                    ArgsOf(AddinName(a)));
 }
 
 HRESULT RecordingHost::GetEventConnectionPoint(IConnectionPoint** point)
 {
-    return Answered(m_target->GetEventConnectionPoint(point), "GetEventConnectionPoint");
+    return Answered(m_target->GetEventConnectionPoint(point), "host", "GetEventConnectionPoint", {});
 }
 
 HRESULT RecordingHost::GetActiveDocument(IHostDocument** document) { return m_target->GetActiveDocument(document); }
@@ -670,9 +681,9 @@ HRESULT RecordingHost::GetAddinClassFactory(CLSID classId, IClassFactory** facto
 HRESULT RecordingHost::AddToolbar(const char* name, IToolbarControl** toolbar)
 {
     const HRESULT result = m_target->AddToolbar(name, toolbar);
-    Answered(result, "AddToolbar " + Text(name));
-    // The add-in gets a recorder over the toolbar, so its buttons are logged
-    // in their place among the other calls.
+    Answered(result, "host", "AddToolbar", ArgsOf(name));
+    // The add-in gets a recorder over the toolbar, so its buttons are
+    // recorded in their place among the other calls.
     if (SUCCEEDED(result) && toolbar != nullptr && *toolbar != nullptr) {
         m_toolbars.push_back(std::make_unique<RecordingToolbar>(*toolbar, *this));
         *toolbar = m_toolbars.back().get();
@@ -682,7 +693,7 @@ HRESULT RecordingHost::AddToolbar(const char* name, IToolbarControl** toolbar)
 
 HRESULT RecordingHost::FindToolbar(const char* name, IToolbarControl** toolbar)
 {
-    return Answered(m_target->FindToolbar(name, toolbar), "FindToolbar " + Text(name));
+    return Answered(m_target->FindToolbar(name, toolbar), "host", "FindToolbar", ArgsOf(name));
 }
 
 HRESULT RecordingHost::GetToolbar(LONG index, IToolbarControl** toolbar) { return m_target->GetToolbar(index, toolbar); }
@@ -691,9 +702,8 @@ HRESULT RecordingHost::GetToolbarCount(LONG* count) { return m_target->GetToolba
 
 HRESULT RecordingHost::RegisterCommandClass(IAddin* a, LONG commandId, GUID classId)
 {
-    return Answered(m_target->RegisterCommandClass(a, commandId, classId),
-                    "RegisterCommandClass " + AddinName(a) + " " + std::to_string(commandId) + " " +
-                        ClassText(classId));
+    return Answered(m_target->RegisterCommandClass(a, commandId, classId), "host", "RegisterCommandClass",
+                    ArgsOf(AddinName(a), commandId, ClassText(classId)));
 }
 
 HRESULT RecordingHost::GetToolbarCommandControl(IAddin* a, LONG commandId, IUnknown** control)

@@ -1,7 +1,9 @@
 // The one fake host of the add-in tests: an IHostApplication that records
-// each call an add-in makes, "Operation arguments", with the answer when it
-// was not S_OK (" -> E_FAIL") and the index or menu it gave (" = n"), and
-// then either answers itself, as the host would, or passes the call on
+// each call an add-in makes as a call row of the shared recorder (role
+// "host", or "toolbar" for a toolbar it handed out; the operation; its
+// arguments, then what the host answered: "= n" or "= menuN" for the index
+// or menu it gave, "-> E_FAIL" when it did not answer S_OK), and then
+// either answers itself, as the host would, or passes the call on
 // unchanged to a real host object (the running program's application).
 #pragma once
 
@@ -12,6 +14,7 @@
 #include "host/shell/application/connection_point.h"
 #include "icontrols.h"
 #include "ihost.h"
+#include "platform/user/tests/message_recorder.h"
 
 class OwnHostAnswers;
 class RecordingToolbar;
@@ -24,15 +27,16 @@ public:
     // point is one of its own.
     RecordingHost();
     // Passes every call on to `real` (which outlives this) and records what
-    // it answered; the fields below the log then stay unused.
+    // it answered; the fields below the recorder then stay unused.
     explicit RecordingHost(IHostApplication* real);
     ~RecordingHost();
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
-    // One line a call, in order: the calls of the toolbars it handed out too.
-    std::vector<std::string> log;
-    // The add-in under test: named "addin" in the log ("other" for another,
+    // One call row a call, in order: the calls of the toolbars it handed out
+    // too.
+    nuvex::user::testing::MessageRecorder recorder;
+    // The add-in under test: named "addin" in the rows ("other" for another,
     // "null"), and what the own answers give for the module's class id.
     IAddin* addin = nullptr;
 
@@ -111,19 +115,19 @@ public:
     HRESULT STDMETHODCALLTYPE RegisterCommandClass(IAddin* addin, LONG commandId, GUID classId) override;
     HRESULT STDMETHODCALLTYPE GetToolbarCommandControl(IAddin* addin, LONG commandId, IUnknown** control) override;
 
-    // The name the log gives an add-in or a menu.
+    // The name the rows give an add-in or a menu.
     std::string AddinName(IAddin* candidate) const;
     std::string MenuName(HMENU menu);
-    // Adds a line to the log: every recorded call goes through here.
-    void Record(const std::string& line) { log.push_back(line); }
+    // Records a call of `role` with its arguments and, after them, the
+    // answer's text when it was not S_OK; returns `result`. Every recorded
+    // call goes through here.
+    HRESULT Answered(HRESULT result, const char* role, std::string method, std::vector<std::string> args);
 
 private:
-    // Records `line` with the answer's text; returns `result`.
-    HRESULT Answered(HRESULT result, const std::string& line);
-    // The same, with " = index" when the call succeeded.
-    HRESULT AnsweredIndex(HRESULT result, const std::string& line, const LONG* index);
-    // The same, with " = menuN" when the call succeeded.
-    HRESULT AnsweredMenu(HRESULT result, const std::string& line, const HMENU* menu);
+    // The same for the host, with "= index" when the call succeeded.
+    HRESULT AnsweredIndex(HRESULT result, std::string method, std::vector<std::string> args, const LONG* index);
+    // The same, with "= menuN" when the call succeeded.
+    HRESULT AnsweredMenu(HRESULT result, std::string method, std::vector<std::string> args, const HMENU* menu);
 
     // The own answers, when no real host was given.
     std::unique_ptr<OwnHostAnswers> m_own;

@@ -3,7 +3,7 @@
 // CHostApplication receiving every registration. One test lets the
 // program's start-up connect the module; the other loads the module itself,
 // puts it among the add-in records and connects it through the recording
-// host passing each call on to the real application object, logging the
+// host passing each call on to the real application object, recording the
 // answer that comes back. Both read what the host keeps afterwards: the pane group
 // and its pages, the Milling menu, the command table's entries, the
 // variables, the selection handler class and the event sink.
@@ -27,7 +27,8 @@
 
 namespace {
 
-std::string Text(const char* text) { return text == nullptr ? "(null)" : "\"" + std::string(text) + "\""; }
+using nuvex::user::testing::Called;
+using nuvex::user::testing::Expect;
 
 // One command as the add-in registers it, in its order.
 struct ExpectedCommand {
@@ -233,47 +234,49 @@ TEST(StrimoInTheProgram, ConnectRegistersEverythingWithTheRealHostInOrder)
     ASSERT_EQ(addin->Connect(&host), S_OK);
 
     const auto id = [](const GUID& classId) { return ClassIdText(classId); };
-    std::vector<std::string> expected = {
-        "GetProgramFolder",
-        "FindPaneGroup \"Workshop\" -> E_FAIL",
-        "AddPaneGroup \"Workshop\" 785 = 0",
-        "AddPaneItem 0 \"Features\" 1 addin 500 = 0",
-        "RegisterCommandClass addin 500 " + id(CLSID_FeaturesPane),
-        "FindPaneItem 0 \"Properties\" -> E_FAIL",
-        "AddPaneItem 0 \"Properties\" 4 null 0 = 1",
-        "FindPaneItem 0 \"NC code\" -> E_FAIL",
-        "AddPaneItem 0 \"NC code\" 2 addin 501 = 2",
-        "RegisterCommandClass addin 501 " + id(CLSID_NcCodePane),
-        "GetMainMenu = menu1",
-        "FindMenuPosition menu1 \"&Tools\" = 3",
-        "InsertPopupMenu menu1 3 \"&Milling\"",
-        "GetSubMenu menu1 3 = menu2",
-        "RegisterVariable \"Show/hide tool\" type 17 value 1 = 25",
-        "RegisterVariable \"Toggle wireframe/shaded tool\" type 17 value 1 = 26",
-        "AddToolbar \"Manufacturing\"",
+    const auto hostCall = [](const char* method, const auto&... args) { return Called("host", method, args...); };
+    const auto toolbarCall = [](const char* method, const auto&... args) {
+        return Called("toolbar", method, args...);
+    };
+    std::vector<Expect> expected = {
+        hostCall("GetProgramFolder"),
+        hostCall("FindPaneGroup", "Workshop", "-> E_FAIL"),
+        hostCall("AddPaneGroup", "Workshop", 785, "= 0"),
+        hostCall("AddPaneItem", 0, "Features", 1, "addin", 500, "= 0"),
+        hostCall("RegisterCommandClass", "addin", 500, id(CLSID_FeaturesPane)),
+        hostCall("FindPaneItem", 0, "Properties", "-> E_FAIL"),
+        hostCall("AddPaneItem", 0, "Properties", 4, "null", 0, "= 1"),
+        hostCall("FindPaneItem", 0, "NC code", "-> E_FAIL"),
+        hostCall("AddPaneItem", 0, "NC code", 2, "addin", 501, "= 2"),
+        hostCall("RegisterCommandClass", "addin", 501, id(CLSID_NcCodePane)),
+        hostCall("GetMainMenu", "= menu1"),
+        hostCall("FindMenuPosition", "menu1", "&Tools", "= 3"),
+        hostCall("InsertPopupMenu", "menu1", 3, "&Milling"),
+        hostCall("GetSubMenu", "menu1", 3, "= menu2"),
+        // Switches (VT_UI1) that are on.
+        hostCall("RegisterVariable", "Show/hide tool", 17, 1, "= 25"),
+        hostCall("RegisterVariable", "Toggle wireframe/shaded tool", 17, 1, "= 26"),
+        hostCall("AddToolbar", "Manufacturing"),
     };
     // Each command's image and button on the toolbar, then its texts, class
     // and menu item; a separator on both after the group's last.
     int image = 0;
     for (const ExpectedCommand& command : kCommands) {
-        const std::string number = std::to_string(command.number);
-        expected.push_back("AddBitmap 1 bitmap");
-        expected.push_back("AddButton addin " + number + " " + std::to_string(image++) + " 4 0 " +
-                           Text(command.menuText));
-        expected.push_back("SetCommandTexts addin " + number + " " + Text(command.name) + " " +
-                           Text(command.shortName));
-        expected.push_back("SetCommandStatusTexts addin " + number + " " + Text(command.statusText) + " " +
-                           Text(command.toolTip));
-        expected.push_back("RegisterCommandClass addin " + number + " " + id(command.classId));
-        expected.push_back("AddMenuItem menu2 addin " + number + " 0 " + Text(command.menuText) + " bitmap");
+        expected.push_back(toolbarCall("AddBitmap", 1, "bitmap"));
+        expected.push_back(toolbarCall("AddButton", "addin", command.number, image++, 4, 0, command.menuText));
+        expected.push_back(hostCall("SetCommandTexts", "addin", command.number, command.name, command.shortName));
+        expected.push_back(
+            hostCall("SetCommandStatusTexts", "addin", command.number, command.statusText, command.toolTip));
+        expected.push_back(hostCall("RegisterCommandClass", "addin", command.number, id(command.classId)));
+        expected.push_back(hostCall("AddMenuItem", "menu2", "addin", command.number, 0, command.menuText, "bitmap"));
         if (command.separatorAfter) {
-            expected.push_back("AddMenuSeparator menu2 addin 0 2048 \"\"");
-            expected.push_back("AddButton null 0 0 4 1 \"\"");
+            expected.push_back(hostCall("AddMenuSeparator", "menu2", "addin", 0, 2048, ""));
+            expected.push_back(toolbarCall("AddButton", "null", 0, 0, 4, 1, ""));
         }
     }
-    expected.push_back("RegisterEventHandlerClass addin " + id(CLSID_SelectionInfoHandler) + " 131076");
-    expected.push_back("GetEventConnectionPoint");
-    EXPECT_EQ(host.log, expected);
+    expected.push_back(hostCall("RegisterEventHandlerClass", "addin", id(CLSID_SelectionInfoHandler), 131076));
+    expected.push_back(hostCall("GetEventConnectionPoint"));
+    EXPECT_TRUE(host.recorder.Matches(expected));
 
     // The add-in's own toolbar: a button of each command, in order, with a
     // separator where the menu has one.
