@@ -1,6 +1,8 @@
 // CPoint2 and CRealRect.
 #include "objectmodel/point2.h"
 
+#include "platform/base/boundary.h"
+
 #include <cmath>
 
 CPoint2::CPoint2(const POINT& screenPoint) : y(static_cast<double>(screenPoint.y)), x(static_cast<double>(screenPoint.x))
@@ -15,7 +17,7 @@ CPoint2::CPoint2(IPoint2* source)
 }
 
 HRESULT CPoint2::CopyFrom(IPoint2* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -26,32 +28,44 @@ HRESULT CPoint2::CopyFrom(IPoint2* source)
     }
     *this = read;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPoint2::CopyFrom"); }
 
 HRESULT CPoint2::Set(IReal* newX, IReal* newY)
-{
+try {
     if (newX == nullptr || newY == nullptr) {
         return E_POINTER;
     }
     x.CopyFrom(newX);
     y.CopyFrom(newY);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPoint2::Set"); }
 
 HRESULT CPoint2::Get(IReal* xOut, IReal* yOut)
-{
+try {
     if (xOut == nullptr || yOut == nullptr) {
         return E_POINTER;
     }
     xOut->CopyFrom(&x);
     yOut->CopyFrom(&y);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPoint2::Get"); }
 
-HRESULT CPoint2::SetY(IReal* newY) { return newY == nullptr ? E_POINTER : y.CopyFrom(newY); }
-HRESULT CPoint2::GetY(IReal* yOut) { return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y); }
-HRESULT CPoint2::SetX(IReal* newX) { return newX == nullptr ? E_POINTER : x.CopyFrom(newX); }
-HRESULT CPoint2::GetX(IReal* xOut) { return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x); }
+HRESULT CPoint2::SetY(IReal* newY)
+try {
+    return newY == nullptr ? E_POINTER : y.CopyFrom(newY);
+} catch (...) { return TranslateCurrentException("IPoint2::SetY"); }
+HRESULT CPoint2::GetY(IReal* yOut)
+try {
+    return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y);
+} catch (...) { return TranslateCurrentException("IPoint2::GetY"); }
+HRESULT CPoint2::SetX(IReal* newX)
+try {
+    return newX == nullptr ? E_POINTER : x.CopyFrom(newX);
+} catch (...) { return TranslateCurrentException("IPoint2::SetX"); }
+HRESULT CPoint2::GetX(IReal* xOut)
+try {
+    return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x);
+} catch (...) { return TranslateCurrentException("IPoint2::GetX"); }
 
 bool CPoint2::operator==(const CPoint2& other) const
 {

@@ -4,6 +4,7 @@
 
 #include "objectmodel/point2.h"
 #include "objectmodel/vector3.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ CVector2::CVector2(IVector3* u, IVector3* w) : CVector2(ReadVector(u), ReadVecto
 CVector2::CVector2(IVector3* u, IVector3* w, IVector3* r) : CVector2(ReadVector(u), ReadVector(w), ReadVector(r)) {}
 
 HRESULT CVector2::CopyFrom(IVector2* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -68,32 +69,44 @@ HRESULT CVector2::CopyFrom(IVector2* source)
     }
     *this = read;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector2::CopyFrom"); }
 
 HRESULT CVector2::Set(IReal* newX, IReal* newY)
-{
+try {
     if (newX == nullptr || newY == nullptr) {
         return E_POINTER;
     }
     x.CopyFrom(newX);
     y.CopyFrom(newY);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector2::Set"); }
 
 HRESULT CVector2::Get(IReal* xOut, IReal* yOut)
-{
+try {
     if (xOut == nullptr || yOut == nullptr) {
         return E_POINTER;
     }
     xOut->CopyFrom(&x);
     yOut->CopyFrom(&y);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector2::Get"); }
 
-HRESULT CVector2::SetY(IReal* newY) { return newY == nullptr ? E_POINTER : y.CopyFrom(newY); }
-HRESULT CVector2::GetY(IReal* yOut) { return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y); }
-HRESULT CVector2::SetX(IReal* newX) { return newX == nullptr ? E_POINTER : x.CopyFrom(newX); }
-HRESULT CVector2::GetX(IReal* xOut) { return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x); }
+HRESULT CVector2::SetY(IReal* newY)
+try {
+    return newY == nullptr ? E_POINTER : y.CopyFrom(newY);
+} catch (...) { return TranslateCurrentException("IVector2::SetY"); }
+HRESULT CVector2::GetY(IReal* yOut)
+try {
+    return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y);
+} catch (...) { return TranslateCurrentException("IVector2::GetY"); }
+HRESULT CVector2::SetX(IReal* newX)
+try {
+    return newX == nullptr ? E_POINTER : x.CopyFrom(newX);
+} catch (...) { return TranslateCurrentException("IVector2::SetX"); }
+HRESULT CVector2::GetX(IReal* xOut)
+try {
+    return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x);
+} catch (...) { return TranslateCurrentException("IVector2::GetX"); }
 
 void CVector2::SetAngle(const CReal& angleRad)
 {
