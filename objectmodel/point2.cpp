@@ -1,7 +1,7 @@
 // CPoint2 and CRealRect.
 #include "objectmodel/point2.h"
 
-#include "platform/base/boundary.h"
+#include "objectmodel/plane_value_slots.h"
 
 #include <cmath>
 
@@ -17,55 +17,36 @@ CPoint2::CPoint2(IPoint2* source)
 }
 
 HRESULT CPoint2::CopyFrom(IPoint2* source)
-try {
-    if (source == nullptr) {
-        return E_POINTER;
-    }
-    CPoint2 read(*this);
-    HRESULT hr = source->Get(&read.x, &read.y);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    *this = read;
-    return S_OK;
-} catch (...) { return TranslateCurrentException("IPoint2::CopyFrom"); }
+{
+    return plane_value_slots::CopyFrom(*this, source, "IPoint2::CopyFrom");
+}
 
 HRESULT CPoint2::Set(IReal* newX, IReal* newY)
-try {
-    if (newX == nullptr || newY == nullptr) {
-        return E_POINTER;
-    }
-    x.CopyFrom(newX);
-    y.CopyFrom(newY);
-    return S_OK;
-} catch (...) { return TranslateCurrentException("IPoint2::Set"); }
+{
+    return plane_value_slots::Set(*this, newX, newY, "IPoint2::Set");
+}
 
 HRESULT CPoint2::Get(IReal* xOut, IReal* yOut)
-try {
-    if (xOut == nullptr || yOut == nullptr) {
-        return E_POINTER;
-    }
-    xOut->CopyFrom(&x);
-    yOut->CopyFrom(&y);
-    return S_OK;
-} catch (...) { return TranslateCurrentException("IPoint2::Get"); }
+{
+    return plane_value_slots::Get(*this, xOut, yOut, "IPoint2::Get");
+}
 
 HRESULT CPoint2::SetY(IReal* newY)
-try {
-    return newY == nullptr ? E_POINTER : y.CopyFrom(newY);
-} catch (...) { return TranslateCurrentException("IPoint2::SetY"); }
+{
+    return plane_value_slots::SetOne(y, newY, "IPoint2::SetY");
+}
 HRESULT CPoint2::GetY(IReal* yOut)
-try {
-    return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y);
-} catch (...) { return TranslateCurrentException("IPoint2::GetY"); }
+{
+    return plane_value_slots::GetOne(y, yOut, "IPoint2::GetY");
+}
 HRESULT CPoint2::SetX(IReal* newX)
-try {
-    return newX == nullptr ? E_POINTER : x.CopyFrom(newX);
-} catch (...) { return TranslateCurrentException("IPoint2::SetX"); }
+{
+    return plane_value_slots::SetOne(x, newX, "IPoint2::SetX");
+}
 HRESULT CPoint2::GetX(IReal* xOut)
-try {
-    return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x);
-} catch (...) { return TranslateCurrentException("IPoint2::GetX"); }
+{
+    return plane_value_slots::GetOne(x, xOut, "IPoint2::GetX");
+}
 
 bool CPoint2::operator==(const CPoint2& other) const
 {
