@@ -84,7 +84,8 @@ struct ICurveChainer : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetChainCount(int32_t* count) = 0;
     // Replaces the chains by those joined from the picked objects: ids of
     // document records (IEntityRecord pointers) whose objects are line or
-    // arc entities; other objects and null ids are skipped.
+    // arc entities; other objects and null ids are skipped. A call that
+    // fails leaves no chains.
     virtual HRESULT STDMETHODCALLTYPE SetEntities(ISelectionSet* picks) = 0;
 
 protected:

@@ -7,6 +7,7 @@
 #include "objectmodel/fixed_byte_form.h"
 #include "objectmodel/holder_group.h"
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 static_assert(CAttributeSet::kByteSize == kFixedFormSize<uint32_t, uint32_t, uint32_t, uint8_t>);
 
@@ -29,7 +30,7 @@ HRESULT CAttributeSet::Detach(IEntityRecord*) { return E_NOTIMPL; }
 HRESULT CAttributeSet::Attach(IEntityRecord*) { return E_NOTIMPL; }
 
 HRESULT CAttributeSet::Apply(IGraphicsContext* context, IUnknown* target)
-{
+try {
     if (context == nullptr) {
         return S_OK;
     }
@@ -68,24 +69,24 @@ HRESULT CAttributeSet::Apply(IGraphicsContext* context, IUnknown* target)
         context->SetLineWidth(static_cast<int32_t>(m_lineWidth));
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Apply"); }
 
 HRESULT CAttributeSet::Clone(IUnknown** out)
-{
+try {
     return WriteNewObject<IAttributeSet, CAttributeSet>(out, m_lineStyle, m_lineWidth, m_stippleFactor, m_flags);
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Clone"); }
 
 HRESULT CAttributeSet::Load(IHostDocument*, uint32_t size, const BYTE* data)
-{
+try {
     return LoadFixedForm(data, size, m_lineStyle, m_stippleFactor, m_lineWidth, m_flags);
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Load"); }
 
 HRESULT CAttributeSet::GetSize(IHostDocument*, uint32_t* size) { return WriteOut(size, kByteSize); }
 
 HRESULT CAttributeSet::Save(IHostDocument*, BYTE* buffer)
-{
+try {
     return SaveFixedForm(buffer, m_lineStyle, m_stippleFactor, m_lineWidth, m_flags);
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Save"); }
 
 HRESULT CAttributeSet::Resolve(IHostDocument*, IUnknown**) { return E_NOTIMPL; }
 

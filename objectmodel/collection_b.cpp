@@ -6,6 +6,7 @@
 #include "objectmodel/fixed_byte_form.h"
 #include "objectmodel/holder_group.h"
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 static_assert(CCollectionB::kByteSize == kFixedFormSize<uint32_t, uint8_t>);
 
@@ -23,7 +24,7 @@ HRESULT CCollectionB::Detach(IEntityRecord*) { return E_NOTIMPL; }
 HRESULT CCollectionB::Attach(IEntityRecord*) { return E_NOTIMPL; }
 
 HRESULT CCollectionB::Apply(IGraphicsContext* context, IUnknown* target)
-{
+try {
     if (context == nullptr) {
         return S_OK;
     }
@@ -39,24 +40,24 @@ HRESULT CCollectionB::Apply(IGraphicsContext* context, IUnknown* target)
     }
     context->SetColor(m_colour);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Apply"); }
 
 HRESULT CCollectionB::Clone(IUnknown** out)
-{
+try {
     return WriteNewObject<ICollectionB, CCollectionB>(out, m_colour, m_mode);
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Clone"); }
 
 HRESULT CCollectionB::Load(IHostDocument*, uint32_t size, const BYTE* data)
-{
+try {
     return LoadFixedForm(data, size, m_colour, m_mode);
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Load"); }
 
 HRESULT CCollectionB::GetSize(IHostDocument*, uint32_t* size) { return WriteOut(size, kByteSize); }
 
 HRESULT CCollectionB::Save(IHostDocument*, BYTE* buffer)
-{
+try {
     return SaveFixedForm(buffer, m_colour, m_mode);
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Save"); }
 
 HRESULT CCollectionB::Resolve(IHostDocument*, IUnknown**) { return E_NOTIMPL; }
 

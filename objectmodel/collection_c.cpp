@@ -7,6 +7,7 @@
 
 #include "objectmodel/byte_io.h"
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 CCollectionC::CCollectionC(const char* text)
 {
@@ -27,10 +28,13 @@ HRESULT CCollectionC::Detach(IEntityRecord*) { return E_NOTIMPL; }
 HRESULT CCollectionC::Attach(IEntityRecord*) { return E_NOTIMPL; }
 HRESULT CCollectionC::Apply(IGraphicsContext*, IUnknown*) { return E_NOTIMPL; }
 
-HRESULT CCollectionC::Clone(IUnknown** out) { return WriteNewObject<ICollectionC, CCollectionC>(out, m_text.c_str()); }
+HRESULT CCollectionC::Clone(IUnknown** out)
+try {
+    return WriteNewObject<ICollectionC, CCollectionC>(out, m_text.c_str());
+} catch (...) { return TranslateCurrentException("ICollectionBase::Clone"); }
 
 HRESULT CCollectionC::Load(IHostDocument*, uint32_t size, const BYTE* data)
-{
+try {
     ByteReader reader(data, size);
     if (size == 0) {
         return E_FAIL;
@@ -43,10 +47,10 @@ HRESULT CCollectionC::Load(IHostDocument*, uint32_t size, const BYTE* data)
     }
     m_text = std::move(text);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Load"); }
 
 HRESULT CCollectionC::GetSize(IHostDocument*, uint32_t* size)
-{
+try {
     if (size == nullptr) {
         return E_POINTER;
     }
@@ -55,15 +59,15 @@ HRESULT CCollectionC::GetSize(IHostDocument*, uint32_t* size)
     }
     *size = static_cast<uint32_t>(m_text.size() + 1);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::GetSize"); }
 
 HRESULT CCollectionC::Save(IHostDocument*, BYTE* buffer)
-{
+try {
     ByteWriter writer(buffer, m_text.size() + 1);
     writer.WriteBytes(m_text.data(), m_text.size());
     writer.WriteU8(0);
     return writer.Full() ? S_OK : E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Save"); }
 
 HRESULT CCollectionC::Resolve(IHostDocument*, IUnknown**) { return E_NOTIMPL; }
 
@@ -75,7 +79,7 @@ HRESULT CCollectionC::GetClassIds(CLSID* factory, IID* iid)
 HRESULT CCollectionC::GetText(const char** text) { return WriteOut(text, m_text.c_str()); }
 
 HRESULT CCollectionC::SetText(const char* text)
-{
+try {
     if (text == nullptr) {
         return E_FAIL;
     }
@@ -85,4 +89,4 @@ HRESULT CCollectionC::SetText(const char* text)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionC::SetText"); }

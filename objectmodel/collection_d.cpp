@@ -4,12 +4,16 @@
 #include <new>
 
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 HRESULT CCollectionD::Detach(IEntityRecord*) { return E_NOTIMPL; }
 HRESULT CCollectionD::Attach(IEntityRecord*) { return E_NOTIMPL; }
 HRESULT CCollectionD::Apply(IGraphicsContext*, IUnknown*) { return S_OK; }
 
-HRESULT CCollectionD::Clone(IUnknown** out) { return WriteNewObject<ICollectionD, CCollectionD>(out); }
+HRESULT CCollectionD::Clone(IUnknown** out)
+try {
+    return WriteNewObject<ICollectionD, CCollectionD>(out);
+} catch (...) { return TranslateCurrentException("ICollectionBase::Clone"); }
 
 HRESULT CCollectionD::Load(IHostDocument*, uint32_t size, const BYTE*) { return size == 0 ? S_OK : E_FAIL; }
 

@@ -6,6 +6,7 @@
 
 #include "objectmodel/tolerance.h"
 #include "objectmodel/vector2.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ HRESULT CCoordSystemObject::GetClassIds(CLSID* factory, IID* iid)
 }
 
 HRESULT CCoordSystemObject::CopyFrom(ICoordinateSystem* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -97,7 +98,7 @@ HRESULT CCoordSystemObject::CopyFrom(ICoordinateSystem* source)
     m_yAxis = yAxis;
     m_zAxis = zAxis;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::CopyFrom"); }
 
 HRESULT CCoordSystemObject::SetAxis(IVector3* value, CVector3& axis, CVector3& reversedPartner, CVector3& turned1,
                                     CVector3& turned2)
@@ -145,21 +146,42 @@ HRESULT CCoordSystemObject::CopyOut(const CVector3& value, IVector3* out)
     return out->CopyFrom(&copy);
 }
 
-HRESULT CCoordSystemObject::SetZAxis(IVector3* axis) { return SetAxis(axis, m_zAxis, m_yAxis, m_xAxis, m_yAxis); }
-HRESULT CCoordSystemObject::GetZAxis(IVector3* out) { return CopyOut(m_zAxis, out); }
-HRESULT CCoordSystemObject::SetYAxis(IVector3* axis) { return SetAxis(axis, m_yAxis, m_zAxis, m_xAxis, m_zAxis); }
-HRESULT CCoordSystemObject::GetYAxis(IVector3* out) { return CopyOut(m_yAxis, out); }
-HRESULT CCoordSystemObject::SetXAxis(IVector3* axis) { return SetAxis(axis, m_xAxis, m_yAxis, m_yAxis, m_zAxis); }
-HRESULT CCoordSystemObject::GetXAxis(IVector3* out) { return CopyOut(m_xAxis, out); }
+HRESULT CCoordSystemObject::SetZAxis(IVector3* axis)
+try {
+    return SetAxis(axis, m_zAxis, m_yAxis, m_xAxis, m_yAxis);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::SetZAxis"); }
+HRESULT CCoordSystemObject::GetZAxis(IVector3* out)
+try {
+    return CopyOut(m_zAxis, out);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::GetZAxis"); }
+HRESULT CCoordSystemObject::SetYAxis(IVector3* axis)
+try {
+    return SetAxis(axis, m_yAxis, m_zAxis, m_xAxis, m_zAxis);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::SetYAxis"); }
+HRESULT CCoordSystemObject::GetYAxis(IVector3* out)
+try {
+    return CopyOut(m_yAxis, out);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::GetYAxis"); }
+HRESULT CCoordSystemObject::SetXAxis(IVector3* axis)
+try {
+    return SetAxis(axis, m_xAxis, m_yAxis, m_yAxis, m_zAxis);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::SetXAxis"); }
+HRESULT CCoordSystemObject::GetXAxis(IVector3* out)
+try {
+    return CopyOut(m_xAxis, out);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::GetXAxis"); }
 
 HRESULT CCoordSystemObject::SetOrigin(IVector3* origin)
-{
+try {
     if (origin == nullptr) {
         return E_POINTER;
     }
     return m_origin.CopyFrom(origin);
-}
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::SetOrigin"); }
 
-HRESULT CCoordSystemObject::GetOrigin(IVector3* out) { return CopyOut(m_origin, out); }
+HRESULT CCoordSystemObject::GetOrigin(IVector3* out)
+try {
+    return CopyOut(m_origin, out);
+} catch (...) { return TranslateCurrentException("ICoordinateSystem::GetOrigin"); }
 
 CPlaneObject CCoordSystemObject::GetXYPlane() const { return CPlaneObject(m_origin, m_zAxis); }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ CEntityRecord::~CEntityRecord()
 }
 
 HRESULT CEntityRecord::CopyFrom(IEntityRecord* source, BOOL cloneObject, BOOL cloneChildren)
-{
+try {
     if (source == nullptr || source == static_cast<IEntityRecord*>(this)) {
         return E_FAIL;
     }
@@ -100,7 +101,7 @@ HRESULT CEntityRecord::CopyFrom(IEntityRecord* source, BOOL cloneObject, BOOL cl
         attached->Attach(this);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::CopyFrom"); }
 
 HRESULT CEntityRecord::ResetTransientFlags(uint32_t)
 {
@@ -111,7 +112,7 @@ HRESULT CEntityRecord::ResetTransientFlags(uint32_t)
 }
 
 HRESULT CEntityRecord::Draw(IGraphicsContext* context)
-{
+try {
     if ((m_flags & kRecordHidden) != 0) {
         return S_OK;
     }
@@ -153,7 +154,7 @@ HRESULT CEntityRecord::Draw(IGraphicsContext* context)
     context->SetColor(colour);
     context->SetLineWidth(width);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::Draw"); }
 
 HRESULT CEntityRecord::ClearFlags(uint32_t mask)
 {
@@ -176,7 +177,7 @@ HRESULT CEntityRecord::SetFlags(uint32_t value)
 HRESULT CEntityRecord::GetFlags(uint32_t* value) { return WriteOut(value, m_flags); }
 
 HRESULT CEntityRecord::SetObject(IUnknown* object)
-{
+try {
     if (object == nullptr) {
         return E_FAIL;
     }
@@ -184,7 +185,7 @@ HRESULT CEntityRecord::SetObject(IUnknown* object)
     // object it holds keeps it.
     m_object = ComPtr<IUnknown>::Share(object);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::SetObject"); }
 
 HRESULT CEntityRecord::GetObject(IUnknown** object) { return WriteOut(object, m_object.Get()); }
 
@@ -199,7 +200,7 @@ bool CEntityRecord::ValidChildIndex(int32_t index) const
 }
 
 HRESULT CEntityRecord::GetChild(int32_t index, ICollectionBase** child)
-{
+try {
     if (child == nullptr) {
         return E_POINTER;
     }
@@ -209,10 +210,10 @@ HRESULT CEntityRecord::GetChild(int32_t index, ICollectionBase** child)
     }
     *child = m_children[static_cast<size_t>(index)].Get();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::GetChild"); }
 
 HRESULT CEntityRecord::SetChild(int32_t index, ICollectionBase* child)
-{
+try {
     if (!ValidChildIndex(index)) {
         return E_FAIL;
     }
@@ -225,7 +226,7 @@ HRESULT CEntityRecord::SetChild(int32_t index, ICollectionBase* child)
     old.Reset();
     child->Attach(this);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::SetChild"); }
 
 void CEntityRecord::AppendChild(ICollectionBase* child)
 {
@@ -243,16 +244,16 @@ void CEntityRecord::DropChildren(std::vector<ComPtr<ICollectionBase>>& children)
 }
 
 HRESULT CEntityRecord::AddChild(ICollectionBase* child)
-{
+try {
     if (child == nullptr) {
         return E_FAIL;
     }
     AppendChild(child);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::AddChild"); }
 
 HRESULT CEntityRecord::RemoveChild(int32_t index)
-{
+try {
     if (!ValidChildIndex(index)) {
         return E_FAIL;
     }
@@ -261,10 +262,10 @@ HRESULT CEntityRecord::RemoveChild(int32_t index)
     child->Detach(this);
     child.Reset();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::RemoveChild"); }
 
 HRESULT CEntityRecord::RemoveChildObject(ICollectionBase* child)
-{
+try {
     auto keep = std::stable_partition(m_children.begin(), m_children.end(),
                                       [child](const ComPtr<ICollectionBase>& entry) { return entry.Get() != child; });
     std::vector<ComPtr<ICollectionBase>> removed(std::make_move_iterator(keep),
@@ -272,20 +273,20 @@ HRESULT CEntityRecord::RemoveChildObject(ICollectionBase* child)
     m_children.erase(keep, m_children.end());
     DropChildren(removed);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::RemoveChildObject"); }
 
 HRESULT CEntityRecord::RemoveAllChildren()
-{
+try {
     std::vector<ComPtr<ICollectionBase>> removed;
     removed.swap(m_children);
     DropChildren(removed);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::RemoveAllChildren"); }
 
 HRESULT CEntityRecord::GetLinkCount(int32_t* count) { return WriteOut(count, static_cast<int32_t>(m_links.size())); }
 
 HRESULT CEntityRecord::GetLink(int32_t index, IUnknown** object)
-{
+try {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -295,31 +296,31 @@ HRESULT CEntityRecord::GetLink(int32_t index, IUnknown** object)
     }
     *object = m_links[static_cast<size_t>(index)].Get();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::GetLink"); }
 
 HRESULT CEntityRecord::AddLink(IUnknown* object)
-{
+try {
     if (object == nullptr) {
         return E_FAIL;
     }
     m_links.push_back(ComPtr<IUnknown>::Share(object));
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::AddLink"); }
 
 HRESULT CEntityRecord::RemoveLink(IUnknown* object)
-{
+try {
     auto keep = std::stable_partition(m_links.begin(), m_links.end(),
                                       [object](const ComPtr<IUnknown>& entry) { return entry.Get() != object; });
     std::vector<ComPtr<IUnknown>> removed(std::make_move_iterator(keep), std::make_move_iterator(m_links.end()));
     m_links.erase(keep, m_links.end());
     ReleaseInOrder(removed);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::RemoveLink"); }
 
 HRESULT CEntityRecord::RemoveAllLinks()
-{
+try {
     std::vector<ComPtr<IUnknown>> removed;
     removed.swap(m_links);
     ReleaseInOrder(removed);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityRecord::RemoveAllLinks"); }

@@ -1,6 +1,8 @@
 // CFileIndexMap: a document's file-index tables.
 #include "objectmodel/file_index_map.h"
 
+#include "platform/base/boundary.h"
+
 void CFileIndexMap::AddLoaded(int32_t fileIndex, IUnknown* object)
 {
     if (fileIndex >= 0 && object != nullptr) {
@@ -22,7 +24,7 @@ void CFileIndexMap::Clear()
 }
 
 HRESULT CFileIndexMap::GetFileIndexOf(IUnknown* object, int32_t* fileIndex)
-{
+try {
     if (fileIndex == nullptr) {
         return E_POINTER;
     }
@@ -33,10 +35,10 @@ HRESULT CFileIndexMap::GetFileIndexOf(IUnknown* object, int32_t* fileIndex)
     }
     *fileIndex = it->second;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentFileIndex::GetFileIndexOf"); }
 
 HRESULT CFileIndexMap::GetObjectByFileIndex(int32_t fileIndex, IUnknown** object)
-{
+try {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -47,4 +49,4 @@ HRESULT CFileIndexMap::GetObjectByFileIndex(int32_t fileIndex, IUnknown** object
     }
     *object = it->second;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IDocumentFileIndex::GetObjectByFileIndex"); }

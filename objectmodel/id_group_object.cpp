@@ -10,6 +10,7 @@
 #include "objectmodel/model_name.h"
 #include "objectmodel/model_object.h"
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -101,26 +102,26 @@ void CIdGroupObject::CopyStateFrom(IIdGroup* source)
 }
 
 HRESULT CIdGroupObject::Detach(IEntityRecord* holder)
-{
+try {
     auto it = std::find(m_members.begin(), m_members.end(), holder);
     if (it == m_members.end()) {
         return E_FAIL;
     }
     m_members.erase(it);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Detach"); }
 
 HRESULT CIdGroupObject::Attach(IEntityRecord* holder)
-{
+try {
     if (holder == nullptr) {
         return E_FAIL;
     }
     m_members.push_back(holder);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Attach"); }
 
 HRESULT CIdGroupObject::Apply(IGraphicsContext*, IUnknown* target)
-{
+try {
     if (target == nullptr) {
         return S_OK;
     }
@@ -135,15 +136,15 @@ HRESULT CIdGroupObject::Apply(IGraphicsContext*, IUnknown* target)
         holder->AddFlags(kHolderLockedByGroup);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Apply"); }
 
 HRESULT CIdGroupObject::Clone(IUnknown** out)
-{
+try {
     return WriteNewObject<IIdGroup, CIdGroupObject>(out, static_cast<IIdGroup*>(this));
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Clone"); }
 
 HRESULT CIdGroupObject::Load(IHostDocument*, uint32_t size, const BYTE* data)
-{
+try {
     ByteReader reader(data, size);
     int32_t fileIndex = -1;
     int32_t position = -1;
@@ -155,12 +156,12 @@ HRESULT CIdGroupObject::Load(IHostDocument*, uint32_t size, const BYTE* data)
     m_ownerFileIndex = fileIndex;
     m_groupPosition = position;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Load"); }
 
 HRESULT CIdGroupObject::GetSize(IHostDocument*, uint32_t* size) { return WriteOut(size, kReferenceSize); }
 
 HRESULT CIdGroupObject::Save(IHostDocument* document, BYTE* buffer)
-{
+try {
     int32_t fileIndex = -1;
     int32_t position = -1;
     IModelObject* owner = Owner();
@@ -183,10 +184,10 @@ HRESULT CIdGroupObject::Save(IHostDocument* document, BYTE* buffer)
         return E_FAIL;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Save"); }
 
 HRESULT CIdGroupObject::Resolve(IHostDocument* document, IUnknown** object)
-{
+try {
     if (object == nullptr) {
         return E_FAIL;
     }
@@ -215,7 +216,7 @@ HRESULT CIdGroupObject::Resolve(IHostDocument* document, IUnknown** object)
     m_owner = LinkToModel(model.Get());
     *object = shared;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICollectionBase::Resolve"); }
 
 HRESULT CIdGroupObject::GetClassIds(CLSID* factory, IID* iid)
 {
@@ -223,7 +224,7 @@ HRESULT CIdGroupObject::GetClassIds(CLSID* factory, IID* iid)
 }
 
 HRESULT CIdGroupObject::CopyFrom(IIdGroup* source)
-{
+try {
     if (source == nullptr) {
         return E_FAIL;
     }
@@ -233,7 +234,7 @@ HRESULT CIdGroupObject::CopyFrom(IIdGroup* source)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::CopyFrom"); }
 
 void CIdGroupObject::ReevaluateMembers()
 {
@@ -248,18 +249,18 @@ void CIdGroupObject::ReevaluateMembers()
 }
 
 HRESULT CIdGroupObject::SetLocked(BOOL locked)
-{
+try {
     m_flags = locked ? (m_flags | kGroupLocked) : (m_flags & ~kGroupLocked);
     ReevaluateMembers();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetLocked"); }
 
 HRESULT CIdGroupObject::SetHidden(BOOL hidden)
-{
+try {
     m_flags = hidden ? (m_flags | kGroupHidden) : (m_flags & ~kGroupHidden);
     ReevaluateMembers();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetHidden"); }
 
 void CIdGroupObject::MarkRemoved(bool removed)
 {
@@ -267,7 +268,7 @@ void CIdGroupObject::MarkRemoved(bool removed)
 }
 
 HRESULT CIdGroupObject::SetRemoved(BOOL removed)
-{
+try {
     IModelObject* owner = Owner();
     if (removed) {
         if ((m_flags & kGroupRemoved) != 0) {
@@ -288,10 +289,10 @@ HRESULT CIdGroupObject::SetRemoved(BOOL removed)
         owner->AddChild(this);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetRemoved"); }
 
 HRESULT CIdGroupObject::SetCurrent(BOOL current)
-{
+try {
     IModelObject* owner = Owner();
     if (owner == nullptr) {
         return E_FAIL;
@@ -311,7 +312,7 @@ HRESULT CIdGroupObject::SetCurrent(BOOL current)
         owner->SetCurrent(-1);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetCurrent"); }
 
 HRESULT CIdGroupObject::IsLocked(uint32_t* out) { return WriteOut(out, m_flags & kGroupLocked); }
 
@@ -320,7 +321,7 @@ HRESULT CIdGroupObject::IsHidden(uint32_t* out) { return WriteOut(out, m_flags &
 HRESULT CIdGroupObject::IsRemoved(uint32_t* out) { return WriteOut(out, m_flags & kGroupRemoved); }
 
 HRESULT CIdGroupObject::IsCurrent(BOOL* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -333,13 +334,13 @@ HRESULT CIdGroupObject::IsCurrent(BOOL* out)
                ? TRUE
                : FALSE;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::IsCurrent"); }
 
 HRESULT CIdGroupObject::SetMarker(ICollectionD* marker)
-{
+try {
     m_marker = ComPtr<ICollectionD>::Share(marker);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetMarker"); }
 
 HRESULT CIdGroupObject::GetMarker(ICollectionD** out)
 {
@@ -351,10 +352,10 @@ HRESULT CIdGroupObject::GetMarker(ICollectionD** out)
 }
 
 HRESULT CIdGroupObject::SetAttributeSet(IAttributeSet* set)
-{
+try {
     m_attributes = ComPtr<IAttributeSet>::Share(set);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetAttributeSet"); }
 
 HRESULT CIdGroupObject::GetAttributeSet(IAttributeSet** out)
 {
@@ -366,10 +367,10 @@ HRESULT CIdGroupObject::GetAttributeSet(IAttributeSet** out)
 }
 
 HRESULT CIdGroupObject::SetColour(ICollectionB* colour)
-{
+try {
     m_colour = ComPtr<ICollectionB>::Share(colour);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::SetColour"); }
 
 HRESULT CIdGroupObject::GetColour(ICollectionB** out)
 {
@@ -380,17 +381,23 @@ HRESULT CIdGroupObject::GetColour(ICollectionB** out)
     return m_colour ? S_OK : E_FAIL;
 }
 
-HRESULT CIdGroupObject::SetName(const char* name) { return StoreModelName(m_name, name); }
+HRESULT CIdGroupObject::SetName(const char* name)
+try {
+    return StoreModelName(m_name, name);
+} catch (...) { return TranslateCurrentException("IIdGroup::SetName"); }
 
-HRESULT CIdGroupObject::GetName(char* out) { return WriteModelName(out, m_name); }
+HRESULT CIdGroupObject::GetName(char* out)
+try {
+    return WriteModelName(out, m_name);
+} catch (...) { return TranslateCurrentException("IIdGroup::GetName"); }
 
 HRESULT CIdGroupObject::GetFlags(uint32_t* out) { return WriteOut(out, m_flags); }
 
 HRESULT CIdGroupObject::GetOwner(IModelObject** out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
     *out = Owner();
     return *out != nullptr ? S_OK : E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IIdGroup::GetOwner"); }

@@ -7,6 +7,7 @@
 #include "objectmodel/polylineset.h"
 #include "objectmodel/out_param.h"
 #include "objectmodel/tolerance.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -102,13 +103,13 @@ HRESULT CLineObject::GetClassIds(CLSID* factory, IID* iid)
 }
 
 HRESULT CLineObject::Draw(IGraphicsContext* context)
-{
+try {
     if (context == nullptr) {
         return E_POINTER;
     }
     context->DrawInfiniteLine(&m_point, &m_direction);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::Draw"); }
 
 std::optional<CVector3> CLineObject::IntersectionWith(const CPlaneObject& plane) const
 {
@@ -122,7 +123,7 @@ std::optional<CVector3> CLineObject::IntersectionWith(const CPlaneObject& plane)
 }
 
 HRESULT CLineObject::NearestPointToLine(ILine* line, IVector3* point, uint32_t)
-{
+try {
     if (line == nullptr || point == nullptr) {
         return E_POINTER;
     }
@@ -140,10 +141,10 @@ HRESULT CLineObject::NearestPointToLine(ILine* line, IVector3* point, uint32_t)
     }
     CVector3 nearest = found.GetAt(0);
     return point->CopyFrom(&nearest);
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::NearestPointToLine"); }
 
 HRESULT CLineObject::HitTest(IPlane* side1, IPlane* side2, IPlane* side3, IPlane* side4, uint32_t, BOOL* hit)
-{
+try {
     if (side1 == nullptr || side2 == nullptr || side3 == nullptr || side4 == nullptr || hit == nullptr) {
         return E_POINTER;
     }
@@ -158,11 +159,11 @@ HRESULT CLineObject::HitTest(IPlane* side1, IPlane* side2, IPlane* side3, IPlane
     }
     *hit = FALSE;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::HitTest"); }
 
 HRESULT CLineObject::Tessellate(IPlane* side1, IPlane* side2, IPlane* side3, IPlane* side4, double,
                                 IPolylineSet** result)
-{
+try {
     if (side1 == nullptr || side2 == nullptr || side3 == nullptr || side4 == nullptr || result == nullptr) {
         return E_POINTER;
     }
@@ -208,7 +209,7 @@ HRESULT CLineObject::Tessellate(IPlane* side1, IPlane* side2, IPlane* side3, IPl
     }
     *result = set.Detach();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::Tessellate"); }
 
 CVector3 CLineObject::FootOf(const CVector3& p) const
 {
@@ -227,32 +228,32 @@ bool CLineObject::ContainsPoint(const CVector3& p) const
 }
 
 HRESULT CLineObject::ProjectPoint(IVector3* point, IVector3* foot, uint32_t)
-{
+try {
     if (point == nullptr || foot == nullptr) {
         return E_POINTER;
     }
     CVector3 result = FootOf(CVector3(point));
     return foot->CopyFrom(&result);
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::ProjectPoint"); }
 
 HRESULT CLineObject::Distance(IVector3* point, IReal* distance, uint32_t)
-{
+try {
     if (point == nullptr || distance == nullptr) {
         return E_POINTER;
     }
     CReal result = DistanceToPoint(CVector3(point));
     return distance->CopyFrom(&result);
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::Distance"); }
 
 HRESULT CLineObject::GetDefinition(IVector3* point, IVector3* direction)
-{
+try {
     if (point == nullptr || direction == nullptr) {
         return E_POINTER;
     }
     point->CopyFrom(&m_point);
     direction->CopyFrom(&m_direction);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ILine::GetDefinition"); }
 
 HRESULT CLineObject::LineReserved11(BOOL* result) { return WriteOut(result, FALSE); }
 
@@ -261,7 +262,7 @@ HRESULT CLineObject::IsClosed(BOOL* result) { return WriteOut(result, FALSE); }
 HRESULT CLineObject::LineReserved14(void*, void*, BOOL* third) { return WriteOut(third, TRUE); }
 
 HRESULT CLineObject::IntersectLine(IObjectBase* other, IPointList* result, uint32_t, uint32_t)
-{
+try {
     if (result == nullptr) {
         return E_POINTER;
     }
@@ -299,10 +300,10 @@ HRESULT CLineObject::IntersectLine(IObjectBase* other, IPointList* result, uint3
         }
     }
     return E_NOTIMPL;
-}
+} catch (...) { return TranslateCurrentException("ILine::IntersectLine"); }
 
 HRESULT CLineObject::IntersectPlane(IObjectBase* other, IPointList* result, uint32_t, uint32_t)
-{
+try {
     if (result == nullptr) {
         return E_POINTER;
     }
@@ -317,36 +318,36 @@ HRESULT CLineObject::IntersectPlane(IObjectBase* other, IPointList* result, uint
     }
     CVector3 point = *crossing;
     return result->Add(&point);
-}
+} catch (...) { return TranslateCurrentException("ILine::IntersectPlane"); }
 
 HRESULT CLineObject::SetDirection(IVector3* value)
-{
+try {
     if (value == nullptr) {
         return E_POINTER;
     }
     return m_direction.CopyFrom(value);
-}
+} catch (...) { return TranslateCurrentException("ILineEx::SetDirection"); }
 
 HRESULT CLineObject::GetDirection(IVector3* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
     return out->CopyFrom(&m_direction);
-}
+} catch (...) { return TranslateCurrentException("ILineEx::GetDirection"); }
 
 HRESULT CLineObject::SetPoint(IVector3* value)
-{
+try {
     if (value == nullptr) {
         return E_POINTER;
     }
     return m_point.CopyFrom(value);
-}
+} catch (...) { return TranslateCurrentException("ILineEx::SetPoint"); }
 
 HRESULT CLineObject::GetPoint(IVector3* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
     return out->CopyFrom(&m_point);
-}
+} catch (...) { return TranslateCurrentException("ILineEx::GetPoint"); }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "objectmodel/vector3.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ CMatrix4::CMatrix4(IMatrix4* source) : CMatrix4()
 }
 
 HRESULT CMatrix4::SetElement(uint32_t row, uint32_t column, IReal* value)
-{
+try {
     if (value == nullptr) {
         return E_POINTER;
     }
@@ -109,10 +110,10 @@ HRESULT CMatrix4::SetElement(uint32_t row, uint32_t column, IReal* value)
     }
     m_elements[row * 4 + column] = read;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IMatrix4::SetElement"); }
 
 HRESULT CMatrix4::GetElement(uint32_t row, uint32_t column, IReal* value)
-{
+try {
     if (value == nullptr) {
         return E_POINTER;
     }
@@ -120,7 +121,7 @@ HRESULT CMatrix4::GetElement(uint32_t row, uint32_t column, IReal* value)
         return E_FAIL;
     }
     return value->CopyFrom(&m_elements[row * 4 + column]);
-}
+} catch (...) { return TranslateCurrentException("IMatrix4::GetElement"); }
 
 std::span<CReal, 4> CMatrix4::Row(int row)
 {

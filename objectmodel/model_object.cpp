@@ -10,6 +10,7 @@
 #include "objectmodel/collection_b.h"
 #include "objectmodel/collection_d.h"
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ CModelObject::~CModelObject()
 }
 
 HRESULT CModelObject::Clone(IObjectBase** copy)
-{
+try {
     if (copy == nullptr) {
         return E_POINTER;
     }
@@ -114,10 +115,10 @@ HRESULT CModelObject::Clone(IObjectBase** copy)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::Clone"); }
 
 HRESULT CModelObject::Load(uint32_t size, const BYTE* data)
-{
+try {
     // Everything is read into new groups first; the object changes only
     // when the whole block has been read.
     ByteReader reader(data, size);
@@ -175,10 +176,10 @@ HRESULT CModelObject::Load(uint32_t size, const BYTE* data)
     m_current = (current >= 0 && static_cast<uint32_t>(current) < count) ? current : -1;
     m_name.swap(name);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::Load"); }
 
 HRESULT CModelObject::GetSize(uint32_t* size)
-{
+try {
     if (size == nullptr) {
         return E_POINTER;
     }
@@ -209,10 +210,10 @@ HRESULT CModelObject::GetSize(uint32_t* size)
     }
     *size = static_cast<uint32_t>(total);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::GetSize"); }
 
 HRESULT CModelObject::Save(BYTE* buffer)
-{
+try {
     uint32_t size = 0;
     if (FAILED(GetSize(&size))) {
         return E_FAIL;
@@ -244,7 +245,7 @@ HRESULT CModelObject::Save(BYTE* buffer)
         }
     }
     return writer.Full() ? S_OK : E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::Save"); }
 
 HRESULT CModelObject::SetHostDocument(IHostDocument*) { return E_NOTIMPL; }
 
@@ -253,9 +254,15 @@ HRESULT CModelObject::GetClassIds(CLSID* factory, IID* iid)
     return WriteClassIds(factory, iid, CLSID_HostObjectFactory, IID_IModelObject);
 }
 
-HRESULT CModelObject::SetName(const char* name) { return StoreModelName(m_name, name); }
+HRESULT CModelObject::SetName(const char* name)
+try {
+    return StoreModelName(m_name, name);
+} catch (...) { return TranslateCurrentException("IModelObject::SetName"); }
 
-HRESULT CModelObject::GetName(char* out) { return WriteModelName(out, m_name); }
+HRESULT CModelObject::GetName(char* out)
+try {
+    return WriteModelName(out, m_name);
+} catch (...) { return TranslateCurrentException("IModelObject::GetName"); }
 
 bool CModelObject::ValidIndex(int32_t index) const
 {
@@ -263,7 +270,7 @@ bool CModelObject::ValidIndex(int32_t index) const
 }
 
 HRESULT CModelObject::SetChildLocked(int32_t index, BOOL locked)
-{
+try {
     if (!ValidIndex(index)) {
         return E_FAIL;
     }
@@ -273,10 +280,10 @@ HRESULT CModelObject::SetChildLocked(int32_t index, BOOL locked)
         m_current = -1;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::SetChildLocked"); }
 
 HRESULT CModelObject::SetChildHidden(int32_t index, BOOL hidden)
-{
+try {
     if (!ValidIndex(index)) {
         return E_FAIL;
     }
@@ -286,10 +293,10 @@ HRESULT CModelObject::SetChildHidden(int32_t index, BOOL hidden)
         m_current = -1;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::SetChildHidden"); }
 
 HRESULT CModelObject::SetCurrent(int32_t index)
-{
+try {
     if (!ValidIndex(index)) {
         m_current = -1;
         return S_OK;
@@ -301,10 +308,10 @@ HRESULT CModelObject::SetCurrent(int32_t index)
     }
     m_current = index;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::SetCurrent"); }
 
 HRESULT CModelObject::GetCurrentChild(IIdGroup** out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -314,12 +321,12 @@ HRESULT CModelObject::GetCurrentChild(IIdGroup** out)
     }
     *out = m_children[static_cast<size_t>(m_current)].Get();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::GetCurrentChild"); }
 
 HRESULT CModelObject::GetCurrentIndex(int32_t* out) { return WriteOut(out, m_current); }
 
 HRESULT CModelObject::IndexOf(IIdGroup* group, int32_t* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -331,10 +338,10 @@ HRESULT CModelObject::IndexOf(IIdGroup* group, int32_t* out)
     }
     *out = -1;
     return E_FAIL;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::IndexOf"); }
 
 HRESULT CModelObject::GetChild(int32_t index, IIdGroup** out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
@@ -344,28 +351,28 @@ HRESULT CModelObject::GetChild(int32_t index, IIdGroup** out)
     }
     *out = m_children[static_cast<size_t>(index)].Get();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::GetChild"); }
 
 HRESULT CModelObject::CopyChildFrom(int32_t index, IIdGroup* source)
-{
+try {
     if (!ValidIndex(index) || source == nullptr) {
         return E_FAIL;
     }
     ComPtr<IIdGroup> group = m_children[static_cast<size_t>(index)];
     return group->CopyFrom(source);
-}
+} catch (...) { return TranslateCurrentException("IModelObject::CopyChildFrom"); }
 
 HRESULT CModelObject::AddChild(IIdGroup* group)
-{
+try {
     if (group == nullptr) {
         return E_FAIL;
     }
     m_children.push_back(ComPtr<IIdGroup>::Share(group));
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::AddChild"); }
 
 HRESULT CModelObject::RemoveChild(int32_t index)
-{
+try {
     if (!ValidIndex(index)) {
         return E_FAIL;
     }
@@ -386,6 +393,6 @@ HRESULT CModelObject::RemoveChild(int32_t index)
         group->SetRemoved(TRUE);
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IModelObject::RemoveChild"); }
 
 HRESULT CModelObject::GetChildCount(uint32_t* out) { return WriteOut(out, static_cast<uint32_t>(m_children.size())); }

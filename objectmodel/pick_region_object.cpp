@@ -2,6 +2,7 @@
 #include "objectmodel/pick_region_object.h"
 
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 CPickRegionObject::CPickRegionObject() : CPickRegionObject(Lifetime::OwnerHeld) {}
 
@@ -61,15 +62,42 @@ ULONG CPickRegionObject::Release()
     return remaining;
 }
 
-HRESULT CPickRegionObject::SetAt(int32_t index, uintptr_t id) { return m_ids.SetAt(index, id); }
-HRESULT CPickRegionObject::GetAt(int32_t index, uintptr_t* id) { return m_ids.GetAt(index, id); }
-HRESULT CPickRegionObject::RemoveAll() { return m_ids.RemoveAll(); }
-HRESULT CPickRegionObject::RemoveAt(int32_t index) { return m_ids.RemoveAt(index); }
-HRESULT CPickRegionObject::InsertAt(int32_t index, uintptr_t id) { return m_ids.InsertAt(index, id); }
-HRESULT CPickRegionObject::Add(uintptr_t id) { return m_ids.Add(id); }
-HRESULT CPickRegionObject::GetCount(uint32_t* count) { return m_ids.GetCount(count); }
-HRESULT CPickRegionObject::SetSize(int32_t size) { return m_ids.SetSize(size); }
-HRESULT CPickRegionObject::SetSize(int32_t size, int32_t grow) { return m_ids.SetSize(size, grow); }
+HRESULT CPickRegionObject::SetAt(int32_t index, uintptr_t id)
+try {
+    return m_ids.SetAt(index, id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::SetAt"); }
+HRESULT CPickRegionObject::GetAt(int32_t index, uintptr_t* id)
+try {
+    return m_ids.GetAt(index, id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::GetAt"); }
+HRESULT CPickRegionObject::RemoveAll()
+try {
+    return m_ids.RemoveAll();
+} catch (...) { return TranslateCurrentException("ISelectionSet::RemoveAll"); }
+HRESULT CPickRegionObject::RemoveAt(int32_t index)
+try {
+    return m_ids.RemoveAt(index);
+} catch (...) { return TranslateCurrentException("ISelectionSet::RemoveAt"); }
+HRESULT CPickRegionObject::InsertAt(int32_t index, uintptr_t id)
+try {
+    return m_ids.InsertAt(index, id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::InsertAt"); }
+HRESULT CPickRegionObject::Add(uintptr_t id)
+try {
+    return m_ids.Add(id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::Add"); }
+HRESULT CPickRegionObject::GetCount(uint32_t* count)
+try {
+    return m_ids.GetCount(count);
+} catch (...) { return TranslateCurrentException("ISelectionSet::GetCount"); }
+HRESULT CPickRegionObject::SetSize(int32_t size)
+try {
+    return m_ids.SetSize(size);
+} catch (...) { return TranslateCurrentException("ISelectionSet::SetSize"); }
+HRESULT CPickRegionObject::SetSize(int32_t size, int32_t grow)
+try {
+    return m_ids.SetSize(size, grow);
+} catch (...) { return TranslateCurrentException("ISelectionSet::SetSize"); }
 
 HRESULT CPickRegionObject::GetPlanes(IPlane** left, IPlane** bottom, IPlane** right, IPlane** top)
 {
@@ -99,7 +127,7 @@ HRESULT CPickRegionObject::GetLine(ILine** line)
 }
 
 HRESULT CPickRegionObject::GetSecondCorner(IPoint2* point)
-{
+try {
     if (!m_valid) {
         return E_FAIL;
     }
@@ -107,10 +135,10 @@ HRESULT CPickRegionObject::GetSecondCorner(IPoint2* point)
         return E_POINTER;
     }
     return point->Set(&m_secondCorner.x, &m_secondCorner.y);
-}
+} catch (...) { return TranslateCurrentException("IPickRegion::GetSecondCorner"); }
 
 HRESULT CPickRegionObject::GetFirstCorner(IPoint2* point)
-{
+try {
     if (!m_valid) {
         return E_FAIL;
     }
@@ -118,7 +146,7 @@ HRESULT CPickRegionObject::GetFirstCorner(IPoint2* point)
         return E_POINTER;
     }
     return point->Set(&m_firstCorner.x, &m_firstCorner.y);
-}
+} catch (...) { return TranslateCurrentException("IPickRegion::GetFirstCorner"); }
 
 HRESULT CPickRegionObject::IsBox(BOOL* result)
 {

@@ -2,6 +2,7 @@
 #include "objectmodel/plane_object.h"
 
 #include "objectmodel/tolerance.h"
+#include "platform/base/boundary.h"
 
 CPlaneObject::CPlaneObject() : m_normal(0.0, 0.0, 1.0) {}
 
@@ -59,7 +60,7 @@ HRESULT CPlaneObject::GetClassIds(CLSID* factory, IID* iid)
 }
 
 HRESULT CPlaneObject::ProjectPoint(IVector3* point, IVector3* foot, uint32_t)
-{
+try {
     if (point == nullptr || foot == nullptr) {
         return E_POINTER;
     }
@@ -70,10 +71,10 @@ HRESULT CPlaneObject::ProjectPoint(IVector3* point, IVector3* foot, uint32_t)
     const CVector3 x(point);
     CVector3 result = x + m_normal * ((m_origin - x).Dot(m_normal) / nn);
     return foot->CopyFrom(&result);
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::ProjectPoint"); }
 
 HRESULT CPlaneObject::Distance(IVector3* point, IReal* distance, uint32_t)
-{
+try {
     if (point == nullptr || distance == nullptr) {
         return E_POINTER;
     }
@@ -84,7 +85,7 @@ HRESULT CPlaneObject::Distance(IVector3* point, IReal* distance, uint32_t)
     const CVector3 x(point);
     CReal result = (m_normal * ((x - m_origin).Dot(m_normal) / nn)).Length();
     return distance->CopyFrom(&result);
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::Distance"); }
 
 HRESULT CPlaneObject::GetApproximation(double, IPolylineSet**, uint32_t) { return E_NOTIMPL; }
 
@@ -99,36 +100,36 @@ HRESULT CPlaneObject::GetPartCount(int32_t* count)
 }
 
 HRESULT CPlaneObject::SetNormal(IVector3* value)
-{
+try {
     if (value == nullptr) {
         return E_POINTER;
     }
     return m_normal.CopyFrom(value);
-}
+} catch (...) { return TranslateCurrentException("IPlaneEx::SetNormal"); }
 
 HRESULT CPlaneObject::GetNormal(IVector3* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
     return out->CopyFrom(&m_normal);
-}
+} catch (...) { return TranslateCurrentException("IPlaneEx::GetNormal"); }
 
 HRESULT CPlaneObject::SetOrigin(IVector3* value)
-{
+try {
     if (value == nullptr) {
         return E_POINTER;
     }
     return m_origin.CopyFrom(value);
-}
+} catch (...) { return TranslateCurrentException("IPlaneEx::SetOrigin"); }
 
 HRESULT CPlaneObject::GetOrigin(IVector3* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
     return out->CopyFrom(&m_origin);
-}
+} catch (...) { return TranslateCurrentException("IPlaneEx::GetOrigin"); }
 
 bool IsInFrontOfPlane(const CVector3& point, const CPlaneObject& plane)
 {

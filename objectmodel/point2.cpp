@@ -1,6 +1,8 @@
 // CPoint2 and CRealRect.
 #include "objectmodel/point2.h"
 
+#include "objectmodel/plane_value_slots.h"
+
 #include <cmath>
 
 CPoint2::CPoint2(const POINT& screenPoint) : y(static_cast<double>(screenPoint.y)), x(static_cast<double>(screenPoint.x))
@@ -16,42 +18,35 @@ CPoint2::CPoint2(IPoint2* source)
 
 HRESULT CPoint2::CopyFrom(IPoint2* source)
 {
-    if (source == nullptr) {
-        return E_POINTER;
-    }
-    CPoint2 read(*this);
-    HRESULT hr = source->Get(&read.x, &read.y);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    *this = read;
-    return S_OK;
+    return plane_value_slots::CopyFrom(*this, source, "IPoint2::CopyFrom");
 }
 
 HRESULT CPoint2::Set(IReal* newX, IReal* newY)
 {
-    if (newX == nullptr || newY == nullptr) {
-        return E_POINTER;
-    }
-    x.CopyFrom(newX);
-    y.CopyFrom(newY);
-    return S_OK;
+    return plane_value_slots::Set(*this, newX, newY, "IPoint2::Set");
 }
 
 HRESULT CPoint2::Get(IReal* xOut, IReal* yOut)
 {
-    if (xOut == nullptr || yOut == nullptr) {
-        return E_POINTER;
-    }
-    xOut->CopyFrom(&x);
-    yOut->CopyFrom(&y);
-    return S_OK;
+    return plane_value_slots::Get(*this, xOut, yOut, "IPoint2::Get");
 }
 
-HRESULT CPoint2::SetY(IReal* newY) { return newY == nullptr ? E_POINTER : y.CopyFrom(newY); }
-HRESULT CPoint2::GetY(IReal* yOut) { return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y); }
-HRESULT CPoint2::SetX(IReal* newX) { return newX == nullptr ? E_POINTER : x.CopyFrom(newX); }
-HRESULT CPoint2::GetX(IReal* xOut) { return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x); }
+HRESULT CPoint2::SetY(IReal* newY)
+{
+    return plane_value_slots::SetOne(y, newY, "IPoint2::SetY");
+}
+HRESULT CPoint2::GetY(IReal* yOut)
+{
+    return plane_value_slots::GetOne(y, yOut, "IPoint2::GetY");
+}
+HRESULT CPoint2::SetX(IReal* newX)
+{
+    return plane_value_slots::SetOne(x, newX, "IPoint2::SetX");
+}
+HRESULT CPoint2::GetX(IReal* xOut)
+{
+    return plane_value_slots::GetOne(x, xOut, "IPoint2::GetX");
+}
 
 bool CPoint2::operator==(const CPoint2& other) const
 {

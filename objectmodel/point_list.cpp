@@ -5,6 +5,7 @@
 
 #include "objectmodel/line_object.h"
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 HRESULT CPointList::QueryInterface(REFIID iid, void** out)
 {
@@ -32,7 +33,7 @@ void CPointList::ReserveFor(size_t count)
 }
 
 HRESULT CPointList::Append(IPointList* other)
-{
+try {
     if (other == nullptr) {
         return E_FAIL;
     }
@@ -58,42 +59,42 @@ HRESULT CPointList::Append(IPointList* other)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::Append"); }
 
 HRESULT CPointList::SetAt(int32_t index, IVector3* point)
-{
+try {
     if (!IsIndex(index) || point == nullptr) {
         return E_FAIL;
     }
     return m_points[static_cast<size_t>(index)].CopyFrom(point);
-}
+} catch (...) { return TranslateCurrentException("IPointList::SetAt"); }
 
 HRESULT CPointList::GetAt(int32_t index, IVector3** point)
-{
+try {
     if (!IsIndex(index) || point == nullptr) {
         return E_FAIL;
     }
     *point = &m_points[static_cast<size_t>(index)];
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::GetAt"); }
 
 HRESULT CPointList::RemoveAll()
-{
+try {
     m_points.clear();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::RemoveAll"); }
 
 HRESULT CPointList::RemoveAt(int32_t index)
-{
+try {
     if (!IsIndex(index)) {
         return E_FAIL;
     }
     m_points.erase(m_points.begin() + index);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::RemoveAt"); }
 
 HRESULT CPointList::InsertAt(int32_t index, IVector3* point)
-{
+try {
     if (index < 0 || index >= kMaxCount || GetCount() >= kMaxCount || point == nullptr) {
         return E_FAIL;
     }
@@ -112,10 +113,10 @@ HRESULT CPointList::InsertAt(int32_t index, IVector3* point)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::InsertAt"); }
 
 HRESULT CPointList::Add(IVector3* point)
-{
+try {
     if (point == nullptr || GetCount() >= kMaxCount) {
         return E_FAIL;
     }
@@ -126,14 +127,20 @@ HRESULT CPointList::Add(IVector3* point)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::Add"); }
 
-HRESULT CPointList::GetCount(int32_t* count) { return WriteOut(count, GetCount()); }
+HRESULT CPointList::GetCount(int32_t* count)
+try {
+    return WriteOut(count, GetCount());
+} catch (...) { return TranslateCurrentException("IPointList::GetCount"); }
 
-HRESULT CPointList::SetSize(int32_t count) { return SetSize(count, -1); }
+HRESULT CPointList::SetSize(int32_t count)
+try {
+    return SetSize(count, -1);
+} catch (...) { return TranslateCurrentException("IPointList::SetSize"); }
 
 HRESULT CPointList::SetSize(int32_t count, int32_t growBy)
-{
+try {
     if (count < 0 || count > kMaxCount) {
         return E_FAIL;
     }
@@ -147,7 +154,7 @@ HRESULT CPointList::SetSize(int32_t count, int32_t growBy)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPointList::SetSize"); }
 
 const CVector3& CPointList::GetAt(int32_t index) const
 {

@@ -2,6 +2,7 @@
 #include "objectmodel/point_object.h"
 
 #include "objectmodel/plane_object.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -57,17 +58,17 @@ HRESULT CPointObject::GetClassIds(CLSID* factory, IID* iid)
 }
 
 HRESULT CPointObject::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
-{
+try {
     if (minimum == nullptr || maximum == nullptr) {
         return E_POINTER;
     }
     minimum->CopyFrom(&m_position);
     maximum->CopyFrom(&m_position);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::GetExtents"); }
 
 HRESULT CPointObject::HitTest(IPlane* side1, IPlane* side2, IPlane* side3, IPlane* side4, uint32_t, BOOL* hit)
-{
+try {
     if (side1 == nullptr || side2 == nullptr || side3 == nullptr || side4 == nullptr || hit == nullptr) {
         return E_POINTER;
     }
@@ -75,46 +76,46 @@ HRESULT CPointObject::HitTest(IPlane* side1, IPlane* side2, IPlane* side3, IPlan
                                        CPlaneObject(side4));
     *hit = inside ? TRUE : FALSE;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::HitTest"); }
 
 HRESULT CPointObject::GetDistanceTo(IGeometryEntity* target, IReal* distance, BOOL emphasised)
-{
+try {
     if (target == nullptr) {
         return E_POINTER;
     }
     target->Distance(&m_position, distance, emphasised != FALSE ? kDistanceEmphasised : kDistancePlain);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::GetDistanceTo"); }
 
 HRESULT CPointObject::ProjectPoint(IVector3*, IVector3* foot, uint32_t)
-{
+try {
     if (foot == nullptr) {
         return E_POINTER;
     }
     return foot->CopyFrom(&m_position);
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::ProjectPoint"); }
 
 HRESULT CPointObject::Distance(IVector3* point, IReal* distance, uint32_t)
-{
+try {
     if (point == nullptr || distance == nullptr) {
         return E_POINTER;
     }
     CReal result = (CVector3(point) - m_position).Length();
     return distance->CopyFrom(&result);
-}
+} catch (...) { return TranslateCurrentException("IGeometryEntity::Distance"); }
 
 HRESULT CPointObject::SetPosition(IVector3* position)
-{
+try {
     if (position == nullptr) {
         return E_POINTER;
     }
     return m_position.CopyFrom(position);
-}
+} catch (...) { return TranslateCurrentException("IPoint3::SetPosition"); }
 
 HRESULT CPointObject::GetPosition(IVector3* out)
-{
+try {
     if (out == nullptr) {
         return E_POINTER;
     }
     return out->CopyFrom(&m_position);
-}
+} catch (...) { return TranslateCurrentException("IPoint3::GetPosition"); }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "objectmodel/out_param.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ CPolylineSet::Polyline* CPolylineSet::Find(int32_t polyline)
 }
 
 HRESULT CPolylineSet::Clear()
-{
+try {
     // Swap with an empty vector so that the storage is freed, not kept.
     std::vector<Polyline>().swap(m_polylines);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::Clear"); }
 
 HRESULT CPolylineSet::NotImplemented(void* /*unused*/)
 {
@@ -35,27 +36,27 @@ HRESULT CPolylineSet::NotImplemented(void* /*unused*/)
 }
 
 HRESULT CPolylineSet::SetTag(int32_t polyline, uint32_t tag)
-{
+try {
     Polyline* target = Find(polyline);
     if (target == nullptr) {
         return E_FAIL;
     }
     target->tag = tag;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::SetTag"); }
 
 HRESULT CPolylineSet::SetPoint(int32_t polyline, int32_t point, double x, double y, double z)
-{
+try {
     Polyline* target = Find(polyline);
     if (target == nullptr || point < 0 || static_cast<size_t>(point) >= target->points.size()) {
         return E_FAIL;
     }
     target->points[static_cast<size_t>(point)] = {x, y, z};
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::SetPoint"); }
 
 HRESULT CPolylineSet::AddPoint(int32_t polyline, double x, double y, double z)
-{
+try {
     Polyline* target = Find(polyline);
     if (target == nullptr) {
         return S_OK;
@@ -69,10 +70,10 @@ HRESULT CPolylineSet::AddPoint(int32_t polyline, double x, double y, double z)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::AddPoint"); }
 
 HRESULT CPolylineSet::SetPointCount(int32_t polyline, uint32_t count)
-{
+try {
     Polyline* target = Find(polyline);
     if (target == nullptr) {
         return S_OK;
@@ -86,10 +87,10 @@ HRESULT CPolylineSet::SetPointCount(int32_t polyline, uint32_t count)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::SetPointCount"); }
 
 HRESULT CPolylineSet::AddPolyline(uint32_t pointCount, uint32_t tag)
-{
+try {
     if (pointCount > kMaxIndexable || m_polylines.size() + 1 > kMaxIndexable) {
         return E_INVALIDARG;
     }
@@ -102,10 +103,10 @@ HRESULT CPolylineSet::AddPolyline(uint32_t pointCount, uint32_t tag)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::AddPolyline"); }
 
 HRESULT CPolylineSet::AddPolylines(uint32_t polylineCount, uint32_t tag)
-{
+try {
     if (m_polylines.size() + polylineCount > kMaxIndexable) {
         return E_INVALIDARG;
     }
@@ -117,20 +118,20 @@ HRESULT CPolylineSet::AddPolylines(uint32_t polylineCount, uint32_t tag)
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::AddPolylines"); }
 
 HRESULT CPolylineSet::GetPointCount(int32_t polyline, uint32_t* count)
-{
+try {
     if (count == nullptr) {
         return E_POINTER;
     }
     Polyline* target = Find(polyline);
     *count = target == nullptr ? 0 : static_cast<uint32_t>(target->points.size());
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::GetPointCount"); }
 
 HRESULT CPolylineSet::GetTag(int32_t polyline, uint32_t* tag)
-{
+try {
     if (tag == nullptr) {
         return E_POINTER;
     }
@@ -140,12 +141,12 @@ HRESULT CPolylineSet::GetTag(int32_t polyline, uint32_t* tag)
     }
     *tag = target->tag;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::GetTag"); }
 
 HRESULT CPolylineSet::GetCount(uint32_t* count) { return WriteOut(count, static_cast<uint32_t>(m_polylines.size())); }
 
 HRESULT CPolylineSet::GetPoint(int32_t polyline, int32_t point, double* x, double* y, double* z)
-{
+try {
     if (x == nullptr || y == nullptr || z == nullptr) {
         return E_POINTER;
     }
@@ -158,4 +159,4 @@ HRESULT CPolylineSet::GetPoint(int32_t polyline, int32_t point, double* x, doubl
     *y = found.y;
     *z = found.z;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IPolylineSet::GetPoint"); }

@@ -2,10 +2,12 @@
 // plain number on the left and the Real* functions.
 #include "objectmodel/real.h"
 
+#include "platform/base/boundary.h"
+
 #include <cmath>
 
 HRESULT CReal::CopyFrom(IReal* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -19,7 +21,7 @@ HRESULT CReal::CopyFrom(IReal* source)
     value = newValue;
     flag = newFlag;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IReal::CopyFrom"); }
 
 HRESULT CReal::Set(double newValue, uint16_t newFlag)
 {

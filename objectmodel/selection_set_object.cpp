@@ -1,6 +1,8 @@
 // CSelectionSetObject: the plain list of object ids behind ISelectionSet.
 #include "objectmodel/selection_set_object.h"
 
+#include "platform/base/boundary.h"
+
 CSelectionSetObject* CSelectionSetObject::Create() { return new CSelectionSetObject(Lifetime::Counted); }
 
 HRESULT CSelectionSetObject::QueryInterface(REFIID iid, void** out)
@@ -25,12 +27,39 @@ ULONG CSelectionSetObject::Release()
     return remaining;
 }
 
-HRESULT CSelectionSetObject::SetAt(int32_t index, uintptr_t id) { return m_ids.SetAt(index, id); }
-HRESULT CSelectionSetObject::GetAt(int32_t index, uintptr_t* id) { return m_ids.GetAt(index, id); }
-HRESULT CSelectionSetObject::RemoveAll() { return m_ids.RemoveAll(); }
-HRESULT CSelectionSetObject::RemoveAt(int32_t index) { return m_ids.RemoveAt(index); }
-HRESULT CSelectionSetObject::InsertAt(int32_t index, uintptr_t id) { return m_ids.InsertAt(index, id); }
-HRESULT CSelectionSetObject::Add(uintptr_t id) { return m_ids.Add(id); }
-HRESULT CSelectionSetObject::GetCount(uint32_t* count) { return m_ids.GetCount(count); }
-HRESULT CSelectionSetObject::SetSize(int32_t size) { return m_ids.SetSize(size); }
-HRESULT CSelectionSetObject::SetSize(int32_t size, int32_t grow) { return m_ids.SetSize(size, grow); }
+HRESULT CSelectionSetObject::SetAt(int32_t index, uintptr_t id)
+try {
+    return m_ids.SetAt(index, id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::SetAt"); }
+HRESULT CSelectionSetObject::GetAt(int32_t index, uintptr_t* id)
+try {
+    return m_ids.GetAt(index, id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::GetAt"); }
+HRESULT CSelectionSetObject::RemoveAll()
+try {
+    return m_ids.RemoveAll();
+} catch (...) { return TranslateCurrentException("ISelectionSet::RemoveAll"); }
+HRESULT CSelectionSetObject::RemoveAt(int32_t index)
+try {
+    return m_ids.RemoveAt(index);
+} catch (...) { return TranslateCurrentException("ISelectionSet::RemoveAt"); }
+HRESULT CSelectionSetObject::InsertAt(int32_t index, uintptr_t id)
+try {
+    return m_ids.InsertAt(index, id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::InsertAt"); }
+HRESULT CSelectionSetObject::Add(uintptr_t id)
+try {
+    return m_ids.Add(id);
+} catch (...) { return TranslateCurrentException("ISelectionSet::Add"); }
+HRESULT CSelectionSetObject::GetCount(uint32_t* count)
+try {
+    return m_ids.GetCount(count);
+} catch (...) { return TranslateCurrentException("ISelectionSet::GetCount"); }
+HRESULT CSelectionSetObject::SetSize(int32_t size)
+try {
+    return m_ids.SetSize(size);
+} catch (...) { return TranslateCurrentException("ISelectionSet::SetSize"); }
+HRESULT CSelectionSetObject::SetSize(int32_t size, int32_t grow)
+try {
+    return m_ids.SetSize(size, grow);
+} catch (...) { return TranslateCurrentException("ISelectionSet::SetSize"); }

@@ -4,6 +4,7 @@
 
 #include "objectmodel/point2.h"
 #include "objectmodel/vector3.h"
+#include "objectmodel/plane_value_slots.h"
 
 namespace {
 
@@ -58,42 +59,35 @@ CVector2::CVector2(IVector3* u, IVector3* w, IVector3* r) : CVector2(ReadVector(
 
 HRESULT CVector2::CopyFrom(IVector2* source)
 {
-    if (source == nullptr) {
-        return E_POINTER;
-    }
-    CVector2 read(*this);
-    HRESULT hr = source->Get(&read.x, &read.y);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    *this = read;
-    return S_OK;
+    return plane_value_slots::CopyFrom(*this, source, "IVector2::CopyFrom");
 }
 
 HRESULT CVector2::Set(IReal* newX, IReal* newY)
 {
-    if (newX == nullptr || newY == nullptr) {
-        return E_POINTER;
-    }
-    x.CopyFrom(newX);
-    y.CopyFrom(newY);
-    return S_OK;
+    return plane_value_slots::Set(*this, newX, newY, "IVector2::Set");
 }
 
 HRESULT CVector2::Get(IReal* xOut, IReal* yOut)
 {
-    if (xOut == nullptr || yOut == nullptr) {
-        return E_POINTER;
-    }
-    xOut->CopyFrom(&x);
-    yOut->CopyFrom(&y);
-    return S_OK;
+    return plane_value_slots::Get(*this, xOut, yOut, "IVector2::Get");
 }
 
-HRESULT CVector2::SetY(IReal* newY) { return newY == nullptr ? E_POINTER : y.CopyFrom(newY); }
-HRESULT CVector2::GetY(IReal* yOut) { return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y); }
-HRESULT CVector2::SetX(IReal* newX) { return newX == nullptr ? E_POINTER : x.CopyFrom(newX); }
-HRESULT CVector2::GetX(IReal* xOut) { return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x); }
+HRESULT CVector2::SetY(IReal* newY)
+{
+    return plane_value_slots::SetOne(y, newY, "IVector2::SetY");
+}
+HRESULT CVector2::GetY(IReal* yOut)
+{
+    return plane_value_slots::GetOne(y, yOut, "IVector2::GetY");
+}
+HRESULT CVector2::SetX(IReal* newX)
+{
+    return plane_value_slots::SetOne(x, newX, "IVector2::SetX");
+}
+HRESULT CVector2::GetX(IReal* xOut)
+{
+    return plane_value_slots::GetOne(x, xOut, "IVector2::GetX");
+}
 
 void CVector2::SetAngle(const CReal& angleRad)
 {

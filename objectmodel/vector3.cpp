@@ -8,6 +8,7 @@
 
 #include "objectmodel/matrix4.h"
 #include "objectmodel/vector2.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -51,16 +52,16 @@ CVector3& CVector3::operator=(const Vector3Components& components)
 }
 
 HRESULT CVector3::Rotate(IVector3* axisPoint, IVector3* axisDirection, IVector2* angle)
-{
+try {
     if (axisPoint == nullptr || axisDirection == nullptr || angle == nullptr) {
         return E_POINTER;
     }
     RotateAbout(CVector3(axisPoint), CVector3(axisDirection), CVector2(angle));
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector3::Rotate"); }
 
 HRESULT CVector3::CopyFrom(IVector3* source)
-{
+try {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -72,10 +73,10 @@ HRESULT CVector3::CopyFrom(IVector3* source)
     }
     *this = read;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector3::CopyFrom"); }
 
 HRESULT CVector3::Set(IReal* newX, IReal* newY, IReal* newZ)
-{
+try {
     if (newX == nullptr || newY == nullptr || newZ == nullptr) {
         return E_POINTER;
     }
@@ -83,10 +84,10 @@ HRESULT CVector3::Set(IReal* newX, IReal* newY, IReal* newZ)
     y.CopyFrom(newY);
     z.CopyFrom(newZ);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector3::Set"); }
 
 HRESULT CVector3::Get(IReal* xOut, IReal* yOut, IReal* zOut)
-{
+try {
     if (xOut == nullptr || yOut == nullptr || zOut == nullptr) {
         return E_POINTER;
     }
@@ -94,14 +95,32 @@ HRESULT CVector3::Get(IReal* xOut, IReal* yOut, IReal* zOut)
     yOut->CopyFrom(&y);
     zOut->CopyFrom(&z);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IVector3::Get"); }
 
-HRESULT CVector3::SetZ(IReal* newZ) { return newZ == nullptr ? E_POINTER : z.CopyFrom(newZ); }
-HRESULT CVector3::GetZ(IReal* zOut) { return zOut == nullptr ? E_POINTER : zOut->CopyFrom(&z); }
-HRESULT CVector3::SetY(IReal* newY) { return newY == nullptr ? E_POINTER : y.CopyFrom(newY); }
-HRESULT CVector3::GetY(IReal* yOut) { return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y); }
-HRESULT CVector3::SetX(IReal* newX) { return newX == nullptr ? E_POINTER : x.CopyFrom(newX); }
-HRESULT CVector3::GetX(IReal* xOut) { return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x); }
+HRESULT CVector3::SetZ(IReal* newZ)
+try {
+    return newZ == nullptr ? E_POINTER : z.CopyFrom(newZ);
+} catch (...) { return TranslateCurrentException("IVector3::SetZ"); }
+HRESULT CVector3::GetZ(IReal* zOut)
+try {
+    return zOut == nullptr ? E_POINTER : zOut->CopyFrom(&z);
+} catch (...) { return TranslateCurrentException("IVector3::GetZ"); }
+HRESULT CVector3::SetY(IReal* newY)
+try {
+    return newY == nullptr ? E_POINTER : y.CopyFrom(newY);
+} catch (...) { return TranslateCurrentException("IVector3::SetY"); }
+HRESULT CVector3::GetY(IReal* yOut)
+try {
+    return yOut == nullptr ? E_POINTER : yOut->CopyFrom(&y);
+} catch (...) { return TranslateCurrentException("IVector3::GetY"); }
+HRESULT CVector3::SetX(IReal* newX)
+try {
+    return newX == nullptr ? E_POINTER : x.CopyFrom(newX);
+} catch (...) { return TranslateCurrentException("IVector3::SetX"); }
+HRESULT CVector3::GetX(IReal* xOut)
+try {
+    return xOut == nullptr ? E_POINTER : xOut->CopyFrom(&x);
+} catch (...) { return TranslateCurrentException("IVector3::GetX"); }
 
 void CVector3::RotateAbout(const CVector3& axisPoint, const CVector3& axisDirection, const CVector2& angle)
 {

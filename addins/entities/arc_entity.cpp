@@ -8,6 +8,7 @@
 
 #include "objectmodel/polylineset.h"
 #include "objectmodel/tolerance.h"
+#include "platform/base/boundary.h"
 
 CArcEntity::CArcEntity() : m_normal(0.0, 0.0, 1.0), m_reference(1.0, 0.0, 0.0) {}
 
@@ -18,10 +19,13 @@ static_assert(CArcEntity::kByteSize == ArcForm::kSize);
 
 } // namespace
 
-HRESULT CArcEntity::Clone(IObjectBase** copy) { return CloneEntity(*this, copy); }
+HRESULT CArcEntity::Clone(IObjectBase** copy)
+try {
+    return CloneEntity(*this, copy);
+} catch (...) { return TranslateCurrentException("IObjectBase::Clone"); }
 
 HRESULT CArcEntity::Load(uint32_t size, const BYTE* data)
-{
+try {
     ArcForm form;
     if (!form.Read(size, data) || form.values[0] < 0.0) {
         return E_FAIL;
@@ -33,17 +37,17 @@ HRESULT CArcEntity::Load(uint32_t size, const BYTE* data)
     m_reference = form.points[4];
     m_radius = form.values[0];
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::Load"); }
 
 HRESULT CArcEntity::GetSize(uint32_t* size) { return WriteOut(size, kByteSize); }
 
 HRESULT CArcEntity::Save(BYTE* buffer)
-{
+try {
     return ArcForm{{m_start, m_end, m_center, m_normal, m_reference}, {m_radius}}.Write(buffer);
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::Save"); }
 
 HRESULT CArcEntity::Draw(IGraphicsContext* context)
-{
+try {
     if (context == nullptr) {
         return E_POINTER;
     }
@@ -52,10 +56,10 @@ HRESULT CArcEntity::Draw(IGraphicsContext* context)
     CVector3 start = m_start;
     CVector3 end = m_end;
     return context->DrawArc(&center, &normal, &start, &end);
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::Draw"); }
 
 HRESULT CArcEntity::GetApproximation(double, IPolylineSet** approximation, uint32_t)
-{
+try {
     if (approximation == nullptr) {
         return E_POINTER;
     }
@@ -69,10 +73,10 @@ HRESULT CArcEntity::GetApproximation(double, IPolylineSet** approximation, uint3
     }
     *approximation = set.Detach();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ILineEntity::GetApproximation"); }
 
 HRESULT CArcEntity::SetRadius(IReal* radius)
-{
+try {
     if (radius == nullptr) {
         return E_POINTER;
     }
@@ -86,15 +90,15 @@ HRESULT CArcEntity::SetRadius(IReal* radius)
     }
     m_radius = value;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IArcEntity::SetRadius"); }
 
 HRESULT CArcEntity::GetRadius(IReal* radius)
-{
+try {
     if (radius == nullptr) {
         return E_POINTER;
     }
     return radius->Set(m_radius, 0);
-}
+} catch (...) { return TranslateCurrentException("IArcEntity::GetRadius"); }
 
 namespace {
 
@@ -154,12 +158,12 @@ std::vector<CVector3> CArcEntity::ChordPoints() const
 }
 
 HRESULT CArcEntity::HitTest(IPlane* side1, IPlane* side2, IPlane* side3, IPlane* side4, uint32_t mode, BOOL* hit)
-{
+try {
     return HitTestPolyline(ChordPoints(), side1, side2, side3, side4, mode, hit);
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::HitTest"); }
 
 HRESULT CArcEntity::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
-{
+try {
     const CVector3& start = StartValue();
     const CVector3& end = EndValue();
     const std::optional<ArcFrame> frame = FrameOf(start, end, m_center, m_normal);
@@ -191,4 +195,4 @@ HRESULT CArcEntity::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
         }
     }
     return CopyBoxOut({lo, hi}, minimum, maximum);
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::GetExtents"); }

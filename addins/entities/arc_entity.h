@@ -44,17 +44,33 @@ public:
                                                uint32_t mode) override;
 
     // IArcEntity
-    HRESULT STDMETHODCALLTYPE SetCenter(IVector3* point) override { return CopyPointIn(point, m_center); }
-    HRESULT STDMETHODCALLTYPE GetCenter(IVector3* point) override { return CopyPointOut(m_center, point); }
-    HRESULT STDMETHODCALLTYPE SetNormal(IVector3* normal) override { return CopyPointIn(normal, m_normal); }
-    HRESULT STDMETHODCALLTYPE GetNormal(IVector3* normal) override { return CopyPointOut(m_normal, normal); }
+    HRESULT STDMETHODCALLTYPE SetCenter(IVector3* point) override
+    {
+        return GuardedCall("IArcEntity::SetCenter", [&] { return CopyPointIn(point, m_center); });
+    }
+    HRESULT STDMETHODCALLTYPE GetCenter(IVector3* point) override
+    {
+        return GuardedCall("IArcEntity::GetCenter", [&] { return CopyPointOut(m_center, point); });
+    }
+    HRESULT STDMETHODCALLTYPE SetNormal(IVector3* normal) override
+    {
+        return GuardedCall("IArcEntity::SetNormal", [&] { return CopyPointIn(normal, m_normal); });
+    }
+    HRESULT STDMETHODCALLTYPE GetNormal(IVector3* normal) override
+    {
+        return GuardedCall("IArcEntity::GetNormal", [&] { return CopyPointOut(m_normal, normal); });
+    }
     HRESULT STDMETHODCALLTYPE SetReferenceDirection(IVector3* direction) override
     {
-        return CopyPointIn(direction, m_reference);
+        return GuardedCall("IArcEntity::SetReferenceDirection", [&] {
+            return CopyPointIn(direction, m_reference);
+        });
     }
     HRESULT STDMETHODCALLTYPE GetReferenceDirection(IVector3* direction) override
     {
-        return CopyPointOut(m_reference, direction);
+        return GuardedCall("IArcEntity::GetReferenceDirection", [&] {
+            return CopyPointOut(m_reference, direction);
+        });
     }
     HRESULT STDMETHODCALLTYPE SetRadius(IReal* radius) override;
     HRESULT STDMETHODCALLTYPE GetRadius(IReal* radius) override;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ientityrecord.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ HRESULT CCurveChain::GetCurveCount(int32_t* count)
 }
 
 HRESULT CCurveChain::GetCurve(int32_t index, IPlane** curve, void** companion)
-{
+try {
     if (curve == nullptr || companion == nullptr) {
         return E_POINTER;
     }
@@ -86,10 +87,10 @@ HRESULT CCurveChain::GetCurve(int32_t index, IPlane** curve, void** companion)
     *curve = view;
     *companion = entry.reversed ? static_cast<void*>(this) : nullptr;
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICurveSetEntity::GetCurve"); }
 
 HRESULT CCurveChainer::GetChain(int32_t index, ICurveSetEntity** chain)
-{
+try {
     if (chain == nullptr) {
         return E_POINTER;
     }
@@ -98,7 +99,7 @@ HRESULT CCurveChainer::GetChain(int32_t index, ICurveSetEntity** chain)
     }
     *chain = ComPtr<ICurveSetEntity>(m_chains[static_cast<size_t>(index)]).Detach();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICurveChainer::GetChain"); }
 
 HRESULT CCurveChainer::GetChainCount(int32_t* count)
 {
@@ -110,7 +111,7 @@ HRESULT CCurveChainer::GetChainCount(int32_t* count)
 }
 
 HRESULT CCurveChainer::SetEntities(ISelectionSet* picks)
-{
+try {
     if (picks == nullptr) {
         return E_POINTER;
     }
@@ -120,6 +121,9 @@ HRESULT CCurveChainer::SetEntities(ISelectionSet* picks)
         return E_FAIL;
     }
     std::vector<PickedCurve> curves;
+    // The chains are made aside and taken whole, so that a call that fails
+    // part-way leaves none rather than some of them.
+    std::vector<ComPtr<ICurveSetEntity>> chains;
     for (uint32_t i = 0; i < count && i <= INT32_MAX; ++i) {
         uintptr_t id = 0;
         if (FAILED(picks->GetAt(static_cast<int32_t>(i), &id))) {
@@ -171,10 +175,10 @@ HRESULT CCurveChainer::SetEntities(ISelectionSet* picks)
         }
         auto* made = new (std::nothrow) CCurveChain({chain.begin(), chain.end()});
         if (made == nullptr) {
-            m_chains.clear();
             return E_OUTOFMEMORY;
         }
-        m_chains.push_back(ComPtr<ICurveSetEntity>::Share(made));
+        chains.push_back(ComPtr<ICurveSetEntity>::Share(made));
     }
+    m_chains = std::move(chains);
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ICurveChainer::SetEntities"); }

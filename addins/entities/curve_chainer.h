@@ -17,6 +17,7 @@
 #include "objectmodel/com_object.h"
 #include "objectmodel/entity_defaults.h"
 #include "objectmodel/vector3.h"
+#include "platform/base/boundary.h"
 
 // Largest gap, in document units, between two end points that still counts
 // as touching. Erring larger joins curves the user did not mean to join;
@@ -33,12 +34,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetApproximation(double tolerance, IPolylineSet** approximation,
                                                uint32_t mode) override
     {
-        return m_curve->GetApproximation(tolerance, approximation, mode);
+        return GuardedCall("IPlane::GetApproximation", [&] {
+            return m_curve->GetApproximation(tolerance, approximation, mode);
+        });
     }
     // The curve's own extents.
     HRESULT STDMETHODCALLTYPE GetExtents(IVector3* minimum, IVector3* maximum, uint32_t reserved) override
     {
-        return m_curve->GetExtents(minimum, maximum, reserved);
+        return GuardedCall("IEntityBase::GetExtents", [&] { return m_curve->GetExtents(minimum, maximum, reserved); });
     }
     HRESULT STDMETHODCALLTYPE GetParts(IPlane**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetPartCount(int32_t* count) override

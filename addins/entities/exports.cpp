@@ -7,6 +7,7 @@
 #include "addins/entities/arc_entity.h"
 #include "addins/entities/curve_chainer.h"
 #include "addins/entities/line_entity.h"
+#include "platform/base/boundary.h"
 #include "platform/kernel/classobject.h"
 
 #define ENTITIES_EXPORT extern "C" __attribute__((visibility("default")))
@@ -31,7 +32,7 @@ public:
     // The arc is asked for by IID_IArcEntity, the line by IID_ILineEntity
     // (or any of the entity levels), the chainer by IID_ICurveChainer.
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
-    {
+    try {
         if (out == nullptr) {
             return E_POINTER;
         }
@@ -50,6 +51,8 @@ public:
             return MakeObject<CLineEntity>(iid, out);
         }
         return E_NOINTERFACE;
+    } catch (...) {
+        return TranslateCurrentException("IClassFactory::CreateInstance");
     }
 };
 
@@ -66,8 +69,11 @@ ENTITIES_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out
 ENTITIES_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
 
 ENTITIES_EXPORT HRESULT DllRegisterServer()
-{
+try {
     return RegisterInprocServer(CLSID_EntityComponent, reinterpret_cast<const void*>(&DllRegisterServer));
-}
+} catch (...) { return TranslateCurrentException("DllRegisterServer"); }
 
-ENTITIES_EXPORT HRESULT DllUnregisterServer() { return UnregisterInprocServer(CLSID_EntityComponent); }
+ENTITIES_EXPORT HRESULT DllUnregisterServer()
+try {
+    return UnregisterInprocServer(CLSID_EntityComponent);
+} catch (...) { return TranslateCurrentException("DllUnregisterServer"); }

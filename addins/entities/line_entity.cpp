@@ -2,6 +2,7 @@
 #include "addins/entities/line_entity.h"
 
 #include "objectmodel/polylineset.h"
+#include "platform/base/boundary.h"
 
 namespace {
 
@@ -10,10 +11,13 @@ static_assert(CLineEntity::kByteSize == LineForm::kSize);
 
 } // namespace
 
-HRESULT CLineEntity::Clone(IObjectBase** copy) { return CloneEntity(*this, copy); }
+HRESULT CLineEntity::Clone(IObjectBase** copy)
+try {
+    return CloneEntity(*this, copy);
+} catch (...) { return TranslateCurrentException("IObjectBase::Clone"); }
 
 HRESULT CLineEntity::Load(uint32_t size, const BYTE* data)
-{
+try {
     LineForm form;
     if (!form.Read(size, data)) {
         return E_FAIL;
@@ -21,24 +25,27 @@ HRESULT CLineEntity::Load(uint32_t size, const BYTE* data)
     m_start = form.points[0];
     m_end = form.points[1];
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("IObjectBase::Load"); }
 
 HRESULT CLineEntity::GetSize(uint32_t* size) { return WriteOut(size, kByteSize); }
 
-HRESULT CLineEntity::Save(BYTE* buffer) { return LineForm{{m_start, m_end}}.Write(buffer); }
+HRESULT CLineEntity::Save(BYTE* buffer)
+try {
+    return LineForm{{m_start, m_end}}.Write(buffer);
+} catch (...) { return TranslateCurrentException("IObjectBase::Save"); }
 
 HRESULT CLineEntity::Draw(IGraphicsContext* context)
-{
+try {
     if (context == nullptr) {
         return E_POINTER;
     }
     CVector3 from = m_start;
     CVector3 to = m_end;
     return context->DrawLine(&from, &to);
-}
+} catch (...) { return TranslateCurrentException("IEntityBase::Draw"); }
 
 HRESULT CLineEntity::GetApproximation(double, IPolylineSet** approximation, uint32_t)
-{
+try {
     if (approximation == nullptr) {
         return E_POINTER;
     }
@@ -50,4 +57,4 @@ HRESULT CLineEntity::GetApproximation(double, IPolylineSet** approximation, uint
     set->SetPoint(0, 1, m_end.x.GetValue(), m_end.y.GetValue(), m_end.z.GetValue());
     *approximation = set.Detach();
     return S_OK;
-}
+} catch (...) { return TranslateCurrentException("ILineEntity::GetApproximation"); }

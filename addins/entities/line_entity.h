@@ -26,12 +26,16 @@ public:
     HRESULT STDMETHODCALLTYPE HitTest(IPlane* side1, IPlane* side2, IPlane* side3, IPlane* side4, uint32_t mode,
                                       BOOL* hit) override
     {
-        return HitTestPolyline({StartValue(), EndValue()}, side1, side2, side3, side4, mode, hit);
+        return GuardedCall("IEntityBase::HitTest", [&] {
+            return HitTestPolyline({StartValue(), EndValue()}, side1, side2, side3, side4, mode, hit);
+        });
     }
     // The box of start and end.
     HRESULT STDMETHODCALLTYPE GetExtents(IVector3* minimum, IVector3* maximum, uint32_t) override
     {
-        return CopyBoxOut({StartValue(), EndValue()}, minimum, maximum);
+        return GuardedCall("IEntityBase::GetExtents", [&] {
+            return CopyBoxOut({StartValue(), EndValue()}, minimum, maximum);
+        });
     }
 
     // ILineEntity

@@ -18,6 +18,7 @@
 #include "objectmodel/plane_object.h"
 #include "objectmodel/tolerance.h"
 #include "objectmodel/vector3.h"
+#include "platform/base/boundary.h"
 
 // Point values of a byte form are taken only when finite: a stored NaN or
 // infinity would poison every later computation with the move.
@@ -229,10 +230,22 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE SetStartPoint(IVector3* point) override { return CopyPointIn(point, m_start); }
-    HRESULT STDMETHODCALLTYPE GetStartPoint(IVector3* point) override { return CopyPointOut(m_start, point); }
-    HRESULT STDMETHODCALLTYPE SetEndPoint(IVector3* point) override { return CopyPointIn(point, m_end); }
-    HRESULT STDMETHODCALLTYPE GetEndPoint(IVector3* point) override { return CopyPointOut(m_end, point); }
+    HRESULT STDMETHODCALLTYPE SetStartPoint(IVector3* point) override
+    {
+        return GuardedCall("ILineEntity::SetStartPoint", [&] { return CopyPointIn(point, m_start); });
+    }
+    HRESULT STDMETHODCALLTYPE GetStartPoint(IVector3* point) override
+    {
+        return GuardedCall("ILineEntity::GetStartPoint", [&] { return CopyPointOut(m_start, point); });
+    }
+    HRESULT STDMETHODCALLTYPE SetEndPoint(IVector3* point) override
+    {
+        return GuardedCall("ILineEntity::SetEndPoint", [&] { return CopyPointIn(point, m_end); });
+    }
+    HRESULT STDMETHODCALLTYPE GetEndPoint(IVector3* point) override
+    {
+        return GuardedCall("ILineEntity::GetEndPoint", [&] { return CopyPointOut(m_end, point); });
+    }
 
     const CVector3& StartValue() const { return m_start; }
     const CVector3& EndValue() const { return m_end; }

@@ -117,6 +117,8 @@ private:
 // One record as the second pass reads it: the class factory the file names
 // for it, the interface, and its data (taken only when there is a factory).
 struct LoadedRecord {
+    // The byte of the file where the record starts.
+    size_t start = 0;
     CLSID factoryId{};
     IClassFactory* factory = nullptr;
     IID iid{};
@@ -155,6 +157,7 @@ Status ReadLoadedRecord(DocumentByteReader& reader, FactoryCache& factories, Loa
 {
     const size_t start = reader.Position();
     record = LoadedRecord{};
+    record.start = start;
     Status check = ReadRecordHeader(reader, record.factoryId, record.iid, record.size);
     if (check.ok()) {
         record.factory = factories.Find(record.factoryId);
@@ -207,7 +210,7 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
     return TRUE;
 }
 
-void CNuvexDoc::CountLeftOut(std::string kind, bool refused)
+void CNuvexDoc::CountLeftOut(std::string kind, bool refused, size_t at)
 {
     for (LeftOutRecords& entry : m_leftOut) {
         if (entry.kind == kind && entry.refused == refused) {
@@ -215,7 +218,7 @@ void CNuvexDoc::CountLeftOut(std::string kind, bool refused)
             return;
         }
     }
-    m_leftOut.push_back({std::move(kind), 1, refused});
+    m_leftOut.push_back({std::move(kind), 1, refused, at});
 }
 
 std::string CNuvexDoc::DescribeLeftOut(const std::string& path) const
@@ -231,7 +234,9 @@ std::string CNuvexDoc::DescribeLeftOut(const std::string& path) const
         anyRefused = anyRefused || entry.refused;
         kinds += kinds.empty() ? "" : ", ";
         kinds += std::to_string(entry.count) + " " + entry.kind + (entry.count == 1 ? "" : "s");
-        kinds += entry.refused ? " (could not be read)" : " (no loaded add-in makes them)";
+        // Where the first refused one starts, so that the damage can be found.
+        kinds += entry.refused ? " (could not be read, the first at byte " + std::to_string(entry.firstAt) + ")"
+                               : " (no loaded add-in makes them)";
     }
     std::string text = "The drawing \"" + path + "\" was opened without " + std::to_string(total) +
                        (total == 1 ? " record: " : " records: ") + kinds + ".";
@@ -330,7 +335,7 @@ Status CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t objectCount)
             // Unknown class or refused data: the record and its children
             // are left out (a refused one is counted); the file indexes of
             // later records stay as they are.
-            CountLeftOut(KindOfRecord(record.factoryId, record.iid, false), refusedData);
+            CountLeftOut(KindOfRecord(record.factoryId, record.iid, false), refusedData, record.start);
             m_skippedFileIndexes.push_back(static_cast<int32_t>(k));
             for (size_t j = 0; j < childCount && check.ok(); ++j) {
                 check = SkipRecord(reader);
@@ -348,11 +353,11 @@ Status CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t objectCount)
             ComPtr<ICollectionBase> child =
                 CreateFromFile<ICollectionBase>(childRecord.factory, childRecord.iid, IID_ICollectionBase);
             if (!child) {
-                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), false);
+                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), false, childRecord.start);
                 continue;
             }
             if (FAILED(child->Load(host, childRecord.size, childRecord.data))) {
-                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), true);
+                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), true, childRecord.start);
                 continue;
             }
             holder->AddChild(child.Get());

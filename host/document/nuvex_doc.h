@@ -213,6 +213,8 @@ public:
         size_t count = 0;
         // The object refused its data (else its class is not made here).
         bool refused = false;
+        // Where the first of them starts in the file: its record's byte.
+        size_t firstAt = 0;
     };
     const std::vector<LeftOutRecords>& LeftOutOnRead() const { return m_leftOut; }
     // The notice of what was left out, naming the file; empty when nothing was.
@@ -417,8 +419,9 @@ private:
     // The second pass of ReadDocument: creates the objects of a checked
     // file.
     Status LoadRecords(DocumentByteReader& reader, size_t objectCount);
-    // Counts one record of a kind as left out of the read.
-    void CountLeftOut(std::string kind, bool refused);
+    // Counts one record of a kind, starting at byte `at` of the file, as
+    // left out of the read.
+    void CountLeftOut(std::string kind, bool refused, size_t at);
     // Keeps the failure of an open or save and its message.
     void SetFileFailure(DocumentFileFailure failure);
     // Tells the person through the close flow, when the program has one.

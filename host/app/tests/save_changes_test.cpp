@@ -468,6 +468,7 @@ TEST_F(SaveChangesTest, ADrawingWithARefusedRecordOpensWithoutItAndSaveAsksForAN
     std::string bytes = ReadFileBytes(Path("good.nvx"));
     // A second record: a model whose data is too short to be one.
     bytes.replace(0, 4, I32(2));
+    const std::string refusedAt = std::to_string(bytes.size());
     bytes += Record(CLSID_HostObjectFactory, IID_IModelObject, "xy") + I32(0);
     WriteFileBytes(Path("damaged.nvx"), bytes);
     requests.clear();
@@ -478,7 +479,8 @@ TEST_F(SaveChangesTest, ADrawingWithARefusedRecordOpensWithoutItAndSaveAsksForAN
     ASSERT_NE(damaged, nullptr);
     EXPECT_EQ(damaged->GetObjectCount(), 1u);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("without 1 record: 1 model (could not be read)."), std::string::npos)
+    EXPECT_NE(Messages()[0].find("without 1 record: 1 model (could not be read, the first at byte " + refusedAt + ")."),
+              std::string::npos)
         << Messages()[0];
 
     // File Save: the save dialog proposes another name; cancelled, nothing

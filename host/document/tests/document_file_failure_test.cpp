@@ -295,14 +295,14 @@ TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNot
          {"first", "third"},
          {0, 0},
          {{objectKind, 1, true}},
-         {"without 1 record: 1 " + objectKind + " (could not be read)."}},
+         {"without 1 record: 1 " + objectKind + " (could not be read, the first at byte 49)."}},
         {"a_child_refuses_its_data",
          I32(2) + TestRecord("first", 2, ChildRecord(kRefusedData) + ChildRecord("kept")) +
              TestRecord("second", 1, ChildRecord(kRefusedData)),
          {"first", "second"},
          {1, 0},
          {{childKind, 2, true}},
-         {"without 2 records: 2 " + childKind + "s (could not be read)."}},
+         {"without 2 records: 2 " + childKind + "s (could not be read, the first at byte 49)."}},
         {"beside_a_class_no_addin_makes",
          I32(3) + Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(0) + TestRecord(kRefusedData) +
              TestRecord("kept"),
@@ -310,7 +310,7 @@ TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNot
          {0},
          {{unknownKind, 1, false}, {objectKind, 1, true}},
          {"without 2 records: 1 " + unknownKind + " (no loaded add-in makes them), 1 " + objectKind +
-          " (could not be read)."}},
+          " (could not be read, the first at byte 51)."}},
     };
     for (const RefusedCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@
 #include "host/document/command_engine.h"
 #include "host/document/host_entity_set.h"
 #include "host/document/tests/document_test_support.h"
-#include "host/document/tests/failing_allocation_support.h"
+#include "platform/base/tests/failing_allocation_support.h"
 #include "objectmodel/entity_record.h"
 #include "objectmodel/selection_set_object.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/document/tests/document_test_support.h"
-#include "host/document/tests/failing_allocation_support.h"
+#include "platform/base/tests/failing_allocation_support.h"
 #include "host/shell/application/host_application.h"
 
 namespace {

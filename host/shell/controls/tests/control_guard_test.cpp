@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/document/tests/failing_allocation_support.h"
+#include "platform/base/tests/failing_allocation_support.h"
 #include "host/shell/controls/control_panel.h"
 #include "host/shell/controls/panel_tree.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"

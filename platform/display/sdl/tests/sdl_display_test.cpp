@@ -200,23 +200,39 @@ std::vector<std::string> InputLines(const MessageRecorder& recorder)
     return lines;
 }
 
+// A bare popup of the given window procedure at (200, 150), 300 x 200, with
+// the focus, once the X server shows it; null when it is not made or shown.
+HWND ShowInputFrame(WNDPROC proc, const char* className, const char* title)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = className;
+    if (RegisterClassA(&wc) == 0) {
+        return nullptr;
+    }
+    HWND frame = CreateWindowExA(0, className, title, WS_POPUP | WS_VISIBLE, 200, 150, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    UpdateWindow(frame);
+    SetFocus(frame);
+    if (!SdlWaitUntilShown(frame, 5000)) {
+        DestroyWindow(frame);
+        return nullptr;
+    }
+    return frame;
+}
+
 TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
 {
     DesktopSession session{1024, 768};
     START_DESKTOP(session);
     ASSERT_TRUE(session.StartBackEnd());
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = InputProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    wc.lpszClassName = "SdlInputFrame";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND frame = CreateWindowExA(0, "SdlInputFrame", "Input", WS_POPUP | WS_VISIBLE, 200, 150, 300, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND frame = ShowInputFrame(InputProc, "SdlInputFrame", "Input");
     ASSERT_NE(frame, nullptr);
-    UpdateWindow(frame);
-    SetFocus(frame);
-    ASSERT_TRUE(SdlWaitUntilShown(frame, 5000));
     SetTimer(frame, 1, 100, nullptr);
 
     MessageRecorder recorder;
@@ -325,15 +341,8 @@ TEST(SdlDisplay, AHeldButtonTheXServerHasUpIsReleased)
     DesktopSession session{1024, 768};
     START_DESKTOP(session);
     ASSERT_TRUE(session.StartBackEnd());
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = CaptureProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    wc.lpszClassName = "SdlCaptureFrame";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND frame = CreateWindowExA(0, "SdlCaptureFrame", "Capture", WS_POPUP | WS_VISIBLE, 200, 150, 300, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND frame = ShowInputFrame(CaptureProc, "SdlCaptureFrame", "Capture");
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(SdlWaitUntilShown(frame, 5000));
     // Wakes the loop now and then, so that a button left down fails the
     // wait below instead of hanging it.
     SetTimer(frame, 1, 100, nullptr);

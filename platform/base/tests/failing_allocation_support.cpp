@@ -1,5 +1,5 @@
 // The replaced global allocation operators behind FailingNextAllocation.
-#include "host/document/tests/failing_allocation_support.h"
+#include "platform/base/tests/failing_allocation_support.h"
 
 #include <dlfcn.h>
 
