@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/file_error.h"
+
 const char* DocumentErrorMessage(DocumentError code)
 {
     switch (code) {
@@ -31,8 +33,19 @@ const ErrorCatalogue& CatalogueOf(DocumentError) { return kCatalogue; }
 
 DocumentError DocumentErrorOf(const Error& error)
 {
-    return &error.code.Catalogue() == &kCatalogue ? static_cast<DocumentError>(error.code.Value())
-                                                  : DocumentError::None;
+    if (&error.code.Catalogue() == &kCatalogue) {
+        return static_cast<DocumentError>(error.code.Value());
+    }
+    if (&error.code.Catalogue() != &CatalogueOf(FileError::Missing)) {
+        return DocumentError::None;
+    }
+    // The file reader's and writer's codes, by the step that failed.
+    switch (static_cast<FileError>(error.code.Value())) {
+    case FileError::ReadFailed: return DocumentError::ReadFailed;
+    case FileError::WriteFailed: return DocumentError::WriteFailed;
+    case FileError::ReplaceFailed: return DocumentError::ReplaceFailed;
+    default: return DocumentError::CannotOpen;
+    }
 }
 
 std::string AtByte(size_t offset) { return "at byte " + std::to_string(offset); }
@@ -42,8 +55,45 @@ Error SystemFault(DocumentError code, int systemError)
     return Error{code, systemError != 0 ? std::string(std::strerror(systemError)) : std::string()};
 }
 
+namespace {
+
+// What became of the target of a save the writer refused or could not
+// finish, said of the target.
+std::string SaveTargetProblem(const Error& error)
+{
+    std::string text;
+    switch (static_cast<FileError>(error.code.Value())) {
+    case FileError::FolderUnusable: text = "no file can be made in its folder"; break;
+    case FileError::IsFolder:
+    case FileError::IsPipe:
+    case FileError::IsDevice:
+    case FileError::IsSocket: text = std::string("what has that name ") + error.code.Message(); break;
+    case FileError::NotWritable: text = "the file is read-only: you may not write it"; break;
+    case FileError::WriteFailed: text = "the file cannot be written"; break;
+    case FileError::ReplaceFailed: text = "the written file cannot take the old one's place"; break;
+    case FileError::NameTooLong: text = "the name is longer than its folder allows"; break;
+    case FileError::LinkLoop: text = "it is a symbolic link that never ends in a file"; break;
+    default: text = error.code.Message(); break;
+    }
+    return error.context.empty() ? text : text + " (" + error.context + ")";
+}
+
+} // namespace
+
 std::string DescribeFileFailure(const DocumentFileFailure& failure)
 {
+    if (&failure.error.code.Catalogue() == &CatalogueOf(FileError::Missing)) {
+        if (failure.saving) {
+            return "The drawing cannot be saved as \"" + failure.path + "\": " + SaveTargetProblem(failure.error) +
+                   ". No file was changed and the drawing keeps its changes.";
+        }
+        const auto code = static_cast<FileError>(failure.error.code.Value());
+        const std::string why = code == FileError::CannotOpen || code == FileError::ReadFailed
+                                    ? "the file cannot be read"
+                                    : std::string("it ") + failure.error.code.Message();
+        return "The drawing \"" + failure.path + "\" cannot be opened: " + why +
+               (failure.error.context.empty() ? "" : " (" + failure.error.context + ")") + ". Nothing was opened.";
+    }
     const DocumentError code = DocumentErrorOf(failure.error);
     std::string text = failure.saving ? "The drawing cannot be saved as \"" : "The drawing \"";
     text += failure.path;

@@ -37,7 +37,9 @@ const char* DocumentErrorMessage(DocumentError code);
 // The catalogue of these codes in the shared error model.
 const ErrorCatalogue& CatalogueOf(DocumentError code);
 
-// The code of an error of this catalogue; None for any other.
+// The code of an error of this catalogue; for an error of the file reader
+// or writer (platform/kernel/file_error.h) the code of the step that failed
+// (CannotOpen, ReadFailed, WriteFailed, ReplaceFailed); None for any other.
 DocumentError DocumentErrorOf(const Error& error);
 
 // The context of a framing fault: where in the file it was found.

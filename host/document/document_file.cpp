@@ -22,6 +22,7 @@
 #include "host/document/document_file_internal.h"
 #include "host/document/nuvex_doc.h"
 #include "platform/base/boundary.h"
+#include "platform/kernel/path.h"
 
 using namespace document_file;
 
@@ -316,7 +317,14 @@ Status RunFileTypeHandler(CNuvexDoc& document, const char* path, LONG code)
         }
         return Ok{};
     }
-    return Error{DocumentError::NoFileTypeHandler, {}};
+    // Extensions compare letter for letter, as names on the disk do; a
+    // drawing's in other letters is told as what it is.
+    if (EqualsIgnoringCase(extension, kDocumentExtension)) {
+        return Error{DocumentError::NoFileTypeHandler, "the extension is \"" + extension +
+                                                           "\"; drawings have the extension \"" +
+                                                           kDocumentExtension + "\", in small letters"};
+    }
+    return Error{DocumentError::NoFileTypeHandler, "the extension is \"" + extension + "\""};
 }
 
 } // namespace document_file
@@ -346,6 +354,9 @@ Status CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed)
         return WithReaderFailure(reader, check);
     }
     parsed.objectCount = count;
+    if (reader.Remaining() > 0) {
+        parsed.trailingDataAt = reader.Position();
+    }
     return Ok{};
 }
 

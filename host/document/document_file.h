@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,13 +95,19 @@ private:
 // What checking a file found.
 struct ParsedDocumentFile {
     size_t objectCount = 0;
+    // Where bytes after the last record start, when there are any.
+    std::optional<size_t> trailingDataAt;
 };
+
+// A drawing file larger than this is not read (its objects would not fit
+// the program's memory anyway).
+inline constexpr uint64_t kMaxDrawingBytes = uint64_t{2} << 30;
 
 // Checks the whole framing before anything is created: every count and
 // size must fit in what remains of the bytes. Empty input is an empty
-// file. Bytes after the last record are ignored. The reader is left after
-// the last record. A fault carries where it was found (AtByte) as its
-// context.
+// file. Bytes after the last record are not read; where they start is
+// kept. The reader is left after the last record. A fault carries where it
+// was found (AtByte) as its context.
 Status CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed);
 // The same check of a file in memory.
 Status ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed);

@@ -3,11 +3,6 @@
 // class factories the file names, leaves out records of unknown classes
 // and records whose objects refuse their data (counting those by kind), and
 // lets references resolve once every record is in.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -17,51 +12,11 @@
 #include "host/document/pooled_entity_record.h"
 #include "ientitycomponent.h"
 #include "objectmodel/entity_record.h"
+#include "platform/kernel/file_read.h"
 
 using namespace document_file;
 
 namespace {
-
-// A regular file open for reading, closed again at the end of its scope.
-class FileForReading {
-public:
-    explicit FileForReading(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        if (m_fd < 0) {
-            m_systemError = errno;
-            return;
-        }
-        struct stat info {};
-        if (::fstat(m_fd, &info) != 0) {
-            m_systemError = errno;
-        } else if (!S_ISREG(info.st_mode)) {
-            // A folder (or a device) where the drawing should be.
-            m_systemError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        } else {
-            m_size = static_cast<size_t>(info.st_size);
-            m_usable = true;
-        }
-    }
-    FileForReading(const FileForReading&) = delete;
-    FileForReading& operator=(const FileForReading&) = delete;
-    ~FileForReading()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-
-    bool Usable() const { return m_usable; }
-    int Descriptor() const { return m_fd; }
-    size_t Size() const { return m_size; }
-    int SystemError() const { return m_systemError; }
-
-private:
-    int m_fd;
-    size_t m_size = 0;
-    bool m_usable = false;
-    int m_systemError = 0;
-};
 
 // A new object of the class that factory makes for iid, as the interface
 // wanted; null when there is no factory or it makes nothing.
@@ -182,13 +137,15 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
         }
         return TRUE;
     }
-    FileForReading file(FileSystemPath(path));
-    if (!file.Usable()) {
-        SetFileFailure({false, path, SystemFault(DocumentError::CannotOpen, file.SystemError())});
+    // Only a regular file, opened without waiting on it: a pipe or a
+    // device named on the command line never holds the program up.
+    const Result<ReadableFile> file = ReadableFile::Open(FileSystemPath(path), kMaxDrawingBytes);
+    if (!file.ok()) {
+        SetFileFailure({false, path, file.error()});
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
-    DocumentByteReader reader(file.Descriptor(), file.Size());
+    DocumentByteReader reader(file.value().Descriptor(), static_cast<size_t>(file.value().Size()));
     Status check = Ok{};
     if (!ReadDocument(reader, &check)) {
         SetFileFailure({false, path, check.error()});
@@ -199,14 +156,13 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
     m_bModified = FALSE;
     // What was left out is not saved over the file without the person's
     // choice of name: the file keeps the records that could not be read,
-    // for repair or for a later version of the add-in that reads them.
-    m_needsNewName = FALSE;
+    // and the data after its last record, for repair or for a later
+    // version of the add-in that reads them.
+    m_needsNewName = m_trailingDataAt ? TRUE : FALSE;
     for (const LeftOutRecords& entry : m_leftOut) {
         m_needsNewName = entry.refused ? TRUE : m_needsNewName;
     }
-    if (!m_leftOut.empty()) {
-        ReportFileProblem(DescribeLeftOut(path));
-    }
+    ReportFileProblem(DescribeReadNotice(path));
     return TRUE;
 }
 
@@ -221,28 +177,43 @@ void CNuvexDoc::CountLeftOut(std::string kind, bool refused, size_t at)
     m_leftOut.push_back({std::move(kind), 1, refused, at});
 }
 
-std::string CNuvexDoc::DescribeLeftOut(const std::string& path) const
+std::string CNuvexDoc::DescribeReadNotice(const std::string& path) const
 {
-    if (m_leftOut.empty()) {
-        return {};
-    }
-    size_t total = 0;
     bool anyRefused = false;
+    for (const LeftOutRecords& entry : m_leftOut) {
+        anyRefused = anyRefused || entry.refused;
+    }
+    std::string text;
+    if (!m_leftOut.empty()) {
+        text = LeftOutSentence(path);
+    }
+    if (m_trailingDataAt) {
+        text += text.empty() ? "The drawing \"" + path + "\" holds" : " It also holds";
+        text += " data after its last record (" + AtByte(*m_trailingDataAt) +
+                "), which was not read: the file may be damaged, cut short of its count, or two files joined.";
+    }
+    if (text.empty()) {
+        return text;
+    }
+    return text + (anyRefused || m_trailingDataAt
+                       ? " The file itself is unchanged; saving asks for a new name so that it stays as it is."
+                       : " Saving the drawing under this name drops them.");
+}
+
+std::string CNuvexDoc::LeftOutSentence(const std::string& path) const
+{
+    size_t total = 0;
     std::string kinds;
     for (const LeftOutRecords& entry : m_leftOut) {
         total += entry.count;
-        anyRefused = anyRefused || entry.refused;
         kinds += kinds.empty() ? "" : ", ";
         kinds += std::to_string(entry.count) + " " + entry.kind + (entry.count == 1 ? "" : "s");
         // Where the first refused one starts, so that the damage can be found.
         kinds += entry.refused ? " (could not be read, the first at byte " + std::to_string(entry.firstAt) + ")"
                                : " (no loaded add-in makes them)";
     }
-    std::string text = "The drawing \"" + path + "\" was opened without " + std::to_string(total) +
-                       (total == 1 ? " record: " : " records: ") + kinds + ".";
-    text += anyRefused ? " The file itself is unchanged; saving asks for a new name so that it stays as it is."
-                       : " Saving the drawing under this name drops them.";
-    return text;
+    return "The drawing \"" + path + "\" was opened without " + std::to_string(total) +
+           (total == 1 ? " record: " : " records: ") + kinds + ".";
 }
 
 BOOL CNuvexDoc::LoadDocumentBytes(const BYTE* data, size_t size)
@@ -256,6 +227,7 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader) { return ReadDocument(r
 BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
 {
     m_leftOut.clear();
+    m_trailingDataAt.reset();
     m_lastFileMessage.clear();
     // First pass: the framing of every record, before anything changes.
     ParsedDocumentFile parsed;
@@ -284,6 +256,7 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
         return FALSE;
     }
     m_lastFileError = DocumentError::None;
+    m_trailingDataAt = parsed.trailingDataAt;
     return TRUE;
 }
 

@@ -1,10 +1,7 @@
-// Writing the "nvx" document file. Saving writes a temporary file in the
-// same folder and renames it over the old one only when every write
-// succeeded, so a failed save leaves the previous file as it was.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+// Writing the "nvx" document file, through the one writer
+// (platform/kernel/file_write.h): the new file takes the old one's place
+// only when every byte was written, so a failed save leaves the previous
+// file as it was; links are written through and a read-only file refused.
 #include <cstring>
 #include <vector>
 
@@ -12,6 +9,7 @@
 #include "host/document/host_document.h"
 #include "host/document/nuvex_doc.h"
 #include "objectmodel/entity_record.h"
+#include "platform/kernel/file_write.h"
 
 using namespace document_file;
 
@@ -35,15 +33,13 @@ void PutGuid(BYTE* p, const GUID& value)
     std::memcpy(p + 8, value.Data4, 8);
 }
 
-// Buffered output to a file descriptor; every write is checked and the
-// first failure sticks.
+// Buffered output to the writer's file; the first failed write sticks
+// (the writer reports it).
 class FileSink {
 public:
-    explicit FileSink(int fd) : m_fd(fd), m_buffer(kInitialCapacity) {}
+    explicit FileSink(FileOutput& output) : m_output(output), m_buffer(kInitialCapacity) {}
 
-    bool Ok() const { return m_ok; }
-    // Why the first failed write failed.
-    int SystemError() const { return m_systemError; }
+    bool Ok() const { return m_output.Ok(); }
 
     // A place for count bytes in the buffer, valid until the next call.
     BYTE* Claim(size_t count)
@@ -72,96 +68,15 @@ public:
 
     void Flush()
     {
-        size_t done = 0;
-        while (m_ok && done < m_used) {
-            const ssize_t written = ::write(m_fd, m_buffer.data() + done, m_used - done);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                m_ok = false;
-                m_systemError = written < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += static_cast<size_t>(written);
-        }
+        m_output.Write(m_buffer.data(), m_used);
         m_used = 0;
     }
 
 private:
     static constexpr size_t kInitialCapacity = 1 << 16;
-    int m_fd;
+    FileOutput& m_output;
     std::vector<BYTE> m_buffer;
     size_t m_used = 0;
-    bool m_ok = true;
-    int m_systemError = 0;
-};
-
-// The temporary file of a save; removed unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) : m_name(target + ".saveXXXXXX")
-    {
-        m_fd = ::mkstemp(m_name.data());
-        m_created = m_fd >= 0;
-        if (m_fd < 0) {
-            m_systemError = errno;
-            return;
-        }
-        // New files get read and write permission as the umask allows; an
-        // existing file keeps its own permissions.
-        struct stat existing {};
-        mode_t mode = 0;
-        if (::stat(target.c_str(), &existing) == 0) {
-            mode = existing.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(m_fd, mode);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        if (m_created && !m_renamed) {
-            ::unlink(m_name.c_str());
-        }
-    }
-
-    int Descriptor() const { return m_fd; }
-    bool Opened() const { return m_fd >= 0; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0) {
-            m_systemError = errno;
-            return false;
-        }
-        return true;
-    }
-    bool RenameTo(const std::string& target)
-    {
-        m_renamed = ::rename(m_name.c_str(), target.c_str()) == 0;
-        if (!m_renamed) {
-            m_systemError = errno;
-        }
-        return m_renamed;
-    }
-    // Why making, closing or renaming the file failed.
-    int SystemError() const { return m_systemError; }
-
-private:
-    std::string m_name;
-    int m_fd = -1;
-    bool m_created = false;
-    bool m_renamed = false;
-    int m_systemError = 0;
 };
 
 // A reference that names no object saves as (-1, -1) and reports the
@@ -194,12 +109,20 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
         return TRUE;
     }
     const std::string target = FileSystemPath(path);
-    TemporaryFile file(target);
-    if (!file.Opened()) {
-        SaveFailed({true, path, SystemFault(DocumentError::CannotOpen, file.SystemError())});
+    const Status saved = ReplaceFileWith(target, [this](FileOutput& output) { return WriteRecords(output); });
+    if (!saved.ok()) {
+        SaveFailed({true, path, saved.error()});
         return FALSE;
     }
+    m_lastFileError = DocumentError::None;
+    m_lastFileMessage.clear();
+    m_bModified = FALSE;
+    m_hasFile = TRUE;
+    return TRUE;
+}
 
+Status CNuvexDoc::WriteRecords(FileOutput& output)
+{
     m_saving = TRUE;
     m_fileIndexTable.assign(m_objects.size(), -1);
     m_sizeTable.assign(m_objects.size(), -1);
@@ -220,7 +143,7 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
         m_fileIndexTable[i] = written++;
     }
 
-    FileSink sink(file.Descriptor());
+    FileSink sink(output);
     sink.WriteI32(written);
     bool objectsSaved = true;
     struct ChildToWrite {
@@ -294,24 +217,7 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
     m_fileIndexByObject.clear();
 
     if (!objectsSaved) {
-        SaveFailed({true, path, Error{DocumentError::ObjectSaveFailed, {}}});
-        return FALSE;
+        return Error{DocumentError::ObjectSaveFailed, {}};
     }
-    if (!sink.Ok()) {
-        SaveFailed({true, path, SystemFault(DocumentError::WriteFailed, sink.SystemError())});
-        return FALSE;
-    }
-    if (!file.Close()) {
-        SaveFailed({true, path, SystemFault(DocumentError::WriteFailed, file.SystemError())});
-        return FALSE;
-    }
-    if (!file.RenameTo(target)) {
-        SaveFailed({true, path, SystemFault(DocumentError::ReplaceFailed, file.SystemError())});
-        return FALSE;
-    }
-    m_lastFileError = DocumentError::None;
-    m_lastFileMessage.clear();
-    m_bModified = FALSE;
-    m_hasFile = TRUE;
-    return TRUE;
+    return Ok{};
 }

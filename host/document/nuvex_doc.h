@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 class CHostDocument;
 class CHostEntitySet;
 class DocumentByteReader;
+class FileOutput;
 
 // Input kinds a level accepts and the root level's values.
 constexpr uint32_t kRootInputKinds = 0x20004;
@@ -217,11 +219,17 @@ public:
         size_t firstAt = 0;
     };
     const std::vector<LeftOutRecords>& LeftOutOnRead() const { return m_leftOut; }
-    // The notice of what was left out, naming the file; empty when nothing was.
-    std::string DescribeLeftOut(const std::string& path) const;
-    // A drawing opened with records whose data was refused is not saved
-    // over its file until the person chose a name: its first Save asks as
-    // Save As does.
+    // The notice of a file read with records left out or data after its
+    // last record, naming the file and what saving will do; empty when
+    // there was neither.
+    std::string DescribeReadNotice(const std::string& path) const;
+    // Where the bytes after the last record of the last file read start,
+    // when it had any (a file cut short of its count, two files joined,
+    // junk at the end); they are not read.
+    const std::optional<size_t>& TrailingDataOnRead() const { return m_trailingDataAt; }
+    // A drawing opened with records whose data was refused, or with data
+    // after its last record, is not saved over its file until the person
+    // chose a name: its first Save asks as Save As does.
     BOOL NeedsNewName() const { return m_needsNewName; }
     void SetNeedsNewName(BOOL needs) { m_needsNewName = needs; }
 
@@ -428,6 +436,11 @@ private:
     void ReportFileProblem(const std::string& text);
     // Keeps the failure of a save and tells the person.
     void SaveFailed(DocumentFileFailure failure);
+    // Writes the object list as the file's records into the writer's file;
+    // ObjectSaveFailed when an object or child could not save its data.
+    Status WriteRecords(FileOutput& output);
+    // The sentence naming the records left out on reading, by kind.
+    std::string LeftOutSentence(const std::string& path) const;
     void ReleaseObjectLists();
     // Applies one change entry to the object list; each entry is its own
     // inverse.
@@ -488,6 +501,7 @@ private:
     DocumentError m_lastFileError = DocumentError::None;
     std::string m_lastFileMessage;
     std::vector<LeftOutRecords> m_leftOut;
+    std::optional<size_t> m_trailingDataAt;
     BOOL m_needsNewName = FALSE;
     IRootEventHandler* m_rootHandler = nullptr;
     CVector3 m_lastTypedPoint;

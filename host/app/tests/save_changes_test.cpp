@@ -8,6 +8,8 @@
 // be stopped.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -528,13 +530,31 @@ TEST_F(SaveChangesTest, OpeningAFileThatIsNoDrawingSaysWhyAndOpensNothing)
          "it is damaged or is not a drawing"},
         {"sample_cut_at_8000", [&] { WriteFileBytes(Path("cut8000.nvx"), sample.substr(0, lastCut)); return Path("cut8000.nvx"); },
          "it is damaged or is not a drawing"},
-        {"missing", [&] { return Path("missing.nvx"); }, "No such file or directory"},
+        {"missing", [&] { return Path("missing.nvx"); }, "it does not exist"},
         {"folder_in_its_place",
          [&] {
              std::filesystem::create_directory(Path("folder.nvx"));
              return Path("folder.nvx");
          },
-         "Is a directory"},
+         "it is a folder, not a file"},
+        {"pipe_without_a_writer",
+         [&] {
+             ::mkfifo(Path("pipe.nvx").c_str(), 0600);
+             return Path("pipe.nvx");
+         },
+         "it is a pipe, not a file"},
+        {"link_to_dev_zero",
+         [&] {
+             std::filesystem::create_symlink("/dev/zero", Path("zero.nvx"));
+             return Path("zero.nvx");
+         },
+         "it is a device, not a file"},
+        {"upper_case_extension",
+         [&] {
+             WriteFileBytes(Path("PART.NVX"), sample);
+             return Path("PART.NVX");
+         },
+         "drawings have the extension \"nvx\", in small letters"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

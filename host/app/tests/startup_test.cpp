@@ -365,16 +365,32 @@ TEST_F(StartupTest, AServerStartConnectsTheAddinsAndShowsNoWindow)
     }
 }
 
+// A drawing named on the command line that cannot be opened ends the
+// program with the reason; a pipe or a device never holds it up.
 TEST_F(StartupTest, AFileThatCannotBeOpenedEndsTheProgramAndSaysWhy)
 {
-    const std::string missing = (folder.Path() / "missing.nvx").string();
-    RunningProgram program({missing});
-    EXPECT_FALSE(program.Start());
-    EXPECT_NE(program.App().StartupSteps().back(), StartupStep::MainWindowShown);
-    ASSERT_EQ(program.messages.size(), 1u);
-    EXPECT_NE(program.messages[0].find("\"" + missing + "\" cannot be opened"), std::string::npos)
-        << program.messages[0];
-    EXPECT_NE(program.messages[0].find("No such file or directory"), std::string::npos) << program.messages[0];
+    namespace fs = std::filesystem;
+    ::mkfifo((folder.Path() / "pipe.nvx").c_str(), 0600);
+    fs::create_symlink("/dev/zero", folder.Path() / "zero.nvx");
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"missing.nvx", "it does not exist"},
+        {"pipe.nvx", "it is a pipe, not a file"},
+        {"zero.nvx", "it is a device, not a file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.Path() / c.name).string();
+        RunningProgram program({path});
+        EXPECT_FALSE(program.Start());
+        EXPECT_NE(program.App().StartupSteps().back(), StartupStep::MainWindowShown);
+        ASSERT_EQ(program.messages.size(), 1u);
+        EXPECT_NE(program.messages[0].find("\"" + path + "\" cannot be opened: " + c.why), std::string::npos)
+            << program.messages[0];
+    }
 }
 
 // Language files that are there but cannot be read, and entries without a

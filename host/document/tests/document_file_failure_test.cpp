@@ -6,6 +6,12 @@
 // not saved over without a new name.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,6 +26,8 @@
 #include "objectmodel/model_object.h"
 #include "platform/base/guid.h"
 #include "platform/base/tests/file_size_limit.h"
+#include "platform/base/tests/ordinary_user.h"
+#include "platform/base/tests/processes_at_once.h"
 
 namespace {
 
@@ -48,13 +56,20 @@ std::string ThreeObjects()
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 
-// The names and bytes of every file under a folder (folders as "<dir>").
+// The names and bytes of every file under a folder, hidden ones included
+// (folders as "<dir>", links as "-> target", pipes as "<other>").
 std::map<std::string, std::string> FolderContents(const std::string& folder)
 {
     std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = std::filesystem::relative(entry.path(), folder).string();
-        contents[name] = entry.is_directory() ? "<dir>" : ReadFileBytes(entry.path().string());
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
+        const std::string name = entry.path().lexically_relative(folder).string();
+        contents[name] = entry.is_symlink()        ? "-> " + std::filesystem::read_symlink(entry.path()).string()
+                         : entry.is_directory()    ? "<dir>"
+                         : entry.is_regular_file() ? ReadFileBytes(entry.path().string())
+                                                   : "<other>";
     }
     return contents;
 }
@@ -74,7 +89,7 @@ TEST(DocumentFileFailureTest, AnOpenThatFailsNamesTheFileAndWhyAndChangesNothing
     const std::string valid = ThreeObjects();
     const OpenCase kCases[] = {
         {"missing", [](const TempFolder& f) { return f.File("missing.nvx"); }, false, DocumentError::CannotOpen,
-         {"cannot be opened", "No such file or directory", "Nothing was opened"}},
+         {"cannot be opened: it does not exist. Nothing was opened."}},
         {"empty",
          [](const TempFolder& f) {
              WriteFileBytes(f.File("empty.nvx"), "");
@@ -98,13 +113,60 @@ TEST(DocumentFileFailureTest, AnOpenThatFailsNamesTheFileAndWhyAndChangesNothing
              std::filesystem::create_directory(f.File("folder.nvx"));
              return f.File("folder.nvx");
          },
-         false, DocumentError::CannotOpen, {"Is a directory"}},
+         false, DocumentError::CannotOpen, {"cannot be opened: it is a folder, not a file. Nothing was opened."}},
         {"under_a_regular_file",
          [](const TempFolder& f) {
              WriteFileBytes(f.File("plain"), "plain");
              return f.File("plain/inside.nvx");
          },
-         false, DocumentError::CannotOpen, {"Not a directory"}},
+         false, DocumentError::CannotOpen, {"cannot be opened: the file cannot be read (Not a directory)"}},
+        // Named on the command line: neither holds the program up.
+        {"pipe_without_a_writer",
+         [](const TempFolder& f) {
+             ::mkfifo(f.File("pipe.nvx").c_str(), 0600);
+             return f.File("pipe.nvx");
+         },
+         false, DocumentError::CannotOpen, {"cannot be opened: it is a pipe, not a file. Nothing was opened."}},
+        {"link_to_dev_zero",
+         [](const TempFolder& f) {
+             std::filesystem::create_symlink("/dev/zero", f.File("zero.nvx"));
+             return f.File("zero.nvx");
+         },
+         false, DocumentError::CannotOpen, {"cannot be opened: it is a device, not a file"}},
+        {"link_to_a_drawing",
+         [&valid](const TempFolder& f) {
+             WriteFileBytes(f.File("real.nvx"), valid);
+             std::filesystem::create_symlink("real.nvx", f.File("link.nvx"));
+             return f.File("link.nvx");
+         },
+         true, DocumentError::None, {}},
+        {"link_loop",
+         [](const TempFolder& f) {
+             std::filesystem::create_symlink("b.nvx", f.File("a.nvx"));
+             std::filesystem::create_symlink("a.nvx", f.File("b.nvx"));
+             return f.File("a.nvx");
+         },
+         false, DocumentError::CannotOpen, {"Too many levels of symbolic links"}},
+        {"name_of_250_bytes",
+         [&valid](const TempFolder& f) {
+             WriteFileBytes(f.File(std::string(246, 'p') + ".nvx"), valid);
+             return f.File(std::string(246, 'p') + ".nvx");
+         },
+         true, DocumentError::None, {}},
+        {"upper_case_extension",
+         [&valid](const TempFolder& f) {
+             WriteFileBytes(f.File("PART.NVX"), valid);
+             return f.File("PART.NVX");
+         },
+         false, DocumentError::NoFileTypeHandler,
+         {"no add-in reads or writes files of this type (the extension is \"NVX\"; drawings have the extension "
+          "\"nvx\", in small letters)"}},
+        {"byte_order_mark_in_front",
+         [&valid](const TempFolder& f) {
+             WriteFileBytes(f.File("marked.nvx"), "\xEF\xBB\xBF" + valid);
+             return f.File("marked.nvx");
+         },
+         false, DocumentError::ImpossibleCount, {"(at byte 0)", "damaged or is not a drawing"}},
     };
     for (const OpenCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +236,27 @@ TEST(DocumentFileFailureTest, ASaveThatFailsKeepsEveryFileAndTheChangesAndSaysWh
              WriteFileBytes(f.File("folder.nvx/inside"), "kept");
              return f.File("folder.nvx");
          },
-         DocumentError::ReplaceFailed, {"cannot replace the old one"}},
+         DocumentError::CannotOpen, {"what has that name is a folder, not a file"}},
+        {"pipe_in_its_place",
+         [](const TempFolder& f, CNuvexDoc&) {
+             ::mkfifo(f.File("pipe.nvx").c_str(), 0600);
+             return f.File("pipe.nvx");
+         },
+         DocumentError::CannotOpen, {"what has that name is a pipe, not a file"}},
+        {"link_to_a_device",
+         [](const TempFolder& f, CNuvexDoc&) {
+             std::filesystem::create_symlink("/dev/null", f.File("null.nvx"));
+             return f.File("null.nvx");
+         },
+         DocumentError::CannotOpen, {"what has that name is a device, not a file"}},
+        {"name_of_256_bytes", [](const TempFolder& f, CNuvexDoc&) { return f.File(std::string(252, 'p') + ".nvx"); },
+         DocumentError::CannotOpen, {"the name is longer than its folder allows (255 bytes)"}},
+        {"upper_case_extension",
+         [&earlier](const TempFolder& f, CNuvexDoc&) {
+             earlier(f);
+             return f.File("PART.NVX");
+         },
+         DocumentError::NoFileTypeHandler, {"drawings have the extension \"nvx\", in small letters"}},
         {"under_a_regular_file",
          [](const TempFolder& f, CNuvexDoc&) {
              WriteFileBytes(f.File("plain"), "plain");
@@ -362,6 +444,188 @@ TEST(DocumentFileFailureTest, AFramingFaultAfterARefusedRecordOpensNothing)
     EXPECT_FALSE(fixture.document.NeedsNewName());
     ASSERT_EQ(flow.reports.size(), 1u);
     EXPECT_TRUE(Contains(flow.reports[0], "ends inside a record")) << flow.reports[0];
+}
+
+// A save writes through a link to its target and keeps the target's mode;
+// a name of 250 bytes saves as a short one does; temporary files a killed
+// save left in the folder go; nothing else is left beside the drawing.
+TEST(DocumentFileFailureTest, ASaveWritesThroughLinksKeepsTheModeAndLeavesNothingBeside)
+{
+    struct Case {
+        const char* name;
+        // Prepares the folder; returns the path to save to.
+        std::function<std::string(const TempFolder&)> make;
+        // The file that gets the drawing (relative), and its mode after.
+        std::string written;
+        mode_t mode;
+    };
+    const Case kCases[] = {
+        {"link_to_a_drawing",
+         [](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("drawings"));
+             WriteFileBytes(f.File("drawings/real.nvx"), "earlier");
+             ::chmod(f.File("drawings/real.nvx").c_str(), 0640);
+             std::filesystem::create_symlink("drawings/real.nvx", f.File("link.nvx"));
+             return f.File("link.nvx");
+         },
+         "drawings/real.nvx", 0640},
+        {"name_of_250_bytes", [](const TempFolder& f) { return f.File(std::string(246, 'p') + ".nvx"); },
+         std::string(246, 'p') + ".nvx", 0},
+        {"temporaries_of_a_killed_save",
+         [](const TempFolder& f) {
+             WriteFileBytes(f.File("part.nvx"), "earlier");
+             WriteFileBytes(f.File(".part.nvx.k1Lled.nuvex-tmp"), std::string(100000, 'h'));
+             return f.File("part.nvx");
+         },
+         "part.nvx", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+        fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("drawn"))));
+        const std::string path = c.make(folder);
+        auto expected = FolderContents(folder.Path());
+        ASSERT_TRUE(fixture.document.OnSaveDocument(path.c_str())) << fixture.document.LastFileMessage();
+        EXPECT_TRUE(flow.reports.empty());
+        auto after = FolderContents(folder.Path());
+        EXPECT_EQ(after[c.written], I32(1) + TestRecord("drawn"));
+        if (c.mode != 0) {
+            struct stat info {};
+            ASSERT_EQ(::stat(folder.File(c.written).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+        }
+        // Besides the drawing, the folder holds what it held, less the
+        // temporary files nobody was writing.
+        expected.erase(".part.nvx.k1Lled.nuvex-tmp");
+        expected[c.written] = after[c.written];
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// A drawing the person may not write is refused with the reason, and left
+// as it was; so is a new one in a folder the person may not write. Root
+// may write anything: these rows run as an ordinary user.
+TEST(DocumentFileFailureTest, AReadOnlyDrawingOrFolderIsRefusedAndLeftAsItWas)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.File("readonly.nvx"), "read-only drawing");
+    ::chmod(folder.File("readonly.nvx").c_str(), 0444);
+    std::filesystem::create_directory(folder.File("locked"));
+    for (const std::string& path : {folder.Path(), folder.File("readonly.nvx"), folder.File("locked")}) {
+        (void)::chown(path.c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    }
+    ::chmod(folder.File("locked").c_str(), 0555);
+    const auto before = FolderContents(folder.Path());
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {folder.File("readonly.nvx"), "the file is read-only: you may not write it (Permission denied)"},
+        {folder.File("locked/new.nvx"), "no file can be made in its folder (Permission denied)"},
+    };
+    const std::optional<std::string> failure = RunAsOrdinaryUser([&]() -> std::string {
+        std::string failures;
+        for (const Case& c : kCases) {
+            DocumentFixture fixture;
+            RecordingCloseFlow flow;
+            fixture.document.SetCloseFlow(&flow);
+            fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("drawn"))));
+            fixture.document.SetModifiedFlag(TRUE);
+            if (fixture.document.OnSaveDocument(c.path.c_str())) {
+                failures += c.path + ": saved; ";
+            } else if (flow.reports.size() != 1 || !Contains(flow.reports[0], c.said) ||
+                       !Contains(flow.reports[0], "No file was changed") || !fixture.document.IsModified()) {
+                failures += c.path + ": " + (flow.reports.empty() ? "nothing told" : flow.reports[0]) + "; ";
+            }
+        }
+        return failures;
+    });
+    ::chmod(folder.File("locked").c_str(), 0755);
+    if (!failure) {
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*failure, "");
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+}
+
+// Two programs saving one drawing at once: each save writes a file of its
+// own, so the drawing is always one of the two, whole, and nothing is left
+// beside it.
+TEST(DocumentFileFailureTest, TwoSavesAtOnceLeaveOneWholeDrawing)
+{
+    TempFolder folder;
+    const std::string path = folder.File("part.nvx");
+    // Drawings of different sizes, so that a mix of the two shows.
+    const std::string data[2] = {std::string(2 << 20, 'a'), std::string(3 << 20, 'b')};
+    const std::string files[2] = {I32(1) + TestRecord(data[0]), I32(1) + TestRecord(data[1])};
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::vector<int> statuses = RunInProcessesAtOnce(2, [&](size_t w) {
+            DocumentFixture fixture;
+            fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject(data[w]))));
+            return fixture.document.OnSaveDocument(path.c_str()) ? 0 : 1;
+        });
+        for (const int status : statuses) {
+            EXPECT_TRUE(EndedWell(status));
+        }
+        const std::string saved = ReadFileBytes(path);
+        EXPECT_TRUE(saved == files[0] || saved == files[1]) << saved.size() << " bytes";
+        EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
+    }
+}
+
+// Bytes after the records a drawing's count declares (a count lowered, two
+// drawings joined, junk at the end) are told with the byte where they
+// start; the drawing opens with its records, and its first Save asks for a
+// new name so that the file keeps them.
+TEST(DocumentFileFailureTest, DataAfterTheLastRecordIsToldAndTheFileIsNotSavedOver)
+{
+    const std::string whole = ThreeObjects();
+    const std::string lowered = I32(1) + whole.substr(4);
+    struct Case {
+        const char* name;
+        std::string file;
+        size_t opened;
+        size_t at;
+    };
+    const Case kCases[] = {
+        {"count_lowered", lowered, 1, 4 + TestRecord("first").size()},
+        {"two_drawings_joined", whole + whole, 3, whole.size()},
+        {"junk_at_the_end", whole + "junk", 3, whole.size()},
+        {"nothing_but_a_count_of_zero_and_junk", I32(0) + "x", 0, 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("part.nvx");
+        WriteFileBytes(path, c.file);
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+        ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
+        EXPECT_EQ(fixture.document.GetObjectCount(), c.opened);
+        ASSERT_TRUE(fixture.document.TrailingDataOnRead().has_value());
+        EXPECT_EQ(*fixture.document.TrailingDataOnRead(), c.at);
+        EXPECT_TRUE(fixture.document.NeedsNewName());
+        EXPECT_FALSE(fixture.document.IsModified());
+        ASSERT_EQ(flow.reports.size(), 1u);
+        EXPECT_TRUE(Contains(flow.reports[0], "\"" + path + "\" holds data after its last record (at byte " +
+                                                  std::to_string(c.at) + "), which was not read"))
+            << flow.reports[0];
+        EXPECT_TRUE(Contains(flow.reports[0], "saving asks for a new name")) << flow.reports[0];
+        EXPECT_EQ(ReadFileBytes(path), c.file);
+    }
+    // A file without extra bytes asks for nothing.
+    TempFolder folder;
+    WriteFileBytes(folder.File("part.nvx"), whole);
+    DocumentFixture fixture;
+    ASSERT_TRUE(fixture.document.OnOpenDocument(folder.File("part.nvx").c_str()));
+    EXPECT_FALSE(fixture.document.TrailingDataOnRead().has_value());
+    EXPECT_FALSE(fixture.document.NeedsNewName());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include "platform/base/tests/file_size_limit.h"
 #include "platform/base/tests/ordinary_user.h"
+#include "platform/base/tests/processes_at_once.h"
 #include "platform/kernel/file_error.h"
 #include "platform/kernel/file_read.h"
 #include "platform/kernel/file_write.h"
@@ -268,25 +269,9 @@ TEST(FileWrite, TwoWritersAtOnceEachLeaveAWholeFile)
     const std::string path = folder / "toolstore.dat";
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);
-        // Both children wait on one pipe, so that they start together.
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        pid_t children[2];
-        for (int w = 0; w < 2; ++w) {
-            children[w] = ::fork();
-            if (children[w] == 0) {
-                ::close(start[1]);
-                char go = 0;
-                (void)::read(start[0], &go, 1);
-                ::_exit(ReplaceFile(path, contents[w]).ok() ? 0 : 1);
-            }
-        }
-        ::close(start[0]);
-        ::close(start[1]); // both children read the pipe's end at once
-        for (pid_t child : children) {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const auto write = [&](size_t w) { return ReplaceFile(path, contents[w]).ok() ? 0 : 1; };
+        for (const int status : RunInProcessesAtOnce(2, write)) {
+            EXPECT_TRUE(EndedWell(status));
         }
         const std::string result = BytesOf(path);
         EXPECT_TRUE(result == contents[0] || result == contents[1]) << result.size() << " bytes";

@@ -180,7 +180,8 @@ TEST_F(MillingAddinTest, ALanguageFileThatCannotBeReadIsToldAtConnect)
         EXPECT_NE(told[0].find("The language file \"" + file + "\" " + c.told), std::string::npos) << told[0];
         bool titled = false;
         for (const auto& call : m_host.recorder.Calls({"host"}))
-            titled = titled || (call.method == "InsertPopupMenu" && call.args.size() == 3 && call.args[2] == "&Milling");
+            titled = titled || (call.method == "InsertPopupMenu" && call.args.size() == 3 &&
+                                call.args[2] == "&Milling");
         EXPECT_TRUE(titled);
     }
 }
