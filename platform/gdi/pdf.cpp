@@ -3,9 +3,10 @@
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
+
+#include "platform/kernel/file_write.h"
 
 namespace {
 
@@ -139,23 +140,10 @@ bool WritePdfDocument(const std::string& path, const std::vector<PdfPageImage>& 
     if (bytes.empty()) {
         return fail("there is no page to write");
     }
-    const std::string partial = path + ".partial";
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) {
-        return fail(std::strerror(errno));
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int flushError = written ? (std::fflush(file) == 0 ? 0 : errno) : errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || flushError != 0 || !closed) {
-        const std::string why = std::strerror(flushError != 0 ? flushError : (errno != 0 ? errno : EIO));
-        std::remove(partial.c_str());
-        return fail(why);
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(partial.c_str());
-        return fail(why);
+    const Status written =
+        ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written.ok()) {
+        return fail(ErrorText(written.error()));
     }
     return true;
 }

@@ -22,8 +22,9 @@ struct PdfPageImage {
 // The document's bytes; empty when there are no pages or a page is not
 // whole (no pixels, or not width x height of them).
 NUVEX_PLATFORM_API std::vector<uint8_t> BuildPdfDocument(const std::vector<PdfPageImage>& pages);
-// Writes the document to `path` through "<path>.partial", which then takes
-// the path's place: a failed write leaves a file already at `path` as it
-// was. False, with why in `error`, when nothing was written.
+// Writes the document to `path` through the one writer
+// (platform/kernel/file_write.h): a failed write leaves a file already at
+// `path` as it was, a link is written through, a read-only file refused.
+// False, with why in `error` (said of the file), when nothing was written.
 NUVEX_PLATFORM_API bool WritePdfDocument(const std::string& path, const std::vector<PdfPageImage>& pages,
                                          std::string* error);

@@ -4,9 +4,12 @@
 // that fail leaving what was there.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,7 +118,7 @@ protected:
 };
 
 // A write that cannot be made says why, writes nothing and leaves the file
-// that was there as it was.
+// that was there as it was; nothing is left beside it.
 TEST_F(PdfFiles, AFailedWriteLeavesWhatWasThere)
 {
     const std::vector<PdfPageImage> pages = {Page(2, 2, 0x102030, 100, 100)};
@@ -123,29 +126,47 @@ TEST_F(PdfFiles, AFailedWriteLeavesWhatWasThere)
         std::ofstream(folder / "plain") << "a file";
         std::ofstream(folder / "kept.pdf") << "the old document";
         fs::create_directories(folder / "folder.pdf");
+        ::mkfifo((folder / "pipe.pdf").c_str(), 0600);
     }
     struct Case {
         const char* name;
         fs::path path;
+        const char* why;
     };
     const Case cases[] = {
-        {"missing folder", folder / "missing" / "out.pdf"},
-        {"under a regular file", folder / "plain" / "out.pdf"},
-        {"a folder in its place", folder / "folder.pdf"},
+        {"missing folder", folder / "missing" / "out.pdf",
+         "cannot be written: no file can be made in its folder (No such file or directory)"},
+        {"under a regular file", folder / "plain" / "out.pdf",
+         "cannot be written: no file can be made in its folder (Not a directory)"},
+        {"a folder in its place", folder / "folder.pdf", "is a folder, not a file"},
+        {"a pipe in its place", folder / "pipe.pdf", "is a pipe, not a file"},
     };
+    const auto names = [this] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(WritePdfDocument(c.path.string(), pages, &error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_FALSE(fs::exists(c.path.string() + ".partial"));
+        EXPECT_EQ(error, c.why);
+        EXPECT_EQ(names(), before);
     }
     EXPECT_TRUE(fs::is_directory(folder / "folder.pdf"));
     std::string error;
     EXPECT_FALSE(WritePdfDocument((folder / "kept.pdf").string(), {}, &error));
     EXPECT_EQ(Read(folder / "kept.pdf"), "the old document");
-    EXPECT_TRUE(WritePdfDocument((folder / "kept.pdf").string(), pages, &error)) << error;
+    // Through a link, to its target; the link stays.
+    fs::create_symlink("kept.pdf", folder / "link.pdf");
+    EXPECT_TRUE(WritePdfDocument((folder / "link.pdf").string(), pages, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pdf"));
     EXPECT_EQ(Read(folder / "kept.pdf").rfind("%PDF-1.4", 0), 0u);
+    EXPECT_EQ(names().size(), before.size() + 1);
 }
 
 // A printer job to a ".pdf" output writes one document of its pages at the
