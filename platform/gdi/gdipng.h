@@ -18,7 +18,11 @@ enum class PngAlpha {
 // A 32-bit bitmap holding the image, with premultiplied alpha; null when the
 // bytes are not a PNG image this reader handles.
 NUVEX_PLATFORM_API HBITMAP LoadPngBitmap(const uint8_t* data, size_t size);
+// The picture of a file, read through the one reader (a regular file of at
+// most 256 MiB); null when it cannot be read or is no PNG image.
 NUVEX_PLATFORM_API HBITMAP LoadPngBitmapFile(const char* path);
-// Writes the surface (or bitmap) to `path`; false when the file cannot be written.
+// Writes the surface (or bitmap) to `path` through the one writer
+// (platform/kernel/file_write.h); false, with a picture already at the
+// path as it was, when the file cannot be written.
 NUVEX_PLATFORM_API BOOL SavePngSurface(const GdiSurface& surface, const char* path, PngAlpha alpha);
 NUVEX_PLATFORM_API BOOL SavePngBitmap(HBITMAP bitmap, const char* path, PngAlpha alpha);

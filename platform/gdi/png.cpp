@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/gdipng.h"
+#include "platform/kernel/file_read.h"
+#include "platform/kernel/file_write.h"
 
 using namespace gdi;
 
@@ -79,17 +83,18 @@ bool Decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, png_ui
     return true;
 }
 
-bool ReadFile(const char* path, std::vector<uint8_t>& bytes)
+// A PNG file larger than this is no picture the program reads.
+constexpr uint64_t kMaxPngFileBytes = uint64_t{256} << 20;
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file) return false;
-    uint8_t buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    return !std::ferror(file.get());
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
 }
 
-bool Encode(const GdiSurface& surface, FILE* file, PngAlpha alpha)
+void FlushNothing(png_structp) {}
+
+bool Encode(const GdiSurface& surface, std::vector<uint8_t>& bytes, PngAlpha alpha)
 {
     const int channels = alpha == PngAlpha::Keep ? 4 : 3;
     std::vector<uint8_t> row(static_cast<size_t>(surface.width) * channels);
@@ -104,7 +109,7 @@ bool Encode(const GdiSurface& surface, FILE* file, PngAlpha alpha)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &bytes, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width), static_cast<png_uint_32>(surface.height), 8,
                  alpha == PngAlpha::Keep ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -155,9 +160,10 @@ HBITMAP LoadPngBitmap(const uint8_t* data, size_t size)
 
 HBITMAP LoadPngBitmapFile(const char* path)
 {
-    std::vector<uint8_t> bytes;
-    if (!path || !ReadFile(path, bytes)) return nullptr;
-    return LoadPngBitmap(bytes.data(), bytes.size());
+    if (!path) return nullptr;
+    const Result<std::string> bytes = ReadFileWhole(path, kMaxPngFileBytes);
+    if (!bytes.ok()) return nullptr;
+    return LoadPngBitmap(reinterpret_cast<const uint8_t*>(bytes.value().data()), bytes.value().size());
 }
 
 BOOL SavePngSurface(const GdiSurface& surface, const char* path, PngAlpha alpha)
@@ -165,15 +171,12 @@ BOOL SavePngSurface(const GdiSurface& surface, const char* path, PngAlpha alpha)
     if (!path || !surface.pixels || surface.width <= 0 || surface.height <= 0 || std::abs(surface.stride) < surface.width) {
         return FALSE;
     }
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return FALSE;
-    const bool ok = Encode(surface, file, alpha);
-    const bool closed = std::fclose(file) == 0;
-    if (!ok || !closed) {
-        std::remove(path);
-        return FALSE;
-    }
-    return TRUE;
+    // Encoded whole first, then written through the one writer: a failed
+    // save leaves a picture already at the path as it was.
+    std::vector<uint8_t> bytes;
+    if (!Encode(surface, bytes, alpha)) return FALSE;
+    return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok() ? TRUE
+                                                                                                              : FALSE;
 }
 
 BOOL SavePngBitmap(HBITMAP handle, const char* path, PngAlpha alpha)

@@ -2,12 +2,18 @@
 // premultiplied pixels, bad input is refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "platform/gdi/tests/pixel_canvas.h"
 
 using namespace gdi_test;
@@ -84,4 +90,39 @@ TEST(GdiPng, BadInputIsRefused)
     EXPECT_EQ(LoadPngBitmap(bytes.data(), bytes.size() / 2), nullptr);
     EXPECT_EQ(LoadPngBitmapFile("/nonexistent/nothing.png"), nullptr);
     EXPECT_FALSE(SavePngBitmap(c.bitmap(), "/nonexistent/dir/out.png", PngAlpha::Opaque));
+}
+
+// A save that cannot be finished (the disk is full) leaves the picture that
+// was there as it was, and nothing beside it; a pipe in a picture's place is
+// not read.
+TEST(GdiPng, AFailedSaveKeepsTheEarlierPictureAndAPipeIsNotRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("nuvex_gdi_png_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "kept.png").string();
+    {
+        Canvas small(2, 2, kBlue);
+        ASSERT_TRUE(SavePngBitmap(small.bitmap(), path.c_str(), PngAlpha::Opaque));
+    }
+    std::ifstream earlier(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(earlier)), std::istreambuf_iterator<char>());
+    Canvas large(300, 300, kRed);
+    for (int i = 0; i < 300; ++i) {
+        SetPixel(large.dc(), i, (i * 7) % 300, RGB(i % 256, (i * 3) % 256, (i * 11) % 256));
+    }
+    {
+        const FileSizeLimit fullDisk(before.size() + 10);
+        EXPECT_FALSE(SavePngBitmap(large.bitmap(), path.c_str(), PngAlpha::Keep));
+    }
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+    ::mkfifo((folder / "pipe.png").c_str(), 0600);
+    EXPECT_EQ(LoadPngBitmapFile((folder / "pipe.png").string().c_str()), nullptr);
+    fs::remove_all(folder);
 }
