@@ -158,10 +158,9 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
     // choice of name: the file keeps the records that could not be read,
     // and the data after its last record, for repair or for a later
     // version of the add-in that reads them.
-    m_needsNewName = m_trailingDataAt ? TRUE : FALSE;
-    for (const LeftOutRecords& entry : m_leftOut) {
-        m_needsNewName = entry.refused ? TRUE : m_needsNewName;
-    }
+    // Records of a class no loaded add-in makes are kept so too: a later
+    // start with that add-in reads them.
+    m_needsNewName = m_trailingDataAt || !m_leftOut.empty() ? TRUE : FALSE;
     ReportFileProblem(DescribeReadNotice(path));
     return TRUE;
 }
@@ -179,10 +178,6 @@ void CNuvexDoc::CountLeftOut(std::string kind, bool refused, size_t at)
 
 std::string CNuvexDoc::DescribeReadNotice(const std::string& path) const
 {
-    bool anyRefused = false;
-    for (const LeftOutRecords& entry : m_leftOut) {
-        anyRefused = anyRefused || entry.refused;
-    }
     std::string text;
     if (!m_leftOut.empty()) {
         text = LeftOutSentence(path);
@@ -195,9 +190,7 @@ std::string CNuvexDoc::DescribeReadNotice(const std::string& path) const
     if (text.empty()) {
         return text;
     }
-    return text + (anyRefused || m_trailingDataAt
-                       ? " The file itself is unchanged; saving asks for a new name so that it stays as it is."
-                       : " Saving the drawing under this name drops them.");
+    return text + " The file itself is unchanged; saving asks for a new name so that it stays as it is.";
 }
 
 std::string CNuvexDoc::LeftOutSentence(const std::string& path) const

@@ -227,9 +227,10 @@ public:
     // when it had any (a file cut short of its count, two files joined,
     // junk at the end); they are not read.
     const std::optional<size_t>& TrailingDataOnRead() const { return m_trailingDataAt; }
-    // A drawing opened with records whose data was refused, or with data
-    // after its last record, is not saved over its file until the person
-    // chose a name: its first Save asks as Save As does.
+    // A drawing opened with records left out (refused, or of a class no
+    // loaded add-in makes), or with data after its last record, is not
+    // saved over its file until the person chose a name: its first Save
+    // asks as Save As does.
     BOOL NeedsNewName() const { return m_needsNewName; }
     void SetNeedsNewName(BOOL needs) { m_needsNewName = needs; }
 

@@ -412,9 +412,10 @@ TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNot
 }
 
 // A framing fault still opens nothing, whatever objects came before it.
-// Records of a class that no loaded add-in makes are left out and told;
-// the file may be saved over under its name, as the notice says.
-TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreToldWithoutAskingForANewName)
+// Records of a class that no loaded add-in makes are left out and told; the
+// file is not saved over under its name either (a start with that add-in
+// reads them again).
+TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreToldAndTheFileIsNotSavedOver)
 {
     TempFolder folder;
     const std::string path = folder.File("foreign.nvx");
@@ -424,9 +425,10 @@ TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreToldWithoutAskingForANewName
     fixture.document.SetCloseFlow(&flow);
     ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
     EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
-    EXPECT_FALSE(fixture.document.NeedsNewName());
+    EXPECT_TRUE(fixture.document.NeedsNewName());
     ASSERT_EQ(flow.reports.size(), 1u);
-    EXPECT_TRUE(Contains(flow.reports[0], "(no loaded add-in makes them). Saving the drawing under this name drops them."))
+    EXPECT_TRUE(Contains(flow.reports[0], "(no loaded add-in makes them). The file itself is unchanged; saving asks "
+                                          "for a new name so that it stays as it is."))
         << flow.reports[0];
 }
 
