@@ -149,6 +149,11 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         LONG objects = 0;
         document->GetHostDocument()->GetObjectCount(&objects);
         EXPECT_EQ(objects, kComponentObjects);
+        // The fixture's test classes are no add-in's here: they were left
+        // out, and Save would ask for a name to keep them. The person chose
+        // to save under this name.
+        EXPECT_TRUE(document->NeedsNewName());
+        document->SetNeedsNewName(FALSE);
         POSITION position = document->GetFirstViewPosition();
         CView* view = document->GetNextView(position);
         ASSERT_NE(view, nullptr);
@@ -376,6 +381,9 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
         HWND top = frame->GetSafeHwnd();
         CNuvexDoc* document = program.ActiveDocument();
         ASSERT_NE(document, nullptr);
+        // The fixture's test classes are no add-in's here; the person chose
+        // to save under this name anyway (else Save asks for one first).
+        document->SetNeedsNewName(FALSE);
         std::filesystem::remove_all(folder.Path() / "locked");
         folder.Write("locked", "a plain file");
         document->SetModifiedFlag(TRUE);
@@ -406,7 +414,7 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
         // Whatever the shut-down asks is answered, not shown.
         SetDialogAnswerHook([](const DialogRequest&) -> std::optional<DialogAnswer> { return DialogAnswer{IDOK, "", 0}; });
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
-        ASSERT_EQ(told.size(), 1u);
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
         EXPECT_NE(told[0].find("\"" + drawing + "\""), std::string::npos) << told[0];
         EXPECT_NE(told[0].find("Not a directory"), std::string::npos) << told[0];
         EXPECT_EQ(folder.Read("locked"), "a plain file");

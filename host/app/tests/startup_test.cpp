@@ -269,6 +269,24 @@ TEST_F(StartupTest, AtExitOnlyFilesThatChangeAreWrittenAndFailuresAreToldOnce)
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
 }
 
+// A damaged configuration file is kept aside under a number of its own: a
+// copy kept at an earlier start is never replaced.
+TEST_F(StartupTest, ADamagedConfigurationFileNeverReplacesAnEarlierCopy)
+{
+    TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    const std::string right = "ADDIN_CLSID " + ClassIdText(addin.ClassId());
+    folder.Write("AddInsCfg/testaddin.cfg.bad", "kept at an earlier start");
+    folder.Write("AddInsCfg/testaddin.cfg", "damaged again");
+    {
+        RunningProgram program;
+        ASSERT_TRUE(program.Start());
+        ASSERT_EQ(program.messages.size(), 1u);
+    }
+    EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
+    EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad"), "kept at an earlier start");
+    EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad2"), "damaged again");
+}
+
 // A folder where the configuration file should be: told when it is read,
 // and told again at exit, where it stays as it was (it cannot be kept aside,
 // so it is not replaced).

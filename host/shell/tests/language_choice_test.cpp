@@ -18,6 +18,7 @@
 #include "host/shell/addin_host/addin_host.h"
 #include "host/shell/language/language_choice.h"
 #include "platform/base/tests/ordinary_user.h"
+#include "platform/base/tests/processes_at_once.h"
 #include "platform/kernel/file_error.h"
 
 namespace {
@@ -236,6 +237,23 @@ TEST_F(LanguageChoiceFileTest, AFailedSaveKeepsTheEarlierChoice)
     EXPECT_TRUE(fs::is_symlink(choice));
     EXPECT_EQ(Bytes(folder / "Language" / "mine.txt"), "FR\n");
     EXPECT_EQ(FolderContents(folder / "Language").size(), 2u);
+}
+
+// Two programs saving their choice at once (each in its own process) leave
+// one of the two choices, whole, and nothing beside it.
+TEST_F(LanguageChoiceFileTest, TwoSavesAtOnceLeaveOneWholeChoice)
+{
+    const std::string keys[2] = {"DE", std::string(kMaxLanguageKey, 'K')};
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const auto save = [&](size_t w) { return WriteLanguageChoice(kLanguageChoiceFile, keys[w]).ok() ? 0 : 1; };
+        for (const int status : RunInProcessesAtOnce(2, save)) {
+            EXPECT_TRUE(EndedWell(status));
+        }
+        const std::string saved = Bytes(choice);
+        EXPECT_TRUE(saved == keys[0] + "\n" || saved == keys[1] + "\n") << saved;
+        EXPECT_EQ(FolderContents(folder / "Language").size(), 1u);
+    }
 }
 
 // A choice file the person may not write (the test runs as an ordinary
