@@ -36,6 +36,8 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::NcFileCannotOpen: return "the NC file cannot be opened";
     case StrimoError::NcFileNoPostprocessor: return "no postprocessor plug-in is loaded, so NC files cannot be read";
     case StrimoError::NcFileNothingDrawn: return "no move could be drawn from the NC file";
+    case StrimoError::NcFileNoOperation: return "the milling job has no active operation to save the NC program of";
+    case StrimoError::NcFileNoToolpath: return "the active operation has no toolpath to write as an NC program";
 
     case StrimoError::TransferNoSettings: return "there is no driver settings file KVL.ini";
     case StrimoError::TransferSettingsCannotOpen: return "the driver settings file KVL.ini cannot be read";

@@ -42,6 +42,8 @@ enum class StrimoError : int {
     NcFileCannotOpen = 45,      // the file cannot be read
     NcFileNoPostprocessor = 46, // no postprocessor plug-in is loaded to read with
     NcFileNothingDrawn = 47,    // the file was read, but not one move could be drawn from it
+    NcFileNoOperation = 48,     // Save NC File: the job has no active operation
+    NcFileNoToolpath = 49,      // Save NC File: the active operation has no toolpath to write
 
     // The transfer to the driver (KVL.ini, the NC file it names, the driver).
     TransferNoSettings = 61,         // there is no KVL.ini in the folder
