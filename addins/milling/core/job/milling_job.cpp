@@ -251,12 +251,7 @@ void CMillingJob::AddOperation(std::unique_ptr<CMillingOperation> operation, boo
         }
     }
     if (!m_trees.empty()) {
-        // The machine entry's name when one was chosen; otherwise the name
-        // of the operation's postprocessor (or the one its record named).
-        const std::string machine = operation->m_postprocessor != nullptr && !operation->m_machineLabel.empty()
-                                        ? operation->m_machineLabel
-                                        : operation->MachineNameForRecord();
-        const std::string label = operation->m_name + " <" + (machine.empty() ? "NO MACHINE" : machine) + ">";
+        const std::string label = operation->TreeLabel();
         for (const FeaturesTree& shown : m_trees) {
             HTREEITEM item = nullptr;
             shown.tree->InsertItem(label.c_str(), shown.root, TVI_LAST, &item);

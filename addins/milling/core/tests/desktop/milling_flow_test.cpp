@@ -89,9 +89,10 @@ constexpr PlateSide kPlateSides[] = {
     {"upper", 60.0, 80.0},
     {"left", 0.0, 40.0},
 };
-// The features pane of the job: the operation and its two features (each
-// label without the machine it may name).
-const std::vector<std::string> kPaneLabels = {"Milling 2.5D", "  Operation 1", "    Phase 1", "    Phase 2"};
+// The features pane of the job: the operation with the machine chosen in its
+// panel, the same after the drawing is reopened, and its two features.
+const std::vector<std::string> kPaneLabels = {"Milling 2.5D", "  Operation 1 <Power Control CNC>", "    Phase 1",
+                                              "    Phase 2"};
 
 // The highlight flag of a curve the running command shows picked.
 constexpr uint32_t kPickedHighlight = 0x100000;
@@ -194,8 +195,6 @@ std::vector<std::string> FeaturesPaneLabels(HWND top)
             if (std::string(name) != WC_TREEVIEWA)
                 return TRUE;
             std::vector<std::string> labels = TreeLabels(window);
-            for (std::string& label : labels)
-                label = label.substr(0, label.find(" <"));
             auto* search = reinterpret_cast<Search*>(param);
             if (labels.size() > search->labels.size())
                 search->labels = std::move(labels);
