@@ -490,11 +490,21 @@ void CViewInput::OnZoomAll()
     if (!target) {
         return;
     }
+    // Only the steps that move the view repaint it: a view that already
+    // shows everything does not repaint again and again at the same scale.
+    bool moved = false;
     for (const ViewScalePan& frame : ZoomAllFrames(m_site.GetScalePan(), *target)) {
+        const ViewScalePan now = m_site.GetScalePan();
+        if (frame.scale == now.scale && frame.panX == now.panX && frame.panY == now.panY) {
+            continue;
+        }
         m_site.SetScalePan(frame);
         UpdateAllViews();
+        moved = true;
     }
-    UpdateAllViews();
+    if (moved) {
+        UpdateAllViews();
+    }
 }
 
 void CViewInput::OnZoomWindow()
