@@ -501,6 +501,29 @@ DialogTemplate FileDialogTemplate(const std::string& title, bool save)
     return t;
 }
 
+// Why `folder` (absolute) cannot hold the chosen file, naming the first part
+// of it on the way that is in the way: one that does not exist, one that is
+// a file and not a folder, or one that cannot be looked into.
+std::string FolderProblem(const fs::path& folder)
+{
+    fs::path walked;
+    for (const fs::path& part : folder) {
+        walked /= part;
+        std::error_code error;
+        const fs::file_status status = fs::status(walked, error);
+        if (status.type() == fs::file_type::not_found) {
+            return walked.string() + "\nPath does not exist.\nCheck the path and try again.";
+        }
+        if (error) {
+            return walked.string() + "\ncannot be looked into: " + error.message() + ".\nCheck the path and try again.";
+        }
+        if (status.type() != fs::file_type::directory) {
+            return walked.string() + "\nis a file, not a folder.\nCheck the path and try again.";
+        }
+    }
+    return folder.string() + "\nPath does not exist.\nCheck the path and try again.";
+}
+
 // The checks a chosen name goes through; the answer is empty when the name
 // was refused (the person has been told why).
 std::optional<fs::path> Check(HWND owner, const std::string& title, const FileDialogState& state, DWORD flags,
@@ -522,7 +545,7 @@ std::optional<fs::path> Check(HWND owner, const std::string& title, const FileDi
         }
     }
     if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && !IsFolder(target.parent_path())) {
-        const std::string text = target.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.";
+        const std::string text = FolderProblem(target.parent_path());
         MessageBoxA(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return std::nullopt;
     }
@@ -709,6 +732,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, FileDialogKind::Open); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, FileDialogKind::Save); }
 void SetFileDialogFolder(LPCSTR folder) { LastFileDialogFolder() = folder != nullptr ? folder : ""; }
+std::string GetFileDialogFolder() { return LastFileDialogFolder(); }
 
 DWORD CommDlgExtendedError() { return LastCommonDialogError(); }
 

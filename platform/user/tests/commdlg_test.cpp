@@ -269,6 +269,34 @@ TEST_F(CommonDialogTest, FileDialogChecksTheAnswer)
     }
 }
 
+TEST_F(CommonDialogTest, AFolderThatCannotHoldTheFileIsNamedWithWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        std::string path;     // the answer, relative to the folder
+        std::string culprit;  // the part of it the message names, relative to the folder
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", "nowhere/a.nvx", "nowhere", "Path does not exist."},
+        {"the first missing folder of several", "nowhere/deeper/a.nvx", "nowhere", "Path does not exist."},
+        {"a path through a regular file", "part.nvx/a.nvx", "part.nvx", "is a file, not a folder."},
+        {"a path through a file deeper down", "sub/../notes.txt/deeper/a.nvx", "notes.txt",
+         "is a file, not a folder."},
+    };
+    initialDir = folder.string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script({c.path});
+        OPENFILENAMEA ofn = Request(OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, "nvx");
+        EXPECT_FALSE(GetSaveFileNameA(&ofn));
+        const std::vector<DialogRequest> requests = RecordedDialogRequests();
+        ASSERT_EQ(Kinds(), (std::vector<K>{K::SaveFile, K::MessageBox, K::SaveFile}));
+        EXPECT_EQ(requests[1].text, (folder / c.culprit).lexically_normal().string() + "\n" + c.reason +
+                                        "\nCheck the path and try again.");
+    }
+}
+
 TEST_F(CommonDialogTest, FileDialogRequestDescribesTheDialog)
 {
     initialDir = folder.string();

@@ -38,6 +38,13 @@ struct NcFileResult {
     bool Finished() const { return !error || error->code == StrimoError::NcFileCancelled; }
 };
 
+// The save dialog's title.
+inline constexpr const char* kSaveNcFileTitle = "Save NC File";
+// The name the save dialog proposes for a drawing's program: the drawing's
+// file name with ".nc" instead of its extension ("part.nvx" gives
+// "part.nc"), or its title for one never saved; empty without either.
+std::string ProposedNcFileName(const std::string& pathName, const std::string& title);
+
 // Writes the active operation's program (unnumbered) to the file, through
 // a temporary file and a rename. No active operation writes an empty file.
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path);

@@ -59,6 +59,26 @@ protected:
     }
 };
 
+TEST(ProposedNcFileNameTest, TheDrawingsNameWithTheNcExtension)
+{
+    struct Case {
+        const char* name;
+        const char* pathName;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a saved drawing", "/home/someone/parts/sample_part.nvx", "sample_part.nvx", "sample_part.nc"},
+        {"dots in the name", "/tmp/plate.v2.nvx", "plate.v2.nvx", "plate.v2.nc"},
+        {"a drawing never saved", "", "Drawing1", "Drawing1.nc"},
+        {"neither", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProposedNcFileName(c.pathName, c.title), c.expected);
+    }
+}
+
 TEST_F(NcFileTest, ASavedProgramReadsBackAsTheToolpathsMoves)
 {
     CMillingJob* job = JobWithPocket(m_addin->Postprocessors().at(0));
@@ -71,6 +91,7 @@ TEST_F(NcFileTest, ASavedProgramReadsBackAsTheToolpathsMoves)
         ASSERT_EQ(answers.requests.size(), 1u);
         EXPECT_EQ(answers.requests[0].kind, DialogRequestKind::SaveFile);
         EXPECT_EQ(answers.requests[0].defaultExtension, "nc");
+        EXPECT_EQ(answers.requests[0].caption, "Save NC File");
     }
     const std::string program = ReadText(path);
     EXPECT_EQ(program.find("Phase"), std::string::npos);
