@@ -27,6 +27,8 @@ constexpr int kButtonWidth = 50;    // dialog units
 constexpr int kButtonHeight = 14;
 constexpr int kButtonGap = 4;
 constexpr int kIconPixels = 32;
+// The widest line of a message box's text, in average characters.
+constexpr int kReadableChars = 64;
 constexpr int kTextControlId = 0xFFFF;
 constexpr int kMaxRefusedAnswers = 100;
 
@@ -190,7 +192,11 @@ DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& ca
     int baseX = 0;
     int baseY = 0;
     FontBaseUnits(font, &baseX, &baseY);
-    RECT measured{0, 0, GetSystemMetrics(SM_CXSCREEN) * 5 / 8, 0};
+    // Lines wrap at a width that reads well (about kReadableChars average
+    // characters), or at five eighths of a small screen; a word longer than
+    // that (a path) keeps its own line.
+    const int readable = std::min(GetSystemMetrics(SM_CXSCREEN) * 5 / 8, kReadableChars * baseX);
+    RECT measured{0, 0, std::max(readable, 1), 0};
     {
         const MemoryDC dc;
         const SelectedObject selected(dc.Get(), font);

@@ -212,6 +212,45 @@ TEST_F(CommonDialogTest, MessageBoxShowsItsTextAndIcon)
     EXPECT_EQ(iconPixel & 0x00FFFFFFu, 0x00C80000u) << std::hex << iconPixel;
 }
 
+TEST_F(CommonDialogTest, MessageBoxWrapsALongTextAtAReadableWidth)
+{
+    RegisterStandardControlStandIns();
+    // A text of 400 characters, as a failure naming a file and its reason
+    // has: on one line it would be 1 000 pixels wide or more.
+    std::string text = "The drawing could not be saved to /home/someone/parts/plate.nvx:";
+    while (text.size() < 400) {
+        text += " the disk is full and nothing was written over the file that was there";
+    }
+    RECT frame{};
+    RECT label{};
+    int lineHeight = 0;
+    SetIdleScript([&]() {
+        HWND box = GetActiveWindow();
+        if (box == nullptr || box == owner) {
+            return false;
+        }
+        GetWindowRect(box, &frame);
+        GetWindowRect(GetDlgItem(box, 0xFFFF), &label);
+        TEXTMETRICA metrics{};
+        HDC dc = GetDC(box);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        lineHeight = metrics.tmHeight;
+        InjectKey(VK_RETURN, KeyAction::Down);
+        InjectKey(VK_RETURN, KeyAction::Up);
+        return true;
+    });
+    EXPECT_EQ(MessageBoxA(owner, text.c_str(), "Nuvex", MB_OK | MB_ICONERROR), IDOK);
+    SetIdleScript(nullptr);
+    ASSERT_GT(lineHeight, 0);
+    // At most about 64 average characters a line: well under 1 000 pixels,
+    // and the text takes several lines instead.
+    EXPECT_LT(frame.right - frame.left, 600);
+    EXPECT_GE((label.bottom - label.top) / lineHeight, 5);
+}
+
 TEST_F(CommonDialogTest, FileDialogChecksTheAnswer)
 {
     const std::string part = (folder / "part.nvx").string();
