@@ -187,6 +187,8 @@ CMillingFeatureCommandBase::CMillingFeatureCommandBase(const FeatureCommandKind&
 
 CMillingFeatureCommandBase::~CMillingFeatureCommandBase()
 {
+    if (m_job != nullptr && m_feature != nullptr && m_job->ShownFeature() == m_feature.get())
+        m_job->ShowFeature(nullptr);
     m_picked.RemoveAll();
     if (m_panel != nullptr)
         m_panel->Destroy();
@@ -216,6 +218,8 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
         }
         LoadAddinLanguage(host, m_language);
         m_feature = NewFeature();
+        if (m_job != nullptr)
+            m_job->ShowFeature(m_feature.get());
         const std::string toolStore = ToolStorePath(StrimoProgramFolder());
         const ToolStoreReadResult read = m_tools.Read(toolStore);
         if (m_addin != nullptr)
@@ -475,6 +479,8 @@ bool CMillingFeatureCommandBase::Accept()
         return false;
     }
     m_feature->m_params.tool = m_params.tool;
+    if (m_job->ShownFeature() == m_feature.get())
+        m_job->ShowFeature(nullptr);
     operation->AddFeature(std::move(m_feature));
     m_job->UpdateNcCodePane();
     return true;

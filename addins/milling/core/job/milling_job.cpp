@@ -199,16 +199,17 @@ HRESULT CMillingJob::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
     return GuardedCall("CMillingJob::GetExtents", [&]() -> HRESULT {
         if (minimum == nullptr || maximum == nullptr)
             return E_POINTER;
-        const CMillingOperation* operation = GetOperation(m_activeOperation);
-        if (operation == nullptr)
-            return S_FALSE;
         double low[3] = {0.0, 0.0, 0.0};
         double high[3] = {0.0, 0.0, 0.0};
         bool any = false;
-        for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
-            if (const CMillingFeature* feature = operation->GetFeature(i))
-                feature->AddDrawnExtents(low, high, any);
+        if (const CMillingOperation* operation = GetOperation(m_activeOperation)) {
+            for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
+                if (const CMillingFeature* feature = operation->GetFeature(i))
+                    feature->AddDrawnExtents(low, high, any);
+            }
         }
+        if (m_shownFeature != nullptr)
+            m_shownFeature->AddDrawnExtents(low, high, any);
         if (!any)
             return S_FALSE;
         CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};

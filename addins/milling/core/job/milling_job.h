@@ -57,8 +57,9 @@ public:
     HRESULT STDMETHODCALLTYPE SetHostDocument(IHostDocument* document) override;
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID* factory, IID* iid) override;
     // IEntityBase: Draw draws the active operation's toolpaths and
-    // GetExtents answers their box (S_FALSE, nothing written, while there
-    // is none), so that zoom all shows them; the rest is not offered.
+    // GetExtents answers their box, with the toolpath of the feature a
+    // running command shows (S_FALSE, nothing written, while there is
+    // none), so that zoom all shows them; the rest is not offered.
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override;
     HRESULT STDMETHODCALLTYPE GetExtents(IVector3* minimum, IVector3* maximum, uint32_t reserved) override;
 
@@ -108,6 +109,13 @@ public:
     bool ContinueNcCodePane();
     // Appends what the NC code panes still lack at once.
     void FinishNcCodePane();
+    // The feature a running command shows before it joins an operation (the
+    // command draws it): its toolpath counts in the job's extents, so that
+    // zoom all shows an outside contour's toolpath before it is accepted.
+    // Null when no command shows one; the command clears it before its
+    // feature goes.
+    void ShowFeature(const CMillingFeature* feature) { m_shownFeature = feature; }
+    const CMillingFeature* ShownFeature() const { return m_shownFeature; }
 
     // Each window of the drawing has its own Features tree and NC code
     // pane: the panes show themselves to the job when they are made and
@@ -181,6 +189,7 @@ private:
     std::vector<CPane*> m_panes;
     long m_activeOperation = -1;
     std::vector<std::unique_ptr<CMillingOperation>> m_operations;
+    const CMillingFeature* m_shownFeature = nullptr;
     std::optional<Error> m_loadError;
     bool m_loadErrorReported = true;
     long m_references = 0;
