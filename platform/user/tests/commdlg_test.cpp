@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/display/headless/headless_display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/tests/dialog_support.h"

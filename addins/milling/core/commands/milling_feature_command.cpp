@@ -187,13 +187,20 @@ CMillingFeatureCommandBase::CMillingFeatureCommandBase(const FeatureCommandKind&
 
 CMillingFeatureCommandBase::~CMillingFeatureCommandBase()
 {
-    if (m_job != nullptr && m_feature != nullptr && m_job->ShownFeature() == m_feature.get())
-        m_job->ShowFeature(nullptr);
+    ShowFeature(nullptr);
     m_picked.RemoveAll();
     if (m_panel != nullptr)
         m_panel->Destroy();
     if (m_pictureBitmap != nullptr)
         DeleteObject(m_pictureBitmap);
+}
+
+void CMillingFeatureCommandBase::ShowFeature(const CMillingFeature* feature)
+{
+    // A job that went took its slot; clearing leaves another's feature.
+    const CMillingJob::ShownFeatureSlot slot = m_shownFeature.lock();
+    if (slot != nullptr && (feature != nullptr || *slot == m_feature.get()))
+        *slot = feature;
 }
 
 IEditControl* CMillingFeatureCommandBase::Edit(LONG id) const
@@ -218,8 +225,10 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
         }
         LoadAddinLanguage(host, m_language);
         m_feature = NewFeature();
-        if (m_job != nullptr)
-            m_job->ShowFeature(m_feature.get());
+        if (m_job != nullptr) {
+            m_shownFeature = m_job->ShownFeature();
+            ShowFeature(m_feature.get());
+        }
         const std::string toolStore = ToolStorePath(StrimoProgramFolder());
         const ToolStoreReadResult read = m_tools.Read(toolStore);
         if (m_addin != nullptr)
@@ -479,8 +488,7 @@ bool CMillingFeatureCommandBase::Accept()
         return false;
     }
     m_feature->m_params.tool = m_params.tool;
-    if (m_job->ShownFeature() == m_feature.get())
-        m_job->ShowFeature(nullptr);
+    ShowFeature(nullptr);
     operation->AddFeature(std::move(m_feature));
     m_job->UpdateNcCodePane();
     return true;

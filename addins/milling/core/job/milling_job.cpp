@@ -208,8 +208,8 @@ HRESULT CMillingJob::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
                     feature->AddDrawnExtents(low, high, any);
             }
         }
-        if (m_shownFeature != nullptr)
-            m_shownFeature->AddDrawnExtents(low, high, any);
+        if (*m_shownFeature != nullptr)
+            (*m_shownFeature)->AddDrawnExtents(low, high, any);
         if (!any)
             return S_FALSE;
         CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};

@@ -112,10 +112,12 @@ public:
     // The feature a running command shows before it joins an operation (the
     // command draws it): its toolpath counts in the job's extents, so that
     // zoom all shows an outside contour's toolpath before it is accepted.
-    // Null when no command shows one; the command clears it before its
-    // feature goes.
-    void ShowFeature(const CMillingFeature* feature) { m_shownFeature = feature; }
-    const CMillingFeature* ShownFeature() const { return m_shownFeature; }
+    // Null when no command shows one. The command holds the slot weakly and
+    // clears it before its feature goes; a job that goes first (its drawing
+    // closing with the command running) takes the slot with it.
+    using ShownFeatureSlot = std::shared_ptr<const CMillingFeature*>;
+    std::weak_ptr<const CMillingFeature*> ShownFeature() const { return m_shownFeature; }
+    const CMillingFeature* ShownFeatureNow() const { return *m_shownFeature; }
 
     // Each window of the drawing has its own Features tree and NC code
     // pane: the panes show themselves to the job when they are made and
@@ -189,7 +191,7 @@ private:
     std::vector<CPane*> m_panes;
     long m_activeOperation = -1;
     std::vector<std::unique_ptr<CMillingOperation>> m_operations;
-    const CMillingFeature* m_shownFeature = nullptr;
+    ShownFeatureSlot m_shownFeature = std::make_shared<const CMillingFeature*>(nullptr);
     std::optional<Error> m_loadError;
     bool m_loadErrorReported = true;
     long m_references = 0;

@@ -91,14 +91,14 @@ TEST_F(FeatureCommandTest, TheJobsExtentsHoldTheToolpathTheRunningCommandShows)
     // command's toolpath leaves the extents with it.
     Enter();
     ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
-    EXPECT_EQ(job->ShownFeature(), nullptr);
+    EXPECT_EQ(job->ShownFeatureNow(), nullptr);
     ASSERT_EQ(job->GetExtents(&low, &high, 0), S_OK);
     EXPECT_NEAR(high.x.GetValue(), 60.0 + radius, 1e-6);
     m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
     ASSERT_NE(FeatureCommand(), nullptr);
-    EXPECT_NE(job->ShownFeature(), nullptr);
+    EXPECT_NE(job->ShownFeatureNow(), nullptr);
     m_document->CancelCommand();
-    EXPECT_EQ(job->ShownFeature(), nullptr);
+    EXPECT_EQ(job->ShownFeatureNow(), nullptr);
 }
 
 TEST_F(FeatureCommandTest, WhenTheOperationCommandIsCancelledTheFeatureCommandEndsToo)

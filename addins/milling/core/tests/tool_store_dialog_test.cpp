@@ -12,6 +12,7 @@
 #include "addins/milling/core/dialogs/tool_store_dialog.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
