@@ -25,10 +25,11 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::MachineStoreBadSwitch: return "a machine switch is missing or not a number";
     case FeatureError::MachineStoreTruncated: return "the machine store ends before its last entry";
     case FeatureError::MachineStoreCannotWrite: return "the machine store cannot be written";
-    case FeatureError::MachineStoreUnsavableName: return "a machine name is too long or holds a line break";
+    case FeatureError::MachineStoreUnsavableName: return "a machine name is too long or holds a line break or a zero byte";
     case FeatureError::MachineStoreMissing: return "there is no machine store file";
     case FeatureError::MachineStoreEmptyFile: return "the machine store file is empty";
     case FeatureError::MachineStoreExtraText: return "text follows the last machine of the count";
+    case FeatureError::MachineStoreZeroByte: return "a line of the machine store holds a zero byte";
 
     case FeatureError::NcReadCannotOpen: return "the NC file cannot be opened";
     case FeatureError::NcReadNoPostprocessor: return "there is no postprocessor to read the NC file with";

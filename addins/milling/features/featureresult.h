@@ -34,6 +34,7 @@ enum class FeatureError : int {
     MachineStoreMissing = 38,       // there is no file at the path
     MachineStoreEmptyFile = 39,     // the file holds nothing but white space
     MachineStoreExtraText = 40,     // text follows the count's last entry
+    MachineStoreZeroByte = 41,      // a name or switch line holds a zero byte
 
     // Reading an NC program file.
     NcReadCannotOpen = 51,      // the file cannot be opened
