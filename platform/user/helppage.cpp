@@ -5,11 +5,17 @@
 
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/winuser.h"
 
 BOOL ShowHelpPage(HWND owner, LPCSTR file)
 {
     if (file == nullptr || *file == '\0') {
         return FALSE;
+    }
+    // A box with no owner would stand apart from the window the person
+    // asked for help in: it belongs to the active window.
+    if (owner == nullptr) {
+        owner = ::GetActiveWindow();
     }
     const std::string page = HelpPageOf(file);
     const bool exists = HelpPageExists(page);

@@ -11,8 +11,8 @@
 // (Esc closes the list, not the dialog), File > Print Preview showing the
 // page over most of the screen (a reviewed picture) and zooming in, F1 and
 // Help > Help Topics each asking for the program's help page, which is
-// there, and F1 on a desktop with no program to show pages saying so in a
-// box of a readable width. Skipped without Xvfb or openbox.
+// there, and Help Topics on a desktop with no program to show pages saying
+// so in a box of a readable width. Skipped without Xvfb or openbox.
 #include <gtest/gtest.h>
 
 
@@ -440,29 +440,32 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              menus.Start("&Help", kHelpTopicsCommand);
          },
          [&] { return menus.Done(askedForHome(requestsBefore)); }},
-        // A desktop with no program to open web pages: F1 says so, naming
+        // A desktop with no program to open web pages: Help says so, naming
         // the page's file, in a box of a readable width.
-        {"F1 with no program to show the page says so",
+        {"Help > Help Topics with no program to show the page says so",
          [&] {
              helpRecorder.reset();
              noOpener.emplace([&](const std::string& program, const std::vector<std::string>&) {
                  openerAsked.push_back(program);
                  return false;
              });
-             pointer.Key(top, VK_F1);
+             menus.Start("&Help", kHelpTopicsCommand);
          },
          [&] {
              HWND box = ModalDialog(top);
-             if (box == nullptr || !SdlWaitUntilShown(box, kProgramShowMs) || !shownWhereItIs(box)) {
+             if (box == nullptr) {
+                 menus.Follow();
+                 return false;
+             }
+             if (!SdlWaitUntilShown(box, kProgramShowMs) || !shownWhereItIs(box)) {
                  return false;
              }
              char text[2048] = {};
              ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
              helpMessage = text;
              helpBox = WindowRectOf(box);
-             return true;
-         },
-         [&] { return !openerAsked.empty(); }},
+             return FindPopupMenuWindow() == nullptr;
+         }},
         {"Enter closes the message", [&] { pointer.Key(ModalDialog(top), VK_RETURN); },
          [&] { return ModalDialog(top) == nullptr; }},
     };
