@@ -46,6 +46,7 @@
 #include "platform/kernel/help.h"
 #include "platform/kernel/process.h"
 #include "platform/framework/windows/ids.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
@@ -172,6 +173,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     std::vector<std::string> openerAsked;
     std::string helpMessage;
     RECT helpBox{};
+    RECT helpText{};
     HWND preview = nullptr;
     RECT previewShown{};
     SCROLLINFO previewBar{};
@@ -444,6 +446,8 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
         // the page's file, in a box of a readable width.
         {"Help > Help Topics with no program to show the page says so",
          [&] {
+             // The message box shows on the screen instead of being answered.
+             SetDialogAnswerHook(nullptr);
              helpRecorder.reset();
              noOpener.emplace([&](const std::string& program, const std::vector<std::string>&) {
                  openerAsked.push_back(program);
@@ -464,10 +468,17 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
              helpMessage = text;
              helpBox = WindowRectOf(box);
+             helpText = WindowRectOf(::GetDlgItem(box, 0xFFFF));
              return FindPopupMenuWindow() == nullptr;
          }},
         {"Enter closes the message", [&] { pointer.Key(ModalDialog(top), VK_RETURN); },
-         [&] { return ModalDialog(top) == nullptr; }},
+         [&] {
+             if (ModalDialog(top) != nullptr) {
+                 return false;
+             }
+             program.AnswerMessageBoxesOnly();
+             return true;
+         }},
     };
     DesktopStepRunner runner(
         std::move(steps),
@@ -490,7 +501,10 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     EXPECT_EQ(helpMessage.rfind("No program could show the help page ", 0), 0u) << helpMessage;
     EXPECT_NE(helpMessage.find((folder.Path() / "help" / "EN" / "html" / "home.htm").string()), std::string::npos)
         << helpMessage;
-    EXPECT_LT(helpBox.right - helpBox.left, 600) << "the message is not wrapped at a readable width";
+    // Wrapped at a readable width: several lines, no wider than the page's
+    // path (a word of its own) needs, instead of one line across the screen.
+    EXPECT_LT(helpBox.right - helpBox.left, 800) << "the message is not wrapped at a readable width";
+    EXPECT_GE(helpText.bottom - helpText.top, 36) << "the message is not wrapped at a readable width";
     // The preview takes most of the maximised main window.
     EXPECT_GE((previewShown.right - previewShown.left) * 10, kScreenWidth * 8);
     EXPECT_GE((previewShown.bottom - previewShown.top) * 10, kScreenHeight * 8);
