@@ -581,15 +581,20 @@ void CMainFrame::FitPromptPane()
     m_statusBar.PositionControls();
 }
 
-void CMainFrame::ShowCoordinates3(double x, double y, double z)
+std::string CoordinatesPaneText(double x, double y, double z)
 {
     // The drawing's precision: a thousandth of a unit, as the panels' fields
     // and the NC words show their numbers; what rounds to nothing reads 0.000,
     // never -0.000.
     const auto shown = [](double value) { return std::fabs(value) < 0.0005 ? 0.0 : value; };
-    CString text;
-    text.Format("%.3lf , %.3lf , %.3lf", shown(x), shown(y), shown(z));
-    m_statusBar.SetPaneText(kCoordinatesPane, text);
+    char text[128];
+    std::snprintf(text, sizeof text, "%.3lf , %.3lf , %.3lf", shown(x), shown(y), shown(z));
+    return text;
+}
+
+void CMainFrame::ShowCoordinates3(double x, double y, double z)
+{
+    m_statusBar.SetPaneText(kCoordinatesPane, CoordinatesPaneText(x, y, z).c_str());
 }
 
 void CMainFrame::ClearCoordinates()
