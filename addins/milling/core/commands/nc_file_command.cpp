@@ -66,8 +66,27 @@ NcFileResult Failed(StrimoError code, const std::string& context, std::string me
 
 } // namespace
 
+std::optional<NcFileResult> NothingToSave(const CMillingJob& job)
+{
+    const CMillingOperation* operation = job.GetOperation(job.GetActiveOperation());
+    if (operation == nullptr)
+        return Failed(StrimoError::NcFileNoOperation, {},
+                      "This drawing's milling job has no active operation, so there is no NC program to save. "
+                      "Add Milling 2.5D Operation makes one.");
+    for (size_t i = 0; i < operation->GetFeatureCount(); ++i)
+        if (!operation->GetFeature(i)->Moves().empty())
+            return std::nullopt;
+    return Failed(StrimoError::NcFileNoToolpath, operation->GetName(),
+                  "The operation \"" + operation->GetName() + "\"" +
+                      " has no toolpath, so there is no NC program to save. Add a pocket or contour milling "
+                      "feature to it first.");
+}
+
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
 {
+    // An empty file would stand in for a program: nothing is written.
+    if (std::optional<NcFileResult> nothing = NothingToSave(job))
+        return std::move(*nothing);
     std::vector<std::string> lines;
     const Status program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
     if (!program.ok()) {
@@ -203,6 +222,12 @@ NcFileResult CNcFileCommand::SaveNcFile()
     if (job == nullptr) {
         Tell("This drawing has no milling job to save an NC program of.", MB_ICONWARNING);
         return Failed(StrimoError::NcFileNoJob, {}, {});
+    }
+    // Nothing to write: said before a file is asked for, so no file of the
+    // name is touched.
+    if (std::optional<NcFileResult> nothing = NothingToSave(*job)) {
+        Tell(nothing->message, MB_ICONWARNING);
+        return std::move(*nothing);
     }
     const CDocument* drawing = ActiveDrawing();
     const std::string proposed =

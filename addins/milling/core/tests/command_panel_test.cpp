@@ -481,14 +481,16 @@ TEST_F(CommandPanelTest, TheContourPanelHasOutsideAndNoRadialStep)
     EXPECT_EQ(Control(kRecalculate).rect.top, 405);
 }
 
-// A choice that finds no tool empties and disables the tool's fields; a
-// later choice that finds one fills them and makes them editable again.
+// A choice that finds no tool (an entry past the mills the list was filled
+// with) empties and disables the tool's fields; a later choice that finds
+// one fills them and makes them editable again. An entry chooses its own
+// tool of the store, whatever its text.
 TEST_F(CommandPanelTest, ToolChoicesFillAndEnableTheToolsFields)
 {
     auto* command = Make<CPocketMillingCommand>(CLSID_PocketMillingCommand, kCommandPocketMilling);
     FakeControl& names = Control(kToolNames);
-    names.items[1] = "A tool no longer in the store";
-    names.selection = 1;
+    names.items.push_back("A tool no longer in the store");
+    names.selection = static_cast<int>(names.items.size()) - 1;
     EXPECT_EQ(Control(command, kToolNames, kNotifySelectionChange), 0);
     EXPECT_EQ(command->Tool(), ToolChoice::None);
     for (LONG id : {kSpindle, kFeed, kPlunge, kRadial, kVertical}) {
