@@ -22,6 +22,7 @@ enum class StrimoError : int {
     ToolStoreExtraLines = 11,   // text follows the count's last tool
     ToolStoreZeroByte = 12,     // a line holds a zero byte, which no line of the store may hold
     ToolStoreTooManyTools = 13, // the count, or the list to be written, is above kMaxToolCount
+    ToolStoreTooLarge = 14,     // the list to be written is larger than the store's reader takes
 
     // The milling job's record inside the document file.
     JobRecordTruncated = 21,          // a field runs past the end of the record

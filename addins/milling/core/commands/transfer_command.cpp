@@ -14,6 +14,7 @@
 #include "ihost.h"
 #include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file_write.h"
 #include "platform/kernel/help.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/process.h"
@@ -51,7 +52,7 @@ std::string TransferSettingsPath(const std::string& folder)
 Result<TransferSettings> ReadTransferSettings(const std::string& folder)
 {
     const std::string path = TransferSettingsPath(folder);
-    const StoreFileText file = ReadStoreFile(path);
+    const StoreFileText file = ReadStoreFile(path, kTransferSettingsMaxBytes);
     if (file.state == StoreFileState::Missing)
         return Error{StrimoError::TransferNoSettings, path};
     if (file.state != StoreFileState::Read)
@@ -230,9 +231,9 @@ HRESULT CTransferCommand::Transfer(LONG* result)
     // Written like every other file: the old NC file stays whole until the
     // new one is in its place.
     const std::string ncPath = NativePath(folder + "\\" + settings.value().ncFileName);
-    std::string reason;
-    if (!ReplaceFileContent(ncPath, program, &reason))
-        return fail(Error{StrimoError::TransferCannotWrite, ncPath + ": " + reason});
+    const Status saved = ReplaceFile(ncPath, program);
+    if (!saved.ok())
+        return fail(Error{StrimoError::TransferCannotWrite, ncPath + ": " + ErrorText(saved.error())});
     if (!StartProgram(settings.value().driver, {kDriverArgument})) {
         m_lastError = Error{StrimoError::TransferDriverNotStarted, settings.value().driver};
         const std::string text = "The NC file " + ncPath + " is written, but the driver \"" +
