@@ -1,8 +1,11 @@
 // Fuzz target: the store file reader. Any bytes, written to a file, read
 // through the platform's one reader as the tool store and as the machine
 // store: each reads what its text parser makes of the bytes as a text
-// file (a byte-order mark and the CR of every CR LF dropped), and what was
-// read saves to a file that reads back whole as the same list.
+// file (a byte-order mark and the CR of every CR LF dropped). What was
+// read writes a text that reads back whole: the tool_store and
+// machine_store targets check that in memory, since a write through the
+// platform's writer waits for the disk and would keep this target to a
+// few inputs a second.
 #include <unistd.h>
 
 #include <cstddef>
@@ -24,7 +27,7 @@ namespace {
     std::abort();
 }
 
-// A folder of this process's own, for its one input file and its saves.
+// A folder of this process's own, for its one input file.
 const std::string& Folder()
 {
     static const std::string folder = [] {
@@ -79,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string path = Folder() + "/store.dat";
     {
+        // A new file each time: a file cut to nothing and written again is
+        // flushed to the disk at its close on some file systems, which
+        // would make this target wait on the disk.
+        std::remove(path.c_str());
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
             std::fclose(file) != 0)
@@ -92,21 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read.status != parsed.status || read.problems.size() != parsed.problems.size() ||
         !SameTools(tools, parsedTools))
         Fail("the tool store file reads other than its text");
-    if (tools.Save(Folder() + "/tools.dat").ok()) {
-        CToolList again;
-        if (!again.Read(Folder() + "/tools.dat").Whole() || !SameTools(tools, again))
-            Fail("a saved tool store does not read back whole");
-    }
 
     CPostprocessorList machines, parsedMachines;
     (void)machines.Read(path.c_str());
     (void)parsedMachines.ReadText(text);
     if (machines.LastRead().status != parsedMachines.LastRead().status || !SameMachines(machines, parsedMachines))
         Fail("the machine store file reads other than its text");
-    if (machines.Write((Folder() + "/machines.dat").c_str()).ok()) {
-        CPostprocessorList again;
-        if (!again.Read((Folder() + "/machines.dat").c_str()).ok() || !SameMachines(machines, again))
-            Fail("a saved machine store does not read back whole");
-    }
     return 0;
 }
