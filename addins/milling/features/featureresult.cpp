@@ -17,6 +17,8 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::BadRadialStep: return "the radial step is not a positive distance";
     case FeatureError::BadSpeed:
         return "a feed rate or spindle speed is not a number a controller reads (0.001 to 99999.998)";
+    case FeatureError::CoordinateOutOfRange:
+        return "a coordinate lies outside the numbers an NC program holds (-99999.999 to 99999.998)";
     case FeatureError::NoToolpath: return "the tool fits nowhere in the contours: no pass could be made";
 
     case FeatureError::MachineStoreCannotOpen: return "the machine store cannot be opened";
