@@ -18,6 +18,7 @@
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "ientityrecord.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -380,6 +381,8 @@ struct NcFileFault {
     std::vector<std::string> written;
     size_t moves = 0;
     RunAs runAs = RunAs::Test;
+    // Writes past this many bytes fail, as on a full disk (0: no limit).
+    rlim_t diskBytes = 0;
 };
 
 class NcFileFailuresTest : public NcFileTest {
@@ -466,6 +469,8 @@ TEST_F(NcFileFailuresTest, EveryFaultIsToldAndEarlierFilesKeepTheirBytes)
          [&](const std::string& folder) { return folder + "/" + name256; }, StrimoError::NcFileCannotWrite,
          "has a name longer than its folder allows"},
         {"save: an upper-case extension", kCommandSaveNcFile, earlierFile("PART.NC"), std::nullopt, "", {"PART.NC"}},
+        {"save: a full disk", kCommandSaveNcFile, earlierFile("part.nc"), StrimoError::NcFileCannotWrite,
+         "File too large", {}, 0, RunAs::Test, 100},
         {"save: an earlier file the person may not write", kCommandSaveNcFile,
          [&](const std::string& folder) {
              const std::string path = earlierFile("part.nc")(folder);
@@ -522,7 +527,12 @@ TEST_F(NcFileFailuresTest, EveryFaultIsToldAndEarlierFilesKeepTheirBytes)
         const std::map<std::string, std::string> before = FolderSnapshot(folder);
 
         const std::optional<std::string> answer = RunRowAs(fault.runAs, {m_folder.Path(), folder, path}, fault.name,
-                                                           [&] { return RunPacked(fault.command, path); });
+                                                           [&] {
+                                                               std::optional<FileSizeLimit> fullDisk;
+                                                               if (fault.diskBytes != 0)
+                                                                   fullDisk.emplace(fault.diskBytes);
+                                                               return RunPacked(fault.command, path);
+                                                           });
         if (!answer)
             continue;
         const std::string& packed = *answer;

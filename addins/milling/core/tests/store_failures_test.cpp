@@ -2,7 +2,8 @@
 // empty, truncated, hold a garbage line, a zero byte, text after their last
 // entry or a byte-order mark, have a folder, a pipe or a device in their
 // place, are reached through a symbolic link, have a name in other letter
-// case, cannot be read or written by the person, or cannot be kept aside:
+// case, cannot be read or written by the person, meet a full disk, or
+// cannot be kept aside:
 // each store's dialog, run modally on the headless display, opens with
 // what could be read and the message the person sees, and OK writes only
 // what the person agreed to, after the damaged file is kept aside. The
@@ -23,6 +24,7 @@
 #include "addins/milling/core/dialogs/machine_settings_dialog.h"
 #include "addins/milling/core/dialogs/tool_store_dialog.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
 #include "platform/kernel/file_write.h"
@@ -138,6 +140,9 @@ struct FaultCase {
     RunAs runAs = RunAs::Test;
     // Other files of the folder whose bytes change: name and bytes after.
     std::map<std::string, std::string> othersAfter = {};
+    // Writes past this many bytes fail while the dialog runs, as on a full
+    // disk (0: no limit).
+    rlim_t diskBytes = 0;
 };
 
 class StoreFailuresTest : public StrimoTest {
@@ -276,6 +281,8 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          {"line 12: text follows the last tool of the count"}, 5, IDYES, true, "", tools, true},
         {"tools: a byte-order mark and CR LF line ends", Store::Tools, write("\xEF\xBB\xBF" + WithCrLf(tools)), {}, 5,
          IDNO, true, "", tools, false},
+        {"tools: a full disk", Store::Tools, write(WithCrLf(tools)), {}, 5, IDNO, false, "File too large", "same", false,
+         RunAs::Test, {}, 100},
         {"tools: a garbage line, agreed, but no copy can be kept", Store::Tools,
          noRoomForACopy(WithLine(tools, 5, "this is not a tool")), {"line 5"}, 4, IDYES, false,
          "is not written, so that the file", "same", false},
@@ -319,6 +326,8 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          {"line 10: text follows the last machine of the count"}, 2, IDYES, true, "", kShippedMachines, true},
         {"machines: a byte-order mark and CR LF line ends", Store::Machines,
          write("\xEF\xBB\xBF" + WithCrLf(kShippedMachines)), {}, 2, IDNO, true, "", kShippedMachines, false},
+        {"machines: a full disk", Store::Machines, write(WithCrLf(kShippedMachines)), {}, 2, IDNO, false,
+         "File too large", "same", false, RunAs::Test, {}, 20},
         {"machines: a garbage line, agreed, but no copy can be kept", Store::Machines,
          noRoomForACopy(WithLine(kShippedMachines, 4, "this is not a machine")), {"line 4"}, 1, IDYES, false,
          "is not written, so that the file", "same", false},
@@ -348,8 +357,13 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
 
         // The ordinary user reaches the program folder, the store's folder
         // and the store.
-        const std::optional<std::string> packed = RunRowAs(c.runAs, {m_folder.Path(), storeFolder, path}, c.name,
-                                                           [&] { return RunDialog(c.store, path, c.rewrite).Pack(); });
+        const std::optional<std::string> packed =
+            RunRowAs(c.runAs, {m_folder.Path(), storeFolder, path}, c.name, [&] {
+                std::optional<FileSizeLimit> fullDisk;
+                if (c.diskBytes != 0)
+                    fullDisk.emplace(c.diskBytes);
+                return RunDialog(c.store, path, c.rewrite).Pack();
+            });
         if (!packed)
             continue;
         const DialogRun run = DialogRun::Unpack(*packed);
