@@ -138,7 +138,8 @@ struct FaultCase {
     // before.
     bool keptAside;
     RunAs runAs = RunAs::Test;
-    // Other files of the folder whose bytes change: name and bytes after.
+    // Other files of the folder whose bytes change: name and bytes after
+    // ("<gone>" for a file that is removed).
     std::map<std::string, std::string> othersAfter = {};
     // Writes past this many bytes fail while the dialog runs, as on a full
     // disk (0: no limit).
@@ -279,6 +280,13 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          fourTools, true},
         {"tools: text after the last tool, agreed", Store::Tools, write(tools + "left over\n"),
          {"line 12: text follows the last tool of the count"}, 5, IDYES, true, "", tools, true},
+        // A save killed before its rename left its temporary file; the
+        // next write there removes it.
+        {"tools: the temporary file of a killed save", Store::Tools,
+         [&](const std::string& path) {
+             WriteFileBytes(fs::path(path).parent_path().string() + "/.toolstore.dat.Ab12Cd.nuvex-tmp", "half a sto");
+         },
+         {}, 5, IDNO, true, "", tools, false, RunAs::Test, {{".toolstore.dat.Ab12Cd.nuvex-tmp", "<gone>"}}},
         {"tools: a byte-order mark and CR LF line ends", Store::Tools, write("\xEF\xBB\xBF" + WithCrLf(tools)), {}, 5,
          IDNO, true, "", tools, false},
         {"tools: a full disk", Store::Tools, write(WithCrLf(tools)), {}, 5, IDNO, false, "File too large", "same", false,
@@ -389,8 +397,12 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
             expected[file] = c.storeAfter;
         if (c.keptAside)
             expected[file + ".bad"] = before.count(file) != 0 ? before.at(file) : std::string();
-        for (const auto& [name, bytes] : c.othersAfter)
-            expected[name] = bytes;
+        for (const auto& [name, bytes] : c.othersAfter) {
+            if (bytes == "<gone>")
+                expected.erase(name);
+            else
+                expected[name] = bytes;
+        }
         EXPECT_EQ(FolderSnapshot(storeFolder), expected);
     }
 }
@@ -494,8 +506,8 @@ TEST_F(StoreFailuresTest, TwoWritersAtOnceLeaveOneWholeStore)
     EXPECT_EQ(failures, 0) << "every writer saved its list";
 }
 
-// The stores' writers with any path: a name of 250 bytes saves and reads
-// back like a short one (the temporary name stays within the folder's
+// The stores' writers with any path: names of 250 to 255 bytes save and
+// read back like a short one (the temporary name stays within the folder's
 // limit); a name longer than the folder allows is refused with why.
 TEST_F(StoreFailuresTest, LongNamesSaveAndTooLongOnesAreRefused)
 {
@@ -504,14 +516,17 @@ TEST_F(StoreFailuresTest, LongNamesSaveAndTooLongOnesAreRefused)
     ASSERT_TRUE(tools.Read(SourcePath("resources/Toolstore/toolstore.dat")).Whole());
     CPostprocessorList machines;
     ASSERT_TRUE(machines.ReadText(kShippedMachines).ok());
-    const std::string longName = folder + "/" + std::string(246, 't') + ".dat";
-    ASSERT_EQ(fs::path(longName).filename().string().size(), 250u);
-    ASSERT_TRUE(tools.Save(longName).ok());
-    CToolList read;
-    EXPECT_TRUE(read.Read(longName).Whole());
-    EXPECT_EQ(read.size(), tools.size());
-    ASSERT_TRUE(machines.Write(longName.c_str()).ok());
-    EXPECT_EQ(ReadFileBytes(longName), kShippedMachines);
+    for (const size_t length : {250u, 252u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string longName = folder + "/" + std::string(length - 4, 't') + ".dat";
+        ASSERT_TRUE(tools.Save(longName).ok());
+        CToolList read;
+        EXPECT_TRUE(read.Read(longName).Whole());
+        EXPECT_EQ(read.size(), tools.size());
+        ASSERT_TRUE(machines.Write(longName.c_str()).ok());
+        EXPECT_EQ(ReadFileBytes(longName), kShippedMachines);
+        fs::remove(longName);
+    }
 
     const std::string tooLong = folder + "/" + std::string(256, 'n');
     const Status toolsSaved = tools.Save(tooLong);
@@ -523,7 +538,7 @@ TEST_F(StoreFailuresTest, LongNamesSaveAndTooLongOnesAreRefused)
     ASSERT_FALSE(machinesSaved.ok());
     EXPECT_EQ(machinesSaved.error().code, ErrorCode(FeatureError::MachineStoreCannotWrite));
     EXPECT_NE(machinesSaved.error().context.find("has a name longer than its folder allows"), std::string::npos);
-    EXPECT_EQ(FolderSnapshot(folder).size(), 3u) << "the two stores and the long one, nothing else";
+    EXPECT_EQ(FolderSnapshot(folder).size(), 2u) << "the two stores, nothing else";
 }
 
 } // namespace
