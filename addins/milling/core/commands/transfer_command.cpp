@@ -14,6 +14,7 @@
 #include "ihost.h"
 #include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file_read.h"
 #include "platform/kernel/file_write.h"
 #include "platform/kernel/help.h"
 #include "platform/kernel/path.h"
@@ -60,11 +61,11 @@ Result<TransferSettings> ReadTransferSettings(const std::string& folder)
     // The first line names the driver, the second the NC file; a zero
     // byte in either would cut the name short unseen.
     const std::string& text = file.text;
-    const size_t firstEnd = std::min(text.find('\n'), text.size());
-    const size_t zero = text.find('\0');
-    if (zero != std::string::npos && zero < std::min(text.find('\n', std::min(firstEnd + 1, text.size())), text.size()))
+    const std::vector<size_t> damaged = LinesHoldingNul(text);
+    if (!damaged.empty() && damaged.front() <= 2)
         return Error{StrimoError::TransferSettingsCannotOpen,
-                     path + ": line " + (zero < firstEnd ? "1" : "2") + " holds a zero byte"};
+                     path + ": line " + std::to_string(damaged.front()) + " holds a zero byte"};
+    const size_t firstEnd = std::min(text.find('\n'), text.size());
     TransferSettings settings;
     settings.driver = text.substr(0, firstEnd);
     if (firstEnd < text.size()) {
