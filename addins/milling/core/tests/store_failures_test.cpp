@@ -273,6 +273,13 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
         {"tools: truncated in the third tool", Store::Tools, write(CutAfter(tools, 6, 30)),
          {"line 7: a tool in the tool store does not have a type and ten numbers", "line 8: the tool store ends"},
          2, IDYES, true, "", firstTwoText, true},
+        // Chosen by name, the second of two tools of one name could never be
+        // used: it is kept under a new name, and OK writes that name after
+        // the file as it was is kept aside.
+        {"tools: two tools of one name", Store::Tools, write(WithLine(tools, 4, "Flat end mill 3 mm")),
+         {"line 4: a tool has the name of a tool before it", "kept as \"Flat end mill 3 mm (2)\"",
+          "The list shows the 5 tools"},
+         5, IDYES, true, "", WithLine(tools, 4, "Flat end mill 3 mm (2)"), true},
         {"tools: a garbage line, rewriting refused", Store::Tools, write(WithLine(tools, 5, "this is not a tool")),
          {"line 5", "The list shows the 4 tools"}, 4, IDNO, false, "", "same", false},
         {"tools: a zero byte in a name, agreed", Store::Tools, write(WithLine(tools, 4, "Flat end\0 mill 6 mm"s)),
@@ -455,10 +462,13 @@ TEST_F(StoreFailuresTest, TwoWritersAtOnceLeaveOneWholeStore)
     // Lists large enough that a write takes a while.
     CToolList five, six;
     ASSERT_TRUE(five.Read(SourcePath("resources/Toolstore/toolstore.dat")).Whole());
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 400; ++i) {
         five.Tools().push_back(five[0]);
+        five.Tools().back().name += " " + std::to_string(i);
+    }
     six = five;
     six.Tools().push_back(six[1]);
+    six.Tools().back().name += " again";
     CPostprocessorList two, three;
     ASSERT_TRUE(two.ReadText(kShippedMachines).ok());
     for (int i = 0; i < 400; ++i)
