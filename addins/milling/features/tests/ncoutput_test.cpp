@@ -559,6 +559,77 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
     }
 }
 
+// Coordinates and centre offsets a dialect's numbers cannot hold refuse the
+// program, naming the coordinate and the limit, as speeds are refused; what
+// the writer writes the reader reads back, in every layout. The reader
+// takes -99999.999 <= v < 99999.999, three decimals printed.
+TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<CMove> moves;
+        CMovePoint origin;
+        const char* refused; // the coordinate named; empty: written
+    };
+    const auto part = [](double x, double y, double z) {
+        return std::vector<CMove>{Line(kMoveRapid, {x - 1, y, 5}, {x, y, 5}), Line(kMoveFeedLine, {x, y, 5}, {x, y, z}),
+                                  Line(kMoveFeedLine, {x, y, z}, {x - 1, y, z})};
+    };
+    const Case cases[] = {
+        {"highest_printed_x", part(99999.998, 0, -1), {}, ""},
+        {"x_printed_as_the_limit", part(99999.9986, 0, -1), {}, "X 99999.999"},
+        {"x_of_100000", part(100000, 0, -1), {}, "X 100000.000"},
+        {"lowest_y", part(0, -99999.999, -1), {}, ""},
+        {"y_printed_below_the_lowest", part(0, -99999.9996, -1), {}, "Y -100000.000"},
+        {"z_far_down", part(0, 0, -1e6), {}, "Z -1000000.000"},
+        {"far_part_near_its_origin", part(1e5 + 5, -1e5 - 5, -1), {1e5, -1e5, 0}, ""},
+        {"far_part_at_the_origin", part(1e5 + 5, -1e5 - 5, -1), {}, "X 100004.000 of move 1"},
+        {"not_a_number", part(std::nan(""), 0, -1), {}, "X nan"},
+        // X fits, the offset of the centre from the start does not.
+        {"arc_centre_offset",
+         {Line(kMoveRapid, {60000, 0, 5}, {60000, 0, -1}),
+          Arc(kMoveArcCounterClockwise, {60000, 0, -1}, {60000, 0, -1}, {-50000, 0, -1})},
+         {},
+         "I -110000.000"},
+    };
+    CToolRecord tool;
+    tool.name = "Mill 6";
+    tool.diameter = 6;
+    tool.feedSpeed = kFeed;
+    tool.plungeSpeed = kPlunge;
+    tool.spindleSpeed = kSpindle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const toolpathcheck::ReadBackReport report = toolpathcheck::CheckProgramReadBack(c.moves, tool, c.origin);
+        EXPECT_EQ(report.difference, "") << report;
+        EXPECT_EQ(report.outOfRange, c.refused[0] != '\0') << report;
+
+        CContourFeature f;
+        f.m_name = "Pocket 1";
+        f.m_params.tool = tool;
+        for (const CMove& m : c.moves)
+            ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
+        Postprocessor pp(0);
+        CNcOutputContext context;
+        context.postprocessor = pp.p;
+        context.origin = c.origin;
+        std::vector<std::string> lines{"kept"};
+        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+        if (c.refused[0] == '\0') {
+            EXPECT_TRUE(status.ok());
+            continue;
+        }
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().code, FeatureError::CoordinateOutOfRange);
+        const std::string text = ErrorText(status.error());
+        EXPECT_NE(text.find(c.refused), std::string::npos) << text;
+        EXPECT_NE(text.find("Pocket 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("99999.998"), std::string::npos) << "the limit is named: " << text;
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
+        EXPECT_TRUE(f.RecordedBlocks().empty());
+    }
+}
+
 namespace {
 
 // F, S and M3 where the rules put them, in both dialects, with and without
