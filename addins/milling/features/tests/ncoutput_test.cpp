@@ -614,7 +614,7 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         context.postprocessor = pp.p;
         context.origin = c.origin;
         std::vector<std::string> lines{"kept"};
-        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+        const Status status = f.WriteNc(lines, -1, context);
         if (c.refused[0] == '\0') {
             EXPECT_TRUE(status.ok());
             continue;
@@ -626,7 +626,6 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         EXPECT_NE(text.find("Pocket 1"), std::string::npos) << text;
         EXPECT_NE(text.find("99999.998"), std::string::npos) << "the limit is named: " << text;
         EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
-        EXPECT_TRUE(f.RecordedBlocks().empty());
     }
 }
 
