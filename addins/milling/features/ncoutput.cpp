@@ -5,7 +5,7 @@
 // Per feature: an optional "Phase n" heading; a G0 X Y Z block at the start
 // of the first move; one block per move that changes something (no empty lines); a
 // G0 Z retract to the height the feature started at; and, on the program's
-// last feature only, the program end. I and J are offsets of the arc centre
+// last feature with moves only, the program end. I and J are offsets of the arc centre
 // from the arc's printed start point. Points are written relative to the
 // operation origin, Z negated with Inverted-Z.
 //
