@@ -16,7 +16,7 @@
 #include <string>
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/features/millingfeature.h"
 #include "addins/milling/features/postprocessorlist.h"

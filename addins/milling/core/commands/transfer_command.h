@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
 #include "addins/milling/core/addin/strimo_error.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "platform/base/types.h"
 
