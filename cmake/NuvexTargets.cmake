@@ -17,7 +17,11 @@ set(NUVEX_RPATH "$ORIGIN;$ORIGIN/..")
 # render OpenGL with llvmpipe on the calling thread (LP_NUM_THREADS=0): no
 # rasterizer threads compete with the tests running beside them, and none
 # is alive half-way when LeakSanitizer scans the threads at exit (its scan
-# then crashes now and then).
+# then crashes now and then). Compiled shaders are kept in the build's
+# mesa-shader-cache folder: a test that starts the program compiles the same
+# shaders as every other, and compiling them under the sanitizers took most
+# of such a test's time. (Mesa ends its cache's threads when the process
+# exits, before the leak scan.)
 function(nuvex_add_test name)
   cmake_parse_arguments(T "DESKTOP;SERIAL" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT NUVEX_BUILD_TESTS)
@@ -45,9 +49,30 @@ function(nuvex_add_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
-    PROPERTIES ENVIRONMENT "NUVEX_DISPLAY=headless" ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0"
+    PROPERTIES ENVIRONMENT "NUVEX_DISPLAY=headless"
+      ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DIR=set:${CMAKE_BINARY_DIR}/mesa-shader-cache"
       RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# nuvex_add_test_support(NAME SOURCES src... LIBS lib... [DEFINITIONS def...])
+# Test support that tests of several modules share (fakes, fixtures,
+# recorders), as one static library with a name: a test or a benchmark that
+# needs it links it instead of compiling its sources again. Built whenever
+# tests or benchmarks are (NUVEX_BUILD_TEST_SUPPORT); a benchmark that needs
+# a test double takes it from here.
+function(nuvex_add_test_support name)
+  cmake_parse_arguments(S "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(NOT NUVEX_BUILD_TEST_SUPPORT)
+    return()
+  endif()
+  add_library(${name} STATIC ${S_SOURCES})
+  target_include_directories(${name} PUBLIC ${NUVEX_INCLUDE_ROOTS})
+  target_link_libraries(${name} PUBLIC ${S_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    NUVEX_TEST_BIN_DIR="${NUVEX_BIN_DIR}"
+    NUVEX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ${S_DEFINITIONS})
 endfunction()
 
 # nuvex_add_fuzz_target(NAME SOURCES src... LIBS lib... CORPUS dir)
@@ -89,6 +114,7 @@ function(nuvex_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench BUILD_RPATH "${NUVEX_BIN_DIR}")
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/NuvexResources.cmake)

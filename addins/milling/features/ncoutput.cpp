@@ -134,6 +134,12 @@ std::string CoordinateText(INT code, double value, size_t move)
 
 } // namespace
 
+bool IsPlungeMove(const CMove& move)
+{
+    return IsFeedMove(move.flag) && IsLineMove(move.flag) && std::fabs(move.end.x - move.start.x) <= kPlungeReach &&
+           std::fabs(move.end.y - move.start.y) <= kPlungeReach && move.end.z < move.start.z;
+}
+
 bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, const PrintedPoint& from,
                             const PrintedPoint& to, const NcGridPoint* centre, bool clockwise,
                             std::vector<std::string>& lines)
@@ -192,19 +198,8 @@ CMovePoint CNcFeatureWriter::Unmap(const PrintedPoint& p) const
 Status CNcFeatureWriter::CheckSpeeds()
 {
     const CToolRecord& tool = m_feature.m_params.tool;
-    bool feeds = false;
-    bool plunges = false;
-    for (const CMove& move : m_feature.Moves()) {
-        if (!IsFeedMove(move.flag))
-            continue;
-        feeds = true;
-        // Any straight descent that could print with X and Y unchanged (the
-        // printed start may sit a grid step off after an arc) plunges.
-        if (IsLineMove(move.flag) && std::fabs(move.end.x - move.start.x) <= kPlungeReach &&
-            std::fabs(move.end.y - move.start.y) <= kPlungeReach && move.end.z < move.start.z)
-            plunges = true;
-    }
-    if (!feeds)
+    const bool plunges = m_feature.HasPlungeMoves();
+    if (!m_feature.HasFeedMoves())
         return Ok{};
     // Each field a feed move needs must print as a word the controller
     // reads: a zero or missing F stops it at the first feed block, or lets

@@ -663,7 +663,9 @@ TEST(NcOutput, FeedsAndSpeedsInEveryDialectAndLayout)
 
 // A feed move needs a feed rate and a spindle speed a controller reads, and
 // a plunge its plunge rate: otherwise nothing is written and the error
-// names the field.
+// names the field. The same holds for the feature as its record loads it
+// again, and for one whose moves were cleared and made anew (the feature
+// counts its feed moves and plunges as they come).
 TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
 {
     struct Case {
@@ -681,31 +683,52 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
         {"plunge_zero_with_a_plunge", kFeed, 0.0, kSpindle, true, "Plunge Speed"},
         {"plunge_zero_without_a_plunge", kFeed, 0.0, kSpindle, false, ""},
     };
-    Postprocessor pp(0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CContourFeature f;
-        f.m_name = "Pocket 1";
-        SetSpeeds(f, c.feed, c.plunge, c.spindle);
+    enum class Made { Appended, Loaded, ClearedAndAppended };
+    const auto make = [](CContourFeature& f, bool plunges) {
         ASSERT_TRUE(f.AppendMove(Line(kMoveRapid, {0, 0, 5}, {0, 0, 1}), nullptr).ok());
-        if (c.plunges)
+        if (plunges)
             ASSERT_TRUE(f.AppendMove(Line(kMoveFeedLine, {0, 0, 1}, {0, 0, -1}), nullptr).ok());
         else
             ASSERT_TRUE(f.AppendMove(Line(kMoveRapid, {0, 0, 1}, {0, 0, -1}), nullptr).ok());
         ASSERT_TRUE(f.AppendMove(Line(kMoveFeedLine, {0, 0, -1}, {5, 0, -1}), nullptr).ok());
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
-        std::vector<std::string> lines{"kept"};
-        const Status status = f.WriteNc(lines, -1, context);
-        if (c.field[0] == '\0') {
-            EXPECT_TRUE(status.ok());
-            continue;
+    };
+    Postprocessor pp(0);
+    for (const Case& c : cases) {
+        for (Made made : {Made::Appended, Made::Loaded, Made::ClearedAndAppended}) {
+            const char* how = made == Made::Loaded ? " loaded" : made == Made::Appended ? "" : " remade";
+            SCOPED_TRACE(std::string(c.name) + how);
+            CContourFeature f;
+            f.m_name = "Pocket 1";
+            SetSpeeds(f, c.feed, c.plunge, c.spindle);
+            if (made == Made::Loaded) {
+                CContourFeature saved;
+                saved.m_name = f.m_name;
+                saved.m_params = f.m_params;
+                make(saved, c.plunges);
+                const std::vector<uint8_t> record = saved.SaveRecord();
+                ASSERT_TRUE(f.Load(record.data(), record.size(), nullptr).ok());
+            } else {
+                // A remade feature first held the moves of the other case.
+                if (made == Made::ClearedAndAppended) {
+                    make(f, !c.plunges);
+                    f.ClearMoves();
+                }
+                make(f, c.plunges);
+            }
+            CNcOutputContext context;
+            context.postprocessor = pp.p;
+            std::vector<std::string> lines{"kept"};
+            const Status status = f.WriteNc(lines, -1, context);
+            if (c.field[0] == '\0') {
+                EXPECT_TRUE(status.ok());
+                continue;
+            }
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error().code, FeatureError::BadSpeed);
+            EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
+            EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
+            EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
         }
-        ASSERT_FALSE(status.ok());
-        EXPECT_EQ(status.error().code, FeatureError::BadSpeed);
-        EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
-        EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
     }
     // A feature of rapids only needs no speeds.
     CContourFeature rapids;
