@@ -270,12 +270,9 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
 // line the distance from a line segment or from a point has no maximum
 // between the ends), or else, up to `depth` times over, each of its halves
 // does.
-bool CFilteringOffset::IsBuried(const CSegment2D& candidate, double from, double to, double reach, int depth) const
+bool CFilteringOffset::IsBuried(const CSegment2D& candidate, double from, double to, double reach, int depth)
 {
     const double middle = 0.5 * (from + to);
-    const CPoint2D m = PointAlong(candidate, middle);
-    if (!(m_near.DistanceAndNearest(m, reach, -1.0, 0.0, m_buriedNear) < reach))
-        return false;
     double bulge = 0.0;
     if (candidate.GetType() == kSegmentTypeArc) {
         const double radius = static_cast<const CArcSegment2D&>(candidate).radius;
@@ -283,19 +280,35 @@ bool CFilteringOffset::IsBuried(const CSegment2D& candidate, double from, double
         // Beyond half a turn the chord no longer spans the arc.
         bulge = half <= 0.5 * kPi ? radius * (1.0 - std::cos(half)) : std::numeric_limits<double>::infinity();
     }
-    if (bulge < reach) {
-        const CPoint2D a = PointAlong(candidate, from), b = PointAlong(candidate, to);
-        for (const CChainDistance::Near& near : m_buriedNear) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(near.index)];
+    const CPoint2D a = PointAlong(candidate, from), b = PointAlong(candidate, to);
+    // Whether both ends of the chord lie nearer than reach, less the bulge,
+    // to the chain's segment k (for an arc, to the point q of it).
+    auto covers = [&](int k, const CPoint2D& q) {
+        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
+        const bool line = segment.GetType() == kSegmentTypeLine;
+        const CPoint2D qa = line ? NearestOnSegment(segment, a) : q;
+        const CPoint2D qb = line ? NearestOnSegment(segment, b) : q;
+        return std::max((qa - a).Length(), (qb - b).Length()) + bulge < reach;
+    };
+    // The lines that buried the last parts mostly bury this one too: the
+    // offsets of neighbouring segments run side by side, and the parts of
+    // one candidate follow one another.
+    if (bulge < reach)
+        for (const int k : m_lastBurying)
+            if (k >= 0 && m_chain.segments[static_cast<size_t>(k)]->GetType() == kSegmentTypeLine && covers(k, {}))
+                return true;
+    const CPoint2D m = PointAlong(candidate, middle);
+    if (!(m_near.DistanceAndNearest(m, reach, -1.0, 0.0, m_buriedNear) < reach))
+        return false;
+    if (bulge < reach)
+        for (const CChainDistance::Near& near : m_buriedNear)
             // The distance from an arc is bounded by that from its point
             // nearest the middle.
-            const bool line = segment.GetType() == kSegmentTypeLine;
-            const CPoint2D qa = line ? NearestOnSegment(segment, a) : near.point;
-            const CPoint2D qb = line ? NearestOnSegment(segment, b) : near.point;
-            if (std::max((qa - a).Length(), (qb - b).Length()) + bulge < reach)
+            if (covers(near.index, near.point)) {
+                std::rotate(m_lastBurying.begin(), m_lastBurying.end() - 1, m_lastBurying.end());
+                m_lastBurying.front() = near.index;
                 return true;
-        }
-    }
+            }
     return depth > 0 && IsBuried(candidate, from, middle, reach, depth - 1) &&
            IsBuried(candidate, middle, to, reach, depth - 1);
 }
@@ -325,6 +338,7 @@ void CFilteringOffset::MarkBuried(double distance, double slack)
     if (2 * sampled < kBuriedSamples)
         return;
     m_buried.assign(static_cast<size_t>(n), 0);
+    m_lastBurying.fill(-1);
     for (int k = 0; k < n; ++k) {
         const CSegment2D& candidate = *m_candidates[static_cast<size_t>(k)];
         m_buried[static_cast<size_t>(k)] = IsBuried(candidate, 0.0, Length(candidate), reach, kBuriedDepth) ? 1 : 0;
