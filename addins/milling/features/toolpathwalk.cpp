@@ -4,7 +4,37 @@
 // (WalkLevels, see toolpathsteps.h).
 #include "addins/milling/features/toolpathsteps.h"
 
+#include <cmath>
+
 namespace toolpath {
+
+namespace {
+
+// How far apart the end of one move and the start of the next may lie for
+// the two to be one point (drawing units): the pieces of a pass are joined
+// within the chaining tolerance of the offset. Farther apart they are not
+// joined: the walk would have lost its way, and the check of the moves tells.
+constexpr double kJoinedMoves = 1e-3;
+
+bool Joined(const CMovePoint& a, const CMovePoint& b)
+{
+    return std::fabs(a.x - b.x) <= kJoinedMoves && std::fabs(a.y - b.y) <= kJoinedMoves &&
+           std::fabs(a.z - b.z) <= kJoinedMoves;
+}
+
+} // namespace
+
+Status CMoveWriter::Append(CMove move)
+{
+    if (m_started && Joined(m_end, move.start))
+        move.start = m_end;
+    Status appended = m_feature.AppendMove(move, m_factory);
+    if (appended.ok()) {
+        m_started = true;
+        m_end = move.end;
+    }
+    return appended;
+}
 
 Status CMoveWriter::Line(uint8_t flag, const CMovePoint& from, const CMovePoint& to)
 {
@@ -12,7 +42,7 @@ Status CMoveWriter::Line(uint8_t flag, const CMovePoint& from, const CMovePoint&
     m.flag = flag;
     m.start = from;
     m.end = to;
-    return m_feature.AppendMove(m, m_factory);
+    return Append(m);
 }
 
 Status CMoveWriter::Segment(const CSegment2D& s, double z)
@@ -29,7 +59,7 @@ Status CMoveWriter::Segment(const CSegment2D& s, double z)
     } else {
         m.flag = kMoveFeedLine;
     }
-    return m_feature.AppendMove(m, m_factory);
+    return Append(m);
 }
 
 namespace {

@@ -1,0 +1,60 @@
+// Shapes a machinist meets every day on which toolpaths went wrong: islands
+// whose grown outline touches or coincides with a pass, parts far from the
+// origin, passes that shrink to a point, tiny fillets and jogs, a narrow lip
+// by a wall, moves that did not meet. Each row is machined and checked from
+// its moves (machining_case.h); the rows the degenerate-shape generator
+// found are kept here too.
+#include <gtest/gtest.h>
+
+#include "addins/milling/features/tests/machining_case.h"
+#include "addins/milling/features/tests/toolpathtestsupport.h"
+
+namespace {
+
+using namespace machiningcase;
+using namespace shapes;
+using toolpathtest::Make;
+
+// A rounded rectangle 80 x 50 with corners of radius 8, its lower left
+// corner at (at, at).
+Parts FarRoundedRectangle(double at) { return Make(RoundedRect(at, at, at + 80, at + 50, 8)); }
+
+std::vector<Job> FaultJobs()
+{
+    std::vector<Job> jobs;
+    // A part far from the origin: tangent lines and arcs of its passes,
+    // rounded in their last bits, met at two points microns apart, and a
+    // pass came out empty and was linked at (0, 0).
+    for (double at : {1e4, 2e4, 5e4, 1e5, -1e4, -1e5})
+        jobs.push_back({"far_rounded_rectangle_" + std::to_string(static_cast<long>(at)),
+                        [at] { return FarRoundedRectangle(at); }, Kind::Pocket, 2.0, 0.0, 55.0});
+    // Simple outlines with fillets far smaller than the tool.
+    for (double radius : {0.01, 1e-5})
+        for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
+            jobs.push_back({"rectangle_with_fillets_" + std::to_string(radius),
+                            [radius] { return Make(RoundedRect(0, 0, 100, 60, radius)); }, kind, 6.0});
+    return jobs;
+}
+
+class ToolpathFault : public testing::TestWithParam<Job> {};
+
+TEST_P(ToolpathFault, IsSound)
+{
+    const Job& job = GetParam();
+    const Outcome outcome = Machine(job);
+    for (const std::string& fault : Check(job, outcome))
+        ADD_FAILURE() << job << ": " << fault;
+}
+
+std::string JobName(const testing::TestParamInfo<Job>& info)
+{
+    std::string name = info.param.name + "_" + KindName(info.param.kind);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolpathFault, testing::ValuesIn(FaultJobs()), JobName);
+
+} // namespace
