@@ -149,7 +149,9 @@ public:
     // (a bit set of the arriving and leaving groups).
     CrossingCode ClassifyCrossing(int k, const CPoint2D& c, const CPoint2D& b) const;
 
-    // Crossing points between all pairs of segments (joints excluded).
+    // Crossing points between all pairs of segments (joints excluded, also
+    // where a stretch of the chain shorter than the chaining tolerance
+    // joins two segments).
     int SelfIntersections(std::vector<CPoint2D>* points, PairSearch search = PairSearch::Indexed) const;
     int IntersectSegment(const CSegment2D& segment, std::vector<CPoint2D>* points, std::vector<int>* indices,
                          SegmentFlags chainFlags, SegmentFlags segmentFlags) const;
@@ -194,6 +196,11 @@ public:
 
 private:
     const CSegment2D& Seg(int i) const { return *segments[static_cast<size_t>(i)]; }
+    bool NearStretch(int from, int to, const CPoint2D& point) const;
+    // Whether a point found between segments i < j is where they meet: at a
+    // joint of the chain between them, or within a stretch of it shorter
+    // than the offset's chaining tolerance.
+    bool AtJointBetween(int i, int j, const CPoint2D& point, bool closed) const;
     PointPlace ClassifyAmong(const CPoint2D& point, const std::vector<int>* among) const;
 };
 

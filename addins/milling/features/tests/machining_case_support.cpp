@@ -39,8 +39,12 @@ bool Same(const CMovePoint& a, const CMovePoint& b)
     return ExactlyEqual(a.x, b.x) && ExactlyEqual(a.y, b.y) && ExactlyEqual(a.z, b.z);
 }
 
+// How far a move takes the tool: a full circle, ending where it started,
+// its radius.
 double Extent(const CMove& m)
 {
+    if (IsArcMove(m.flag))
+        return m.radius;
     const double plane = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y);
     return std::max(plane, std::fabs(m.end.z - m.start.z));
 }

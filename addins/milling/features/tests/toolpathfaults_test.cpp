@@ -28,11 +28,27 @@ std::vector<Job> FaultJobs()
     for (double at : {1e4, 2e4, 5e4, 1e5, -1e4, -1e5})
         jobs.push_back({"far_rounded_rectangle_" + std::to_string(static_cast<long>(at)),
                         [at] { return FarRoundedRectangle(at); }, Kind::Pocket, 2.0, 0.0, 55.0});
-    // Simple outlines with fillets far smaller than the tool.
+    // The last pass of a circle whose radius is a whole number of steps
+    // beyond the tool shrinks to a point: nothing, not an arc of radius 0.
+    jobs.push_back({"circle_shrinking_to_a_point", [] { return Make(Circle(0, 0, 8.2)); }, Kind::Pocket, 2.0});
+    // Simple outlines with fillets far smaller than the tool: a line and the
+    // fillet after it met twice at their joint and read as crossing.
     for (double radius : {0.01, 1e-5})
         for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
             jobs.push_back({"rectangle_with_fillets_" + std::to_string(radius),
                             [radius] { return Make(RoundedRect(0, 0, 100, 60, radius)); }, kind, 6.0});
+    // Simple outlines with a jog or a spike of 1e-6 in an edge: no pair of
+    // their segments crosses, so they are machined as the rectangle.
+    const double j = 1e-6;
+    const std::pair<const char*, std::vector<CPoint2D>> jogs[] = {
+        {"jog_in_bottom_edge", {{0, 0}, {50, 0}, {50, j}, {100, j}, {100, 60}, {0, 60}}},
+        {"jog_in_top_edge", {{0, 0}, {100, 0}, {100, 60}, {50, 60}, {50, 60 + j}, {0, 60 + j}}},
+        {"jog_in_right_edge", {{0, 0}, {100, 0}, {100, 30}, {100 + j, 30}, {100 + j, 60}, {0, 60}}},
+        {"spike_in_bottom_edge", {{0, 0}, {50, 0}, {50, j}, {50, 0}, {100, 0}, {100, 60}, {0, 60}}},
+    };
+    for (const auto& [name, points] : jogs)
+        for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
+            jobs.push_back({name, [points] { return Make(Polygon(points)); }, kind, 6.0});
     return jobs;
 }
 
