@@ -26,8 +26,15 @@ bool Joined(const CMovePoint& a, const CMovePoint& b)
 
 Status CMoveWriter::Append(CMove move)
 {
-    if (m_started && Joined(m_end, move.start))
+    if (m_started && Joined(m_end, move.start)) {
+        // A full circle ends where it starts, to the bit, or it would read
+        // as an arc of almost no sweep.
+        const bool fullCircle = IsArcMove(move.flag) && ExactlyEqual(move.start.x, move.end.x) &&
+                                ExactlyEqual(move.start.y, move.end.y) && ExactlyEqual(move.start.z, move.end.z);
         move.start = m_end;
+        if (fullCircle)
+            move.end = m_end;
+    }
     Status appended = m_feature.AppendMove(move, m_factory);
     if (appended.ok()) {
         m_started = true;
@@ -56,6 +63,11 @@ Status CMoveWriter::Segment(const CSegment2D& s, double z)
         m.flag = arc.ccw ? kMoveArcCounterClockwise : kMoveArcClockwise;
         m.centre = {arc.centre.x, arc.centre.y, z};
         m.radius = arc.radius;
+        // A whole pass of one arc, cut from a point to a point within the
+        // tolerance of it, is a full circle: it ends where it starts, to the
+        // bit, and not a hair before or after (an arc of almost no sweep).
+        if (arc.IsFullCircle())
+            m.end = m.start;
     } else {
         m.flag = kMoveFeedLine;
     }
@@ -83,9 +95,14 @@ Frame Enter(CRegionNode* node, const CChainPosition& start)
     return f;
 }
 
+// Where a child is linked at the very point of its parent's pass (a pass
+// that touches it, an island outline that coincides with it) the tool is
+// already there: no move, and no retract.
 Status Link(CMoveWriter& out, const WalkParams& p, const CRegionNode& child, const CPoint2D& from, const CPoint2D& to,
             double z)
 {
+    if (from.IsEqual(to))
+        return Ok{};
     if (p.link == LinkStyle::Feed && !child.retractLink)
         return out.Line(kMoveFeedLine, {from.x, from.y, z}, {to.x, to.y, z});
     FEATURE_TRY(out.Line(kMoveRapid, {from.x, from.y, z}, {from.x, from.y, p.safe}));

@@ -22,6 +22,9 @@ using namespace toolpathcheck;
 // and the print grid.
 const double kSharpJoinShortfall = 1.0 - std::cos(7.5 * kPi / 180.0);
 constexpr double kPathSlack = 1e-3;
+// The rounding of a coordinate relative to its size, with the margin of a
+// few operations.
+constexpr double kRoundingRelative = 1e-12;
 // An arc of a smaller radius, or a move shorter than this, is a point that
 // the toolpath should not have made a move of.
 constexpr double kLeastExtent = 1e-9;
@@ -145,9 +148,12 @@ std::vector<std::string> Check(const Job& job, const Outcome& outcome)
                 break;
             }
 
-    // Clearance.
+    // Clearance, to the tolerance and the rounding of coordinates far from
+    // the origin.
+    const double magnitude = std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX), std::fabs(maxY)});
+    const double slack = kTouchSlack + kRoundingRelative * magnitude;
     const Clearance clearance = MeasureClearance(moves, outlines, distance, machining, 0.0);
-    if (clearance.nearest < distance - kTouchSlack) {
+    if (clearance.nearest < distance - slack) {
         std::ostringstream out;
         out.precision(10);
         out << "move " << clearance.move << " comes " << distance - clearance.nearest << " nearer than "

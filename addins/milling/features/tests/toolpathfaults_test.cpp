@@ -22,12 +22,40 @@ Parts FarRoundedRectangle(double at) { return Make(RoundedRect(at, at, at + 80, 
 std::vector<Job> FaultJobs()
 {
     std::vector<Job> jobs;
+    // Islands whose grown outline coincides with a pass or touches it: the
+    // island was dropped as lying outside every pass, and the passes stepped
+    // on through it.
+    const std::pair<const char*, double> gaps[] = {{"exactly", 0.0}, {"plus_1e_7", 1e-7}, {"less_1e_7", -1e-7}};
+    for (const auto& [gapName, gap] : gaps)
+        for (double step : {40.0, 70.0})
+            for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+                jobs.push_back({std::string("ring_of_tool_width_") + gapName + "_" + std::to_string(int(step)),
+                                [gap = gap] { return Make(Circle(0, 0, 40), Circle(0, 0, 34 + gap)); }, kind, 6.0, 0.0,
+                                step});
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"square_island_on_a_pass", [] { return Make(Circle(0, 0, 30), Rect(-12, -12, 12, 12)); }, kind,
+                        10.0});
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"island_touching_the_wall_pass", [] { return Make(Circle(0, 0, 40), Circle(5, 0, 25)); }, kind,
+                        10.0});
     // A part far from the origin: tangent lines and arcs of its passes,
     // rounded in their last bits, met at two points microns apart, and a
     // pass came out empty and was linked at (0, 0).
     for (double at : {1e4, 2e4, 5e4, 1e5, -1e4, -1e5})
         jobs.push_back({"far_rounded_rectangle_" + std::to_string(static_cast<long>(at)),
                         [at] { return FarRoundedRectangle(at); }, Kind::Pocket, 2.0, 0.0, 55.0});
+    // An island whose bay opens toward the bottom wall through a gap
+    // narrower than the tool, beside a lip 0.3 wide: the passes came to
+    // distance 0 from its outline.
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"island_with_a_narrow_lip_by_a_wall",
+                        [] {
+                            return Make(Rect(0, 0, 40, 25),
+                                        Polygon({{28, 0.45}, {24.7, 0.45}, {24.7, 0.65}, {25, 0.65}, {25, 7}, {15, 7},
+                                                 {15, 0.65}, {21.9, 0.65}, {21.9, 0.45}, {12, 0.45}, {12, 10},
+                                                 {28, 10}}));
+                        },
+                        kind, 4.0});
     // The last pass of a circle whose radius is a whole number of steps
     // beyond the tool shrinks to a point: nothing, not an arc of radius 0.
     jobs.push_back({"circle_shrinking_to_a_point", [] { return Make(Circle(0, 0, 8.2)); }, Kind::Pocket, 2.0});
