@@ -18,7 +18,7 @@
 
 #include "addins/milling/core/commands/command_object.h"
 #include "addins/milling/core/commands/feature_parameters.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/millingfeature.h"

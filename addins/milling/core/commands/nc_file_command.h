@@ -29,6 +29,7 @@ struct NcFileResult {
     int linesRead = 0;
     int movesDrawn = 0;
     int linesNotUnderstood = 0;
+    int linesWithZeroByte = 0; // damaged lines, left out
 
     std::optional<ErrorCode> Code() const
     {

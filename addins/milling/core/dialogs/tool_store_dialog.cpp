@@ -179,7 +179,8 @@ BOOL CToolStoreDialog::OnInitDialog()
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
     } else if (m_read.status == StrimoError::ToolStoreCannotOpen) {
         const std::string text = "The tool store cannot be opened: " + ToolStoreReadMessage(m_path, m_read) +
-                                 ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
+                                 ".\n\nThe list is empty, and OK will not write it there until the file can be "
+                                 "opened.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
     }
     ListMessage(LB_RESETCONTENT, 0, 0);
@@ -368,6 +369,13 @@ LRESULT CToolStoreDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CToolStoreDialog::MayRewriteStore()
 {
+    // A store that could not be opened was not read: writing the list
+    // over it would lose every tool it holds.
+    if (m_read.status == StrimoError::ToolStoreCannotOpen) {
+        TellUnopenedStoreNotWritten(m_hWnd, "Toolstore", "tool store", m_path, ToolStoreReadMessage(m_path, m_read));
+        m_lastError = "the tool store could not be opened, so it is not written";
+        return false;
+    }
     if (!m_read.Damaged() || !m_keptCopy.empty())
         return true;
     const StoreRewrite answer =

@@ -2,14 +2,16 @@
 // text file "Toolstore/toolstore.dat" under the program folder. Every user
 // reads the file afresh; the tool store dialog writes it.
 //
-// File format (text, numbers in the C library's "%lf" form): the tool count
-// on its own line, then per tool two lines, its name (the whole line,
-// leading blanks included) and
+// File format (text): the tool count on its own line, then per tool two
+// lines, its name (the whole line, leading blanks included) and
 //
 //     type diameter length cut-length radius angle spindle plunge feed radial-step vertical-step
 //
 // with type 1 for a mill and 2 for a drill, each value followed by one blank
-// except the last, which ends the line.
+// except the last, which ends the line. Values are written in six decimals
+// ("6.000000") where those read back to the same number, else in as many
+// decimals as that takes; any decimal form reads. A UTF-8 byte-order mark
+// before the count is passed over; no line may hold a zero byte.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,8 @@
 // Longest tool name the store reads and writes (the file's readers keep a
 // name in 1024 bytes with its terminator).
 inline constexpr size_t kMaxToolNameLength = 1023;
-// More tools than this in one store is taken for a damaged count.
+// The most tools one store holds: a larger count is taken for a damaged
+// one, and a larger list is not written.
 inline constexpr long kMaxToolCount = 100000;
 
 inline constexpr int kToolTypeMill = 1;
@@ -89,7 +92,8 @@ public:
     // naming the path and the system's reason.
     [[nodiscard]] Status Save(const std::string& path) const;
     // The file's text for the list; ToolStoreUnsavableName, naming the
-    // tool by its 1-based place, when a name cannot be stored.
+    // tool by its 1-based place, when a name cannot be stored, and
+    // ToolStoreTooManyTools for more than kMaxToolCount tools.
     [[nodiscard]] Result<std::string> Format() const;
 
     // The first tool whose name equals `name` byte for byte; -1 when none.

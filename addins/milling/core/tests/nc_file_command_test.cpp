@@ -217,6 +217,9 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
          {"read as Power Control CNC"}},
         {"some_lines_bad", mostlyBad, std::nullopt, 7,
          {"7 of 10 lines were not understood", "(lines 3, 4, 5, 6, 7, ...)"}},
+        // "G1 X20\0 Y99" is not drawn as "G1 X20": the line is damage.
+        {"a_zero_byte_inside_a_line", std::string("G0 X0 Y0 Z0\nG1 X20\0 Y99\nG1 Y10\n", 31), std::nullopt, 0,
+         {"1 line of the file holds a zero byte", "that line was left out (line 2)"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,6 +232,12 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
         EXPECT_EQ(outcome.Code(), row.status);
         EXPECT_EQ(result, !row.status ? 0x2 : 0x4);
         EXPECT_EQ(outcome.linesNotUnderstood, row.notUnderstood);
+        if (row.text.find('\0') != std::string::npos) {
+            const std::vector<CMoveEntityView> moves = DrawnMoves();
+            ASSERT_EQ(moves.size(), 1u);
+            EXPECT_EQ(moves[0].end.x, 0.0) << "the damaged line moves nothing";
+            EXPECT_EQ(moves[0].end.y, 10.0);
+        }
         if (row.status) {
             EXPECT_EQ(outcome.movesDrawn, 0);
             EXPECT_TRUE(DrawnMoves().empty());

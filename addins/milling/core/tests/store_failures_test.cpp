@@ -193,7 +193,7 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          },
          {"line 5"}, 4, IDYES, false, "is not written, so that the file", "same", false},
         {"tools: a folder in its place", Store::Tools, folder, {"cannot be opened", "a folder has its name"}, 0,
-         IDYES, false, "cannot be saved", "<folder>", false},
+         IDYES, false, "The tool store is not written", "<folder>", false},
         {"tools: the target cannot be written", Store::Tools, blockedSave, {}, 5, IDYES, false, "cannot be saved",
          "same", false},
         {"machines: missing", Store::Machines, [](const std::string& path) { fs::remove(path); }, {}, 0, IDNO, true,
@@ -213,7 +213,7 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          },
          {"line 4"}, 1, IDYES, false, "is not written, so that the file", "same", false},
         {"machines: a folder in its place", Store::Machines, folder, {"cannot be opened", "a folder has its name"}, 0,
-         IDYES, false, "cannot be saved", "<folder>", false},
+         IDYES, false, "The machine store is not written", "<folder>", false},
         {"machines: the target cannot be written", Store::Machines, blockedSave, {}, 2, IDYES, false,
          "cannot be saved", "same", false},
     };
