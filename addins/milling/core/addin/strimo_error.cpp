@@ -17,6 +17,7 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::ToolStoreExtraLines: return "text follows the last tool of the count";
     case StrimoError::ToolStoreZeroByte: return "a line of the tool store holds a zero byte";
     case StrimoError::ToolStoreTooManyTools: return "the tool count is above 100000, the most a tool store holds";
+    case StrimoError::ToolStoreDuplicateName: return "a tool has the name of a tool before it in the tool store";
 
     case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
     case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";
@@ -36,6 +37,8 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::NcFileCannotOpen: return "the NC file cannot be opened";
     case StrimoError::NcFileNoPostprocessor: return "no postprocessor plug-in is loaded, so NC files cannot be read";
     case StrimoError::NcFileNothingDrawn: return "no move could be drawn from the NC file";
+    case StrimoError::NcFileNoOperation: return "the milling job has no active operation to save the NC program of";
+    case StrimoError::NcFileNoToolpath: return "the active operation has no toolpath to write as an NC program";
 
     case StrimoError::TransferNoSettings: return "there is no driver settings file KVL.ini";
     case StrimoError::TransferSettingsCannotOpen: return "the driver settings file KVL.ini cannot be read";

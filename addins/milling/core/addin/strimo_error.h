@@ -22,6 +22,7 @@ enum class StrimoError : int {
     ToolStoreExtraLines = 11,   // text follows the count's last tool
     ToolStoreZeroByte = 12,     // a line holds a zero byte, which no line of the store may hold
     ToolStoreTooManyTools = 13, // the count, or the list to be written, is above kMaxToolCount
+    ToolStoreDuplicateName = 14, // a tool has the name of a tool before it (kept under a new name)
 
     // The milling job's record inside the document file.
     JobRecordTruncated = 21,          // a field runs past the end of the record
@@ -42,6 +43,8 @@ enum class StrimoError : int {
     NcFileCannotOpen = 45,      // the file cannot be read
     NcFileNoPostprocessor = 46, // no postprocessor plug-in is loaded to read with
     NcFileNothingDrawn = 47,    // the file was read, but not one move could be drawn from it
+    NcFileNoOperation = 48,     // Save NC File: the job has no active operation
+    NcFileNoToolpath = 49,      // Save NC File: the active operation has no toolpath to write
 
     // The transfer to the driver (KVL.ini, the NC file it names, the driver).
     TransferNoSettings = 61,         // there is no KVL.ini in the folder

@@ -85,15 +85,18 @@ const NumberField kToolFields[] = {
     {kEditRadialStep, nullptr, &CToolRecord::radialStep},
 };
 
+// The row the tool's name takes above its list.
+constexpr int kNameRowHeight = 18;
+
 const FeatureCommandKind kPocket = {kCommandPocketMilling, 6025, 218, 217, 20006, "Pocket milling", 20007,
-                                    "Pocket parameters", false, true, 390, 38, "pocket_feature.htm", true,
-                                    "Pocket milling"};
+                                    "Pocket parameters", false, true, 390 + kNameRowHeight, 38,
+                                    "pocket_feature.htm", true, "Pocket milling"};
 const FeatureCommandKind kContour = {kCommandContourMilling, 6024, 219, 218, 20004, "Contour milling", 20038,
-                                     "Contour parameters", true, false, 420, 27, "contour_feature.htm", true,
-                                     "Contour milling"};
+                                     "Contour parameters", true, false, 420 + kNameRowHeight, 27,
+                                     "contour_feature.htm", true, "Contour milling"};
 const FeatureCommandKind kCurve = {kCommandCurveMilling, 6032, 219, 218, 20062, "Curve milling", 20038,
-                                   "Contour parameters", true, true, 520, 38, "curve_feature.htm", false,
-                                   "Curve milling"};
+                                   "Contour parameters", true, true, 520 + kNameRowHeight, 38,
+                                   "curve_feature.htm", false, "Curve milling"};
 
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
 
@@ -134,9 +137,11 @@ std::vector<PanelControlRow> PanelRows(const FeatureCommandKind& kind)
     rows.push_back({PanelControlKind::Button, 0, 20014, "Tool", 0x10000007,
                     Rect(5, kind.hasOutside ? 242 : 217, 165, kind.toolGroupBottom)});
     y += 47;
-    rows.push_back({PanelControlKind::Static, 0, 20027, "Name", kVisible, Rect(13, y + 3, 43, y + 23)});
-    rows.push_back({PanelControlKind::ComboBox, kToolNames, 0, "", 0x10300003, Rect(45, y, 155, y + 250)});
-    y += 28;
+    // The tool's name above its list, which takes the group's width: a
+    // mill's whole name ("Flat end mill 10 mm") shows in it.
+    rows.push_back({PanelControlKind::Static, 0, 20027, "Name", kVisible, Rect(13, y, 155, y + 16)});
+    rows.push_back({PanelControlKind::ComboBox, kToolNames, 0, "", 0x10300003, Rect(13, y + 18, 157, y + 268)});
+    y += 28 + kNameRowHeight;
     std::vector<Labelled> tools = {{kEditSpindle, 20028, "Spindle Speed:"},
                                    {kEditFeed, 20029, "Feed Speed:"},
                                    {kEditPlunge, 20030, "Plunge Speed:"}};
@@ -182,11 +187,20 @@ CMillingFeatureCommandBase::CMillingFeatureCommandBase(const FeatureCommandKind&
 
 CMillingFeatureCommandBase::~CMillingFeatureCommandBase()
 {
+    ShowFeature(nullptr);
     m_picked.RemoveAll();
     if (m_panel != nullptr)
         m_panel->Destroy();
     if (m_pictureBitmap != nullptr)
         DeleteObject(m_pictureBitmap);
+}
+
+void CMillingFeatureCommandBase::ShowFeature(const CMillingFeature* feature)
+{
+    // A job that went took its slot; clearing leaves another's feature.
+    const CMillingJob::ShownFeatureSlot slot = m_shownFeature.lock();
+    if (slot != nullptr && (feature != nullptr || *slot == m_feature.get()))
+        *slot = feature;
 }
 
 IEditControl* CMillingFeatureCommandBase::Edit(LONG id) const
@@ -211,6 +225,10 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
         }
         LoadAddinLanguage(host, m_language);
         m_feature = NewFeature();
+        if (m_job != nullptr) {
+            m_shownFeature = m_job->ShownFeature();
+            ShowFeature(m_feature.get());
+        }
         const std::string toolStore = ToolStorePath(StrimoProgramFolder());
         const ToolStoreReadResult read = m_tools.Read(toolStore);
         if (m_addin != nullptr)
@@ -260,22 +278,23 @@ void CMillingFeatureCommandBase::FillToolList(bool keepChoice)
 {
     const std::string previous = m_toolChosen == ToolChoice::Chosen ? m_params.tool.name : std::string();
     const bool wasChosen = keepChoice && m_toolChosen == ToolChoice::Chosen;
-    std::vector<std::string> mills;
-    for (const CToolRecord& tool : m_tools.Tools())
-        if (tool.toolType == kToolTypeMill)
-            mills.push_back(tool.name);
+    m_listedTools.clear();
+    for (size_t i = 0; i < m_tools.size(); ++i)
+        if (m_tools[i].toolType == kToolTypeMill)
+            m_listedTools.push_back(static_cast<int>(i));
     if (m_toolNames != nullptr) {
         m_toolNames->ResetContent();
-        for (const std::string& name : mills)
-            m_toolNames->AddString(name.c_str(), nullptr);
+        for (const int place : m_listedTools)
+            m_toolNames->AddString(m_tools[static_cast<size_t>(place)].name.c_str(), nullptr);
     }
     m_toolChosen = ToolChoice::None;
-    // Without a panel the list is the tool store's mills themselves.
-    int entry = mills.empty() ? -1 : 0;
+    // Without a panel the list is the tool store's mills themselves. Names
+    // are unique in a store, so the tool chosen before is found by its name.
+    int entry = m_listedTools.empty() ? -1 : 0;
     if (wasChosen) {
         entry = -1;
-        for (size_t i = 0; i < mills.size(); ++i)
-            if (mills[i] == previous) {
+        for (size_t i = 0; i < m_listedTools.size(); ++i)
+            if (m_tools[static_cast<size_t>(m_listedTools[i])].name == previous) {
                 entry = static_cast<int>(i);
                 break;
             }
@@ -283,21 +302,20 @@ void CMillingFeatureCommandBase::FillToolList(bool keepChoice)
     if (entry >= 0) {
         if (m_toolNames != nullptr)
             m_toolNames->SetCurSel(entry);
-        ChooseTool(mills[static_cast<size_t>(entry)].c_str());
+        ChooseTool(m_listedTools[static_cast<size_t>(entry)]);
     } else {
         ShowToolValues(false);
     }
 }
 
-void CMillingFeatureCommandBase::ChooseTool(const char* name)
+void CMillingFeatureCommandBase::ChooseTool(int place)
 {
     m_toolChosen = ToolChoice::None;
-    const int found = name != nullptr ? m_tools.FindByName(name) : -1;
-    if (found < 0) {
+    if (place < 0 || static_cast<size_t>(place) >= m_tools.size()) {
         ShowToolValues(false);
         return;
     }
-    m_params.tool = m_tools[static_cast<size_t>(found)];
+    m_params.tool = m_tools[static_cast<size_t>(place)];
     m_toolChosen = ToolChoice::Chosen;
     ShowToolValues(true);
 }
@@ -470,6 +488,7 @@ bool CMillingFeatureCommandBase::Accept()
         return false;
     }
     m_feature->m_params.tool = m_params.tool;
+    ShowFeature(nullptr);
     operation->AddFeature(std::move(m_feature));
     m_job->UpdateNcCodePane();
     return true;
@@ -563,10 +582,10 @@ void CMillingFeatureCommandBase::OnControl(const void* value, LONG* result)
                 break;
             int selected = -1;
             m_toolNames->GetCurSel(&selected);
-            char name[kControlTextBufferSize] = {};
-            if (selected >= 0)
-                m_toolNames->GetLBText(selected, name, nullptr);
-            ChooseTool(selected >= 0 ? name : nullptr);
+            // The entry's own tool, not the first of its name.
+            ChooseTool(selected >= 0 && static_cast<size_t>(selected) < m_listedTools.size()
+                           ? m_listedTools[static_cast<size_t>(selected)]
+                           : -1);
         }
         break;
     default:

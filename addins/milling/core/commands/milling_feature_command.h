@@ -94,7 +94,9 @@ protected:
 private:
     void BuildPanel();
     void FillToolList(bool keepChoice);
-    void ChooseTool(const char* name);
+    // Takes the tool at `place` in the tool store into the parameters (its
+    // values are then the feature's); -1 chooses none.
+    void ChooseTool(int place);
     void ShowToolValues(bool enable);
     // Reads the panel into the parameters; true when they are valid.
     bool ReadBack();
@@ -120,6 +122,9 @@ private:
     std::unique_ptr<CMillingFeature> m_feature;
     IComboBoxControl* m_toolNames = nullptr;
     CToolList m_tools;
+    // The place in the tool store of each entry of the Name list, so that
+    // an entry chooses its own tool.
+    std::vector<int> m_listedTools;
     // What the start told of the tool store; empty when it said nothing.
     std::string m_toolNotice;
     ToolChoice m_toolChosen = ToolChoice::None;
@@ -128,6 +133,10 @@ private:
     IControlPanel* m_panel = nullptr;
     CMillingAddin* m_addin = nullptr;
     CMillingJob* m_job = nullptr;
+    // The job's slot for the feature this command shows (see
+    // CMillingJob::ShownFeature).
+    std::weak_ptr<const CMillingFeature*> m_shownFeature;
+    void ShowFeature(const CMillingFeature* feature);
     IHostDocument* m_document = nullptr;
     int m_computations = 0;
     std::optional<Error> m_toolpathError;

@@ -1,6 +1,8 @@
 // CNcFileCommand: Open and Save NC File.
 #include "addins/milling/core/commands/nc_file_command.h"
 
+#include <filesystem>
+
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
@@ -8,6 +10,9 @@
 #include "ipostprocessor.h"
 #include "platform/base/boundary.h"
 #include "platform/framework/dialogs/filedialog.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -21,6 +26,18 @@ std::string PostprocessorName(IPostprocessor* postprocessor)
         return {};
     name[sizeof name - 1] = '\0';
     return name;
+}
+
+// The drawing Save NC File names its program after: the active drawing of
+// the program's main window (the document the command runs on); null when
+// there is none.
+const CDocument* ActiveDrawing()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return nullptr;
+    CFrameWnd* active = static_cast<CFrameWnd*>(main)->GetActiveFrame();
+    return active != nullptr ? active->GetActiveDocument() : nullptr;
 }
 
 // "line 3" or "lines 3, 8, ..." for the first listed of `count` lines.
@@ -49,8 +66,27 @@ NcFileResult Failed(StrimoError code, const std::string& context, std::string me
 
 } // namespace
 
+std::optional<NcFileResult> NothingToSave(const CMillingJob& job)
+{
+    const CMillingOperation* operation = job.GetOperation(job.GetActiveOperation());
+    if (operation == nullptr)
+        return Failed(StrimoError::NcFileNoOperation, {},
+                      "This drawing's milling job has no active operation, so there is no NC program to save. "
+                      "Add Milling 2.5D Operation makes one.");
+    for (size_t i = 0; i < operation->GetFeatureCount(); ++i)
+        if (!operation->GetFeature(i)->Moves().empty())
+            return std::nullopt;
+    return Failed(StrimoError::NcFileNoToolpath, operation->GetName(),
+                  "The operation \"" + operation->GetName() + "\"" +
+                      " has no toolpath, so there is no NC program to save. Add a pocket or contour milling "
+                      "feature to it first.");
+}
+
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
 {
+    // An empty file would stand in for a program: nothing is written.
+    if (std::optional<NcFileResult> nothing = NothingToSave(job))
+        return std::move(*nothing);
     std::vector<std::string> lines;
     const Status program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
     if (!program.ok()) {
@@ -172,6 +208,14 @@ HRESULT CNcFileCommand::OnEvent(LONG event, void*, LONG, LONG, LONG* result)
     });
 }
 
+std::string ProposedNcFileName(const std::string& pathName, const std::string& title)
+{
+    std::string stem = std::filesystem::path(pathName).stem().string();
+    if (stem.empty())
+        stem = std::filesystem::path(title).stem().string();
+    return stem.empty() ? std::string() : stem + ".nc";
+}
+
 NcFileResult CNcFileCommand::SaveNcFile()
 {
     CMillingJob* job = FindMillingJob(m_document);
@@ -179,7 +223,19 @@ NcFileResult CNcFileCommand::SaveNcFile()
         Tell("This drawing has no milling job to save an NC program of.", MB_ICONWARNING);
         return Failed(StrimoError::NcFileNoJob, {}, {});
     }
-    CFileDialog dialog(FALSE, ".nc", nullptr, kFileDialogFlags, "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
+    // Nothing to write: said before a file is asked for, so no file of the
+    // name is touched.
+    if (std::optional<NcFileResult> nothing = NothingToSave(*job)) {
+        Tell(nothing->message, MB_ICONWARNING);
+        return std::move(*nothing);
+    }
+    const CDocument* drawing = ActiveDrawing();
+    const std::string proposed =
+        drawing != nullptr ? ProposedNcFileName(drawing->GetPathName().GetString(), drawing->GetTitle().GetString())
+                           : std::string();
+    CFileDialog dialog(FALSE, ".nc", proposed.empty() ? nullptr : proposed.c_str(), kFileDialogFlags,
+                       "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
+    dialog.m_ofn.lpstrTitle = kSaveNcFileTitle;
     if (dialog.DoModal() != IDOK)
         return Failed(StrimoError::NcFileCancelled, {}, {});
     NcFileResult result = SaveNcProgram(*job, static_cast<const char*>(dialog.GetPathName()));

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "objectmodel/tolerance.h"
 
@@ -112,6 +114,31 @@ std::optional<StrimoError> ParseTool(const std::string& name, const std::string&
 
 bool Blank(const std::string& line) { return Words(line).empty(); }
 
+// The names of a list as it is read, and a free name for a tool whose name
+// is taken: "name (2)", or the least number above it that is free, the name
+// cut to fit the store's longest name. Lookups are hashed and each name
+// renamed remembers its next number, so a store of many tools of one name
+// reads in time in proportion to its size.
+class CTakenNames {
+public:
+    bool Has(const std::string& name) const { return m_taken.count(name) != 0; }
+    void Add(const std::string& name) { m_taken.insert(name); }
+    std::string Free(const std::string& name)
+    {
+        size_t& number = m_next.try_emplace(name, 2).first->second;
+        for (;; ++number) {
+            const std::string suffix = " (" + std::to_string(number) + ")";
+            std::string candidate = name.substr(0, kMaxToolNameLength - suffix.size()) + suffix;
+            if (!Has(candidate))
+                return candidate;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, size_t> m_next;
+};
+
 // A value as the store writes it: in six decimals when those read back to
 // the same number, as every value of an ordinary tool does, else in as
 // many decimals as it takes, so that no rewrite of the store changes a
@@ -156,6 +183,8 @@ std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadRes
         const ToolStoreProblem& problem = read.problems[i];
         text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
                 StrimoErrorMessage(problem.status);
+        if (!problem.detail.empty())
+            text += ", " + problem.detail;
     }
     if (read.problems.size() > kNamedProblems)
         text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
@@ -220,6 +249,7 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
         --textLines;
     size_t next = 1;
     bool ended = false;
+    CTakenNames names;
     for (long i = 0; !counted || i < count; ++i) {
         if (!counted && next >= textLines)
             break;
@@ -232,10 +262,19 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
         CToolRecord tool;
         size_t faultLine = 0;
         const std::optional<StrimoError> status = ParseTool(lines[next], lines[next + 1], tool, faultLine);
-        if (!status)
+        if (!status) {
+            if (names.Has(tool.name)) {
+                // Chosen by name, the second could never be used: it is
+                // kept under a name of its own.
+                tool.name = names.Free(tool.name);
+                fault(StrimoError::ToolStoreDuplicateName, next + 1);
+                result.problems.back().detail = "it is kept as \"" + tool.name + "\"";
+            }
+            names.Add(tool.name);
             m_tools.push_back(std::move(tool));
-        else
+        } else {
             fault(*status, next + 1 + faultLine);
+        }
         next += 2;
     }
     if (counted && !ended)
@@ -265,11 +304,16 @@ Result<std::string> CToolList::Format() const
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%ld\n", static_cast<long>(m_tools.size()));
     text += buffer;
+    CTakenNames names;
     for (size_t i = 0; i < m_tools.size(); ++i) {
         const CToolRecord& tool = m_tools[i];
         if (tool.name.empty() || tool.name.size() > kMaxToolNameLength ||
             tool.name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             return Error{StrimoError::ToolStoreUnsavableName, "tool " + std::to_string(i + 1)};
+        // A second tool of a name would read back under another name.
+        if (names.Has(tool.name))
+            return Error{StrimoError::ToolStoreDuplicateName, "tool " + std::to_string(i + 1) + ", \"" + tool.name + "\""};
+        names.Add(tool.name);
         text += tool.name;
         text += '\n';
         std::snprintf(buffer, sizeof buffer, "%d ", static_cast<int>(tool.toolType));
@@ -319,9 +363,13 @@ std::string ToolStoreNotice(const std::string& path, const ToolStoreReadResult& 
         return "There is no tool store at " + path + ".\n\n" + noTool;
     case StrimoError::ToolStoreCannotOpen:
         return "The tool store cannot be opened: " + ToolStoreReadMessage(path, read) + ".\n\n" + noTool;
-    default:
-        return "The tool store cannot be read whole: " + ToolStoreReadMessage(path, read) +
-               ".\n\nThe tools on those lines are left out." + (none ? "\n\n" + noTool : std::string());
+    default: {
+        bool leftOut = false;
+        for (const ToolStoreProblem& problem : read.problems)
+            leftOut = leftOut || problem.status != StrimoError::ToolStoreDuplicateName;
+        return "The tool store cannot be read whole: " + ToolStoreReadMessage(path, read) + "." +
+               (leftOut ? "\n\nThe tools on those lines are left out." : "") + (none ? "\n\n" + noTool : std::string());
+    }
     }
 }
 

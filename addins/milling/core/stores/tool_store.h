@@ -33,10 +33,12 @@ inline constexpr long kMaxToolCount = 100000;
 inline constexpr int kToolTypeMill = 1;
 inline constexpr int kToolTypeDrill = 2;
 
-// One fault of a store's text: what, and on which 1-based line.
+// One fault of a store's text: what, on which 1-based line, and what was
+// done about it where that is more than leaving the tool out.
 struct ToolStoreProblem {
     StrimoError status;
     int line = 0;
+    std::string detail; // e.g. the new name of a tool whose name was taken
 };
 
 // The outcome of a read: the first fault (none, and line 0, when there was
@@ -76,7 +78,10 @@ public:
 
     // Empties the list and reads the file tool by tool: every tool whose
     // two lines match the format is kept, every other is left out and
-    // reported by line. 1 when the file was read whole, 0 otherwise.
+    // reported by line. Names are unique in a list, since commands choose a
+    // tool by its name: a tool with the name of one before it is kept as
+    // "name (2)" (the least number free) and reported by its name's line.
+    // 1 when the file was read whole, 0 otherwise.
     int ReadToolStore(const char* path);
     ToolStoreReadResult Read(const std::string& path);
     // Reads the file's text; the same rules.
@@ -92,8 +97,10 @@ public:
     // naming the path and the system's reason.
     [[nodiscard]] Status Save(const std::string& path) const;
     // The file's text for the list; ToolStoreUnsavableName, naming the
-    // tool by its 1-based place, when a name cannot be stored, and
-    // ToolStoreTooManyTools for more than kMaxToolCount tools.
+    // tool by its 1-based place, when a name cannot be stored,
+    // ToolStoreDuplicateName when a tool has the name of one before it (it
+    // would read back under another), and ToolStoreTooManyTools for more
+    // than kMaxToolCount tools.
     [[nodiscard]] Result<std::string> Format() const;
 
     // The first tool whose name equals `name` byte for byte; -1 when none.

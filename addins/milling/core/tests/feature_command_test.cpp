@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "addins/milling/core/tests/feature_command_fixture.h"
@@ -56,6 +57,49 @@ TEST_F(FeatureCommandTest, APocketRunsFromOperationToAcceptedFeature)
     EXPECT_EQ(feature.GetType(), 0);
     EXPECT_EQ(feature.Moves().size(), moves);
     EXPECT_EQ(feature.m_params.tool.name, "Flat end mill 3 mm");
+}
+
+// Zoom all takes the job's extents: the toolpath a running command shows
+// counts, so that an outside contour's toolpath, which runs round the
+// picked curves, is not left off the view before Ok.
+TEST_F(FeatureCommandTest, TheJobsExtentsHoldTheToolpathTheRunningCommandShows)
+{
+    UsePanel();
+    const std::vector<uintptr_t> outline = AddRectangle(0, 0, 60, 40);
+    m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
+    Enter();
+    CMillingJob* job = FindMillingJob(Host());
+    CVector3 low;
+    CVector3 high;
+    EXPECT_EQ(job->GetExtents(&low, &high, 0), S_FALSE) << "no toolpath yet";
+    TypeDepth();
+    constexpr LONG kOutsideCheck = 217;
+    ASSERT_NE(m_panel.Find(kOutsideCheck), nullptr);
+    m_panel.Find(kOutsideCheck)->check = 1;
+    EXPECT_EQ(Pick(outline), 0);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    ASSERT_FALSE(command->Feature()->Moves().empty());
+    // The first mill (3 mm) runs outside the 60 x 40 outline.
+    const double radius = command->Parameters().tool.diameter / 2.0;
+    ASSERT_EQ(job->GetExtents(&low, &high, 0), S_OK);
+    EXPECT_NEAR(low.x.GetValue(), -radius, 1e-6);
+    EXPECT_NEAR(low.y.GetValue(), -radius, 1e-6);
+    EXPECT_NEAR(high.x.GetValue(), 60.0 + radius, 1e-6);
+    EXPECT_NEAR(high.y.GetValue(), 40.0 + radius, 1e-6);
+
+    // Accepted, the feature's toolpath is the operation's; cancelled, a
+    // command's toolpath leaves the extents with it.
+    Enter();
+    ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
+    EXPECT_EQ(job->ShownFeatureNow(), nullptr);
+    ASSERT_EQ(job->GetExtents(&low, &high, 0), S_OK);
+    EXPECT_NEAR(high.x.GetValue(), 60.0 + radius, 1e-6);
+    m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
+    ASSERT_NE(FeatureCommand(), nullptr);
+    EXPECT_NE(job->ShownFeatureNow(), nullptr);
+    m_document->CancelCommand();
+    EXPECT_EQ(job->ShownFeatureNow(), nullptr);
 }
 
 TEST_F(FeatureCommandTest, WhenTheOperationCommandIsCancelledTheFeatureCommandEndsToo)
@@ -524,6 +568,44 @@ TEST_F(FeatureCommandTest, AShorterStoreAfterARefusedOkAndAnAddedOperationChoose
     ASSERT_EQ(command->Tool(), ToolChoice::Chosen);
     EXPECT_EQ(command->Parameters().tool.name, longName);
     EXPECT_DOUBLE_EQ(command->Parameters().tool.diameter, 6.0);
+    EXPECT_EQ(Click(kControlCancel), kResultEnd);
+}
+
+// Two tools of one name in a store file: the second is read under a name of
+// its own, the start says which line held it, and each entry of the Name
+// list chooses its own tool, whose values the feature keeps.
+TEST_F(FeatureCommandTest, TwoToolsOfOneNameCanEachBeChosen)
+{
+    constexpr LONG kToolNames = 211;
+    UsePanel();
+    WriteProgramFile("Toolstore/toolstore.dat", "2\nMill A\n1 6 60 20 0 0 12000 200 600 45 2\n"
+                                                "Mill A\n1 8 60 20 0 0 9000 150 500 40 2\n");
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    DialogAnswers answers("");
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    EXPECT_NE(command->ToolNotice().find("line 4"), std::string::npos) << command->ToolNotice();
+    EXPECT_NE(command->ToolNotice().find("kept as \"Mill A (2)\""), std::string::npos) << command->ToolNotice();
+    FakeControl* names = m_panel.Find(kToolNames);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->items, (std::vector<std::string>{"Mill A", "Mill A (2)"}));
+    const auto chooseEntry = [&](int entry) {
+        names->selection = entry;
+        uint32_t value = static_cast<uint32_t>(kToolNames) | (kNotifySelectionChange << 16);
+        return Send(kEventControl, &value);
+    };
+    for (const auto& [entry, diameter, spindle] : {std::tuple{1, 8.0, 9000.0}, std::tuple{0, 6.0, 12000.0},
+                                                   std::tuple{1, 8.0, 9000.0}}) {
+        SCOPED_TRACE(entry);
+        chooseEntry(entry);
+        ASSERT_EQ(command->Tool(), ToolChoice::Chosen);
+        EXPECT_DOUBLE_EQ(command->Parameters().tool.diameter, diameter);
+        EXPECT_DOUBLE_EQ(command->Parameters().tool.spindleSpeed, spindle);
+    }
+    EXPECT_EQ(command->Parameters().tool.name, "Mill A (2)");
     EXPECT_EQ(Click(kControlCancel), kResultEnd);
 }
 

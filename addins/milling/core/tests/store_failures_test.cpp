@@ -184,6 +184,13 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
         {"tools: truncated in the third tool", Store::Tools, write(CutAfter(tools, 6, 30)),
          {"line 7: a tool in the tool store does not have a type and ten numbers", "line 8: the tool store ends"},
          2, IDYES, true, "", firstTwoText, true},
+        // Chosen by name, the second of two tools of one name could never be
+        // used: it is kept under a new name, and OK writes that name after
+        // the file as it was is kept aside.
+        {"tools: two tools of one name", Store::Tools, write(WithLine(tools, 4, "Flat end mill 3 mm")),
+         {"line 4: a tool has the name of a tool before it", "kept as \"Flat end mill 3 mm (2)\"",
+          "The list shows the 5 tools"},
+         5, IDYES, true, "", WithLine(tools, 4, "Flat end mill 3 mm (2)"), true},
         {"tools: a garbage line, rewriting refused", Store::Tools, write(WithLine(tools, 5, "this is not a tool")),
          {"line 5", "The list shows the 4 tools"}, 4, IDNO, false, "", "same", false},
         {"tools: a garbage line, agreed, but its copy cannot be made", Store::Tools,

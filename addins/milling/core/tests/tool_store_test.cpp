@@ -195,6 +195,60 @@ TEST(ToolStore, EveryValueReadsBackExactly)
                                      "150.000000 600.000000 45.000000 2.000000\n");
 }
 
+// Tools are chosen by name, so a second tool of a name could never be used:
+// it is kept under a free name, "name (2)" or the next number free, and
+// told by the line of its name; a list holding two of a name is not saved.
+TEST(ToolStore, ASecondToolOfANameIsKeptUnderANewName)
+{
+    const std::string values = "1 6 60 20 0 0 12000 200 600 45 2\n";
+    CToolList list;
+    const ToolStoreReadResult read =
+        list.Parse("5\nA\n" + values + "A (2)\n" + values + "A\n" + values + "A\n" + values + "A (2)\n" + values);
+    ASSERT_EQ(list.size(), 5u);
+    const std::vector<std::string> names = {list[0].name, list[1].name, list[2].name, list[3].name, list[4].name};
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "A (2)", "A (3)", "A (4)", "A (2) (2)"}));
+    ASSERT_EQ(read.problems.size(), 3u);
+    EXPECT_EQ(read.status, StrimoError::ToolStoreDuplicateName);
+    const int lines[] = {6, 8, 10};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.problems[i].status, StrimoError::ToolStoreDuplicateName);
+        EXPECT_EQ(read.problems[i].line, lines[i]);
+    }
+    const std::string message = ToolStoreReadMessage("toolstore.dat", read);
+    EXPECT_NE(message.find("line 6: a tool has the name of a tool before it in the tool store, it is kept as \"A (3)\""),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(read.Damaged()) << "kept aside before it is rewritten";
+    // The renamed list saves and reads back whole.
+    const Result<std::string> text = list.Format();
+    ASSERT_TRUE(text.ok());
+    CToolList again;
+    EXPECT_TRUE(again.Parse(text.value()).Whole());
+
+    // A name cut to make room for its number.
+    const std::string longest(kMaxToolNameLength, 'L');
+    CToolList longNames;
+    longNames.Parse("2\n" + longest + "\n" + values + longest + "\n" + values);
+    ASSERT_EQ(longNames.size(), 2u);
+    EXPECT_EQ(longNames[1].name, std::string(kMaxToolNameLength - 4, 'L') + " (2)");
+
+    // A whole store of one name reads (the renaming does not search the
+    // list for each tool).
+    std::string many = std::to_string(kMaxToolCount) + "\n";
+    for (long i = 0; i < kMaxToolCount; ++i)
+        many += "A\n" + values;
+    CToolList manyRead;
+    EXPECT_EQ(manyRead.Parse(many).problems.size(), static_cast<size_t>(kMaxToolCount) - 1);
+    EXPECT_EQ(manyRead[manyRead.size() - 1].name, "A (" + std::to_string(kMaxToolCount) + ")");
+
+    CToolList twins;
+    twins.Tools().assign(2, Tool("A", 1, 1));
+    const Result<std::string> refused = twins.Format();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, StrimoError::ToolStoreDuplicateName);
+    EXPECT_NE(refused.error().context.find("tool 2"), std::string::npos) << refused.error().context;
+}
+
 TEST(ToolStore, AMissingFileGivesAnEmptyList)
 {
     TempFolder folder;
@@ -251,6 +305,8 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(CodeOf(many.Save(path)), StrimoError::ToolStoreTooManyTools);
     EXPECT_EQ(ReadFileBytes(path), "0\n");
     many.Tools().pop_back();
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].name = "A" + std::to_string(i); // names are unique in a store
     CToolList readMany;
     ASSERT_TRUE(readMany.Parse(many.Format().value()).Whole());
     EXPECT_EQ(readMany.size(), static_cast<size_t>(kMaxToolCount));
