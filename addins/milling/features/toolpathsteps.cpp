@@ -186,6 +186,27 @@ void DropPointSegments(CCurveList& chain)
             s.end());
 }
 
+// Replaces every arc of a chain that lies within the tolerance of its chord
+// by that chord. Such an arc is a sliver of a corner round a feature far
+// smaller than the tool (a micron jog in a wall): a millimetre long or less
+// on a radius of the tool, it prints as an arc whose rounded ends put its
+// centre off, and the program read back takes a path the toolpath has not.
+// The chord is the arc within the tolerance, on whichever side.
+void ChordFlatArcs(CCurveList& chain)
+{
+    for (auto& segment : chain.segments) {
+        if (segment->GetType() != kSegmentTypeArc)
+            continue;
+        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+        if (arc.IsFullCircle())
+            continue;
+        const double sweep = arc.SweepAngle();
+        if (sweep > kPi || !(arc.radius * (1.0 - std::cos(0.5 * sweep)) < g_geometryTolerance))
+            continue;
+        segment = std::make_unique<CLineSegment2D>(arc.GetStartPoint(), arc.GetEndPoint());
+    }
+}
+
 } // namespace
 
 ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging)
@@ -200,6 +221,8 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     options.cornerAngleDegrees = kCornerAngleLimitDegrees;
     options.staging = staging;
     chain.Offset(distance, options, results);
+    for (auto& r : results)
+        ChordFlatArcs(*r);
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     ChainList closed;
     for (auto& r : results) {
