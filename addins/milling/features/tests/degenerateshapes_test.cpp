@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 
+#include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/machining_case.h"
 #include "addins/milling/features/tests/toolpathtestsupport.h"
 
@@ -171,7 +172,7 @@ Shape TouchingIslands(Draw& d)
             [=] { return Make(Rect(0, 0, w, h), Circle(cx, cy, a), Circle(cx + apart, cy, b)); }};
 }
 
-// A rectangle with fillets or a jog far smaller than any tool.
+// A rectangle with fillets, a jog or a spike far smaller than any tool.
 Shape TinyFeatures(Draw& d)
 {
     const double w = std::round(d.Size(8.0, 14.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 9.0) * d.reach + 10.0);
@@ -184,13 +185,22 @@ Shape TinyFeatures(Draw& d)
     const double jogs[] = {1e-6, -1e-6, 1e-5, 2e-6};
     const double jog = jogs[d.Pick(std::size(jogs))];
     const double at = std::round(d.Size(0.2, 0.8) * w);
-    const size_t edge = d.Pick(4);
+    // Edges 0 to 3 get a jog; 4 a spike out of the bottom edge and back.
+    const size_t edge = d.Pick(5);
     std::vector<CPoint2D> p;
     switch (edge) {
     case 0: p = {{0, 0}, {at, 0}, {at, jog}, {w, jog}, {w, h}, {0, h}}; break;
     case 1: p = {{0, 0}, {w, 0}, {w, h}, {at, h}, {at, h + jog}, {0, h + jog}}; break;
     case 2: p = {{0, 0}, {w, 0}, {w, h / 2}, {w + jog, h / 2}, {w + jog, h}, {0, h}}; break;
-    default: p = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, h / 2}, {jog, h / 2}, {jog, 0}}; break;
+    case 3: p = {{jog, 0}, {w, 0}, {w, h}, {0, h}, {0, h / 2}, {jog, h / 2}}; break;
+    default: {
+        // A spike out of the bottom edge and back, no longer than the
+        // tolerance: every pass would bulge round a longer one by its length,
+        // over a stretch shorter than the print grid.
+        const double spike = std::min(std::fabs(jog), 1e-6);
+        p = {{0, 0}, {at, 0}, {at, spike}, {at, 0}, {w, 0}, {w, h}, {0, h}};
+        break;
+    }
     }
     std::string name = "jog(" + Number(jog) + " in edge " + std::to_string(edge) + " at " + Number(at) + " of " +
                        Number(w) + " x " + Number(h) + ")";
@@ -232,11 +242,15 @@ Placement Somewhere(std::mt19937& random)
 }
 
 // Every family with every tool: the pocket at each step-over, the contour
-// inside and outside once (its step-over only spaces its links).
+// inside and outside once (its step-over only spaces its links); each of
+// them kRounds times, with shapes drawn anew.
+constexpr int kRounds = 2;
+
 std::vector<Job> Jobs(unsigned seed)
 {
     std::mt19937 random(seed);
     std::vector<Job> jobs;
+    for (int round = 0; round < kRounds; ++round)
     for (Family family : kFamilies)
         for (const Tool& tool : kTools) {
             const double reach = tool.diameter / 2.0 + tool.allowance;
@@ -259,7 +273,9 @@ unsigned SeedOfRun()
     return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kDefaultSeed;
 }
 
-TEST(DegenerateShapes, EveryToolpathIsSound)
+class DegenerateShapes : public EntityComponentTest {};
+
+TEST_F(DegenerateShapes, EveryToolpathIsSound)
 {
     const unsigned seed = SeedOfRun();
     std::cout << "degenerate shapes: seed " << seed << " (NUVEX_DEGENERATE_SEED)" << std::endl;

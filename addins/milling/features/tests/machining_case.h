@@ -16,7 +16,11 @@
 // - no move of no extent and no arc of no radius (a pass that shrank to a
 //   point is nothing, not a full circle of radius 0);
 // - every move lies within the parts' bounds grown by the safe distance
-//   round them (no move to the origin from a part far from it).
+//   round them (no move to the origin from a part far from it);
+// - its NC program, in both dialects and every layout, reads back through
+//   the project's NC reader as the toolpath's paths, or is refused whole
+//   where a number leaves the range the reader takes
+//   (toolpathcheck::CheckProgramReadBack; run under an EntityComponentTest).
 //
 // Conventions: x right, y up; lengths in drawing units.
 #pragma once

@@ -25,9 +25,22 @@ constexpr double kPathSlack = 1e-3;
 // The rounding of a coordinate relative to its size, with the margin of a
 // few operations.
 constexpr double kRoundingRelative = 1e-12;
+// The feeds and speeds of the program, and an origin off the toolpath's own
+// numbers.
+constexpr double kFeed = 800.0;
+constexpr double kPlunge = 250.0;
+constexpr double kSpindle = 8000.0;
+const CMovePoint kProgramOrigin{0.1234, -0.0567, 0.5};
 // An arc of a smaller radius, or a move shorter than this, is a point that
 // the toolpath should not have made a move of.
 constexpr double kLeastExtent = 1e-9;
+
+std::string Number(double v)
+{
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
 
 std::string Point(const CMovePoint& p)
 {
@@ -162,6 +175,22 @@ std::vector<std::string> Check(const Job& job, const Outcome& outcome)
     }
     if (clearance.movesOutside > 0)
         fault(std::to_string(clearance.movesOutside) + " cutting moves outside the machined area");
+
+    // The program, in every dialect and layout, read back through the
+    // project's NC reader as the toolpath's paths (or refused whole where a
+    // number leaves the range the reader takes).
+    CToolRecord tool;
+    tool.name = "Mill " + Number(job.diameter);
+    tool.diameter = job.diameter;
+    tool.feedSpeed = kFeed;
+    tool.plungeSpeed = kPlunge;
+    tool.spindleSpeed = kSpindle;
+    const ReadBackReport readBack = CheckProgramReadBack(moves, tool, kProgramOrigin);
+    if (!readBack.difference.empty()) {
+        std::ostringstream out;
+        out << "the program read back: " << readBack;
+        fault(out.str());
+    }
 
     // Coverage or trace.
     const FreeArea free(outlines, distance, machining);

@@ -6,6 +6,7 @@
 // found are kept here too.
 #include <gtest/gtest.h>
 
+#include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/machining_case.h"
 #include "addins/milling/features/tests/toolpathtestsupport.h"
 
@@ -80,7 +81,7 @@ std::vector<Job> FaultJobs()
     return jobs;
 }
 
-class ToolpathFault : public testing::TestWithParam<Job> {};
+class ToolpathFault : public EntityComponentTest, public testing::WithParamInterface<Job> {};
 
 TEST_P(ToolpathFault, IsSound)
 {
