@@ -272,6 +272,20 @@ void Pointer::Click(HWND target, POINT screen, int button)
     Release(target, screen, button);
 }
 
+bool Pointer::DoubleClick(HWND target, POINT screen, int gapMs)
+{
+    if (m_display == nullptr) {
+        return false;
+    }
+    Move(target, screen);
+    m_button(m_display, 1, 1, 0);
+    m_button(m_display, 1, 0, 0);
+    m_button(m_display, 1, 1, static_cast<unsigned long>(gapMs));
+    m_button(m_display, 1, 0, 0);
+    Flush();
+    return true;
+}
+
 void Pointer::Wheel(HWND target, POINT screen, int notches)
 {
     Move(target, screen);

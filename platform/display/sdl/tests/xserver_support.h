@@ -52,6 +52,11 @@ public:
     void Release(HWND target, POINT screen, int button = 1);
     // Move, press and release.
     void Click(HWND target, POINT screen, int button = 1);
+    // Two clicks of the left button whose presses the X server takes
+    // `gapMs` apart, however busy the program is (the server waits that
+    // long before it takes the second press); false without the X test
+    // extension, the only way that can time them.
+    bool DoubleClick(HWND target, POINT screen, int gapMs);
     // Positive `notches` turn the wheel away from the person (up).
     void Wheel(HWND target, POINT screen, int notches);
     // A key of a US keyboard by its virtual-key code ('A'-'Z', '0'-'9',
