@@ -50,6 +50,26 @@ function(nuvex_add_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# nuvex_add_test_support(NAME SOURCES src... LIBS lib... [DEFINITIONS def...])
+# Test support that tests of several modules share (fakes, fixtures,
+# recorders), as one static library with a name: a test or a benchmark that
+# needs it links it instead of compiling its sources again. Built whenever
+# tests or benchmarks are (NUVEX_BUILD_TEST_SUPPORT); a benchmark that needs
+# a test double takes it from here.
+function(nuvex_add_test_support name)
+  cmake_parse_arguments(S "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(NOT NUVEX_BUILD_TEST_SUPPORT)
+    return()
+  endif()
+  add_library(${name} STATIC ${S_SOURCES})
+  target_include_directories(${name} PUBLIC ${NUVEX_INCLUDE_ROOTS})
+  target_link_libraries(${name} PUBLIC ${S_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    NUVEX_TEST_BIN_DIR="${NUVEX_BIN_DIR}"
+    NUVEX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ${S_DEFINITIONS})
+endfunction()
+
 # nuvex_add_fuzz_target(NAME SOURCES src... LIBS lib... CORPUS dir)
 # The sources define LLVMFuzzerTestOneInput. With NUVEX_FUZZ (clang) the
 # target is a libFuzzer binary; in every build the same entry point is also
@@ -59,8 +79,8 @@ function(nuvex_add_fuzz_target name)
   if(NUVEX_FUZZ)
     add_executable(${name}_fuzzer ${F_SOURCES})
     target_include_directories(${name}_fuzzer PRIVATE ${NUVEX_INCLUDE_ROOTS})
-    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address)
-    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address)
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name}_fuzzer PRIVATE ${F_LIBS})
     set_target_properties(${name}_fuzzer PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz BUILD_RPATH "${NUVEX_BIN_DIR}")
@@ -89,6 +109,7 @@ function(nuvex_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench BUILD_RPATH "${NUVEX_BIN_DIR}")
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/NuvexResources.cmake)

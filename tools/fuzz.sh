@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds every fuzz target with clang and libFuzzer in build-fuzz/ and runs
-# each one for a short while over its seed corpus, eight at a time. Inputs
+# Builds every fuzz target with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer (which stops at its first finding) in
+# build-fuzz/ and runs each one for a short while over its seed corpus,
+# eight at a time. Inputs
 # the runs find go to build-fuzz/fuzz/found/<target>/, never into the seed
 # corpus in the source tree; an input that fails a target is kept as
 # build-fuzz/fuzz/crashes/<target>-* and fails the script.
@@ -17,9 +19,10 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNUVEX_FUZZ=ON -DNUVEX_BUILD_TESTS=OFF -DNUVEX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target fuzzers
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export MESA_SHADER_CACHE_DISABLE=true
 out=$build/fuzz
 mkdir -p "$out/crashes"

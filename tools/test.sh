@@ -1,27 +1,87 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-check/, runs every fuzz target for a
-# few seconds (tools/fuzz.sh; NUVEX_SKIP_FUZZ=1 leaves that out), and runs
-# every test.
+# Installs what is missing, then, each phase timed:
+#   1. builds the default configuration in build/ as tools/run.sh configures
+#      it: the program folder and every benchmark;
+#   2. builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+#      in build-check/;
+#   3. runs every fuzz target for a few seconds (tools/fuzz.sh;
+#      NUVEX_SKIP_FUZZ=1 leaves that out);
+#   4. runs every benchmark once on its smallest cases (tools/bench_smoke.sh;
+#      no time is judged);
+#   5. runs every test, the built program's among them started from the
+#      default build's program folder.
+# At the end (also when a phase fails) it prints how long each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/deps.sh
+phase_names=()
+phase_seconds=()
+phase_start=$SECONDS
+current=""
+begin_phase() {
+    current=$1
+    phase_start=$SECONDS
+    echo "==== $current"
+}
+end_phase() {
+    phase_names+=("$current")
+    phase_seconds+=($((SECONDS - phase_start)))
+    echo "==== $current took $((SECONDS - phase_start)) s"
+    current=""
+}
+print_phases() {
+    local status=$?
+    [ -n "$current" ] && end_phase
+    echo "==== phases"
+    for i in "${!phase_names[@]}"; do
+        printf '  %-16s %4d min %02d s\n' "${phase_names[$i]}" $((phase_seconds[i] / 60)) $((phase_seconds[i] % 60))
+    done
+    printf '  %-16s %4d min %02d s\n' "all" $((SECONDS / 60)) $((SECONDS % 60))
+    return $status
+}
+trap print_phases EXIT
+
 jobs=$(nproc)
-cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVEX_SANITIZE=ON -DNUVEX_BUILD_BENCH=OFF
+
+begin_phase "set-up"
+bash tools/deps.sh
+end_phase
+
+begin_phase "default build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs" --target program benchmarks
+end_phase
+
+begin_phase "test build"
+cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVEX_SANITIZE=ON \
+    -DNUVEX_BUILD_TESTS=ON -DNUVEX_BUILD_BENCH=OFF
 cmake --build build-check -j "$jobs"
+end_phase
+
 # The fuzz targets, built with clang, each run briefly beyond its seed corpus
 # (the seed corpora themselves replay as tests below).
 if [ "${NUVEX_SKIP_FUZZ:-0}" != 1 ]; then
+    begin_phase "fuzzing"
     bash tools/fuzz.sh
+    end_phase
 fi
+
+begin_phase "benchmarks"
+bash tools/bench_smoke.sh build
+end_phase
+
+begin_phase "tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The shader cache writes from a thread of its own; alive at exit it can
 # crash LeakSanitizer's scan of the threads, so the tests run without it.
 export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+# The built program's test starts nuvex from the program folder that
+# tools/run.sh starts it from.
+export NUVEX_PROGRAM_FOLDER=$PWD/build/bin
 log=build-check/ctest.log
 if ctest --test-dir build-check --output-on-failure -j "$jobs" 2>&1 | tee "$log"; then
+    end_phase
     exit 0
 fi
 # The leak checker's own scan of the finished process crashes on this
@@ -44,3 +104,4 @@ if [ -n "$others" ]; then
 fi
 echo "Only the leak checker's scan crashed; running those tests again without it."
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir build-check --rerun-failed --output-on-failure -j "$jobs"
+end_phase

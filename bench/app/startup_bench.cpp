@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/run_length.h"
 #include "host/app/nuvex_app.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/application/document_output.h"
@@ -207,6 +208,7 @@ void BM_StartupToFirstPaintedFrame(benchmark::State& state)
     std::filesystem::current_path(previous);
 }
 
-BENCHMARK(BM_StartupToFirstPaintedFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstPaintedFrame)->UseManualTime()->Iterations(benchsupport::Repeats(3))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "addins/milling/geometry/offsetfilter.h"
 #include "addins/milling/geometry/tests/shapes.h"
 #include "bench/support/growth_table.h"
+#include "bench/support/run_length.h"
 
 namespace {
 
@@ -184,12 +185,13 @@ using benchsupport::Least;
 // 100 k segments) and report the least time as "least".
 void SizesAll(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->MinTime(0.7);
-    b->Repetitions(3)->ComputeStatistics("least", Least)->DisplayAggregatesOnly();
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+        ->MinWarmUpTime(benchsupport::WarmUpSeconds(0.2))->MinTime(benchsupport::MinSeconds(0.7));
+    b->Repetitions(benchsupport::Repeats(3))->ComputeStatistics("least", Least)->DisplayAggregatesOnly();
 }
 void SizesBaseline(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+    b->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchsupport::WarmUpSeconds(0.2));
 }
 
 BENCHMARK_CAPTURE(Offset, gear_indexed, GearOf, PairSearch::Indexed)->Apply(SizesAll);
@@ -279,8 +281,9 @@ void ChainQuery(benchmark::State& state, Query query)
 
 void SizesQuery(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3);
-    b->Repetitions(3)->ComputeStatistics("least", Least)->DisplayAggregatesOnly();
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+        ->MinWarmUpTime(benchsupport::WarmUpSeconds(0.1))->MinTime(benchsupport::MinSeconds(0.3));
+    b->Repetitions(benchsupport::Repeats(3))->ComputeStatistics("least", Least)->DisplayAggregatesOnly();
 }
 
 BENCHMARK_CAPTURE(ChainQuery, within, Query::Within)->Apply(SizesQuery);
@@ -290,7 +293,7 @@ BENCHMARK_CAPTURE(ChainQuery, scan, Query::Scan)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.1);
+    ->MinWarmUpTime(benchsupport::WarmUpSeconds(0.1));
 
 struct DistanceShape {
     const char* name;
@@ -319,8 +322,10 @@ void RegisterDistanceCases()
                     for (int n : {1000, 10000, 100000})
                         if (staged || n <= kLargestBaseline)
                             b->Args({n, percent, inwards, staged});
-                    b->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3);
-                    b->Repetitions(kDistanceRepetitions)->ComputeStatistics("least", Least)->DisplayAggregatesOnly();
+                    b->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchsupport::WarmUpSeconds(0.1))
+                        ->MinTime(benchsupport::MinSeconds(0.3));
+                    b->Repetitions(benchsupport::Repeats(kDistanceRepetitions))->ComputeStatistics("least", Least)
+                        ->DisplayAggregatesOnly();
                 }
             }
         }

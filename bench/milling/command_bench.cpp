@@ -8,7 +8,8 @@
 //   the picked curves, the toolpath and its move entities), what the
 //   command calls.
 // - CommandAcceptPath: what a person's pocket costs in the command: the
-//   command made and started, the picks as one click (highlights, the
+//   command made and started with its panel, the depth typed into Z
+//   Bottom as a person types it, the picks as one click (highlights, the
 //   panel read back and checked, the same computation), the preview drawn
 //   into a graphics context, Enter (the feature handed to the active
 //   operation) and the operation's NC program as text.
@@ -31,8 +32,12 @@
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/core/addin/strimo_ids.h"
+#include "addins/milling/core/tests/fake_panel.h"
+#include "addins/milling/core/tests/recording_host_support.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pocketfeature.h"
+#include "bench/support/run_length.h"
+#include "host/document/document_panes.h"
 #include "host/document/tests/document_test_support.h"
 #include "ientitycomponent.h"
 #include "objectmodel/selection_set_object.h"
@@ -48,6 +53,11 @@ constexpr double kToothDepth = 0.0;
 constexpr double kIslandRadius = 6.0;
 constexpr double kIslandCentre = 25.0;
 constexpr double kMinSeconds = 2.0;
+// The pocket's depth, typed into the panel's Z Bottom field (id 201): no
+// toolpath is made while Z Bottom is not below Z Top.
+constexpr double kDepth = -3.0;
+constexpr const char* kDepthText = "-3";
+constexpr LONG kEditZBottom = 201;
 
 double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -100,8 +110,8 @@ private:
     }
 };
 
-// The document services reaching the entity component and the add-in's
-// factory.
+// The document services reaching the entity component, the add-in's
+// factory and the host application the add-in is connected to.
 class BenchServices final : public TestServices {
 public:
     IClassFactory* GetClassFactoryForClsid(const CLSID& clsid) override
@@ -116,8 +126,36 @@ public:
             return strimo;
         return TestServices::GetClassFactoryForClsid(clsid);
     }
+    IHostApplication* GetHostApplication() override { return application; }
     IClassFactory* entities = nullptr;
+    IHostApplication* application = nullptr;
     IClassFactory* strimo = nullptr;
+};
+
+// The document's pane pages handing every command the one panel of the run,
+// in which the run types the depth as a person does.
+class BenchPanes final : public IDocumentPanes {
+public:
+    explicit BenchPanes(FakePanel& panel) : m_panel(panel) {}
+    HRESULT ShowPane(LONG, LONG) override { return S_OK; }
+    HRESULT GetActivePane(LONG, LONG* item) override
+    {
+        *item = 0;
+        return S_OK;
+    }
+    HRESULT GetPaneObject(LONG, LONG, IUnknown** object) override
+    {
+        *object = nullptr;
+        return E_FAIL;
+    }
+    HRESULT CreateControlPanel(LONG, LONG, IControlPanel** out) override
+    {
+        *out = &m_panel;
+        return S_OK;
+    }
+
+private:
+    FakePanel& m_panel;
 };
 
 // One document with the part and an operation, made once for the run.
@@ -135,9 +173,17 @@ struct Part {
         SetStrimoProgramFolder(bin);
         StrimoGetClassObject(CLSID_StrimoAddin, IID_IClassFactory, reinterpret_cast<void**>(&services.strimo));
         document = std::make_unique<CNuvexDoc>(services, output);
+        document->SetPanes(std::make_unique<BenchPanes>(panel));
         host = document->GetHostDocument();
         addin = new CMillingAddin();
         addin->AddRef();
+        // Connected to a host application as in the program, so that its
+        // commands find the add-in and build their panels.
+        application.programFolder = bin;
+        application.addin = addin;
+        if (addin->Connect(&application) != S_OK)
+            std::abort();
+        services.application = &application;
         addin->LoadPostprocessorsFrom(bin + "/PostProc");
         if (addin->Postprocessors().empty())
             std::abort();
@@ -164,8 +210,9 @@ struct Part {
             for (double y : {-kIslandCentre, kIslandCentre})
                 addLoop(x, y, kIslandSegments, kIslandRadius, 0.0);
 
-        // The parameters the command takes from its defaults and the tool
-        // store's first mill.
+        // The parameters the command takes from its defaults, the typed
+        // depth and the tool store's first mill.
+        params.zBottom = kDepth;
         params.zSafePlane = 50.0;
         params.zEngage = 5.0;
         params.tool.diameter = 3.0;
@@ -179,8 +226,10 @@ struct Part {
 
     TestServices* Services() { return &services; }
 
+    RecordingHost application;
     BenchServices services;
     TestOutput output;
+    FakePanel panel;
     std::unique_ptr<CNuvexDoc> document;
     IHostDocument* host = nullptr;
     CMillingAddin* addin = nullptr;
@@ -238,6 +287,11 @@ void CommandAcceptPath(benchmark::State& state)
         command->Create(part.host, kCommandPocketMilling, 0);
         LONG result = 0;
         command->OnEvent(kEventStart, nullptr, 1, 1, &result);
+        FakeControl* depth = part.panel.Find(kEditZBottom);
+        if (depth == nullptr)
+            state.SkipWithError("the command's panel has no Z Bottom field");
+        else
+            depth->text = kDepthText;
         ISelectionSet* picks = &part.picks;
         command->OnEvent(kEventPick, &picks, 1, 1, &result);
         IGraphicsContext* pointer = &context;
@@ -257,5 +311,6 @@ void CommandAcceptPath(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BareToolpath)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->UseManualTime();
-BENCHMARK(CommandAcceptPath)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->UseManualTime();
+BENCHMARK(BareToolpath)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinSeconds(kMinSeconds))->UseManualTime();
+BENCHMARK(CommandAcceptPath)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinSeconds(kMinSeconds))
+    ->UseManualTime();

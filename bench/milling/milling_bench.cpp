@@ -51,6 +51,7 @@
 #include "addins/milling/features/toolpathsteps.h"
 #include "addins/milling/geometry/tests/shapes.h"
 #include "bench/support/growth_table.h"
+#include "bench/support/run_length.h"
 
 namespace {
 
@@ -333,7 +334,8 @@ void MergeRow(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Complexity();
+    b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+        ->MinTime(benchsupport::MinSeconds(kMinSeconds))->Complexity();
     // With --benchmark_repetitions the table counts the least repetition.
     b->ComputeStatistics("least", benchsupport::Least);
 }
@@ -349,7 +351,7 @@ BENCHMARK(MergeRow)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds)
+    ->MinTime(benchsupport::MinSeconds(kMinSeconds))
     ->ComputeStatistics("least", benchsupport::Least);
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "addins/milling/core/panes/nc_code_fill.h"
 #include "addins/milling/core/panes/nc_code_pane.h"
 #include "addins/milling/features/contourfeature.h"
+#include "bench/support/run_length.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "platform/user/inspect.h"
 
@@ -249,11 +250,16 @@ void OneShotFill(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Program)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond);
-BENCHMARK(Repaint)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond);
-BENCHMARK(LongestPause)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond);
-BENCHMARK(PaneFill)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneShotFill)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(kMinSeconds)->Unit(benchmark::kMillisecond);
+BENCHMARK(Program)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
+    ->MinTime(benchsupport::MinSeconds(kMinSeconds))->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
+    ->MinTime(benchsupport::MinSeconds(kMinSeconds))->Unit(benchmark::kMillisecond);
+BENCHMARK(LongestPause)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
+    ->MinTime(benchsupport::MinSeconds(kMinSeconds))->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneFill)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
+    ->MinTime(benchsupport::MinSeconds(kMinSeconds))->Unit(benchmark::kMillisecond);
+BENCHMARK(OneShotFill)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
+    ->MinTime(benchsupport::MinSeconds(kMinSeconds))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

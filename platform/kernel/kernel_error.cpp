@@ -6,15 +6,11 @@
 const char* KernelErrorMessage(KernelError code)
 {
     switch (code) {
-    case KernelError::SettingsUnreadable: return "the file cannot be read";
     case KernelError::SettingsHeaderUnreadable:
         return "the key header cannot be read; the values under it are left out";
     case KernelError::SettingsValueUnreadable: return "the value cannot be read and is left out";
     case KernelError::SettingsValueWithoutKey: return "a value stands before any key and is left out";
     case KernelError::SettingsFolderUnusable: return "its folder cannot be made";
-    case KernelError::SettingsWriteFailed: return "the file cannot be written";
-    case KernelError::SettingsReplaceFailed: return "the written file cannot replace the old one";
-    case KernelError::SettingsKeepAsideFailed: return "the file cannot be copied aside";
     }
     return "unknown error";
 }

@@ -1,8 +1,8 @@
-// The error catalogue of the kernel family, in the shared error model: why
-// the settings store (the registry stand-in's file) could not be read,
-// kept aside or written. The Win32-style numbers the registry functions
-// answer their callers stay in errors.h; these codes travel inside the
-// family up to the text the person is told.
+// The error catalogue of the kernel family, in the shared error model: what
+// the settings store (the registry stand-in's file) held that could not be
+// read, and why its folder could not be made. The Win32-style numbers the
+// registry functions answer their callers stay in errors.h; these codes
+// travel inside the family up to the text the person is told.
 #pragma once
 
 #include <string>
@@ -10,16 +10,14 @@
 #include "platform/base/api.h"
 #include "platform/base/result.h"
 
-// Stable codes; the values never change.
+// Stable codes; the values never change. Reading, writing and keeping
+// aside the file itself fail with the file catalogue's codes (file_error.h);
+// the values 1, 6, 7 and 8 they once had here are not given again.
 enum class KernelError : int {
-    SettingsUnreadable = 1,        // the file is there and cannot be read
     SettingsHeaderUnreadable = 2,  // a key header line that does not parse
     SettingsValueUnreadable = 3,   // a value line that does not parse
     SettingsValueWithoutKey = 4,   // a value line before any key header
     SettingsFolderUnusable = 5,    // the folder of the file cannot be made
-    SettingsWriteFailed = 6,       // the new file cannot be written whole
-    SettingsReplaceFailed = 7,     // the new file cannot take the old one's place
-    SettingsKeepAsideFailed = 8,   // the copy of a damaged file cannot be made
 };
 
 // The fixed English message of a code.

@@ -12,6 +12,9 @@
 #include <set>
 #include <utility>
 
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_write.h"
+
 namespace {
 
 struct OpenKey {
@@ -47,13 +50,6 @@ FileStamp StampOf(const std::string& path)
     return stamp;
 }
 
-// Why a step failed as the person reads it: the system's reason, else the
-// code's message.
-std::string WhyOf(const Error& error)
-{
-    return error.context.empty() ? std::string(error.code.Message()) : error.context;
-}
-
 class RegistryService {
 public:
     std::mutex mutex;
@@ -70,12 +66,20 @@ public:
             m_path = path;
             m_stamp = stamp;
             m_readWithProblems = !problems.empty();
+            // Another file (or another state of it): a write that fails on it
+            // is told afresh.
+            m_writeFailed = false;
             for (const RegistryReadProblem& problem : problems) {
-                std::string text = "The settings file \"" + path + "\"";
-                if (problem.line > 0) {
-                    text += " line " + std::to_string(problem.line);
+                if (problem.line == 0) {
+                    m_problems.push_back(DescribeFileError("settings file", path, problem.error) +
+                                         "; the settings are not read, and the file is not written over.");
+                    continue;
                 }
-                m_problems.push_back(text + ": " + ErrorText(problem.error) + ".");
+                const std::string what = problem.error.code == ErrorCode(FileError::NulByte)
+                                             ? "holds a NUL byte and is left out"
+                                             : ErrorText(problem.error);
+                m_problems.push_back("The settings file \"" + path + "\" line " + std::to_string(problem.line) +
+                                     ": " + what + ".");
             }
         }
         return *m_tree;
@@ -98,24 +102,24 @@ public:
         // A file read with lines left out is kept aside before it is
         // first written again; without that copy it is not written.
         if (m_readWithProblems && m_stamp.exists) {
-            const std::string aside = m_path + ".bad";
-            if (const Status kept = KeepRegistryFileAside(m_path, aside); !kept.ok()) {
+            // Earlier copies stay: each damaged version gets a number.
+            const Result<std::string> kept = KeepNumberedCopy(m_path, kMaxRegistryFileBytes);
+            if (!kept.ok()) {
                 if (!m_writeFailed) {
-                    m_problems.push_back("The settings file \"" + m_path +
-                                         "\" was read with errors and cannot be kept aside as \"" + aside +
-                                         "\" (" + WhyOf(kept.error()) + "); it is not changed.");
+                    m_problems.push_back(DescribeFileError("settings file", m_path, kept.error()) +
+                                         "; it was read with errors and cannot be kept aside, so it is not changed.");
                 }
                 m_writeFailed = true;
                 return ERROR_CANTWRITE;
             }
-            m_problems.push_back("The settings file \"" + m_path + "\" was read with errors; it is kept as \"" + aside +
-                                 "\" before it is written again.");
+            m_problems.push_back("The settings file \"" + m_path + "\" was read with errors; it is kept as \"" +
+                                 kept.value() + "\" before it is written again.");
             m_readWithProblems = false;
         }
         if (const Status saved = SaveRegistryFile(m_path, *copy); !saved.ok()) {
             if (!m_writeFailed) {
-                m_problems.push_back("The settings file \"" + m_path + "\" cannot be written: " +
-                                     ErrorText(saved.error()) + "; it is not changed.");
+                m_problems.push_back(DescribeFileError("settings file", m_path, saved.error()) +
+                                     "; it is not changed.");
             }
             m_writeFailed = true;
             return ERROR_CANTWRITE;

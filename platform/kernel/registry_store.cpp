@@ -15,6 +15,9 @@
 #include <sstream>
 
 #include "platform/base/hex.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
+#include "platform/kernel/file_write.h"
 
 namespace {
 
@@ -363,7 +366,8 @@ RegistryTree ReadRegistryText(std::string_view text, std::vector<RegistryReadPro
     // A header that could not be read leaves its value lines without a key;
     // they are told once, with the header.
     bool headerRefused = false;
-    size_t start = 0;
+    // A byte-order mark an editor put at the start is no part of the text.
+    size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     size_t lineNumber = 0;
     const auto problem = [problems, &lineNumber](KernelError code) {
         if (problems != nullptr) {
@@ -380,6 +384,13 @@ RegistryTree ReadRegistryText(std::string_view text, std::vector<RegistryReadPro
         start = end + 1;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+        }
+        if (line.find('\0') != std::string_view::npos) {
+            // Read as text the line would end at the NUL: it is damaged.
+            if (problems != nullptr) {
+                problems->push_back({lineNumber, Error{FileError::NulByte, {}}});
+            }
+            continue;
         }
         if (line.empty() || line.front() == '#') {
             continue;
@@ -453,130 +464,20 @@ Status SaveRegistryFile(const std::string& path, const RegistryTree& tree)
     if (!MakeFolders(folder)) {
         return KernelSystemFault(KernelError::SettingsFolderUnusable, LastSystemError());
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        return KernelSystemFault(KernelError::SettingsWriteFailed, LastSystemError());
-    }
-    const std::string text = WriteRegistryText(tree);
-    size_t written = 0;
-    int writeError = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            writeError = LastSystemError();
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (writeError == 0 && (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)) {
-        writeError = LastSystemError();
-    }
-    if (::close(fd) != 0 && writeError == 0) {
-        writeError = LastSystemError();
-    }
-    if (writeError != 0) {
-        ::unlink(temporary.c_str());
-        return KernelSystemFault(KernelError::SettingsWriteFailed, writeError);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameError = LastSystemError();
-        ::unlink(temporary.c_str());
-        return KernelSystemFault(KernelError::SettingsReplaceFailed, renameError);
-    }
-    // The rename itself reaches the disk with the folder's entries.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0) {
-        (void)::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return Ok{};
+    return ReplaceFile(path, WriteRegistryText(tree), FileWriteOptions{0600});
 }
 
 RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadProblem>* problems)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const Result<std::string> text = ReadFileWhole(path, kMaxRegistryFileBytes, FileTextMode::Text);
+    if (!text.ok()) {
         // A store that does not exist yet is an empty one.
-        if (errno != ENOENT && problems != nullptr) {
-            problems->push_back({0, KernelSystemFault(KernelError::SettingsUnreadable, LastSystemError())});
+        if (!IsFileError(text.error(), FileError::Missing) && problems != nullptr) {
+            problems->push_back({0, text.error()});
         }
         return {};
     }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            if (problems != nullptr) {
-                problems->push_back({0, KernelSystemFault(KernelError::SettingsUnreadable, LastSystemError())});
-            }
-            ::close(fd);
-            return {};
-        }
-        if (n == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ReadRegistryText(text, problems);
-}
-
-Status KeepRegistryFileAside(const std::string& path, const std::string& aside)
-{
-    const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) {
-        return KernelSystemFault(KernelError::SettingsKeepAsideFailed, LastSystemError());
-    }
-    std::string temporary = aside + ".XXXXXX";
-    const int to = ::mkstemp(temporary.data());
-    int copyError = to >= 0 ? 0 : LastSystemError();
-    char buffer[8192];
-    while (copyError == 0) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            copyError = n == 0 ? 0 : LastSystemError();
-            break;
-        }
-        ssize_t done = 0;
-        while (copyError == 0 && done < n) {
-            const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            copyError = w > 0 ? 0 : (w < 0 ? LastSystemError() : ENOSPC);
-            done += w > 0 ? w : 0;
-        }
-    }
-    ::close(from);
-    if (to >= 0) {
-        if (::fsync(to) != 0 && copyError == 0) {
-            copyError = LastSystemError();
-        }
-        if (::close(to) != 0 && copyError == 0) {
-            copyError = LastSystemError();
-        }
-        if (copyError == 0 && ::rename(temporary.c_str(), aside.c_str()) != 0) {
-            copyError = LastSystemError();
-        }
-        if (copyError != 0) {
-            ::unlink(temporary.c_str());
-        }
-    }
-    if (copyError != 0) {
-        return KernelSystemFault(KernelError::SettingsKeepAsideFailed, copyError);
-    }
-    return Ok{};
+    return ReadRegistryText(text.value(), problems);
 }
 
 RegistryFolderLock::RegistryFolderLock(const std::string& registryPath)

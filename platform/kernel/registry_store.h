@@ -20,12 +20,14 @@
 // with; sub-keys are listed in that case-insensitive order.
 //
 // Reading is forgiving, because the file may have been edited by hand or
-// damaged: a line that does not parse is skipped, a value line with no
-// valid key header before it is skipped, and a header naming an unknown
-// root (or a path deeper than kMaxRegistryKeyDepth) makes the value lines
-// under it be skipped until the next header. What was skipped is reported
-// by line; before a store read with such lines is first written again, the
-// file is kept aside as "<file>.bad", so the skipped lines are not lost.
+// damaged: a line that does not parse or holds a NUL byte is skipped, a
+// value line with no valid key header before it is skipped, and a header
+// naming an unknown root (or a path deeper than kMaxRegistryKeyDepth) makes
+// the value lines under it be skipped until the next header. A UTF-8
+// byte-order mark an editor put at the start is no part of the text. What
+// was skipped is reported by line; before a store read with such lines is
+// first written again, the file is kept aside as "<file>.bad" (or the first
+// free "<file>.badN"), so the skipped lines are not lost.
 #pragma once
 
 #include <map>
@@ -92,7 +94,8 @@ struct RegistryTree {
 NUVEX_PLATFORM_API std::vector<std::string> SplitKeyPath(std::string_view path);
 
 // A line of the file that could not be read (0: the file itself), and what
-// was wrong: a KernelError, with the system's reason for the file itself.
+// was wrong: a KernelError, or the reader's FileError for the file itself
+// and for a line holding a NUL byte.
 struct RegistryReadProblem {
     size_t line;
     Error error;
@@ -109,18 +112,22 @@ NUVEX_PLATFORM_API RegistryTree ReadRegistryText(std::string_view text,
 // only), else $HOME/.config/nuvex/registry.
 NUVEX_PLATFORM_API std::string RegistryFilePath();
 
-// Writes the file atomically (temporary file in the same folder, flushed to
-// disk, renamed over the old file), making the folder when missing. A
-// failure names the step and the system's reason; the old file stays.
+// A settings file larger than this is not read (a stand-in for a few
+// hundred keys has no need of more).
+constexpr uint64_t kMaxRegistryFileBytes = uint64_t{16} << 20;
+
+// Writes the file through the one writer (file_write.h), making the folder
+// when missing (SettingsFolderUnusable when it cannot be made); a new file
+// is readable by its owner only. A failure, with the old file as it was,
+// is the writer's error.
 NUVEX_PLATFORM_API Status SaveRegistryFile(const std::string& path, const RegistryTree& tree);
-// The tree of the file; an empty tree when the file is missing or
-// unreadable. A file that exists but cannot be read, and lines that were
-// skipped, are added to `problems` when given.
+// The tree of the file, read through the one reader (file_read.h) within
+// kMaxRegistryFileBytes in text mode; an empty tree when the file is
+// missing or cannot be read. A file that cannot be read (line 0, the
+// reader's error) and lines that were skipped are added to `problems` when
+// given.
 NUVEX_PLATFORM_API RegistryTree LoadRegistryFile(const std::string& path,
                                                  std::vector<RegistryReadProblem>* problems = nullptr);
-// Copies the file to `aside` (written whole, then renamed into place); a
-// failure, with `aside` as it was, names the system's reason.
-NUVEX_PLATFORM_API Status KeepRegistryFileAside(const std::string& path, const std::string& aside);
 
 // An exclusive lock on the folder of the store (made when missing), held
 // from reading the file to renaming its new version into place, so that two

@@ -241,6 +241,6 @@ Result<size_t> CMillingFeature::Load(const uint8_t* data, size_t size, CMoveEnti
     m_state = state;
     m_name = std::move(name.value());
     m_params = std::move(params);
-    m_moves = std::move(moves);
+    SetMoves(std::move(moves));
     return r.Offset();
 }

@@ -17,6 +17,8 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::BadRadialStep: return "the radial step is not a positive distance";
     case FeatureError::BadSpeed:
         return "a feed rate or spindle speed is not a number a controller reads (0.001 to 99999.998)";
+    case FeatureError::CoordinateOutOfRange:
+        return "a coordinate lies outside the numbers an NC program holds (-99999.999 to 99999.998)";
     case FeatureError::NoToolpath: return "the tool fits nowhere in the contours: no pass could be made";
 
     case FeatureError::MachineStoreCannotOpen: return "the machine store cannot be opened";
@@ -25,10 +27,11 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::MachineStoreBadSwitch: return "a machine switch is missing or not a number";
     case FeatureError::MachineStoreTruncated: return "the machine store ends before its last entry";
     case FeatureError::MachineStoreCannotWrite: return "the machine store cannot be written";
-    case FeatureError::MachineStoreUnsavableName: return "a machine name is too long or holds a line break";
+    case FeatureError::MachineStoreUnsavableName: return "a machine name is too long or holds a line break or a zero byte";
     case FeatureError::MachineStoreMissing: return "there is no machine store file";
     case FeatureError::MachineStoreEmptyFile: return "the machine store file is empty";
     case FeatureError::MachineStoreExtraText: return "text follows the last machine of the count";
+    case FeatureError::MachineStoreZeroByte: return "a line of the machine store holds a zero byte";
 
     case FeatureError::NcReadCannotOpen: return "the NC file cannot be opened";
     case FeatureError::NcReadNoPostprocessor: return "there is no postprocessor to read the NC file with";

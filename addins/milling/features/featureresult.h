@@ -22,6 +22,7 @@ enum class FeatureError : int {
     BadRadialStep = 12,      // the pocket's step-over is not a positive distance
     NoToolpath = 13,         // the tool fits nowhere: not one pass could be made
     BadSpeed = 20,           // a feed rate or spindle speed the program needs cannot be written
+    CoordinateOutOfRange = 21, // a coordinate or centre offset lies outside the NC numbers' range
 
     // The machine store file (poststore.dat).
     MachineStoreCannotOpen = 31,    // the file is there but cannot be read (a folder, a path through a file)
@@ -34,6 +35,7 @@ enum class FeatureError : int {
     MachineStoreMissing = 38,       // there is no file at the path
     MachineStoreEmptyFile = 39,     // the file holds nothing but white space
     MachineStoreExtraText = 40,     // text follows the count's last entry
+    MachineStoreZeroByte = 41,      // a name or switch line holds a zero byte
 
     // Reading an NC program file.
     NcReadCannotOpen = 51,      // the file cannot be opened

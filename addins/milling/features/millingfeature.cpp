@@ -32,7 +32,25 @@ Status CMillingFeature::AppendMove(const CMove& move, CMoveEntityFactory* factor
             return Error{FeatureError::EntityCreationFailed, "move " + std::to_string(m_moves.size())};
     }
     m_moves.push_back(std::move(stored));
+    CountMove(m_moves.back());
     return Ok{};
+}
+
+void CMillingFeature::SetMoves(std::vector<CMove> moves)
+{
+    ClearMoves();
+    m_moves = std::move(moves);
+    for (const CMove& move : m_moves)
+        CountMove(move);
+}
+
+void CMillingFeature::CountMove(const CMove& move)
+{
+    if (!IsFeedMove(move.flag))
+        return;
+    ++m_feedMoves;
+    if (IsPlungeMove(move))
+        ++m_plungeMoves;
 }
 
 std::string CMillingFeature::GetLabel(const std::string& hiddenText) const

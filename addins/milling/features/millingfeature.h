@@ -138,8 +138,19 @@ public:
     // Appends a move and, with a factory, its entity; an entity the factory
     // fails to create is an error and nothing is appended.
     Status AppendMove(const CMove& move, CMoveEntityFactory* factory);
-    void ClearMoves() { m_moves.clear(); }
+    void ClearMoves()
+    {
+        m_moves.clear();
+        m_feedMoves = 0;
+        m_plungeMoves = 0;
+    }
     const std::vector<CMove>& Moves() const { return m_moves; }
+    // Whether the moves hold a feed move, and a plunge (IsPlungeMove): the
+    // speeds the NC program needs. Counted as moves come, so that writing a
+    // program (the NC code pane's first rows among them) never scans every
+    // move first.
+    bool HasFeedMoves() const { return m_feedMoves > 0; }
+    bool HasPlungeMoves() const { return m_plungeMoves > 0; }
 
     void RecordNcBlock(int count, const INT* codes, const INT* kinds, const VARIANT* values);
     void ClearNcBlocks() { m_recordedBlocks.clear(); }
@@ -155,12 +166,26 @@ public:
     CMillingParams m_params;
 
 protected:
+    // Replaces the moves (a loaded record's), counting them again.
+    void SetMoves(std::vector<CMove> moves);
+
+    // Changed only through AppendMove, ClearMoves and SetMoves, which keep
+    // the counts below.
     std::vector<CMove> m_moves;
     std::vector<CRecordedBlock> m_recordedBlocks;
 
 private:
+    void CountMove(const CMove& move);
+
+    size_t m_feedMoves = 0;
+    size_t m_plungeMoves = 0;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
+
+// Whether a feed move is a straight descent that could print with X and Y
+// unchanged (the printed start may sit a grid step off after an arc): a
+// controller runs it at the plunge rate.
+bool IsPlungeMove(const CMove& move);
 
 // Makes the entity of a move through the factory; null when it fails.
 ComPtr<IEntityBase> CreateMoveEntity(const CMove& move, CMoveEntityFactory& factory);

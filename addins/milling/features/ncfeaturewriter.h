@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ public:
     // end are never split, so a call may append a few more) or the program
     // is complete. A feature without moves writes nothing. An error (no
     // postprocessor, a feed, plunge or spindle speed a controller cannot
-    // read, a refused block) ends the program: what was appended before it
-    // stays (the speeds are checked before anything is written).
+    // read, a coordinate outside the range of the NC numbers, a refused
+    // block) ends the program: what was appended before it stays (the
+    // speeds and coordinates are checked before anything is written).
     Status Write(std::vector<std::string>& lines, size_t count);
     bool Done() const { return m_stage == Stage::Done; }
     // Every block written from now on is also appended to `blocks` (lent;
@@ -67,6 +69,10 @@ private:
     // naming the field when the feature's feed moves need one that a
     // controller cannot read (not a number in the range of its words).
     Status CheckSpeeds();
+    // An error naming the first coordinate (X, Y, Z) or centre offset (I,
+    // J) that would print outside the range the reader takes back.
+    Status CheckCoordinates();
+    Status OutOfRange(INT code, double value, size_t move);
     // Writes the block of one move to `lines`; false when it was refused.
     bool WriteMove(const CMove& move, std::vector<std::string>& lines);
     Status Finish(std::vector<std::string>& lines);
@@ -94,4 +100,11 @@ private:
     bool m_spindleStarted = false;
     int64_t m_rateInForce = -1; // -1: no F written yet
     std::vector<CNcWrittenBlock>* m_blocks = nullptr;
+    // The number Emit refused because the reader would not read it back.
+    struct CoordinateRefusal {
+        INT code;
+        double value;
+        size_t move;
+    };
+    std::optional<CoordinateRefusal> m_coordinateRefused;
 };

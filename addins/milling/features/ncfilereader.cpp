@@ -115,39 +115,52 @@ void CNcFileReader::FindLastPosition(double* x, double* y, double* z, int* xFoun
     }
 }
 
-Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader)
+NcReadCounts ReadNcProgramText(std::string_view text, IPostprocessor& postprocessor, CNcFileReader& reader)
 {
     NcReadCounts result;
-    const std::string where = path != nullptr ? path : "no path";
-    if (postprocessor == nullptr) {
-        return Error{FeatureError::NcReadNoPostprocessor, where};
-    }
-    errno = 0;
-    FILE* file = path != nullptr ? OpenCFile(path, "r") : nullptr;
-    if (file == nullptr) {
-        const int error = errno;
-        return Error{FeatureError::NcReadCannotOpen,
-                     where + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string())};
-    }
     std::vector<INT> codes(kParseTokenCapacity);
     std::vector<INT> kinds(kParseTokenCapacity);
     std::vector<VARIANT> values(kParseValueCapacity);
     std::vector<INT> styles(kParseStyleCapacity);
     INT count = 0;
+    const auto listLine = [](std::vector<int>& lines, int lineNumber) {
+        if (lines.size() < kNcListedLines) {
+            lines.push_back(lineNumber);
+        }
+    };
     int lineNumber = 0;
-
-    auto handleLine = [&](const std::string& line) {
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
         ++lineNumber;
+        // Files written elsewhere may end their lines with CR LF.
+        if (!line.empty() && line.back() == '\r' && end < text.size()) {
+            line.remove_suffix(1);
+        }
         if (line.empty()) {
             ++result.emptyLinesSkipped;
-            return;
+            continue;
         }
         if (line.size() >= static_cast<size_t>(kNcMaxLineLength)) {
             ++result.longLinesSkipped;
-            return;
+            continue;
         }
+        // The parser reads a line as a C string: a zero byte would end the
+        // block there and the rest of the line would be lost unseen. Such a
+        // line is damage, told by its number, and not drawn.
+        if (line.find('\0') != std::string_view::npos) {
+            ++result.linesWithZeroByte;
+            listLine(result.firstWithZeroByte, lineNumber);
+            continue;
+        }
+        const std::string block(line);
         const HRESULT parsed =
-            postprocessor->ParseBlock(line.c_str(), &count, codes.data(), kinds.data(), values.data(), styles.data());
+            postprocessor.ParseBlock(block.c_str(), &count, codes.data(), kinds.data(), values.data(), styles.data());
         if (count < 0 || count > kNcMaxBlockTokens) {
             count = 0;
         }
@@ -157,37 +170,43 @@ Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocess
         }
         if (!understood) {
             ++result.linesNotUnderstood;
-            if (result.firstNotUnderstood.size() < kNcListedLines) {
-                result.firstNotUnderstood.push_back(lineNumber);
-            }
+            listLine(result.firstNotUnderstood, lineNumber);
         }
         reader.AddLine(count, codes.data(), kinds.data(), values.data());
         ++result.linesStored;
-    };
+    }
+    // Hands the parser's last texts back to it.
+    postprocessor.ParseBlock("", &count, codes.data(), kinds.data(), values.data(), styles.data());
+    return result;
+}
 
-    std::string line;
-    int c = 0;
-    while ((c = std::fgetc(file)) != EOF) {
-        if (c == '\n') {
-            handleLine(line);
-            line.clear();
-        } else if (line.size() <= static_cast<size_t>(kNcMaxLineLength)) {
-            line.push_back(static_cast<char>(c));
-        }
+Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader)
+{
+    const std::string where = path != nullptr ? path : "no path";
+    if (postprocessor == nullptr) {
+        return Error{FeatureError::NcReadNoPostprocessor, where};
+    }
+    errno = 0;
+    FILE* file = path != nullptr ? OpenCFile(path, "rb") : nullptr;
+    if (file == nullptr) {
+        const int error = errno;
+        return Error{FeatureError::NcReadCannotOpen,
+                     where + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string())};
+    }
+    std::string text;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
     }
     // A read that stops on an error (a folder in the file's place, a device
     // fault) is no program: its lines so far are not drawn as if they were
     // all of it.
     const int readError = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    if (readError == 0 && !line.empty()) {
-        handleLine(line);
-    }
     std::fclose(file);
-    // Hands the parser's last texts back to it.
-    postprocessor->ParseBlock("", &count, codes.data(), kinds.data(), values.data(), styles.data());
     if (readError != 0) {
         return Error{FeatureError::NcReadCannotOpen,
                      where + ": it cannot be read to its end (" + std::strerror(readError) + ")"};
     }
-    return result;
+    return ReadNcProgramText(text, *postprocessor, reader);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addins/milling/features/featureresult.h"
@@ -101,13 +102,21 @@ struct NcReadCounts {
     // failed. Their words that did read are stored as usual.
     int linesNotUnderstood = 0;
     std::vector<int> firstNotUnderstood; // 1-based line numbers, at most kNcListedLines
+    // Lines that hold a zero byte: damage, not stored.
+    int linesWithZeroByte = 0;
+    std::vector<int> firstWithZeroByte; // 1-based line numbers, at most kNcListedLines
 };
 
-// Reads the file line by line to its end: every non-empty line is parsed by
-// the postprocessor and stored in the reader; empty lines are skipped and so
-// are lines too long for a block. CR before LF is dropped. Lines whose
-// parse holds raw text (a word the dialect does not read) or failed are
-// counted as not understood. Errors: NcReadNoPostprocessor, or
+// Reads an NC program's text line by line to its end, as ReadNcProgram
+// reads its file: every non-empty line is parsed by the postprocessor and
+// stored in the reader; empty lines, lines too long for a block and lines
+// that hold a zero byte are not stored (and counted). CR before LF is
+// dropped. Lines whose parse holds raw text (a word the dialect does not
+// read) or failed are counted as not understood.
+NcReadCounts ReadNcProgramText(std::string_view text, IPostprocessor& postprocessor, CNcFileReader& reader);
+
+// Reads the file and its text as ReadNcProgramText does. Errors:
+// NcReadNoPostprocessor, or
 // NcReadCannotOpen with the path and the system's reason (a file that
 // cannot be opened, or whose read stops before its end).
 [[nodiscard]] Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader);

@@ -2,12 +2,16 @@
 // blocks, built as token blocks and formatted by the operation's
 // postprocessor.
 //
-// Per program: an optional "Phase n" heading; a G0 X Y Z block at the start of
-// the first move; one block per move that changes something (no empty
-// lines); a G0 Z retract to the height the feature started at; and, on the
-// program's last feature only, the program end. I and J are offsets of the
-// arc centre from the arc's printed start point. Points are written relative
-// to the operation origin, Z negated with Inverted-Z.
+// Per feature: an optional "Phase n" heading; a G0 X Y Z block at the start
+// of the first move; one block per move that changes something (no empty lines); a
+// G0 Z retract to the height the feature started at; and, on the program's
+// last feature only, the program end. I and J are offsets of the arc centre
+// from the arc's printed start point. Points are written relative to the
+// operation origin, Z negated with Inverted-Z.
+//
+// A program is refused, before anything is written, when a coordinate would
+// print outside the range the NC words hold (-99999.999 <= v < 99999.999,
+// as the reader takes them).
 //
 // Feeds and speeds: before the feature's first feed block a block of its own
 // starts the spindle (S with the tool's spindle speed, M3). Each feed block
@@ -49,6 +53,7 @@ public:
         v.dblVal = value;
         Push(code, kNcKindReal, v);
     }
+
     int Count() const { return m_count; }
     const INT* Codes() const { return m_codes; }
     const INT* Kinds() const { return m_kinds; }
@@ -94,12 +99,59 @@ std::string SpeedText(double value)
     return text;
 }
 
+// The printed values X, Y, Z, I and J take: the reader reads
+// -99999.999 <= v < 99999.999, so on the grid of 0.001 the highest is
+// 99999.998.
+bool PrintableCoordinate(int64_t printed)
+{
+    return printed >= NcGridValue(kNcCoordinateMin) && printed < NcGridValue(kNcCoordinateMax);
+}
+
+bool PrintableCoordinate(double value)
+{
+    // Beyond the range by far (and never rounded): no grid value is asked for.
+    return std::isfinite(value) && std::fabs(value) < 2.0 * kNcCoordinateMax && PrintableCoordinate(NcGridValue(value));
+}
+
+const char* CoordinateName(INT code)
+{
+    switch (code) {
+    case kNcX: return "X";
+    case kNcY: return "Y";
+    case kNcZ: return "Z";
+    case kNcCentreI: return "I";
+    case kNcCentreJ: return "J";
+    default: return "?";
+    }
+}
+
+std::string CoordinateText(INT code, double value, size_t move)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.3f of move %zu", CoordinateName(code), value, move + 1);
+    return text;
+}
+
 } // namespace
+
+bool IsPlungeMove(const CMove& move)
+{
+    return IsFeedMove(move.flag) && IsLineMove(move.flag) && std::fabs(move.end.x - move.start.x) <= kPlungeReach &&
+           std::fabs(move.end.y - move.start.y) <= kPlungeReach && move.end.z < move.start.z;
+}
 
 bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, bool keep, const PrintedPoint& from,
                             const PrintedPoint& to, const NcGridPoint* centre, bool clockwise,
                             std::vector<std::string>& lines)
 {
+    // A number the reader would not take back is never printed.
+    for (int i = 0; i < block.Count(); ++i) {
+        const INT code = block.Codes()[i];
+        if (code >= kNcX && code <= kNcCentreJ && !PrintableCoordinate(NcGridValue(block.Values()[i].dblVal))) {
+            m_coordinateRefused = CoordinateRefusal{code, block.Values()[i].dblVal, m_nextMove};
+            return false;
+        }
+    }
     char text[kNcMaxLineLength] = {};
     const HRESULT hr = m_context.postprocessor->FormatBlock(block.Count(), block.Codes(), block.Kinds(),
                                                            block.Values(), text, nullptr, separate ? 1 : 0);
@@ -148,19 +200,8 @@ CMovePoint CNcFeatureWriter::Unmap(const PrintedPoint& p) const
 Status CNcFeatureWriter::CheckSpeeds()
 {
     const CToolRecord& tool = m_feature.m_params.tool;
-    bool feeds = false;
-    bool plunges = false;
-    for (const CMove& move : m_feature.Moves()) {
-        if (!IsFeedMove(move.flag))
-            continue;
-        feeds = true;
-        // Any straight descent that could print with X and Y unchanged (the
-        // printed start may sit a grid step off after an arc) plunges.
-        if (IsLineMove(move.flag) && std::fabs(move.end.x - move.start.x) <= kPlungeReach &&
-            std::fabs(move.end.y - move.start.y) <= kPlungeReach && move.end.z < move.start.z)
-            plunges = true;
-    }
-    if (!feeds)
+    const bool plunges = m_feature.HasPlungeMoves();
+    if (!m_feature.HasFeedMoves())
         return Ok{};
     // Each field a feed move needs must print as a word the controller
     // reads: a zero or missing F stops it at the first feed block, or lets
@@ -186,9 +227,52 @@ Status CNcFeatureWriter::CheckSpeeds()
     return Ok{};
 }
 
+Status CNcFeatureWriter::CheckCoordinates()
+{
+    // What the blocks will print, before anything is written: every end
+    // point, the start, and the offsets of every arc's centre from its
+    // start. The printed numbers may still move by a grid step (an arc's end
+    // chosen next to the true one); Emit refuses those that then leave the
+    // range.
+    const std::vector<CMove>& moves = m_feature.Moves();
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const CMove& move = moves[i];
+        const CMovePoint start = Map(move.start);
+        const CMovePoint end = Map(move.end);
+        struct {
+            INT code;
+            double value;
+        } const words[] = {
+            {kNcX, start.x}, {kNcY, start.y}, {kNcZ, start.z}, {kNcX, end.x}, {kNcY, end.y}, {kNcZ, end.z},
+        };
+        for (const auto& word : words)
+            if (!PrintableCoordinate(word.value))
+                return OutOfRange(word.code, word.value, i);
+        if (IsArcMove(move.flag)) {
+            const CMovePoint centre = Map(move.centre);
+            if (!PrintableCoordinate(centre.x - start.x))
+                return OutOfRange(kNcCentreI, centre.x - start.x, i);
+            if (!PrintableCoordinate(centre.y - start.y))
+                return OutOfRange(kNcCentreJ, centre.y - start.y, i);
+        }
+    }
+    return Ok{};
+}
+
+Status CNcFeatureWriter::OutOfRange(INT code, double value, size_t move)
+{
+    m_stage = Stage::Done;
+    return Error{FeatureError::CoordinateOutOfRange, m_feature.m_name + ": " + CoordinateText(code, value, move)};
+}
+
 Status CNcFeatureWriter::Refused(const char* what)
 {
     m_stage = Stage::Done;
+    if (m_coordinateRefused) {
+        const CoordinateRefusal refused = *m_coordinateRefused;
+        m_coordinateRefused.reset();
+        return OutOfRange(refused.code, refused.value, refused.move);
+    }
     return Error{FeatureError::FormatFailed, m_feature.m_name + ": " + what};
 }
 
@@ -207,6 +291,9 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         const Status speeds = CheckSpeeds();
         if (!speeds.ok())
             return speeds;
+        const Status coordinates = CheckCoordinates();
+        if (!coordinates.ok())
+            return coordinates;
         if (m_number > 0) {
             char heading[32];
             std::snprintf(heading, sizeof heading, "Phase% d", m_number);

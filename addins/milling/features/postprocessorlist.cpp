@@ -14,6 +14,10 @@
 
 namespace {
 
+// The white space "%d" and "%ld" pass over. A zero byte is none: strchr
+// would find the terminator of the list.
+bool IsWhiteSpace(char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; }
+
 // The file's text with a cursor; reads follow the C runtime's "%ld", "%d",
 // "%c" and "%[^\n]" conversions, but never past the text.
 class StoreText {
@@ -21,9 +25,13 @@ public:
     explicit StoreText(std::string text) : m_text(std::move(text))
     {
         m_lineStarts.push_back(0);
-        for (size_t i = 0; i < m_text.size(); ++i)
+        for (size_t i = 0; i < m_text.size(); ++i) {
             if (m_text[i] == '\n')
                 m_lineStarts.push_back(i + 1);
+            else if (m_text[i] == '\0' && (m_zeroByteLines.empty() ||
+                                           m_zeroByteLines.back() != static_cast<int>(m_lineStarts.size())))
+                m_zeroByteLines.push_back(static_cast<int>(m_lineStarts.size()));
+        }
     }
 
     bool AtEnd() const { return m_position >= m_text.size(); }
@@ -53,7 +61,7 @@ public:
     bool OnlyWhiteSpaceLeft() const
     {
         for (size_t i = m_position; i < m_text.size(); ++i)
-            if (std::strchr(" \t\n\v\f\r", m_text[i]) == nullptr)
+            if (!IsWhiteSpace(m_text[i]))
                 return false;
         return true;
     }
@@ -62,7 +70,7 @@ public:
     int NextTextLine() const
     {
         size_t i = m_position;
-        while (i < m_text.size() && std::strchr(" \t\n\v\f\r", m_text[i]) != nullptr)
+        while (i < m_text.size() && IsWhiteSpace(m_text[i]))
             ++i;
         return LineOf(i);
     }
@@ -71,7 +79,7 @@ public:
     // number within [minimum, maximum].
     bool ReadNumber(long minimum, long maximum, long& value)
     {
-        while (!AtEnd() && std::strchr(" \t\n\v\f\r", m_text[m_position]) != nullptr) {
+        while (!AtEnd() && IsWhiteSpace(m_text[m_position])) {
             ++m_position;
         }
         size_t end = m_position;
@@ -96,32 +104,45 @@ public:
         return true;
     }
 
+    // True when the character at the cursor is a zero byte.
+    bool AtZeroByte() const { return !AtEnd() && m_text[m_position] == '\0'; }
+    // The first of the lines first to last (1-based) that holds a zero
+    // byte; 0 when none does.
+    int ZeroByteLine(int first, int last) const
+    {
+        const auto found = std::lower_bound(m_zeroByteLines.begin(), m_zeroByteLines.end(), first);
+        return found != m_zeroByteLines.end() && *found <= last ? *found : 0;
+    }
+
     // "%c" followed by "%[^\n]": one character (the line break before the
     // name), then everything up to the next line break, which stays unread.
-    // False at the end of the text or for a line longer than maxLength.
-    bool ReadNameLine(size_t maxLength, std::string& name, bool& tooLong)
+    // False at the end of the text, for a line longer than maxLength, and
+    // for a line that holds a zero byte (a C string would end there, so the
+    // name is not what the line seems to say).
+    enum class NameLine { Read, End, TooLong, ZeroByte };
+    NameLine ReadNameLine(size_t maxLength, std::string& name)
     {
-        tooLong = false;
         if (AtEnd()) {
-            return false;
+            return NameLine::End;
         }
         ++m_position;
         const size_t lineEnd = std::min(m_text.find('\n', m_position), m_text.size());
         if (lineEnd - m_position > maxLength) {
-            tooLong = true;
-            return false;
+            return NameLine::TooLong;
         }
         name = m_text.substr(m_position, lineEnd - m_position);
-        // The name is a C string: it ends at a zero byte, and what follows
-        // on the line is not part of it (writing it back could not keep it).
-        name.resize(std::min(name.size(), name.find('\0')));
+        if (name.find('\0') != std::string::npos) {
+            return NameLine::ZeroByte;
+        }
         m_position = lineEnd;
-        return true;
+        return NameLine::Read;
     }
 
 private:
     std::string m_text;
     std::vector<size_t> m_lineStarts;
+    // The 1-based lines that hold a zero byte, in order.
+    std::vector<int> m_zeroByteLines;
     size_t m_position = 0;
 };
 
@@ -236,6 +257,12 @@ Status CPostprocessorList::ReadText(std::string text)
         }
         read.problems.push_back({status, line});
     };
+    // A byte-order mark, which some editors put before UTF-8 text, is no
+    // part of the store's text.
+    const std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.erase(0, kByteOrderMark.size());
+    }
     StoreText store(std::move(text));
     if (store.OnlyWhiteSpaceLeft()) {
         fault(FeatureError::MachineStoreEmptyFile, 1);
@@ -243,10 +270,14 @@ Status CPostprocessorList::ReadText(std::string text)
     }
     long count = 0;
     // Without a count the entries are read as far as the file has them.
-    const bool counted = store.ReadNumber(0, LONG_MAX, count);
+    const bool isNumber = store.ReadNumber(0, LONG_MAX, count);
+    // A zero byte on the count's line makes it no count either.
+    const int countZeroByte = store.ZeroByteLine(1, std::max(1, store.CurrentLine()));
+    const bool counted = isNumber && countZeroByte == 0;
     if (!counted) {
-        fault(FeatureError::MachineStoreBadCount, 1);
-        if (!store.MoveToEndOfLine(1)) {
+        fault(countZeroByte != 0 ? FeatureError::MachineStoreZeroByte : FeatureError::MachineStoreBadCount,
+              countZeroByte != 0 ? countZeroByte : 1);
+        if (!store.MoveToEndOfLine(std::max(1, countZeroByte))) {
             return outcome();
         }
     }
@@ -266,17 +297,19 @@ Status CPostprocessorList::ReadText(std::string text)
         }
         const int nameLine = store.LineOf(store.Position() + 1);
         CPostprocessorSettings entry;
-        bool tooLong = false;
-        bool good = store.ReadNameLine(kMaxMachineNameLength, entry.name, tooLong);
-        if (!good && !tooLong) {
+        const StoreText::NameLine name = store.ReadNameLine(kMaxMachineNameLength, entry.name);
+        if (name == StoreText::NameLine::End) {
             fault(FeatureError::MachineStoreTruncated, nameLine);
             break;
         }
+        bool good = name == StoreText::NameLine::Read;
         // The line where the entry went wrong: the next entry is not looked
         // for before its end.
         int faultLine = nameLine;
-        if (tooLong) {
+        if (name == StoreText::NameLine::TooLong) {
             fault(FeatureError::MachineStoreNameTooLong, nameLine);
+        } else if (name == StoreText::NameLine::ZeroByte) {
+            fault(FeatureError::MachineStoreZeroByte, nameLine);
         }
         int* switches[] = {&entry.modal, &entry.separator, &entry.current, &entry.lineNumbers};
         for (int* value : switches) {
@@ -291,11 +324,19 @@ Status CPostprocessorList::ReadText(std::string text)
                     ended = true;
                 } else {
                     faultLine = store.CurrentLine();
-                    fault(FeatureError::MachineStoreBadSwitch, faultLine);
+                    fault(store.AtZeroByte() ? FeatureError::MachineStoreZeroByte : FeatureError::MachineStoreBadSwitch,
+                          faultLine);
                 }
                 break;
             }
             *value = static_cast<int>(number);
+        }
+        // A zero byte anywhere on the entry's lines (after its last switch,
+        // say) leaves it out too: the file is not what the store writes.
+        if (const int zeroLine = good ? store.ZeroByteLine(nameLine, store.CurrentLine()) : 0; zeroLine != 0) {
+            good = false;
+            faultLine = store.CurrentLine();
+            fault(FeatureError::MachineStoreZeroByte, zeroLine);
         }
         if (good) {
             m_entries.push_back(std::move(entry));

@@ -15,6 +15,7 @@
 
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/program_folder_support.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/addin_host/help_router.h"
 #include "host/shell/application/host_application.h"
@@ -233,22 +234,27 @@ TEST_F(AppDialogsTest, OptionsStoresTheChosenLanguageForTheNextStartOnly)
 }
 
 // A language choice that cannot be written is told, and the earlier
-// choice stays: here a folder stands where the file's new copy is made.
+// choice stays: here the disk is full.
 TEST_F(AppDialogsTest, OptionsThatCannotStoreTheChoiceSaysSoAndKeepsTheEarlierOne)
 {
     folder.Write("Language/nuvex.txt", "EN LNAME EN English\nDE LNAME DE Deutsch\n");
     folder.Write("Language/language.txt", "de\n");
-    std::filesystem::create_directory(folder.Path() / "Language" / "language.txt.new");
-    folder.Write("Language/language.txt.new/inside", "kept");
     Start();
     requests.clear();
-    PlayOptions([](HWND dialog) {
-        ::SendMessageA(::GetDlgItem(dialog, kOptionsLanguageList), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                       reinterpret_cast<LPARAM>("English"));
-        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
+    {
+        const FileSizeLimit fullDisk(1);
+        PlayOptions([](HWND dialog) {
+            ::SendMessageA(::GetDlgItem(dialog, kOptionsLanguageList), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("English"));
+            ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+    }
     EXPECT_EQ(folder.Read("Language/language.txt"), "de\n");
-    EXPECT_EQ(folder.Read("Language/language.txt.new/inside"), "kept");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path() / "Language")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u) << "nothing is left beside the choice";
     std::vector<std::string> messages;
     for (const DialogRequest& request : requests) {
         if (request.kind == DialogRequestKind::MessageBox) {
@@ -256,7 +262,9 @@ TEST_F(AppDialogsTest, OptionsThatCannotStoreTheChoiceSaysSoAndKeepsTheEarlierOn
         }
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("\"Language/language.txt\" (Is a directory); the earlier choice is kept."),
+    EXPECT_NE(messages[0].find("The language choice cannot be saved: The file \"" +
+                               (folder.Path() / "Language" / "language.txt").string() +
+                               "\" cannot be written (File too large); the earlier choice is kept."),
               std::string::npos)
         << messages[0];
 }

@@ -4,6 +4,8 @@
 // that fail, the server start, and the files rewritten at exit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -109,57 +111,88 @@ TEST_F(StartupTest, TheStepsRunInTheirOrderAndAddinsSeeTheLanguageAndTheVariable
 
 TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTheRightFile)
 {
+    namespace fs = std::filesystem;
     const std::string path = folder.AddTestAddin("testaddin");
     TestAddinModule addin(path);
     const std::string right = "ADDIN_CLSID " + ClassIdText(addin.ClassId());
+    const fs::path config = folder.Path() / "AddInsCfg" / "testaddin.cfg";
+    const std::string shown = "\"" + config.string() + "\"";
     struct Row {
         const char* name;
-        const char* file;  // null: no file
+        std::function<void()> make;
         bool registers;
-        // What the person is told about the file (empty: nothing); a file
-        // that could not be read is kept aside before it is rewritten.
-        const char* told;
+        // What the person is told about the file at start (empty: nothing).
+        std::string told;
+        // What the file is after the exit: the right id, written in place
+        // of a damaged file that was kept aside as ".bad" (told at start),
+        // or what stood there when it cannot be kept aside.
+        std::string after;
+        std::string toldAtExit = "";
     };
+    const auto write = [&](const std::string& bytes) { return [&, bytes] { folder.Write("AddInsCfg/testaddin.cfg", bytes); }; };
     const Row rows[] = {
-        {"missing", nullptr, true, ""},
-        {"wrong_first_word", "CLASS_ID {00000000-0000-0000-0000-000000000001}", true,
-         "line 1: does not hold \"ADDIN_CLSID\" and a class id"},
-        {"id_that_is_no_id", "ADDIN_CLSID {not-an-id}", true, "line 1: does not hold \"ADDIN_CLSID\" and a class id"},
-        {"empty", "", true, "is empty"},
-        {"id_of_another_class", "ADDIN_CLSID {00000000-0000-0000-0000-000000000001}", true, ""},
-        {"right_id", nullptr, false, ""},
+        {"missing", [] {}, true, "", right},
+        {"wrong_first_word", write("CLASS_ID {00000000-0000-0000-0000-000000000001}"), true,
+         shown + " line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
+        {"id_that_is_no_id", write("ADDIN_CLSID {not-an-id}"), true,
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
+        {"empty", write(""), true, shown + " is empty", right},
+        {"nul_byte", write(std::string("ADDIN_CLSID\0 ") + ClassIdText(addin.ClassId())), true,
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
+        {"byte_order_mark", write("\xEF\xBB\xBF" + right), false, "", right},
+        {"id_of_another_class", write("ADDIN_CLSID {00000000-0000-0000-0000-000000000001}"), true, "", right},
+        {"right_id", write(right), false, "", right},
+        {"too_large", write(right + std::string(5000, ' ')), true, shown + " is larger than 4096 bytes", right},
+        {"pipe", [&] { ::mkfifo(config.c_str(), 0600); }, true, shown + " is a pipe, not a file", "<other>",
+         shown + " is a pipe, not a file; the earlier file is kept."},
+        {"link_to_dev_zero", [&] { fs::create_symlink("/dev/zero", config); }, true,
+         shown + " is a device, not a file", "-> /dev/zero",
+         shown + " is a device, not a file; the earlier file is kept."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         addin.Reset();
-        std::filesystem::remove(folder.Path() / "AddInsCfg" / "testaddin.cfg.bad");
-        if (row.file != nullptr) {
-            folder.Write("AddInsCfg/testaddin.cfg", row.file);
-        } else if (row.registers) {
-            std::filesystem::remove(folder.Path() / "AddInsCfg" / "testaddin.cfg");
-        } else {
-            folder.Write("AddInsCfg/testaddin.cfg", right);
-        }
+        fs::remove(config);
+        fs::remove(config.string() + ".bad");
+        row.make();
+        const std::string before = fs::is_regular_file(config) ? folder.Read("AddInsCfg/testaddin.cfg") : "";
+        std::vector<std::string> toldAtExit;
         {
             RunningProgram program;
             ASSERT_TRUE(program.Start());
             EXPECT_EQ(CountOf(addin.Log(), "testaddin.so register"), row.registers ? 1u : 0u);
             EXPECT_NE(program.App().AddinRecords().at(0).addin, nullptr);
-            if (*row.told == '\0') {
-                EXPECT_TRUE(program.messages.empty());
+            if (row.told.empty()) {
+                EXPECT_TRUE(program.messages.empty()) << program.messages.front();
             } else {
                 ASSERT_EQ(program.messages.size(), 1u);
-                EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\""), std::string::npos)
-                    << program.messages[0];
                 EXPECT_NE(program.messages[0].find(row.told), std::string::npos) << program.messages[0];
             }
+            program.Stop();
+            toldAtExit.assign(program.messages.begin() + (row.told.empty() ? 0 : 1), program.messages.end());
         }
-        EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
-        const bool damaged = *row.told != '\0';
-        EXPECT_EQ(folder.Exists("AddInsCfg/testaddin.cfg.bad"), damaged);
-        if (damaged) {
-            EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad"), row.file);
+        const fs::file_status status = fs::symlink_status(config);
+        const std::string after = fs::is_symlink(status)        ? "-> " + fs::read_symlink(config).string()
+                                  : fs::is_regular_file(status) ? folder.Read("AddInsCfg/testaddin.cfg")
+                                                                : "<other>";
+        EXPECT_EQ(after, row.after);
+        if (row.toldAtExit.empty()) {
+            EXPECT_TRUE(toldAtExit.empty()) << toldAtExit.front();
+        } else {
+            ASSERT_EQ(toldAtExit.size(), 1u);
+            EXPECT_NE(toldAtExit[0].find(row.toldAtExit), std::string::npos) << toldAtExit[0];
         }
+        const bool keptAside = !row.told.empty() && row.toldAtExit.empty();
+        EXPECT_EQ(folder.Exists("AddInsCfg/testaddin.cfg.bad"), keptAside);
+        if (keptAside) {
+            EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad"), before);
+        }
+        // Nothing else is left in the folder.
+        size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator(folder.Path() / "AddInsCfg")) {
+            entries += entry.path().filename().string().rfind("testaddin.cfg", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(entries, keptAside ? 2u : 1u);
     }
 }
 
@@ -193,7 +226,7 @@ TEST_F(StartupTest, ModulesThatFailDoNotStopTheOthersAndEveryModuleGetsItsFileAt
         EXPECT_EQ(CountOf(addin.Log(), "good.so connect variables 25 ZViewDirection 14 language DE EN"), 1u);
         // The damaged configuration file is told.
         ASSERT_EQ(program.messages.size(), 1u);
-        EXPECT_NE(program.messages[0].find("\"AddInsCfg/broken.cfg\" line 1"), std::string::npos) << program.messages[0];
+        EXPECT_NE(program.messages[0].find("AddInsCfg/broken.cfg\" line 1"), std::string::npos) << program.messages[0];
     }
     // Nothing was learned of the broken module: its damaged file stays as
     // it was instead of taking a null class id.
@@ -203,23 +236,36 @@ TEST_F(StartupTest, ModulesThatFailDoNotStopTheOthersAndEveryModuleGetsItsFileAt
     EXPECT_EQ(folder.Read("AddInsCfg/good.cfg"), "ADDIN_CLSID " + ClassIdText(addin.ClassId()));
 }
 
-// At exit a configuration file that cannot be written is told and the
-// earlier one keeps its bytes (a folder stands where its new copy is made).
-TEST_F(StartupTest, AConfigurationFileThatCannotBeWrittenAtExitIsToldAndKept)
+// At exit a configuration file that says what it should is not written
+// again (a program folder the person may not write stays quiet); one that
+// cannot be written is told, all of them in one message, and the earlier
+// one keeps its bytes.
+TEST_F(StartupTest, AtExitOnlyFilesThatChangeAreWrittenAndFailuresAreToldOnce)
 {
+    namespace fs = std::filesystem;
     TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    TestAddinModule other(folder.AddTestAddin("other"));
     const std::string right = "ADDIN_CLSID " + ClassIdText(addin.ClassId());
     folder.Write("AddInsCfg/testaddin.cfg", right);
-    std::filesystem::create_directory(folder.Path() / "AddInsCfg" / "testaddin.cfg.new");
+    const fs::path config = folder.Path() / "AddInsCfg" / "testaddin.cfg";
+    struct stat before {};
+    ASSERT_EQ(::stat(config.c_str(), &before), 0);
+    // The other module's file is a link into a folder that is gone: it
+    // cannot be written.
+    fs::create_symlink("gone/other.cfg", folder.Path() / "AddInsCfg" / "other.cfg");
     RunningProgram program;
     ASSERT_TRUE(program.Start());
     EXPECT_TRUE(program.messages.empty());
     program.Stop();
     ASSERT_EQ(program.messages.size(), 1u);
-    EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\" cannot be written (Is a directory); the earlier "
-                                       "file is kept."),
+    EXPECT_NE(program.messages[0].find("\"" + (folder.Path() / "AddInsCfg" / "other.cfg").string() +
+                                       "\" cannot be written: no file can be made in its folder (No such file or "
+                                       "directory); the earlier file is kept."),
               std::string::npos)
         << program.messages[0];
+    struct stat after {};
+    ASSERT_EQ(::stat(config.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged file is not written again";
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
 }
 
@@ -231,17 +277,17 @@ TEST_F(StartupTest, AFolderInPlaceOfAConfigurationFileIsToldAndLeftAlone)
     TestAddinModule addin(folder.AddTestAddin("testaddin"));
     std::filesystem::remove(folder.Path() / "AddInsCfg" / "testaddin.cfg");
     folder.Write("AddInsCfg/testaddin.cfg/inside", "kept");
+    const std::string shown = "\"" + (folder.Path() / "AddInsCfg" / "testaddin.cfg").string() + "\"";
     RunningProgram program;
     ASSERT_TRUE(program.Start());
     EXPECT_NE(program.App().AddinRecords().at(0).addin, nullptr);
     ASSERT_EQ(program.messages.size(), 1u);
-    EXPECT_NE(program.messages[0].find("\"AddInsCfg/testaddin.cfg\" cannot be read (Is a directory)"),
+    EXPECT_NE(program.messages[0].find(shown + " is a folder, not a file; the add-in is registered again"),
               std::string::npos)
         << program.messages[0];
     program.Stop();
     ASSERT_EQ(program.messages.size(), 2u);
-    EXPECT_NE(program.messages[1].find("\"AddInsCfg/testaddin.cfg\" cannot be written (the damaged file cannot be "
-                                       "kept aside"),
+    EXPECT_NE(program.messages[1].find(shown + " is a folder, not a file; the earlier file is kept."),
               std::string::npos)
         << program.messages[1];
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg/inside"), "kept");
@@ -343,23 +389,52 @@ TEST_F(StartupTest, LanguageFilesThatCannotBeReadAreToldWithFileAndLine)
         // The text of static 20000 the program then shows.
         const char* shown;
     };
+    namespace fs = std::filesystem;
+    const std::string choice = "\"" + (folder.Path() / "Language" / "language.txt").string() + "\"";
+    const std::string table = "\"" + (folder.Path() / "Language" / "nuvex.txt").string() + "\"";
     const Case kCases[] = {
         {"choice_is_a_folder",
          [this] {
-             std::filesystem::remove(folder.Path() / "Language" / "language.txt");
-             std::filesystem::create_directory(folder.Path() / "Language" / "language.txt");
+             fs::remove(folder.Path() / "Language" / "language.txt");
+             fs::create_directory(folder.Path() / "Language" / "language.txt");
          },
-         {"\"Language/language.txt\" cannot be read (Is a directory); English is used."}, "Command"},
+         {choice + " is a folder, not a file; English is used."}, "Command"},
+        {"choice_is_a_pipe",
+         [this] {
+             fs::remove(folder.Path() / "Language" / "language.txt");
+             ::mkfifo((folder.Path() / "Language" / "language.txt").c_str(), 0600);
+         },
+         {choice + " is a pipe, not a file; English is used."}, "Command"},
         {"table_is_a_folder",
          [this] {
-             std::filesystem::remove(folder.Path() / "Language" / "nuvex.txt");
-             std::filesystem::create_directory(folder.Path() / "Language" / "nuvex.txt");
+             fs::remove(folder.Path() / "Language" / "nuvex.txt");
+             fs::create_directory(folder.Path() / "Language" / "nuvex.txt");
          },
-         {"\"Language/nuvex.txt\" cannot be read (Is a directory)"}, "default"},
+         {table + " is a folder, not a file; the built-in texts are shown."}, "default"},
+        {"table_is_a_pipe",
+         [this] {
+             fs::remove(folder.Path() / "Language" / "nuvex.txt");
+             ::mkfifo((folder.Path() / "Language" / "nuvex.txt").c_str(), 0600);
+         },
+         {table + " is a pipe, not a file"}, "default"},
+        {"table_is_dev_urandom",
+         [this] {
+             fs::remove(folder.Path() / "Language" / "nuvex.txt");
+             fs::create_symlink("/dev/urandom", folder.Path() / "Language" / "nuvex.txt");
+         },
+         {table + " is a device, not a file"}, "default"},
+        {"table_too_large",
+         [this] { folder.Write("Language/nuvex.txt", "DE STATIC 20000 Befehl\n" + std::string(4 << 20, ' ')); },
+         {table + " is larger than 4194304 bytes"}, "default"},
         {"entry_without_number",
          [this] { folder.Write("Language/nuvex.txt", "EN STATIC 20000 Command\nDE STATIC x7 Kaputt\nDE STATIC 20000 Befehl\n"); },
-         {"\"Language/nuvex.txt\" line 2: the STATIC entry has no number; it is left out."}, "Befehl"},
-        {"missing_table", [this] { std::filesystem::remove(folder.Path() / "Language" / "nuvex.txt"); }, {}, "default"},
+         {table + " line 2: the STATIC entry has no number; it is left out."}, "Befehl"},
+        {"nul_byte",
+         [this] {
+             folder.Write("Language/nuvex.txt", std::string("DE STATIC 20000 Bef\0ehl\nEN STATIC 20000 Command\n", 48));
+         },
+         {table + " line 1 holds a NUL byte; its entry is left out."}, "Command"},
+        {"missing_table", [this] { fs::remove(folder.Path() / "Language" / "nuvex.txt"); }, {}, "default"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

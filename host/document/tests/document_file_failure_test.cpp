@@ -6,9 +6,6 @@
 // not saved over without a new name.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +19,7 @@
 #include "objectmodel/id_group_object.h"
 #include "objectmodel/model_object.h"
 #include "platform/base/guid.h"
+#include "platform/base/tests/file_size_limit.h"
 
 namespace {
 
@@ -49,30 +47,6 @@ std::string ThreeObjects()
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Lowers the file-size limit for its lifetime, so that writes past it fail
-// as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 // The names and bytes of every file under a folder (folders as "<dir>").
 std::map<std::string, std::string> FolderContents(const std::string& folder)

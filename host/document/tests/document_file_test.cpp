@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 
@@ -16,6 +13,7 @@
 #include "host/document/tests/document_test_support.h"
 #include "objectmodel/id_group_object.h"
 #include "objectmodel/model_object.h"
+#include "platform/base/tests/file_size_limit.h"
 
 namespace {
 
@@ -425,29 +423,6 @@ TEST(DocumentFileTest, AFailedSaveLeavesThePreviousFileIntact)
     EXPECT_FALSE(fixture.document.OnSaveDocument(folder.File("missing/dir.nvx").c_str()));
     EXPECT_EQ(fixture.document.LastFileError(), DocumentError::CannotOpen);
 }
-
-// Lowers the file-size limit for the test's lifetime, so that writes past
-// it fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 TEST(DocumentFileTest, AWriteThatFailsFailsTheSaveAndKeepsTheOldFile)
 {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/shell/language/text_words.h"
+#include "objectmodel/text_words.h"
 #include "platform/base/hex.h"
 #include "platform/kernel/classobject.h"
 

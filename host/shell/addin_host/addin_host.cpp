@@ -135,7 +135,7 @@ BOOL CAddinHost::SaveLanguageChoice(const std::string& key)
         return FALSE;
     }
     if (const Status saved = WriteLanguageChoice(kLanguageChoiceFile, key); !saved.ok()) {
-        ReportProblem(LanguageChoiceProblemText(kLanguageChoiceFile, saved.error()));
+        ReportProblem(LanguageChoiceSaveProblemText(kLanguageChoiceFile, saved.error()));
         return FALSE;
     }
     return TRUE;

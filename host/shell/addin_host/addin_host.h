@@ -19,7 +19,7 @@
 
 #include "host/document/document_services.h"
 #include "host/document/host_class_factory.h"
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 #include "platform/com/variant.h"
 
 class CHostApplication;

@@ -4,7 +4,6 @@
 // files back at exit.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -15,6 +14,9 @@
 #include "host/shell/addin_host/registry_keys.h"
 #include "host/shell/addin_host/shell_error.h"
 #include "host/shell/addin_host/shell_files.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
+#include "platform/kernel/file_write.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/filefind.h"
 #include "platform/kernel/files.h"
@@ -31,8 +33,11 @@ constexpr const char* kRegisterExport = "DllRegisterServer";
 // In-process, local and remote servers.
 constexpr DWORD kClassContext = 0x15;
 constexpr DWORD kServerPathSize = 520;
-// A configuration file longer than this holds no id the host wrote.
-constexpr size_t kMaxConfigBytes = 4096;
+// A configuration file longer than this holds no id the host wrote (it
+// writes 50 bytes); it is not read.
+constexpr uint64_t kMaxConfigBytes = 4096;
+// A damaged file, larger ones among them, is kept aside whole up to this.
+constexpr uint64_t kMaxConfigCopyBytes = uint64_t{16} << 20;
 
 struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
@@ -47,7 +52,7 @@ struct ConfigText {
 
 ConfigText ReadConfigFile(const std::string& path)
 {
-    Result<std::optional<std::string>> read = ReadShellFile(path, kMaxConfigBytes, ShellError::ConfigUnreadable);
+    Result<std::optional<std::string>> read = ReadShellFile(path, kMaxConfigBytes);
     ConfigText config;
     if (!read.ok()) {
         config.exists = true;
@@ -72,35 +77,17 @@ Result<CLSID> ClassIdOfConfig(const ConfigText& config)
 // is told.
 std::string ConfigProblem(const std::string& path, const Error& error)
 {
-    std::string text = "The add-in configuration file \"" + NativePath(path) + "\" ";
-    if (error.code == ErrorCode(ShellError::ConfigUnreadable)) {
-        text += "cannot be read (" + error.context + ")";
-    } else if (error.code == ErrorCode(ShellError::ConfigEmpty)) {
-        text += "is empty";
+    const std::string shown = AbsolutePath(path);
+    std::string text;
+    if (error.code == ErrorCode(ShellError::ConfigEmpty)) {
+        text = "The add-in configuration file \"" + shown + "\" is empty";
+    } else if (IsShellError(error)) {
+        text = "The add-in configuration file \"" + shown + "\" line 1: does not hold \"" + kAddinConfigKeyword +
+               "\" and a class id: " + error.code.Message() + (error.context.empty() ? "" : " (" + error.context + ")");
     } else {
-        text += std::string("line 1: does not hold \"") + kAddinConfigKeyword + "\" and a class id: " +
-                error.code.Message() + (error.context.empty() ? "" : " (" + error.context + ")");
+        text = DescribeFileError("add-in configuration file", shown, error);
     }
     return text + "; the add-in is registered again from its module.";
-}
-
-// Copies a damaged configuration file to `aside`, replacing an older copy.
-Status KeepConfigAside(const std::string& path, const std::string& aside)
-{
-    std::error_code error;
-    std::filesystem::copy_file(NativePath(path), NativePath(aside), std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error) {
-        return Error{ShellError::ConfigNotKeptAside, "as \"" + NativePath(aside) + "\": " + error.message()};
-    }
-    return Ok{};
-}
-
-// Writes a configuration file beside the old one and puts it in its place,
-// so that a failed write keeps the old one.
-Status WriteConfigFile(const std::string& path, const CLSID& classId)
-{
-    return ReplaceShellFile(path, FormatAddinConfig(classId), ShellError::ConfigNotWritten);
 }
 
 // The module's title: its file name without the extension.
@@ -244,32 +231,40 @@ void CAddinHost::ConnectAddins()
 
 void CAddinHost::SaveAddinConfigs()
 {
+    // Every file that cannot be written is told in one message, at exit.
+    std::string failures;
+    const auto failed = [&failures](const std::string& path, const Error& error) {
+        failures += (failures.empty() ? "" : "\n") + DescribeFileError("add-in configuration file", path, error) +
+                    "; the earlier file is kept.";
+    };
     for (CAddinRecord& record : m_addins) {
         const std::string path = AddinConfigPath(record.moduleTitle);
-        const auto failed = [this, &path](const Error& error) {
-            // The system's reason alone where it says what failed.
-            const std::string why = error.code == ErrorCode(ShellError::ConfigNotWritten)
-                                        ? error.context
-                                        : std::string(error.code.Message()) + " " + error.context;
-            ReportProblem("The add-in configuration file \"" + NativePath(path) + "\" cannot be written (" + why +
-                          "); the earlier file is kept.");
-        };
+        const std::string shown = AbsolutePath(path);
+        const std::string text = FormatAddinConfig(record.classId);
         if (record.configDamaged) {
             // Nothing learned: the file that could not be read stays as it is.
             if (record.classIdKnownFlag == 0) {
                 continue;
             }
-            // The damaged file is kept aside before the class id found in
-            // the registry takes its place.
-            if (const Status kept = KeepConfigAside(path, path + ".bad"); !kept.ok()) {
-                failed(kept.error());
+            // The damaged file is kept aside, under a number of its own,
+            // before the class id found in the registry takes its place.
+            if (const Result<std::string> kept = KeepNumberedCopy(path, kMaxConfigCopyBytes); !kept.ok()) {
+                failed(shown, kept.error());
                 continue;
             }
             record.configDamaged = false;
+        } else if (const Result<std::string> current = ReadFileWhole(path, kMaxConfigBytes);
+                   current.ok() && current.value() == text) {
+            // A file that says what it should is not written again (a
+            // program folder the person may not write stays quiet).
+            continue;
         }
-        if (const Status saved = WriteConfigFile(path, record.classId); !saved.ok()) {
-            failed(saved.error());
+        if (const Status saved = ReplaceFile(path, text); !saved.ok()) {
+            failed(shown, saved.error());
         }
+    }
+    if (!failures.empty()) {
+        ReportProblem(failures);
     }
 }
 

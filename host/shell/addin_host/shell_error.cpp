@@ -1,26 +1,17 @@
 // Messages of the shell's error codes.
 #include "host/shell/addin_host/shell_error.h"
 
-#include <cerrno>
-#include <cstring>
-
 const char* ShellErrorMessage(ShellError code)
 {
     switch (code) {
-    case ShellError::ConfigUnreadable: return "the file cannot be read";
     case ShellError::ConfigEmpty: return "the file is empty";
     case ShellError::ConfigNoKeyword: return "the first word is not the keyword";
     case ShellError::ConfigNoClassId: return "no class id follows the keyword";
     case ShellError::ConfigBadClassId: return "the word after the keyword is not a class id";
     case ShellError::ConfigWordTooLong: return "a word is too long to be read";
-    case ShellError::ConfigNotWritten: return "the file cannot be written";
-    case ShellError::ConfigNotKeptAside: return "the damaged file cannot be kept aside";
-    case ShellError::LanguageUnreadable: return "the file cannot be read";
     case ShellError::LanguageEntryWithoutNumber: return "an entry has no number and is left out";
-    case ShellError::LanguageChoiceUnreadable: return "the file cannot be read";
     case ShellError::LanguageChoiceEmpty: return "the file is empty";
     case ShellError::LanguageChoiceBadKey: return "the first word is not a language key";
-    case ShellError::LanguageChoiceNotWritten: return "the file cannot be written";
     }
     return "unknown error";
 }
@@ -32,7 +23,4 @@ const ErrorCatalogue kCatalogue{"host shell", MessageOfValue};
 
 const ErrorCatalogue& CatalogueOf(ShellError) { return kCatalogue; }
 
-Error ShellSystemFault(ShellError code, int systemError)
-{
-    return Error{code, std::strerror(systemError != 0 ? systemError : EIO)};
-}
+bool IsShellError(const Error& error) { return &error.code.Catalogue() == &kCatalogue; }

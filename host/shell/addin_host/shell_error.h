@@ -8,25 +8,22 @@
 
 #include "platform/base/result.h"
 
-// Stable codes; the values never change.
+// Stable codes; the values never change. A file that cannot be read or
+// written at all fails with the file catalogue's codes
+// (platform/kernel/file_error.h); the values 1, 7, 8, 20, 30 and 33 they
+// once had here are not given again.
 enum class ShellError : int {
     // Add-in configuration files ("AddInsCfg\<module>.cfg").
-    ConfigUnreadable = 1,  // the file is there and cannot be read
     ConfigEmpty = 2,       // the file holds no word
     ConfigNoKeyword = 3,   // the first word is not the keyword
     ConfigNoClassId = 4,   // nothing follows the keyword
     ConfigBadClassId = 5,  // the word after the keyword is not a class id
     ConfigWordTooLong = 6, // a word longer than any the file should hold
-    ConfigNotWritten = 7,  // the new file cannot be written or put in place
-    ConfigNotKeptAside = 8, // the damaged file cannot be copied aside
     // The language table ("Language\<file>").
-    LanguageUnreadable = 20,      // the file is there and cannot be read
     LanguageEntryWithoutNumber = 21, // an id entry of a read language has no number
     // The language choice ("Language\language.txt").
-    LanguageChoiceUnreadable = 30, // the file is there and cannot be read
     LanguageChoiceEmpty = 31,      // the file holds no word
     LanguageChoiceBadKey = 32,     // the first word cannot be a language key
-    LanguageChoiceNotWritten = 33, // the new choice cannot be written or put in place
 };
 
 // The fixed English message of a code.
@@ -35,6 +32,5 @@ const char* ShellErrorMessage(ShellError code);
 // The catalogue of these codes in the shared error model.
 const ErrorCatalogue& CatalogueOf(ShellError code);
 
-// A failure whose reason is the system's error number: its text is the
-// context (EIO's when 0).
-Error ShellSystemFault(ShellError code, int systemError);
+// Whether the error is of this catalogue (and not, say, the file reader's).
+bool IsShellError(const Error& error);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 #include "platform/framework/dialogs/ddx.h"
 #include "platform/user/dialog.h"
 

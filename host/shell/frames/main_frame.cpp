@@ -13,7 +13,7 @@
 #include "host/menulook/new_menu.h"
 #include "host/shell/addin_host/addin_host.h"
 #include "host/shell/addin_host/help_router.h"
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 #include "host/shell/language/menu_translation.h"
 #include "platform/framework/docview/app.h"
 #include "platform/framework/windows/cmdui.h"

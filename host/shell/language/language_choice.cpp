@@ -5,13 +5,16 @@
 #include <cstdio>
 
 #include "host/shell/addin_host/shell_files.h"
-#include "host/shell/language/text_words.h"
+#include "objectmodel/text_words.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_write.h"
 #include "platform/kernel/path.h"
 
 namespace {
 
-// Enough for a key and the blanks an editor may put before it.
-constexpr size_t kMaxChoiceBytes = 4096;
+// Enough for a key and the blanks an editor may put before it; a larger
+// file is no choice the Options command wrote.
+constexpr uint64_t kMaxChoiceBytes = 4096;
 // Of a word that is no key, this many bytes are shown.
 constexpr size_t kShownWordBytes = 24;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -59,7 +62,7 @@ Result<std::string> ReadLanguageChoiceText(std::string_view text)
 
 Result<std::optional<std::string>> ReadLanguageChoice(const std::string& path)
 {
-    Result<std::optional<std::string>> read = ReadShellFile(path, kMaxChoiceBytes, ShellError::LanguageChoiceUnreadable);
+    Result<std::optional<std::string>> read = ReadShellFile(path, kMaxChoiceBytes);
     if (!read.ok() || !read.value()) {
         return read;
     }
@@ -72,23 +75,23 @@ Result<std::optional<std::string>> ReadLanguageChoice(const std::string& path)
 
 Status WriteLanguageChoice(const std::string& path, const std::string& key)
 {
-    return ReplaceShellFile(path, key + "\n", ShellError::LanguageChoiceNotWritten);
+    return ReplaceFile(path, key + "\n");
 }
 
 std::string LanguageChoiceProblemText(const std::string& path, const Error& error)
 {
-    const std::string file = "\"" + NativePath(path) + "\"";
-    if (error.code == ErrorCode(ShellError::LanguageChoiceNotWritten)) {
-        return "The language choice cannot be saved in " + file + " (" + error.context +
-               "); the earlier choice is kept.";
+    const std::string shown = AbsolutePath(path);
+    if (error.code == ErrorCode(ShellError::LanguageChoiceEmpty)) {
+        return "The language choice \"" + shown + "\" is empty; English is used.";
     }
-    std::string text = "The language choice " + file;
-    if (error.code == ErrorCode(ShellError::LanguageChoiceUnreadable)) {
-        text += " cannot be read (" + error.context + ")";
-    } else if (error.code == ErrorCode(ShellError::LanguageChoiceEmpty)) {
-        text += " is empty";
-    } else {
-        text += ": " + ErrorText(error);
+    if (IsShellError(error)) {
+        return "The language choice \"" + shown + "\": " + ErrorText(error) + "; English is used.";
     }
-    return text + "; English is used.";
+    return DescribeFileError("language choice", shown, error) + "; English is used.";
+}
+
+std::string LanguageChoiceSaveProblemText(const std::string& path, const Error& error)
+{
+    return "The language choice cannot be saved: " + DescribeFileError("file", AbsolutePath(path), error) +
+           "; the earlier choice is kept.";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,17 +24,18 @@ inline constexpr size_t kMaxLanguageKey = 63;
 Result<std::string> ReadLanguageChoiceText(std::string_view text);
 
 // The key the choice file at `path` names, std::nullopt when no file is
-// there. A file that is there and names no key gives its error:
-// LanguageChoiceUnreadable with the system's reason, or the error of
+// there. A file that is there and names no key gives its error: the
+// reader's (a folder, a pipe, a device, more than 4096 bytes, no
+// permission; platform/kernel/file_error.h), or the error of
 // ReadLanguageChoiceText (LanguageChoiceBadKey with the line and the word).
 Result<std::optional<std::string>> ReadLanguageChoice(const std::string& path);
 
-// Writes `key` and a newline beside the file at `path` and puts it in the
-// old one's place: a failed write keeps the earlier choice.
-// LanguageChoiceNotWritten with the system's reason.
+// Writes `key` and a newline in place of the file at `path` through the one
+// writer: a failed write keeps the earlier choice. The writer's error.
 Status WriteLanguageChoice(const std::string& path, const std::string& key);
 
-// A problem of the choice file at `path` as the person is told it; what
-// the program does about it (the default language is used, the earlier
-// choice is kept) follows from the code.
+// A problem of reading the choice file at `path`, as the person is told
+// it: the file (by its full path) and what is wrong; English is used.
 std::string LanguageChoiceProblemText(const std::string& path, const Error& error);
+// A choice that could not be saved: the earlier one is kept.
+std::string LanguageChoiceSaveProblemText(const std::string& path, const Error& error);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/menulook/new_menu.h"
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 #include "platform/user/menu.h"
 
 namespace {

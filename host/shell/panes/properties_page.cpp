@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 #include "icontrols.h"
 #include "ihost.h"
 

@@ -3,18 +3,22 @@
 // write that keeps the earlier choice when it fails.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "host/shell/addin_host/addin_host.h"
 #include "host/shell/language/language_choice.h"
+#include "platform/base/tests/ordinary_user.h"
+#include "platform/kernel/file_error.h"
 
 namespace {
 
@@ -74,6 +78,18 @@ protected:
     {
         std::ofstream(path, std::ios::binary) << text;
     }
+    // The names and bytes of what a folder holds, hidden files included.
+    static std::map<std::string, std::string> FolderContents(const fs::path& where)
+    {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::directory_iterator(where)) {
+            const std::string name = entry.path().filename().string();
+            contents[name] = entry.is_symlink()           ? "-> " + fs::read_symlink(entry.path()).string()
+                             : entry.is_regular_file()    ? Bytes(entry.path())
+                                                          : "<other>";
+        }
+        return contents;
+    }
     static std::string Bytes(const fs::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -87,25 +103,40 @@ protected:
     const fs::path choice = folder / "Language" / "language.txt";
 };
 
-// What the program starts in and tells the person, per state of the file.
+// What the program starts in and tells the person (naming the file by its
+// full path), per state of the file.
 TEST_F(LanguageChoiceFileTest, AFileThatNamesNoKeyIsToldAndLeavesTheDefault)
 {
+    const std::string shown = "\"" + choice.string() + "\"";
     struct Case {
         const char* name;
         std::function<void()> make;
         const char* chosen;
-        std::optional<ShellError> error;
-        const char* told; // part of the text the person reads; "" for no message
+        std::optional<ErrorCode> error;
+        std::string told; // part of the text the person reads; "" for no message
     };
     const Case kCases[] = {
         {"chosen", [&] { Write(choice, "de\n"); }, "DE", std::nullopt, ""},
         {"missing", [] {}, "EN", std::nullopt, ""},
+        {"byte_order_mark", [&] { Write(choice, "\xEF\xBB\xBF" "de\n"); }, "DE", std::nullopt, ""},
+        {"link_to_a_file",
+         [&] {
+             Write(folder / "Language" / "chosen.txt", "fr\n");
+             fs::create_symlink("chosen.txt", choice);
+         },
+         "FR", std::nullopt, ""},
         {"empty", [&] { Write(choice, ""); }, "EN", ShellError::LanguageChoiceEmpty,
-         "The language choice \"Language/language.txt\" is empty; English is used."},
+         "The language choice " + shown + " is empty; English is used."},
         {"garbage", [&] { Write(choice, std::string("\x00\x01\x02garbage", 10)); }, "EN",
-         ShellError::LanguageChoiceBadKey, "\"Language/language.txt\": the first word is not a language key (line 1"},
-        {"folder_in_its_place", [&] { fs::create_directory(choice); }, "EN", ShellError::LanguageChoiceUnreadable,
-         "\"Language/language.txt\" cannot be read (Is a directory); English is used."},
+         ShellError::LanguageChoiceBadKey, shown + ": the first word is not a language key (line 1"},
+        {"folder_in_its_place", [&] { fs::create_directory(choice); }, "EN", FileError::IsFolder,
+         shown + " is a folder, not a file; English is used."},
+        {"pipe_in_its_place", [&] { ::mkfifo(choice.c_str(), 0600); }, "EN", FileError::IsPipe,
+         shown + " is a pipe, not a file; English is used."},
+        {"link_to_dev_zero", [&] { fs::create_symlink("/dev/zero", choice); }, "EN", FileError::IsDevice,
+         shown + " is a device, not a file; English is used."},
+        {"too_large", [&] { Write(choice, "de" + std::string(5000, ' ')); }, "EN", FileError::TooLarge,
+         shown + " is larger than 4096 bytes; English is used."},
         // Root reads any file; a language folder that is a regular file
         // is a fault root cannot read past.
         {"language_folder_is_a_file",
@@ -113,7 +144,7 @@ TEST_F(LanguageChoiceFileTest, AFileThatNamesNoKeyIsToldAndLeavesTheDefault)
              fs::remove_all(folder / "Language");
              Write(folder / "Language", "");
          },
-         "EN", ShellError::LanguageChoiceUnreadable, "cannot be read (Not a directory); English is used."},
+         "EN", FileError::CannotOpen, "cannot be opened (Not a directory); English is used."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +155,7 @@ TEST_F(LanguageChoiceFileTest, AFileThatNamesNoKeyIsToldAndLeavesTheDefault)
         const Result<std::optional<std::string>> read = ReadLanguageChoice(kLanguageChoiceFile);
         ASSERT_EQ(read.ok(), !c.error.has_value());
         if (c.error) {
-            EXPECT_EQ(read.error().code, ErrorCode(*c.error));
+            EXPECT_EQ(read.error().code, *c.error);
         }
 
         CAddinHost host;
@@ -139,7 +170,7 @@ TEST_F(LanguageChoiceFileTest, AFileThatNamesNoKeyIsToldAndLeavesTheDefault)
             return std::count_if(told.begin(), told.end(),
                                  [](const std::string& text) { return text.find("language choice") != std::string::npos; });
         };
-        if (std::string(c.told).empty()) {
+        if (c.told.empty()) {
             EXPECT_TRUE(told.empty()) << told.front();
         } else {
             ASSERT_EQ(aboutChoice(), 1) << ::testing::PrintToString(told);
@@ -148,20 +179,29 @@ TEST_F(LanguageChoiceFileTest, AFileThatNamesNoKeyIsToldAndLeavesTheDefault)
     }
 }
 
-// A choice that cannot be saved is told and leaves the earlier file's bytes.
+// A choice that cannot be saved is told and leaves the earlier file's bytes;
+// nothing is left beside it.
 TEST_F(LanguageChoiceFileTest, AFailedSaveKeepsTheEarlierChoice)
 {
     struct Case {
         const char* name;
         std::function<void()> make;
+        ErrorCode error;
+        const char* told;
     };
     const Case kCases[] = {
-        {"folder_in_the_new_files_place", [&] { fs::create_directory(folder / "Language" / "language.txt.new"); }},
         {"folder_in_the_files_place",
          [&] {
              fs::remove(choice);
              fs::create_directories(choice / "inside");
-         }},
+         },
+         FileError::IsFolder, "is a folder, not a file"},
+        {"pipe_in_the_files_place",
+         [&] {
+             fs::remove(choice);
+             ::mkfifo(choice.c_str(), 0600);
+         },
+         FileError::IsPipe, "is a pipe, not a file"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -169,8 +209,7 @@ TEST_F(LanguageChoiceFileTest, AFailedSaveKeepsTheEarlierChoice)
         fs::create_directories(folder / "Language");
         Write(choice, "DE\n");
         c.make();
-        const bool wasFile = fs::is_regular_file(choice);
-        const std::string before = wasFile ? Bytes(choice) : "";
+        const auto before = FolderContents(folder / "Language");
 
         CAddinHost host;
         std::vector<std::string> told;
@@ -179,25 +218,53 @@ TEST_F(LanguageChoiceFileTest, AFailedSaveKeepsTheEarlierChoice)
         EXPECT_FALSE(host.SaveLanguageChoice("FR"));
         ::testing::internal::GetCapturedStderr();
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find("The language choice cannot be saved in \"Language/language.txt\""), std::string::npos)
+        EXPECT_NE(told[0].find("The language choice cannot be saved: The file \"" + choice.string() + "\" " + c.told),
+                  std::string::npos)
             << told[0];
         EXPECT_NE(told[0].find("the earlier choice is kept"), std::string::npos) << told[0];
-        if (wasFile) {
-            EXPECT_EQ(Bytes(choice), before);
-        } else {
-            EXPECT_TRUE(fs::is_directory(choice / "inside"));
-        }
-        EXPECT_EQ(WriteLanguageChoice(kLanguageChoiceFile, "FR").error().code,
-                  ErrorCode(ShellError::LanguageChoiceNotWritten));
+        EXPECT_EQ(FolderContents(folder / "Language"), before);
+        EXPECT_EQ(WriteLanguageChoice(kLanguageChoiceFile, "FR").error().code, c.error);
     }
-    // Once the fault is gone the new choice replaces the old one.
+    // Once the fault is gone the new choice replaces the old one, through a
+    // link to the file too, and nothing is left beside it.
     fs::remove_all(folder / "Language");
     fs::create_directories(folder / "Language");
-    Write(choice, "DE\n");
+    Write(folder / "Language" / "mine.txt", "DE\n");
+    fs::create_symlink("mine.txt", choice);
     CAddinHost host;
     EXPECT_TRUE(host.SaveLanguageChoice("FR"));
-    EXPECT_EQ(Bytes(choice), "FR\n");
-    EXPECT_FALSE(fs::exists(folder / "Language" / "language.txt.new"));
+    EXPECT_TRUE(fs::is_symlink(choice));
+    EXPECT_EQ(Bytes(folder / "Language" / "mine.txt"), "FR\n");
+    EXPECT_EQ(FolderContents(folder / "Language").size(), 2u);
+}
+
+// A choice file the person may not write (the test runs as an ordinary
+// user: root may write anything) is told and left as it was.
+TEST_F(LanguageChoiceFileTest, AReadOnlyChoiceIsToldAndLeftAsItWas)
+{
+    Write(choice, "DE\n");
+    ::chmod(choice.c_str(), 0444);
+    for (const fs::path& path : {folder, folder / "Language", choice}) {
+        (void)::chown(path.c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    }
+    const std::optional<std::string> failure = RunAsOrdinaryUser([this]() -> std::string {
+        const Status written = WriteLanguageChoice(kLanguageChoiceFile, "FR");
+        if (written.ok()) {
+            return "written";
+        }
+        const std::string told = LanguageChoiceSaveProblemText(kLanguageChoiceFile, written.error());
+        if (told.find("\"" + choice.string() + "\" is read-only: you may not write it (Permission denied); the earlier choice is kept.") ==
+            std::string::npos) {
+            return told;
+        }
+        return {};
+    });
+    if (!failure) {
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*failure, "");
+    EXPECT_EQ(Bytes(choice), "DE\n");
+    EXPECT_EQ(FolderContents(folder / "Language").size(), 1u);
 }
 
 } // namespace

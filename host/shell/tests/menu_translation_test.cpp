@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/menulook/new_menu.h"
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 #include "host/shell/language/menu_translation.h"
 #include "platform/user/menu.h"
 

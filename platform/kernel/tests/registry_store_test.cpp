@@ -11,19 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/file_error.h"
 #include "platform/kernel/registry_store.h"
 #include "platform/kernel/tests/kernel_test_support.h"
 
 namespace {
-
-std::optional<std::string> BytesOf(const std::string& path)
-{
-    if (!std::filesystem::is_regular_file(path)) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 RegistryTree OneValue()
 {
@@ -38,7 +30,7 @@ TEST(RegistryStore, EachLeftOutLineIsReportedByLineAndCode)
 {
     struct Expected {
         size_t line;
-        KernelError code;
+        ErrorCode code;
     };
     struct Case {
         const char* name;
@@ -54,6 +46,11 @@ TEST(RegistryStore, EachLeftOutLineIsReportedByLineAndCode)
         // The values under a refused header are told once, with the header.
         {"unknown_root", "[HKEY_NOWHERE\\A]\n\"v\"=sz:\"x\"\n\"w\"=sz:\"y\"\n",
          {{1, KernelError::SettingsHeaderUnreadable}}},
+        // An editor's byte-order mark is no value before a key.
+        {"byte_order_mark", "\xEF\xBB\xBF[HKEY_CURRENT_USER\\A]\n\"v\"=sz:\"x\"\n", {}},
+        // Read as text the line would end at the NUL.
+        {"nul_byte", std::string("[HKEY_CURRENT_USER\\A]\n\"v\"=sz:\"Power\0Control\"\n\"w\"=sz:\"y\"\n", 56),
+         {{2, FileError::NulByte}}},
         {"crlf_and_cut_header", "[HKEY_CURRENT_USER\\A]\r\n\"v\"=sz:\"x\"\r\n[HKEY_CURRENT_USER\\B\r\n\"w\"=sz:\"y\"\r\n",
          {{3, KernelError::SettingsHeaderUnreadable}}},
     };
@@ -64,58 +61,35 @@ TEST(RegistryStore, EachLeftOutLineIsReportedByLineAndCode)
         ASSERT_EQ(problems.size(), c.problems.size());
         for (size_t i = 0; i < problems.size(); ++i) {
             EXPECT_EQ(problems[i].line, c.problems[i].line);
-            EXPECT_EQ(problems[i].error.code, ErrorCode(c.problems[i].code));
+            EXPECT_EQ(problems[i].error.code, c.problems[i].code);
         }
     }
 }
 
-TEST(RegistryStore, AFailedWriteOrCopyNamesTheStepAndTheReasonAndChangesNoFile)
+TEST(RegistryStore, AFailedWriteNamesTheReasonAndChangesNoFile)
 {
     TempFolder folder;
     folder.Write("old/registry", "# nuvex registry 1\n[HKEY_CURRENT_USER\\Old]\n");
     folder.Write("blocker", "a file where a folder is expected");
     std::filesystem::create_directories(folder / "folder_target/registry");
-    std::filesystem::create_directories(folder / "aside_is_folder.bad");
     struct Case {
         const char* name;
-        // Writes the tree to `target`, or copies `source` aside to `target`.
-        bool copy;
-        std::string source;
         std::string target;
-        KernelError code;
+        ErrorCode code;
         const char* reason;
     };
     const Case kCases[] = {
-        {"folder_is_a_file", false, "", folder / "blocker/registry", KernelError::SettingsFolderUnusable,
-         "Not a directory"},
-        {"folder_in_the_files_place", false, "", folder / "folder_target/registry",
-         KernelError::SettingsReplaceFailed, "Is a directory"},
-        {"copy_of_a_missing_file", true, folder / "missing", folder / "missing.bad",
-         KernelError::SettingsKeepAsideFailed, "No such file or directory"},
-        {"copy_onto_a_folder", true, folder / "old/registry", folder / "aside_is_folder.bad",
-         KernelError::SettingsKeepAsideFailed, "Is a directory"},
-        {"copy_under_a_file", true, folder / "old/registry", folder / "blocker/registry.bad",
-         KernelError::SettingsKeepAsideFailed, "Not a directory"},
+        {"folder_is_a_file", folder / "blocker/registry", KernelError::SettingsFolderUnusable, "Not a directory"},
+        {"folder_in_the_files_place", folder / "folder_target/registry", FileError::IsFolder, ""},
     };
+    const auto before = FolderContents(folder.Path());
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::string> sourceBefore = BytesOf(c.source);
-        const std::optional<std::string> targetBefore = BytesOf(c.target);
-        const Status status = c.copy ? KeepRegistryFileAside(c.source, c.target) : SaveRegistryFile(c.target, OneValue());
+        const Status status = SaveRegistryFile(c.target, OneValue());
         ASSERT_FALSE(status.ok());
-        EXPECT_EQ(status.error().code, ErrorCode(c.code));
+        EXPECT_EQ(status.error().code, c.code);
         EXPECT_EQ(status.error().context, c.reason);
-        EXPECT_EQ(BytesOf(c.source), sourceBefore);
-        EXPECT_EQ(BytesOf(c.target), targetBefore);
-        EXPECT_EQ(BytesOf(folder / "old/registry"), "# nuvex registry 1\n[HKEY_CURRENT_USER\\Old]\n");
     }
-    // Nothing temporary is left behind by the failures.
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
-        entries.push_back(std::filesystem::relative(entry.path(), folder.Path()).string());
-    }
-    std::sort(entries.begin(), entries.end());
-    const std::vector<std::string> kExpected = {"aside_is_folder.bad", "blocker", "folder_target",
-                                                "folder_target/registry", "old", "old/registry"};
-    EXPECT_EQ(entries, kExpected);
+    // Nothing changed, nothing temporary is left behind by the failures.
+    EXPECT_EQ(FolderContents(folder.Path()), before);
 }

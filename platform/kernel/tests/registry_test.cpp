@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/tests/ordinary_user.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/registry_store.h"
 #include "platform/kernel/tests/kernel_test_support.h"
 
 namespace {
@@ -322,7 +324,21 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
          {"line 1: a value stands before any key", "line 2: a value stands before any key"}, ERROR_SUCCESS,
          {"kept as"}, true},
         {"folder_in_its_place", [this] { std::filesystem::create_directory(RegistryFile()); },
-         {"cannot be read (Is a directory)"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+         {"is a folder, not a file"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+        {"pipe_in_its_place", [this] { ::mkfifo(RegistryFile().c_str(), 0600); }, {"is a pipe, not a file"},
+         ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+        {"link_to_dev_zero", [this] { std::filesystem::create_symlink("/dev/zero", RegistryFile()); },
+         {"is a device, not a file"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+        {"too_large",
+         [&] { m_config.Write("registry", damaged + std::string(kMaxRegistryFileBytes, '#')); },
+         {"is larger than 16777216 bytes; the settings are not read"}, ERROR_CANTWRITE, {"cannot be kept aside"},
+         false},
+        {"nul_byte",
+         [&] { m_config.Write("registry", std::string("[HKEY_CURRENT_USER\\Good]\n\"v\"=sz:\"Power\0Control\"\n", 48)); },
+         {"line 2: holds a NUL byte and is left out"}, ERROR_SUCCESS, {"kept as"}, true},
+        {"byte_order_mark",
+         [this] { m_config.Write("registry", "\xEF\xBB\xBF# nuvex registry 1\n[HKEY_CURRENT_USER\\Good]\n"); }, {},
+         ERROR_SUCCESS, {}, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -331,6 +347,7 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
         TakeRegistryProblems();
         c.make();
         const bool wasFile = std::filesystem::is_regular_file(RegistryFile());
+        const auto kindBefore = std::filesystem::symlink_status(RegistryFile()).type();
         const std::string before = wasFile ? RegistryText() : std::string();
 
         const std::vector<std::string> read = TakeRegistryProblems();
@@ -355,7 +372,11 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), before);
         }
         if (c.writeResult != ERROR_SUCCESS) {
-            EXPECT_TRUE(std::filesystem::is_directory(RegistryFile()));
+            // What stood there stands there still (a file too large: as it was).
+            EXPECT_EQ(std::filesystem::symlink_status(RegistryFile()).type(), kindBefore);
+            if (wasFile) {
+                EXPECT_EQ(RegistryText(), before);
+            }
             // A second failing write is not told again.
             Key again;
             EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Again", again.Receive()), ERROR_CANTWRITE);
@@ -363,6 +384,69 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
         }
         std::filesystem::remove_all(RegistryFile());
     }
+}
+
+// A link to the settings file is written through, and stays a link.
+TEST_F(Registry, ALinkToTheFileIsWrittenThrough)
+{
+    m_config.Write("elsewhere/registry", "# nuvex registry 1\n[HKEY_CURRENT_USER\\Old]\n");
+    std::filesystem::create_symlink("elsewhere/registry", RegistryFile());
+    TakeRegistryProblems();
+    Key key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Written", key.Receive()), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
+    const std::string text = RegistryText();
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Old]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Written]"), std::string::npos) << text;
+    EXPECT_TRUE(TakeRegistryProblems().empty());
+}
+
+// A settings file the person may not write is told and left as it was (the
+// test runs as an ordinary user: root may write anything).
+TEST_F(Registry, AReadOnlyFileIsToldAndLeftAsItWas)
+{
+    const std::string text = "# nuvex registry 1\n[HKEY_CURRENT_USER\\Old]\n";
+    m_config.Write("registry", text);
+    ::chmod(RegistryFile().c_str(), 0444);
+    (void)::chown(m_config.Path().c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    (void)::chown(RegistryFile().c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    const std::optional<std::string> failure = RunAsOrdinaryUser([this]() -> std::string {
+        TakeRegistryProblems();
+        Key key;
+        if (RegCreateKeyA(HKEY_CURRENT_USER, "Written", key.Receive()) != ERROR_CANTWRITE) {
+            return "written";
+        }
+        const std::vector<std::string> told = TakeRegistryProblems();
+        if (told.size() != 1 || told[0].find("\"" + RegistryFile() + "\" is read-only") == std::string::npos) {
+            return told.empty() ? "nothing told" : told[0];
+        }
+        return {};
+    });
+    if (!failure) {
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*failure, "");
+    EXPECT_EQ(RegistryText(), text);
+    EXPECT_EQ(FolderContents(m_config.Path()).size(), 1u);
+}
+
+// Each damaged version of the file is kept under a number of its own: a
+// second one never replaces the first.
+TEST_F(Registry, EachDamagedVersionIsKeptUnderItsOwnNumber)
+{
+    const std::string first = "[HKEY_CURRENT_USER\\A]\ngarbage one\n";
+    const std::string second = "[HKEY_CURRENT_USER\\A]\ngarbage two\n";
+    for (const std::string& damaged : {first, second}) {
+        m_config.Write("registry", damaged);
+        TakeRegistryProblems();
+        Key key;
+        ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Written", key.Receive()), ERROR_SUCCESS);
+        TakeRegistryProblems();
+    }
+    std::ifstream one(RegistryFile() + ".bad", std::ios::binary);
+    std::ifstream two(RegistryFile() + ".bad2", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(one), {}), first);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(two), {}), second);
 }
 
 TEST_F(Registry, EnumerationAndSizes)

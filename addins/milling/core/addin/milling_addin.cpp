@@ -13,6 +13,7 @@
 #include "platform/base/boundary.h"
 #include "platform/com/connpoint.h"
 #include "platform/kernel/help.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/helppage.h"
 #include "platform/kernel/module.h"
 
@@ -86,7 +87,7 @@ void SetStrimoProgramFolder(const std::string& folder)
         g_programFolder.pop_back();
 }
 
-void LoadAddinLanguage(IHostApplication* host, CLanguageTable& table)
+std::vector<LanguageProblem> LoadAddinLanguage(IHostApplication* host, CLanguageTable& table)
 {
     char chosen[1024] = "EN";
     char fallback[1024] = "EN";
@@ -94,8 +95,12 @@ void LoadAddinLanguage(IHostApplication* host, CLanguageTable& table)
         chosen[sizeof chosen - 1] = '\0';
         fallback[sizeof fallback - 1] = '\0';
     }
-    table.SetLanguages(chosen[0] != '\0' ? chosen : "EN", fallback[0] != '\0' ? fallback : "EN");
-    table.Load(AddinLanguageFilePath(StrimoProgramFolder()));
+    table.SetChosenLanguage(chosen[0] != '\0' ? chosen : "EN");
+    table.SetDefaultLanguage(fallback[0] != '\0' ? fallback : "EN");
+    const std::string& folder = StrimoProgramFolder();
+    const std::string path = folder.empty() ? std::string("Language/strimo.txt") : folder + "/Language/strimo.txt";
+    table.Load(path.c_str(), FALSE);
+    return table.TakeProblems();
 }
 
 CMillingAddin* AddinWithLanguage(IHostDocument* document, CLanguageTable& table)
@@ -201,7 +206,15 @@ HRESULT CMillingAddin::Connect(IHostApplication* host)
             folder[sizeof folder - 1] = '\0';
             SetStrimoProgramFolder(folder);
         }
-        LoadAddinLanguage(host, m_language);
+        // A language file that cannot be read is told once, here; the
+        // English texts stand in for it.
+        std::string problems;
+        for (const LanguageProblem& problem : LoadAddinLanguage(host, m_language)) {
+            problems += (problems.empty() ? "" : "\n") + LanguageProblemText(problem);
+        }
+        if (!problems.empty()) {
+            ::MessageBoxA(nullptr, problems.c_str(), "Milling", MB_OK | MB_ICONWARNING);
+        }
 
         const std::string group = m_language.GetStaticText(15001, "Workshop");
         LONG index = -1;
@@ -235,7 +248,7 @@ HRESULT CMillingAddin::Connect(IHostApplication* host)
         host->GetMainMenu(&menu);
         LONG position = -1;
         host->FindMenuPosition(menu, m_language.GetMenuText(3, "&Tools"), &position);
-        host->InsertPopupMenu(menu, position, m_language.GetMenuText(10003, ""));
+        host->InsertPopupMenu(menu, position, m_language.GetMenuText(10003, "&Milling"));
         HMENU popup = nullptr;
         host->GetSubMenu(menu, position, &popup);
 
@@ -262,11 +275,11 @@ HRESULT CMillingAddin::Connect(IHostApplication* host)
                 toolbar->AddButton(this, entry.command, image, kButtonEnabled, kButtonPlain,
                                    m_language.GetMenuItemText(entry.toolbarText, entry.text));
             }
-            const std::string name = m_language.Get(LanguageKeyword::ShortCommand, entry.command, "");
-            const std::string shortName = m_language.Get(LanguageKeyword::Command, entry.command, "");
+            const std::string name = m_language.GetShortCommandText(entry.command, "");
+            const std::string shortName = m_language.GetCommandText(entry.command, "");
             host->SetCommandTexts(this, entry.command, name.c_str(), shortName.c_str());
-            const std::string status = m_language.Get(LanguageKeyword::StatusHelp, entry.command, "");
-            const std::string tooltip = m_language.Get(LanguageKeyword::Tooltip, entry.command, "");
+            const std::string status = m_language.GetStatusHelpText(entry.command, "");
+            const std::string tooltip = m_language.GetTooltipText(entry.command, "");
             host->SetCommandStatusTexts(this, entry.command, status.c_str(), tooltip.c_str());
             host->RegisterCommandClass(this, entry.command, *entry.classId);
             host->AddMenuItem(popup, this, entry.command, 0, m_language.GetMenuItemText(entry.menuText, entry.text),

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/features/postprocessorlist.h"
 #include "iaddin.h"
 #include "ihost.h"
@@ -91,8 +91,10 @@ const std::string& StrimoProgramFolder();
 void SetStrimoProgramFolder(const std::string& folder);
 
 // Copies the host's chosen and default language names into the table and
-// merges the add-in's language file into it.
-void LoadAddinLanguage(IHostApplication* host, CLanguageTable& table);
+// merges the add-in's language file ("<program folder>/Language/strimo.txt")
+// into it, read as the host reads its own. What could not be read, for the
+// caller that tells the person (Connect does, once).
+std::vector<LanguageProblem> LoadAddinLanguage(IHostApplication* host, CLanguageTable& table);
 // The milling add-in of `document`'s host, with the host's languages loaded
 // into `table` as LoadAddinLanguage does; null when the host has none.
 CMillingAddin* AddinWithLanguage(IHostDocument* document, CLanguageTable& table);

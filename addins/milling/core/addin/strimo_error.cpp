@@ -11,10 +11,13 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::ToolStoreBadValues: return "a tool in the tool store does not have a type and ten numbers";
     case StrimoError::ToolStoreTruncated: return "the tool store ends before its last tool";
     case StrimoError::ToolStoreCannotWrite: return "the tool store file cannot be written";
-    case StrimoError::ToolStoreUnsavableName: return "a tool name is empty, too long or holds a line break";
+    case StrimoError::ToolStoreUnsavableName: return "a tool name is empty, too long or holds a line break or a zero byte";
     case StrimoError::ToolStoreMissing: return "there is no tool store file";
     case StrimoError::ToolStoreEmptyFile: return "the tool store file is empty";
     case StrimoError::ToolStoreExtraLines: return "text follows the last tool of the count";
+    case StrimoError::ToolStoreZeroByte: return "a line of the tool store holds a zero byte";
+    case StrimoError::ToolStoreTooManyTools: return "the tool count is above 100000, the most a tool store holds";
+    case StrimoError::ToolStoreDuplicateName: return "a tool has the name of a tool before it in the tool store";
 
     case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
     case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";
@@ -24,6 +27,8 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::JobRecordBadFeatureRecord: return "a milling feature's record cannot be read";
     case StrimoError::JobRecordNonFiniteOrigin: return "an operation's origin is not a number";
     case StrimoError::JobRecordTrailingBytes: return "the milling job's record has bytes after its last operation";
+    case StrimoError::JobRecordUnstorableOrigin:
+        return "an operation's origin is not a number the drawing can keep (a finite number of at most 3.4e38)";
 
     case StrimoError::NcFileCancelled: return "the file dialog was cancelled";
     case StrimoError::NcFileNoJob: return "the document has no milling job";
@@ -32,6 +37,17 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::NcFileCannotOpen: return "the NC file cannot be opened";
     case StrimoError::NcFileNoPostprocessor: return "no postprocessor plug-in is loaded, so NC files cannot be read";
     case StrimoError::NcFileNothingDrawn: return "no move could be drawn from the NC file";
+    case StrimoError::NcFileNoOperation: return "the milling job has no active operation to save the NC program of";
+    case StrimoError::NcFileNoToolpath: return "the active operation has no toolpath to write as an NC program";
+
+    case StrimoError::TransferNoSettings: return "there is no driver settings file KVL.ini";
+    case StrimoError::TransferSettingsCannotOpen: return "the driver settings file KVL.ini cannot be read";
+    case StrimoError::TransferNoDriver: return "KVL.ini names no driver program on its first line";
+    case StrimoError::TransferNoJob: return "the drawing has no milling job";
+    case StrimoError::TransferPhaseGone: return "the chosen phase is no longer in the milling job";
+    case StrimoError::TransferProgramFailed: return "the phase's NC program cannot be made";
+    case StrimoError::TransferCannotWrite: return "the NC file for the driver cannot be written";
+    case StrimoError::TransferDriverNotStarted: return "the driver program cannot be started";
     }
     return "unknown error";
 }

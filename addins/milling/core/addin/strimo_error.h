@@ -16,10 +16,13 @@ enum class StrimoError : int {
     ToolStoreBadValues = 5,     // a value line is not a type and ten finite numbers
     ToolStoreTruncated = 6,     // the file ends before the count's tools
     ToolStoreCannotWrite = 7,   // the file cannot be created, written or put in place
-    ToolStoreUnsavableName = 8, // a name is empty, too long or holds a line break
+    ToolStoreUnsavableName = 8, // a name is empty, too long or holds a line break or a zero byte
     ToolStoreMissing = 9,       // there is no file at the path
     ToolStoreEmptyFile = 10,    // the file holds nothing at all
     ToolStoreExtraLines = 11,   // text follows the count's last tool
+    ToolStoreZeroByte = 12,     // a line holds a zero byte, which no line of the store may hold
+    ToolStoreTooManyTools = 13, // the count, or the list to be written, is above kMaxToolCount
+    ToolStoreDuplicateName = 14, // a tool has the name of a tool before it (kept under a new name)
 
     // The milling job's record inside the document file.
     JobRecordTruncated = 21,          // a field runs past the end of the record
@@ -30,6 +33,7 @@ enum class StrimoError : int {
     JobRecordBadFeatureRecord = 26,   // a feature's own record does not read
     JobRecordNonFiniteOrigin = 27,    // an origin coordinate is not a finite number
     JobRecordTrailingBytes = 28,      // bytes follow the last operation
+    JobRecordUnstorableOrigin = 29,   // an origin coordinate is not a number the record can keep
 
     // Opening and saving NC files.
     NcFileCancelled = 41,       // the person cancelled the file dialog
@@ -39,6 +43,18 @@ enum class StrimoError : int {
     NcFileCannotOpen = 45,      // the file cannot be read
     NcFileNoPostprocessor = 46, // no postprocessor plug-in is loaded to read with
     NcFileNothingDrawn = 47,    // the file was read, but not one move could be drawn from it
+    NcFileNoOperation = 48,     // Save NC File: the job has no active operation
+    NcFileNoToolpath = 49,      // Save NC File: the active operation has no toolpath to write
+
+    // The transfer to the driver (KVL.ini, the NC file it names, the driver).
+    TransferNoSettings = 61,         // there is no KVL.ini in the folder
+    TransferSettingsCannotOpen = 62, // KVL.ini is there but cannot be read
+    TransferNoDriver = 63,           // KVL.ini names no driver program on its first line
+    TransferNoJob = 64,              // the drawing has no milling job
+    TransferPhaseGone = 65,          // the chosen phase is no longer in the job
+    TransferProgramFailed = 66,      // the phase's NC program could not be made
+    TransferCannotWrite = 67,        // the NC file cannot be written
+    TransferDriverNotStarted = 68,   // the driver program could not be started
 };
 
 // The fixed English message of a code.

@@ -6,6 +6,7 @@
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/commands/command_panel.h"
 #include "addins/milling/core/addin/milling_addin.h"
+#include "addins/milling/core/job/job_record.h"
 #include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/core/simulation/origin_triad.h"
 #include "addins/milling/core/stores/store_rewrite.h"
@@ -190,11 +191,11 @@ void CAddOperationCommand::TellMachineStore(const std::string& path)
 void CAddOperationCommand::WriteMachineStore(const std::string& path)
 {
     CPostprocessorList& machines = m_addin->Machines();
-    // A store that could not be read and offered nothing has nothing to
-    // record: writing it would only make an empty file or fail again.
-    if ((m_storeRead.status == FeatureError::MachineStoreMissing ||
-         m_storeRead.status == FeatureError::MachineStoreCannotOpen) &&
-        machines.GetCount() == 0)
+    // A store that could not be opened was not read: writing over it would
+    // lose every machine it holds. A missing one that offered nothing has
+    // nothing to record.
+    if (m_storeRead.status == FeatureError::MachineStoreCannotOpen ||
+        (m_storeRead.status == FeatureError::MachineStoreMissing && machines.GetCount() == 0))
         return;
     if (m_storeRead.Damaged() && m_keptCopy.empty()) {
         const StoreRewrite answer = AskToRewriteDamagedStore(
@@ -224,7 +225,8 @@ HRESULT CAddOperationCommand::OnEvent(LONG event, void* value, LONG final, LONG,
             *result = kResultCancel;
             break;
         case kEventAccept:
-            Accept(false);
+            if (!Accept(false))
+                break;
             if (m_job != nullptr && m_addin != nullptr && m_document != nullptr)
                 m_document->ShowPane(m_addin->PaneGroup(), m_addin->FeaturesPage());
             *result = kResultAccept;
@@ -247,11 +249,20 @@ HRESULT CAddOperationCommand::OnEvent(LONG event, void* value, LONG final, LONG,
     });
 }
 
-void CAddOperationCommand::Accept(bool writeStore)
+bool CAddOperationCommand::Accept(bool writeStore)
 {
     m_lastMessage.clear();
+    // An origin field that holds a refused value would give an operation
+    // whose origin is not what the panel shows.
+    for (size_t axis = 0; axis < 3; ++axis)
+        if (m_refusedText[axis]) {
+            m_lastMessage = "The operation is not added. " + RefusedCoordinateText(axis, *m_refusedText[axis]);
+            MessageBoxA(FirstViewWindow(m_document), m_lastMessage.c_str(), "Add Milling 2.5D Operation",
+                        MB_OK | MB_ICONWARNING);
+            return false;
+        }
     if (m_job == nullptr)
-        return;
+        return true;
     int selected = m_machine;
     if (m_machines != nullptr)
         m_machines->GetCurSel(&selected);
@@ -268,7 +279,7 @@ void CAddOperationCommand::Accept(bool writeStore)
             WriteMachineStore(MachineStoreFile());
     }
     if (m_commandNumber != kCommandAddOperation)
-        return;
+        return true;
     // A machine chosen gives the first postprocessor the add-in loaded,
     // whatever the machine entry is called: the entry names the machine
     // and gives the switches, the postprocessor writes the dialect.
@@ -289,6 +300,30 @@ void CAddOperationCommand::Accept(bool writeStore)
         m_job->AddOperation(std::make_unique<CMillingOperation>(m_origin, m_invertedZ != 0), true);
     if (!m_lastMessage.empty())
         MessageBoxA(nullptr, m_lastMessage.c_str(), "Add Milling 2.5D Operation", MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+std::string CAddOperationCommand::RefusedCoordinateText(size_t axis, const std::string& typed) const
+{
+    const double kept = axis == 0 ? m_origin.x : axis == 1 ? m_origin.y : m_origin.z;
+    char keptText[64];
+    std::snprintf(keptText, sizeof keptText, "%.3f", kept);
+    return std::string("Origin ") + "XYZ"[axis] + ": \"" + typed +
+           "\" is not a coordinate the drawing can keep. Type a finite number from -3.4e38 to 3.4e38; the origin "
+           "keeps " + "XYZ"[axis] + " = " + keptText + ".";
+}
+
+void CAddOperationCommand::RefuseCoordinate(size_t axis, const std::string& typed)
+{
+    // Told once when the field turns refused, not at every further key
+    // while it stays so.
+    const bool told = m_refusedText[axis].has_value();
+    m_refusedText[axis] = typed;
+    if (told)
+        return;
+    m_lastMessage = RefusedCoordinateText(axis, typed);
+    MessageBoxA(FirstViewWindow(m_document), m_lastMessage.c_str(), "Add Milling 2.5D Operation",
+                MB_OK | MB_ICONWARNING);
 }
 
 void CAddOperationCommand::OnControl(const void* value, LONG* result)
@@ -296,10 +331,8 @@ void CAddOperationCommand::OnControl(const void* value, LONG* result)
     const ControlNotification notification = ReadControlNotification(value);
     switch (notification.id) {
     case kControlOk:
-        if (notification.code == kNotifyClick) {
-            Accept(true);
+        if (notification.code == kNotifyClick && Accept(true))
             *result = kResultAccept;
-        }
         break;
     case kControlCancel:
         if (notification.code == kNotifyClick)
@@ -332,7 +365,15 @@ void CAddOperationCommand::OnControl(const void* value, LONG* result)
         double number = 0.0;
         if (!ParsePanelNumber(text, number))
             number = 0.0;
-        (notification.id == kEditX ? m_origin.x : notification.id == kEditY ? m_origin.y : m_origin.z) = number;
+        const size_t axis = notification.id == kEditX ? 0 : notification.id == kEditY ? 1 : 2;
+        // "nan", "inf" or "1e39" would give an origin the drawing cannot
+        // keep: refused here, where it is typed, and the origin stays.
+        if (!StorableCoordinate(number)) {
+            RefuseCoordinate(axis, text);
+            break;
+        }
+        m_refusedText[axis].reset();
+        (axis == 0 ? m_origin.x : axis == 1 ? m_origin.y : m_origin.z) = number;
         if (m_document != nullptr)
             m_document->Redraw();
         break;
@@ -347,12 +388,26 @@ void CAddOperationCommand::OnPoint(const void* value, LONG final)
     if (value == nullptr)
         return;
     const auto* point = static_cast<const EventCoordinate*>(value);
-    m_cursor = {point[0].value, point[1].value, point[2].value};
+    const CMovePoint point3{point[0].value, point[1].value, point[2].value};
     if (final == 0) {
+        m_cursor = point3;
         ShowOrigin(m_cursor);
         return;
     }
+    // A typed point may lie where no origin can be kept: picking goes on.
+    const double coordinates[] = {point3.x, point3.y, point3.z};
+    for (size_t axis = 0; axis < 3; ++axis)
+        if (!StorableCoordinate(coordinates[axis])) {
+            char typed[64];
+            std::snprintf(typed, sizeof typed, "%g", coordinates[axis]);
+            m_lastMessage = RefusedCoordinateText(axis, typed);
+            MessageBoxA(FirstViewWindow(m_document), m_lastMessage.c_str(), "Add Milling 2.5D Operation",
+                        MB_OK | MB_ICONWARNING);
+            return;
+        }
+    m_cursor = point3;
     m_origin = m_cursor;
+    m_refusedText = {};
     ShowOrigin(m_origin);
     SetPicking(false);
 }

@@ -6,13 +6,17 @@
 // called, and shows the machine's name in its label; the machine store's
 // current entry gives the switches of its NC output. A machine store that
 // is missing, empty or read with faults is told when the command starts,
-// before any work is built on it.
+// before any work is built on it. An origin coordinate the drawing cannot
+// keep (not a finite number of at most about 3.4e38) is refused where it is
+// typed or picked, naming the field.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/features/millingfeature.h"
 #include "addins/milling/features/postprocessorlist.h"
@@ -41,8 +45,15 @@ public:
 
 private:
     // Adds the operation (command 5 only); writes the machine store back
-    // when asked (the "Ok" button does, Enter does not).
-    void Accept(bool writeStore);
+    // when asked (the "Ok" button does, Enter does not). False, with the
+    // person told, while an origin field holds a refused value: the
+    // command goes on.
+    bool Accept(bool writeStore);
+    // Refuses the text typed into the origin field of `axis` (0 X, 1 Y,
+    // 2 Z): the origin keeps its coordinate; told when the field turns
+    // refused.
+    void RefuseCoordinate(size_t axis, const std::string& typed);
+    std::string RefusedCoordinateText(size_t axis, const std::string& typed) const;
     void OnControl(const void* value, LONG* result);
     void OnPoint(const void* value, LONG final);
     void ShowOrigin(const CMovePoint& point);
@@ -78,6 +89,9 @@ private:
     IHostDocument* m_document = nullptr;
     std::string m_lastMessage;
     std::string m_storeMessage;
+    // The text of each origin field (X, Y, Z) while it holds a value the
+    // origin cannot take.
+    std::array<std::optional<std::string>, 3> m_refusedText;
     MachineStoreRead m_storeRead;
     std::string m_keptCopy;
 };

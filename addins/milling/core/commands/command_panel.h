@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "icontrols.h"
 
 enum class PanelControlKind { Title, Static, Edit, ComboBox, Button };

@@ -264,22 +264,23 @@ void CMillingFeatureCommandBase::FillToolList(bool keepChoice)
 {
     const std::string previous = m_toolChosen == ToolChoice::Chosen ? m_params.tool.name : std::string();
     const bool wasChosen = keepChoice && m_toolChosen == ToolChoice::Chosen;
-    std::vector<std::string> mills;
-    for (const CToolRecord& tool : m_tools.Tools())
-        if (tool.toolType == kToolTypeMill)
-            mills.push_back(tool.name);
+    m_listedTools.clear();
+    for (size_t i = 0; i < m_tools.size(); ++i)
+        if (m_tools[i].toolType == kToolTypeMill)
+            m_listedTools.push_back(static_cast<int>(i));
     if (m_toolNames != nullptr) {
         m_toolNames->ResetContent();
-        for (const std::string& name : mills)
-            m_toolNames->AddString(name.c_str(), nullptr);
+        for (const int place : m_listedTools)
+            m_toolNames->AddString(m_tools[static_cast<size_t>(place)].name.c_str(), nullptr);
     }
     m_toolChosen = ToolChoice::None;
-    // Without a panel the list is the tool store's mills themselves.
-    int entry = mills.empty() ? -1 : 0;
+    // Without a panel the list is the tool store's mills themselves. Names
+    // are unique in a store, so the tool chosen before is found by its name.
+    int entry = m_listedTools.empty() ? -1 : 0;
     if (wasChosen) {
         entry = -1;
-        for (size_t i = 0; i < mills.size(); ++i)
-            if (mills[i] == previous) {
+        for (size_t i = 0; i < m_listedTools.size(); ++i)
+            if (m_tools[static_cast<size_t>(m_listedTools[i])].name == previous) {
                 entry = static_cast<int>(i);
                 break;
             }
@@ -287,21 +288,20 @@ void CMillingFeatureCommandBase::FillToolList(bool keepChoice)
     if (entry >= 0) {
         if (m_toolNames != nullptr)
             m_toolNames->SetCurSel(entry);
-        ChooseTool(mills[static_cast<size_t>(entry)].c_str());
+        ChooseTool(m_listedTools[static_cast<size_t>(entry)]);
     } else {
         ShowToolValues(false);
     }
 }
 
-void CMillingFeatureCommandBase::ChooseTool(const char* name)
+void CMillingFeatureCommandBase::ChooseTool(int place)
 {
     m_toolChosen = ToolChoice::None;
-    const int found = name != nullptr ? m_tools.FindByName(name) : -1;
-    if (found < 0) {
+    if (place < 0 || static_cast<size_t>(place) >= m_tools.size()) {
         ShowToolValues(false);
         return;
     }
-    m_params.tool = m_tools[static_cast<size_t>(found)];
+    m_params.tool = m_tools[static_cast<size_t>(place)];
     m_toolChosen = ToolChoice::Chosen;
     ShowToolValues(true);
 }
@@ -567,10 +567,10 @@ void CMillingFeatureCommandBase::OnControl(const void* value, LONG* result)
                 break;
             int selected = -1;
             m_toolNames->GetCurSel(&selected);
-            char name[kControlTextBufferSize] = {};
-            if (selected >= 0)
-                m_toolNames->GetLBText(selected, name, nullptr);
-            ChooseTool(selected >= 0 ? name : nullptr);
+            // The entry's own tool, not the first of its name.
+            ChooseTool(selected >= 0 && static_cast<size_t>(selected) < m_listedTools.size()
+                           ? m_listedTools[static_cast<size_t>(selected)]
+                           : -1);
         }
         break;
     default:

@@ -18,7 +18,7 @@
 
 #include "addins/milling/core/commands/command_object.h"
 #include "addins/milling/core/commands/feature_parameters.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/millingfeature.h"
@@ -94,7 +94,9 @@ protected:
 private:
     void BuildPanel();
     void FillToolList(bool keepChoice);
-    void ChooseTool(const char* name);
+    // Takes the tool at `place` in the tool store into the parameters (its
+    // values are then the feature's); -1 chooses none.
+    void ChooseTool(int place);
     void ShowToolValues(bool enable);
     // Reads the panel into the parameters; true when they are valid.
     bool ReadBack();
@@ -120,6 +122,9 @@ private:
     std::unique_ptr<CMillingFeature> m_feature;
     IComboBoxControl* m_toolNames = nullptr;
     CToolList m_tools;
+    // The place in the tool store of each entry of the Name list, so that
+    // an entry chooses its own tool.
+    std::vector<int> m_listedTools;
     // What the start told of the tool store; empty when it said nothing.
     std::string m_toolNotice;
     ToolChoice m_toolChosen = ToolChoice::None;

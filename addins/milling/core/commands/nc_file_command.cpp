@@ -23,6 +23,17 @@ std::string PostprocessorName(IPostprocessor* postprocessor)
     return name;
 }
 
+// "line 3" or "lines 3, 8, ..." for the first listed of `count` lines.
+std::string ListedLines(const std::vector<int>& listed, int count)
+{
+    std::string lines = count > 1 ? "lines " : "line ";
+    for (size_t i = 0; i < listed.size(); ++i)
+        lines += (i > 0 ? ", " : "") + std::to_string(listed[i]);
+    if (count > static_cast<int>(listed.size()))
+        lines += ", ...";
+    return lines;
+}
+
 void Tell(const std::string& text, UINT icon)
 {
     MessageBoxA(nullptr, text.c_str(), "NC File", MB_OK | icon);
@@ -38,8 +49,27 @@ NcFileResult Failed(StrimoError code, const std::string& context, std::string me
 
 } // namespace
 
+std::optional<NcFileResult> NothingToSave(const CMillingJob& job)
+{
+    const CMillingOperation* operation = job.GetOperation(job.GetActiveOperation());
+    if (operation == nullptr)
+        return Failed(StrimoError::NcFileNoOperation, {},
+                      "This drawing's milling job has no active operation, so there is no NC program to save. "
+                      "Add Milling 2.5D Operation makes one.");
+    for (size_t i = 0; i < operation->GetFeatureCount(); ++i)
+        if (!operation->GetFeature(i)->Moves().empty())
+            return std::nullopt;
+    return Failed(StrimoError::NcFileNoToolpath, operation->GetName(),
+                  "The operation \"" + operation->GetName() + "\"" +
+                      " has no toolpath, so there is no NC program to save. Add a pocket or contour milling "
+                      "feature to it first.");
+}
+
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
 {
+    // An empty file would stand in for a program: nothing is written.
+    if (std::optional<NcFileResult> nothing = NothingToSave(job))
+        return std::move(*nothing);
     std::vector<std::string> lines;
     const Status program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
     if (!program.ok()) {
@@ -91,20 +121,22 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
     result.linesRead = read.linesStored;
     result.movesDrawn = drawn.movesDrawn;
     result.linesNotUnderstood = read.linesNotUnderstood;
+    result.linesWithZeroByte = read.linesWithZeroByte;
     const std::string dialect = PostprocessorName(postprocessor);
     std::vector<std::string> notes;
     if (substituted)
         notes.push_back("No active operation has a machine, so the file was read as " + dialect + ".");
-    if (read.linesNotUnderstood > 0) {
-        std::string lines;
-        for (size_t i = 0; i < read.firstNotUnderstood.size(); ++i)
-            lines += (i > 0 ? ", " : "") + std::to_string(read.firstNotUnderstood[i]);
-        if (read.linesNotUnderstood > static_cast<int>(read.firstNotUnderstood.size()))
-            lines += ", ...";
+    if (read.linesWithZeroByte > 0)
+        notes.push_back(std::to_string(read.linesWithZeroByte) + (read.linesWithZeroByte > 1 ? " lines" : " line") +
+                        " of the file " + (read.linesWithZeroByte > 1 ? "hold" : "holds") +
+                        " a zero byte, which no NC line may hold: the file is damaged there, and " +
+                        (read.linesWithZeroByte > 1 ? "those lines were" : "that line was") + " left out (" +
+                        ListedLines(read.firstWithZeroByte, read.linesWithZeroByte) + ").");
+    if (read.linesNotUnderstood > 0)
         notes.push_back(std::to_string(read.linesNotUnderstood) + " of " + std::to_string(read.linesStored) +
-                        " lines were not understood as " + dialect + " (line" +
-                        (read.linesNotUnderstood > 1 ? "s " : " ") + lines + "): their unknown words were skipped.");
-    }
+                        " lines were not understood as " + dialect + " (" +
+                        ListedLines(read.firstNotUnderstood, read.linesNotUnderstood) +
+                        "): their unknown words were skipped.");
     if (read.longLinesSkipped > 0)
         notes.push_back(std::to_string(read.longLinesSkipped) + " lines too long for an NC block were skipped.");
     if (drawn.movesUnmatched > 0)
@@ -166,6 +198,12 @@ NcFileResult CNcFileCommand::SaveNcFile()
         Tell("This drawing has no milling job to save an NC program of.", MB_ICONWARNING);
         return Failed(StrimoError::NcFileNoJob, {}, {});
     }
+    // Nothing to write: said before a file is asked for, so no file of the
+    // name is touched.
+    if (std::optional<NcFileResult> nothing = NothingToSave(*job)) {
+        Tell(nothing->message, MB_ICONWARNING);
+        return std::move(*nothing);
+    }
     CFileDialog dialog(FALSE, ".nc", nullptr, kFileDialogFlags, "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
     if (dialog.DoModal() != IDOK)
         return Failed(StrimoError::NcFileCancelled, {}, {});
@@ -193,6 +231,7 @@ NcFileResult CNcFileCommand::OpenNcFile()
     if (result.error)
         Tell(result.message, MB_ICONERROR);
     else if (!result.message.empty())
-        Tell(result.message, result.linesNotUnderstood > 0 ? MB_ICONWARNING : MB_ICONINFORMATION);
+        Tell(result.message,
+             result.linesNotUnderstood > 0 || result.linesWithZeroByte > 0 ? MB_ICONWARNING : MB_ICONINFORMATION);
     return result;
 }

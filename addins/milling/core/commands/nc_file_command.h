@@ -3,7 +3,8 @@
 // completion on their start event.
 //
 // Save asks for a file name and writes the NC program of the job's active
-// operation, one line per block. Open asks for a file, parses it line by
+// operation, one line per block; with no toolpath to write it says so and
+// asks for no file. Open asks for a file, parses it line by
 // line with the active operation's postprocessor (or, without one, the
 // first loaded dialect, saying so) and draws the program's moves as
 // entities, one undo step.
@@ -29,6 +30,7 @@ struct NcFileResult {
     int linesRead = 0;
     int movesDrawn = 0;
     int linesNotUnderstood = 0;
+    int linesWithZeroByte = 0; // damaged lines, left out
 
     std::optional<ErrorCode> Code() const
     {
@@ -38,8 +40,15 @@ struct NcFileResult {
     bool Finished() const { return !error || error->code == StrimoError::NcFileCancelled; }
 };
 
+// Why the job's active operation has no program to save (NcFileNoOperation
+// or NcFileNoToolpath, with the message for the person); none when one of
+// its features has moves.
+std::optional<NcFileResult> NothingToSave(const CMillingJob& job);
 // Writes the active operation's program (unnumbered) to the file, through
-// a temporary file and a rename. No active operation writes an empty file.
+// a temporary file and a rename. An operation with nothing to write (none
+// active, no feature with moves) is NothingToSave's error, and a program
+// that cannot be made is NcFileProgramFailed: the file is then left as it
+// was, or not made.
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path);
 // The postprocessor to read NC files of this document with: the active
 // operation's, else the add-in's first; `substituted` tells the latter.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "ientity.h"
 #include "objectmodel/selection_set_object.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/simulation/simulation.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/simulation/tool_solid.h"

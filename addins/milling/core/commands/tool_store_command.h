@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 
 class CMillingAddin;

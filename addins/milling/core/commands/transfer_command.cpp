@@ -1,13 +1,7 @@
 // CTransferCommand: the transfer panel, the NC file and the driver.
 #include "addins/milling/core/commands/transfer_command.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <iterator>
 
 #include "addins/milling/core/addin/addin_resources.h"
@@ -15,11 +9,14 @@
 #include "addins/milling/core/commands/command_panel.h"
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/features/storefile.h"
 #include "icontrols.h"
 #include "ihost.h"
 #include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/process.h"
 #include "platform/user/helppage.h"
 #include "platform/user/commdlg.h"
 
@@ -44,73 +41,40 @@ const PanelControlRow kPanel[] = {
     {PanelControlKind::Edit, kTransferFolder, 0, "", kEditStyle, {15, 135, 155, 155}},
 };
 
-// One line of the file without its line end (a "\r" before it is dropped
-// too); false at the end of the file.
-bool ReadLine(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
 } // namespace
 
-bool ReadTransferSettings(const std::string& folder, TransferSettings& settings)
+std::string TransferSettingsPath(const std::string& folder)
 {
-    std::ifstream in(folder + "/" + kSettingsFile);
-    if (!in)
-        return false;
-    TransferSettings read;
-    if (!ReadLine(in, read.driver))
-        return false;
-    std::string name;
-    if (ReadLine(in, name) && !name.empty())
-        read.ncFileName = name;
-    settings = read;
-    return true;
+    return NativePath(folder + "\\" + kSettingsFile);
 }
 
-bool StartDetached(const std::string& program, const std::string& argument)
+Result<TransferSettings> ReadTransferSettings(const std::string& folder)
 {
-    if (program.empty())
-        return false;
-    // The driver runs as a grandchild, so it never stays behind as a zombie
-    // of this process; a pipe closed on exec tells whether it started.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return false;
-    std::string programCopy = program;
-    std::string argumentCopy = argument;
-    char* arguments[] = {programCopy.data(), argumentCopy.data(), nullptr};
-    const pid_t child = fork();
-    if (child < 0) {
-        close(report[0]);
-        close(report[1]);
-        return false;
+    const std::string path = TransferSettingsPath(folder);
+    const StoreFileText file = ReadStoreFile(path);
+    if (file.state == StoreFileState::Missing)
+        return Error{StrimoError::TransferNoSettings, path};
+    if (file.state != StoreFileState::Read)
+        return Error{StrimoError::TransferSettingsCannotOpen, path + ": " + file.reason};
+    // The first line names the driver, the second the NC file; a zero
+    // byte in either would cut the name short unseen.
+    const std::string& text = file.text;
+    const size_t firstEnd = std::min(text.find('\n'), text.size());
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos && zero < std::min(text.find('\n', std::min(firstEnd + 1, text.size())), text.size()))
+        return Error{StrimoError::TransferSettingsCannotOpen,
+                     path + ": line " + (zero < firstEnd ? "1" : "2") + " holds a zero byte"};
+    TransferSettings settings;
+    settings.driver = text.substr(0, firstEnd);
+    if (firstEnd < text.size()) {
+        const size_t secondEnd = std::min(text.find('\n', firstEnd + 1), text.size());
+        const std::string name = text.substr(firstEnd + 1, secondEnd - firstEnd - 1);
+        if (!name.empty())
+            settings.ncFileName = name;
     }
-    if (child == 0) {
-        close(report[0]);
-        const pid_t driver = fork();
-        if (driver == 0) {
-            execv(arguments[0], arguments);
-            const int error = errno;
-            (void)!write(report[1], &error, sizeof error);
-            _exit(127);
-        }
-        _exit(driver < 0 ? 1 : 0);
-    }
-    close(report[1]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t got = 0;
-    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    close(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    if (settings.driver.empty())
+        return Error{StrimoError::TransferNoDriver, path};
+    return settings;
 }
 
 CTransferCommand::~CTransferCommand()
@@ -224,11 +188,20 @@ HRESULT CTransferCommand::Transfer(LONG* result)
         if (SUCCEEDED(m_folder->GetText(text)))
             folder = text;
     }
-    TransferSettings settings;
-    if (!ReadTransferSettings(folder, settings))
+    // Every failure is told; the panel stays, so the person can mend the
+    // settings or choose another folder and press OK again.
+    const auto fail = [this](const Error& error) {
+        m_lastError = error;
+        MessageBoxA(FirstViewWindow(m_document), ("Nothing is transferred: " + ErrorText(error) + ".").c_str(),
+                    "Transfer", MB_OK | MB_ICONWARNING);
         return E_FAIL;
+    };
+    m_lastError.reset();
+    const Result<TransferSettings> settings = ReadTransferSettings(folder);
+    if (!settings.ok())
+        return fail(settings.error());
     if (m_job == nullptr)
-        return E_FAIL;
+        return fail(Error{StrimoError::TransferNoJob, {}});
     if (m_phases.empty() || m_chosen == nullptr) {
         MessageBoxA(nullptr, m_language.GetStaticText(20044, "WARNING!! no current toolpath for Vornak!"), "Transfer",
                     MB_OK | MB_ICONWARNING);
@@ -243,26 +216,28 @@ HRESULT CTransferCommand::Transfer(LONG* result)
     const auto [operation, feature] = m_places[chosen];
     const CMillingOperation* owner = m_job->GetOperation(operation);
     if (owner == nullptr || owner->GetFeature(static_cast<size_t>(feature)) != m_chosen)
-        return E_FAIL;
+        return fail(Error{StrimoError::TransferPhaseGone,
+                          "operation " + std::to_string(operation + 1) + ", phase " + std::to_string(feature + 1)});
     std::vector<std::string> lines;
     const Status written = m_job->WriteFeatureNcCode(lines, operation, feature);
-    if (!written.ok()) {
-        MessageBoxA(nullptr, ErrorText(written.error()).c_str(), "Transfer", MB_OK | MB_ICONWARNING);
-        return E_FAIL;
+    if (!written.ok())
+        return fail(Error{StrimoError::TransferProgramFailed, ErrorText(written.error())});
+    std::string program;
+    for (const std::string& line : lines) {
+        program += line;
+        program += '\n';
     }
-    FILE* file = std::fopen((folder + "/" + settings.ncFileName).c_str(), "w");
-    if (file == nullptr)
-        return E_FAIL;
-    bool ok = true;
-    for (const std::string& line : lines)
-        ok = ok && std::fprintf(file, "%s\n", line.c_str()) >= 0;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-        return E_FAIL;
-    if (!StartDetached(settings.driver, kDriverArgument)) {
-        const std::string text = "The NC file is written, but the driver \"" + settings.driver +
-                                 "\" could not be started.";
-        MessageBoxA(nullptr, text.c_str(), "Transfer", MB_OK | MB_ICONWARNING);
+    // Written like every other file: the old NC file stays whole until the
+    // new one is in its place.
+    const std::string ncPath = NativePath(folder + "\\" + settings.value().ncFileName);
+    std::string reason;
+    if (!ReplaceFileContent(ncPath, program, &reason))
+        return fail(Error{StrimoError::TransferCannotWrite, ncPath + ": " + reason});
+    if (!StartProgram(settings.value().driver, {kDriverArgument})) {
+        m_lastError = Error{StrimoError::TransferDriverNotStarted, settings.value().driver};
+        const std::string text = "The NC file " + ncPath + " is written, but the driver \"" +
+                                 settings.value().driver + "\" could not be started.";
+        MessageBoxA(FirstViewWindow(m_document), text.c_str(), "Transfer", MB_OK | MB_ICONWARNING);
     }
     *result = kResultCommit;
     return S_OK;

@@ -11,11 +11,13 @@
 // ("Transfer.nc" when the line is missing or empty).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "addins/milling/core/commands/command_object.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "addins/milling/core/addin/strimo_error.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "platform/base/types.h"
 
@@ -43,12 +45,13 @@ struct TransferSettings {
     std::string driver;
     std::string ncFileName = "Transfer.nc";
 };
-// Reads "<folder>/KVL.ini"; false when it cannot be opened or has no
-// first line.
-bool ReadTransferSettings(const std::string& folder, TransferSettings& settings);
-// Starts the program with the one argument and does not wait for it; false
-// when it cannot be started.
-bool StartDetached(const std::string& program, const std::string& argument);
+// "<folder>\KVL.ini" in the system's path form.
+std::string TransferSettingsPath(const std::string& folder);
+// Reads the folder's KVL.ini: TransferNoSettings when there is none,
+// TransferSettingsCannotOpen with the reason (a folder in its place, no
+// access, a zero byte in its lines), TransferNoDriver when its first line
+// is empty.
+[[nodiscard]] Result<TransferSettings> ReadTransferSettings(const std::string& folder);
 
 class CTransferCommand final : public CAddinCommandObject<CLSID_TransferCommand> {
 public:
@@ -57,13 +60,18 @@ public:
 
     HRESULT STDMETHODCALLTYPE Create(IHostDocument* document, LONG commandNumber, LONG_PTR context) override;
     // 1 answers 1; cancel 4; the panel's controls: a phase chosen in the
-    // list, Cancel (4), Help, OK (the transfer, 2). E_FAIL, without a
-    // message, when the settings file cannot be read, the job is missing or
-    // the NC file cannot be written.
+    // list, Cancel (4), Help, OK (the transfer, 2). E_FAIL, with the person
+    // told why and the command going on, when the settings file cannot be
+    // read or names no driver, the job or the phase is missing, or the NC
+    // file cannot be made or written (the old file then stays as it was).
+    // A driver that cannot be started is told too; the NC file stays
+    // written.
     HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG kind, LONG* result) override;
 
     const std::vector<CMillingFeature*>& Phases() const { return m_phases; }
     CMillingFeature* ChosenPhase() const { return m_chosen; }
+    // Why the last OK transferred nothing or did not start the driver.
+    const std::optional<Error>& LastError() const { return m_lastError; }
 
 private:
     HRESULT Transfer(LONG* result);
@@ -80,4 +88,5 @@ private:
     IHostDocument* m_document = nullptr;
     CLanguageTable m_language;
     HBITMAP m_pictureBitmap = nullptr;
+    std::optional<Error> m_lastError;
 };

@@ -130,7 +130,8 @@ BOOL CPostprocessorSettingsDlg::OnInitDialog()
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
     } else if (m_read.status == FeatureError::MachineStoreCannotOpen) {
         const std::string text = "The machine store cannot be opened: " + MachineStoreReadMessage(m_storePath, m_read) +
-                                 ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
+                                 ".\n\nThe list is empty, and OK will not write it there until the file can be "
+                                 "opened.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
     }
     ComboMessage(CB_RESETCONTENT, 0, 0);
@@ -262,6 +263,14 @@ LRESULT CPostprocessorSettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARA
 
 void CPostprocessorSettingsDlg::OnOK()
 {
+    // A store that could not be opened was not read: writing the list
+    // over it would lose every machine it holds.
+    if (m_read.status == FeatureError::MachineStoreCannotOpen) {
+        TellUnopenedStoreNotWritten(m_hWnd, "Machine postprocessor settings", "machine store", m_storePath,
+                                    MachineStoreReadMessage(m_storePath, m_read));
+        m_lastError = "the machine store could not be opened, so it is not written";
+        return;
+    }
     if (m_read.Damaged() && m_keptCopy.empty()) {
         const StoreRewrite answer = AskToRewriteDamagedStore(
             m_hWnd, "Machine postprocessor settings", "machine store", m_storePath,

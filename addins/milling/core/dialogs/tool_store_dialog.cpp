@@ -64,7 +64,7 @@ int TypeEntry(int type) { return type == kToolTypeMill ? 0 : type == kToolTypeDr
 
 } // namespace
 
-ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, ToolNameCheck names)
+ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, int replaced)
 {
     if (tool.name.empty())
         return ToolCheck::NoName;
@@ -80,8 +80,9 @@ ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, ToolNa
         return ToolCheck::RadiusNotBelowCut;
     if (tool.cutLength > tool.length)
         return ToolCheck::CutLongerThanTool;
-    if (names == ToolNameCheck::Unique && list.FindByName(tool.name) >= 0)
-        return ToolCheck::NameTaken;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (static_cast<int>(i) != replaced && list[i].name == tool.name)
+            return ToolCheck::NameTaken;
     // A tool that cannot cut gives no toolpath; it is refused here, where
     // the person can say what it should be.
     if (!(tool.feedSpeed > 0.0))
@@ -126,7 +127,8 @@ std::string ToolCheckText(ToolCheck check, const CToolRecord& tool)
         return "Cut length (" + number(tool.cutLength) + ") must not be longer than Length (" + number(tool.length) +
                ").";
     case ToolCheck::NameTaken:
-        return "Name: a tool named \"" + tool.name + "\" is in the list already; give the new tool another name.";
+        return "Name: a tool named \"" + tool.name +
+               "\" is in the list already; give this tool another name, so that each can be chosen by its name.";
     case ToolCheck::NoFeed: return notAboveZero("Feed speed", tool.feedSpeed);
     case ToolCheck::NoPlunge: return notAboveZero("Plunge speed", tool.plungeSpeed);
     case ToolCheck::NoSpindle: return notAboveZero("Spindle speed", tool.spindleSpeed);
@@ -179,7 +181,8 @@ BOOL CToolStoreDialog::OnInitDialog()
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
     } else if (m_read.status == StrimoError::ToolStoreCannotOpen) {
         const std::string text = "The tool store cannot be opened: " + ToolStoreReadMessage(m_path, m_read) +
-                                 ".\n\nThe list is empty; OK cannot save it there until the file can be opened.";
+                                 ".\n\nThe list is empty, and OK will not write it there until the file can be "
+                                 "opened.";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
     }
     ListMessage(LB_RESETCONTENT, 0, 0);
@@ -236,9 +239,9 @@ CToolRecord CToolStoreDialog::EditedTool(int keepType) const
 
 bool CToolStoreDialog::ReadControls() { return UpdateData(TRUE) != FALSE; }
 
-bool CToolStoreDialog::Accepted(const CToolRecord& tool, ToolNameCheck names)
+bool CToolStoreDialog::Accepted(const CToolRecord& tool, int replaced)
 {
-    const ToolCheck check = CheckToolValues(tool, m_tools, names);
+    const ToolCheck check = CheckToolValues(tool, m_tools, replaced);
     if (check == ToolCheck::Ok)
         return true;
     const std::string text = "The tool is not taken into the list. " + ToolCheckText(check, tool);
@@ -251,7 +254,7 @@ void CToolStoreDialog::OnAddTool()
     if (!ReadControls())
         return;
     const CToolRecord tool = EditedTool(0);
-    if (!Accepted(tool, ToolNameCheck::Unique))
+    if (!Accepted(tool, kNewTool))
         return;
     m_tools.Tools().push_back(tool);
     const LRESULT index = ListMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool.name.c_str()));
@@ -263,7 +266,7 @@ void CToolStoreDialog::OnInsertTool()
     if (!ReadControls())
         return;
     const CToolRecord tool = EditedTool(0);
-    if (!Accepted(tool, ToolNameCheck::Unique))
+    if (!Accepted(tool, kNewTool))
         return;
     const int selected = SelectedIndex();
     if (selected < 0) {
@@ -295,7 +298,7 @@ void CToolStoreDialog::OnModifyTool()
     if (selected < 0 || static_cast<size_t>(selected) >= m_tools.size())
         return;
     const CToolRecord tool = EditedTool(m_tools[static_cast<size_t>(selected)].toolType);
-    if (!Accepted(tool, ToolNameCheck::Any))
+    if (!Accepted(tool, selected))
         return;
     m_tools[static_cast<size_t>(selected)] = tool;
     ListMessage(LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
@@ -368,6 +371,13 @@ LRESULT CToolStoreDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CToolStoreDialog::MayRewriteStore()
 {
+    // A store that could not be opened was not read: writing the list
+    // over it would lose every tool it holds.
+    if (m_read.status == StrimoError::ToolStoreCannotOpen) {
+        TellUnopenedStoreNotWritten(m_hWnd, "Toolstore", "tool store", m_path, ToolStoreReadMessage(m_path, m_read));
+        m_lastError = "the tool store could not be opened, so it is not written";
+        return false;
+    }
     if (!m_read.Damaged() || !m_keptCopy.empty())
         return true;
     const StoreRewrite answer =

@@ -14,13 +14,16 @@
 
 class CMillingAddin;
 
-// What Add, Insert and Modify check before they change the list.
-enum class ToolNameCheck { Unique, Any };
-// Why the values were refused; Ok when they pass. A tool must be able to
-// cut: its speeds and steps are above zero.
+// What Add, Insert and Modify check before they change the list: why the
+// values were refused, Ok when they pass. A tool must be able to cut: its
+// speeds and steps are above zero. Names are unique in the list (commands
+// choose a tool by its name): a name another tool of the list has is
+// NameTaken. `replaced` is the place of the tool the values replace
+// (Modify), which may keep its own name; kNewTool for Add and Insert.
 enum class ToolCheck { Ok, NoName, NameTooLong, NoDiameter, NegativeRadius, RadiusTooLarge, RadiusNotBelowCut,
                        CutLongerThanTool, NameTaken, NoFeed, NoPlunge, NoSpindle, NoRadialStep, NoVerticalStep };
-ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, ToolNameCheck names);
+inline constexpr int kNewTool = -1;
+ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, int replaced);
 // What the person is told of a refused tool: the field and why, with the
 // value given, e.g. "Cut length (20) must not be longer than Length (0)."
 std::string ToolCheckText(ToolCheck check, const CToolRecord& tool);
@@ -63,7 +66,7 @@ private:
     int SelectedIndex() const;
     // Checks the edited tool; a refusal is told to the person. True when
     // it passes.
-    bool Accepted(const CToolRecord& tool, ToolNameCheck names);
+    bool Accepted(const CToolRecord& tool, int replaced);
     // Before a store read with faults is rewritten: the person's agreement
     // and the copy of the file as it was. False when the store must not be
     // written now.

@@ -15,13 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!read.ok())
         return 0;
     const JobRecordContent& content = read.value();
-    const std::vector<uint8_t> written = WriteJobRecord(content.activeOperation, content.operations);
+    // Every record that reads whole writes again.
+    const Result<std::vector<uint8_t>> record = WriteJobRecord(content.activeOperation, content.operations);
+    if (!record.ok())
+        std::abort();
+    const std::vector<uint8_t>& written = record.value();
     if (written.size() != JobRecordSize(content.operations))
         std::abort();
     const Result<JobRecordContent> again = ReadJobRecord(written.data(), written.size(), nullptr);
     if (!again.ok())
         std::abort();
-    if (WriteJobRecord(again.value().activeOperation, again.value().operations) != written)
+    const Result<std::vector<uint8_t>> rewritten = WriteJobRecord(again.value().activeOperation, again.value().operations);
+    if (!rewritten.ok() || rewritten.value() != written)
         std::abort();
     return 0;
 }

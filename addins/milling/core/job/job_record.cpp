@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "addins/milling/core/job/milling_operation.h"
 #include "addins/milling/features/contourfeature.h"
@@ -199,9 +200,22 @@ size_t JobRecordSize(const std::vector<std::unique_ptr<CMillingOperation>>& oper
     return size;
 }
 
-std::vector<uint8_t> WriteJobRecord(long activeOperation,
-                                    const std::vector<std::unique_ptr<CMillingOperation>>& operations)
+bool StorableCoordinate(double value)
 {
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+Result<std::vector<uint8_t>> WriteJobRecord(long activeOperation,
+                                            const std::vector<std::unique_ptr<CMillingOperation>>& operations)
+{
+    for (size_t i = 0; i < operations.size(); ++i) {
+        const CMovePoint& origin = operations[i]->m_origin;
+        const double coordinates[] = {origin.x, origin.y, origin.z};
+        for (size_t axis = 0; axis < 3; ++axis)
+            if (!StorableCoordinate(coordinates[axis]))
+                return Error{StrimoError::JobRecordUnstorableOrigin,
+                             OperationContext(i) + ", origin " + "XYZ"[axis] + " " + std::to_string(coordinates[axis])};
+    }
     std::vector<uint8_t> out;
     out.reserve(JobRecordSize(operations));
     CJobRecordWriter writer(out);

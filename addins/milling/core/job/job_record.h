@@ -42,7 +42,13 @@ struct JobRecordContent {
 // (none without one).
 [[nodiscard]] Result<JobRecordContent> ReadJobRecord(const uint8_t* data, size_t size, CMoveEntityFactory* factory);
 
-// The record's size and bytes for these operations.
+// Whether an origin coordinate can be kept in the record: a finite number
+// whose 32-bit form is finite too (at most about 3.4e38 either way).
+bool StorableCoordinate(double value);
+
+// The record's size and bytes for these operations. JobRecordUnstorableOrigin,
+// naming the operation and the axis, when an origin coordinate cannot be
+// kept: a record the reader refuses is never written.
 size_t JobRecordSize(const std::vector<std::unique_ptr<CMillingOperation>>& operations);
-std::vector<uint8_t> WriteJobRecord(long activeOperation,
-                                    const std::vector<std::unique_ptr<CMillingOperation>>& operations);
+[[nodiscard]] Result<std::vector<uint8_t>> WriteJobRecord(
+    long activeOperation, const std::vector<std::unique_ptr<CMillingOperation>>& operations);

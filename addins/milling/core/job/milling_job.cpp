@@ -80,10 +80,14 @@ HRESULT CMillingJob::Clone(IObjectBase** copy)
         *copy = nullptr;
         auto* job = new CMillingJob(m_document);
         if (!m_operations.empty()) {
-            const std::vector<uint8_t> record = WriteJobRecord(m_activeOperation, m_operations);
+            const Result<std::vector<uint8_t>> record = WriteJobRecord(m_activeOperation, m_operations);
+            if (!record.ok()) {
+                delete job;
+                return E_FAIL;
+            }
             CDocumentMoveEntityFactory factory(m_document);
-            Result<JobRecordContent> read =
-                ReadJobRecord(record.data(), record.size(), m_document != nullptr ? &factory : nullptr);
+            Result<JobRecordContent> read = ReadJobRecord(record.value().data(), record.value().size(),
+                                                          m_document != nullptr ? &factory : nullptr);
             if (!read.ok()) {
                 delete job;
                 return E_FAIL;
@@ -144,8 +148,13 @@ HRESULT CMillingJob::Save(BYTE* buffer)
             return E_POINTER;
         if (m_operations.empty())
             return E_FAIL;
-        const std::vector<uint8_t> record = WriteJobRecord(m_activeOperation, m_operations);
-        std::memcpy(buffer, record.data(), record.size());
+        // An origin the record cannot keep fails the drawing's save rather
+        // than writing a job that would not read back. The panels refuse
+        // such origins, so this is only a last guard.
+        const Result<std::vector<uint8_t>> record = WriteJobRecord(m_activeOperation, m_operations);
+        if (!record.ok())
+            return E_FAIL;
+        std::memcpy(buffer, record.value().data(), record.value().size());
         return S_OK;
     });
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "addins/milling/core/job/job_record.h"
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/core/job/milling_operation.h"
 #include "addins/milling/core/panes/nc_code_fill.h"
 #include "addins/milling/core/addin/module_count.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "addins/milling/core/addin/language_table.h"
+#include "objectmodel/language_table.h"
 #include "addins/milling/features/millingfeature.h"
 #include "platform/base/types.h"
 

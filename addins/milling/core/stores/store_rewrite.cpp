@@ -25,3 +25,15 @@ StoreRewrite AskToRewriteDamagedStore(HWND owner, const char* caption, const cha
     }
     return StoreRewrite::Write;
 }
+
+std::string TellUnopenedStoreNotWritten(HWND owner, const char* caption, const char* storeName,
+                                        const std::string& path, const std::string& readMessage)
+{
+    const std::string text = std::string("The ") + storeName + " is not written: " + readMessage +
+                             ". What the file holds could not be read, so it can neither be shown here nor kept "
+                             "aside, and writing would replace it.\n\nMake " + path +
+                             " readable (or move it away) and open this dialog again; Cancel leaves everything "
+                             "as it is.";
+    ::MessageBoxA(owner, text.c_str(), caption, MB_OK | MB_ICONERROR);
+    return text;
+}

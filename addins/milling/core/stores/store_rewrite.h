@@ -23,3 +23,10 @@ enum class StoreRewrite {
 StoreRewrite AskToRewriteDamagedStore(HWND owner, const char* caption, const char* storeName,
                                       const std::string& path, const std::string& faults, const std::string& what,
                                       std::string& keptCopy);
+
+// Tells the person, in a message box of `owner` with `caption`, that the
+// store at `path` is not written: the file there could not be opened
+// (`readMessage` says why), so what it holds was neither shown nor can be
+// kept aside, and writing would replace it unseen. Returns the text told.
+std::string TellUnopenedStoreNotWritten(HWND owner, const char* caption, const char* storeName,
+                                        const std::string& path, const std::string& readMessage);

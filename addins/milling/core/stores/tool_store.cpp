@@ -2,10 +2,15 @@
 #include "addins/milling/core/stores/tool_store.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "objectmodel/tolerance.h"
 
 namespace {
 
@@ -76,14 +81,26 @@ double CToolRecord::* const kFileOrder[] = {
 // At most this many faults are named in a message; the rest are counted.
 constexpr size_t kNamedProblems = 5;
 
-// The tool on two lines, or the fault that keeps it out.
-std::optional<StrimoError> ParseTool(const std::string& name, const std::string& valueLine, CToolRecord& tool)
+bool HoldsZeroByte(const std::string& line) { return line.find('\0') != std::string::npos; }
+
+// The tool on two lines, or the fault that keeps it out, with the line
+// (0 the name's, 1 the values') it is on. A zero byte would cut the name
+// or the values short wherever they are read as C strings, so a line that
+// holds one is never taken for what it seems to say.
+std::optional<StrimoError> ParseTool(const std::string& name, const std::string& valueLine, CToolRecord& tool,
+                                     size_t& faultLine)
 {
+    faultLine = 0;
+    if (HoldsZeroByte(name))
+        return StrimoError::ToolStoreZeroByte;
     if (name.empty())
         return StrimoError::ToolStoreEmptyName;
     if (name.size() > kMaxToolNameLength)
         return StrimoError::ToolStoreNameTooLong;
     tool.name = name;
+    faultLine = 1;
+    if (HoldsZeroByte(valueLine))
+        return StrimoError::ToolStoreZeroByte;
     const std::vector<std::string> values = Words(valueLine);
     long type = 0;
     if (values.size() != 11 || !ParseLong(values[0], type) || type < INT32_MIN || type > INT32_MAX)
@@ -96,6 +113,50 @@ std::optional<StrimoError> ParseTool(const std::string& name, const std::string&
 }
 
 bool Blank(const std::string& line) { return Words(line).empty(); }
+
+// The names of a list as it is read, and a free name for a tool whose name
+// is taken: "name (2)", or the least number above it that is free, the name
+// cut to fit the store's longest name. Lookups are hashed and each name
+// renamed remembers its next number, so a store of many tools of one name
+// reads in time in proportion to its size.
+class CTakenNames {
+public:
+    bool Has(const std::string& name) const { return m_taken.count(name) != 0; }
+    void Add(const std::string& name) { m_taken.insert(name); }
+    std::string Free(const std::string& name)
+    {
+        size_t& number = m_next.try_emplace(name, 2).first->second;
+        for (;; ++number) {
+            const std::string suffix = " (" + std::to_string(number) + ")";
+            std::string candidate = name.substr(0, kMaxToolNameLength - suffix.size()) + suffix;
+            if (!Has(candidate))
+                return candidate;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, size_t> m_next;
+};
+
+// A value as the store writes it: in six decimals when those read back to
+// the same number, as every value of an ordinary tool does, else in as
+// many decimals as it takes, so that no rewrite of the store changes a
+// value (0.0000004 stays 0.0000004, never 0).
+std::string StoreNumber(double value)
+{
+    char text[64];
+    if (std::fabs(value) < 1e15) {
+        std::snprintf(text, sizeof text, "%f", value);
+        if (Exactly(std::strtod(text, nullptr), value))
+            return text;
+    }
+    // The shortest fixed form that reads back exactly: at most some 330
+    // characters for the smallest and largest doubles.
+    char exact[400];
+    const std::to_chars_result written = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed);
+    return std::string(exact, written.ec == std::errc() ? written.ptr : exact);
+}
 
 } // namespace
 
@@ -122,6 +183,8 @@ std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadRes
         const ToolStoreProblem& problem = read.problems[i];
         text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
                 StrimoErrorMessage(problem.status);
+        if (!problem.detail.empty())
+            text += ", " + problem.detail;
     }
     if (read.problems.size() > kNamedProblems)
         text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
@@ -158,25 +221,35 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
         }
         result.problems.push_back({status, static_cast<int>(line)});
     };
-    if (text.empty()) {
+    // A byte-order mark, which some editors put before UTF-8 text, is no
+    // part of the store's text.
+    const std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string body = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark
+                                 ? text.substr(kByteOrderMark.size())
+                                 : text;
+    if (body.empty()) {
         fault(StrimoError::ToolStoreEmptyFile, 1);
         return result;
     }
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitLines(body);
     long count = 0;
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>{} : Words(lines[0]);
     // Without a count the tools are read as far as the file has pairs of
     // lines.
-    const bool counted =
-        first.size() == 1 && ParseLong(first[0], count) && count >= 0 && count <= kMaxToolCount;
+    const bool isNumber = first.size() == 1 && !HoldsZeroByte(lines[0]) && ParseLong(first[0], count) && count >= 0;
+    const bool counted = isNumber && count <= kMaxToolCount;
     if (!counted)
-        fault(StrimoError::ToolStoreBadCount, 1);
+        fault(!isNumber && !lines.empty() && HoldsZeroByte(lines[0]) ? StrimoError::ToolStoreZeroByte
+              : isNumber                                             ? StrimoError::ToolStoreTooManyTools
+                                                                     : StrimoError::ToolStoreBadCount,
+              1);
     // The lines up to the last one that holds more than blanks.
     size_t textLines = lines.size();
     while (textLines > 0 && Blank(lines[textLines - 1]))
         --textLines;
     size_t next = 1;
     bool ended = false;
+    CTakenNames names;
     for (long i = 0; !counted || i < count; ++i) {
         if (!counted && next >= textLines)
             break;
@@ -187,11 +260,21 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
             break;
         }
         CToolRecord tool;
-        const std::optional<StrimoError> status = ParseTool(lines[next], lines[next + 1], tool);
-        if (!status)
+        size_t faultLine = 0;
+        const std::optional<StrimoError> status = ParseTool(lines[next], lines[next + 1], tool, faultLine);
+        if (!status) {
+            if (names.Has(tool.name)) {
+                // Chosen by name, the second could never be used: it is
+                // kept under a name of its own.
+                tool.name = names.Free(tool.name);
+                fault(StrimoError::ToolStoreDuplicateName, next + 1);
+                result.problems.back().detail = "it is kept as \"" + tool.name + "\"";
+            }
+            names.Add(tool.name);
             m_tools.push_back(std::move(tool));
-        else
-            fault(*status, status == StrimoError::ToolStoreBadValues ? next + 2 : next + 1);
+        } else {
+            fault(*status, next + 1 + faultLine);
+        }
         next += 2;
     }
     if (counted && !ended)
@@ -214,22 +297,30 @@ std::vector<std::string> CToolList::MillNames() const
 
 Result<std::string> CToolList::Format() const
 {
+    // More tools would not read back as the store they were written as.
+    if (m_tools.size() > static_cast<size_t>(kMaxToolCount))
+        return Error{StrimoError::ToolStoreTooManyTools, std::to_string(m_tools.size()) + " tools"};
     std::string text;
-    char buffer[512];
+    char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%ld\n", static_cast<long>(m_tools.size()));
     text += buffer;
+    CTakenNames names;
     for (size_t i = 0; i < m_tools.size(); ++i) {
         const CToolRecord& tool = m_tools[i];
         if (tool.name.empty() || tool.name.size() > kMaxToolNameLength ||
-            tool.name.find_first_of("\r\n") != std::string::npos)
+            tool.name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             return Error{StrimoError::ToolStoreUnsavableName, "tool " + std::to_string(i + 1)};
+        // A second tool of a name would read back under another name.
+        if (names.Has(tool.name))
+            return Error{StrimoError::ToolStoreDuplicateName, "tool " + std::to_string(i + 1) + ", \"" + tool.name + "\""};
+        names.Add(tool.name);
         text += tool.name;
         text += '\n';
         std::snprintf(buffer, sizeof buffer, "%d ", static_cast<int>(tool.toolType));
         text += buffer;
         for (size_t k = 0; k < 10; ++k) {
-            std::snprintf(buffer, sizeof buffer, k + 1 < 10 ? "%lf " : "%lf\n", tool.*kFileOrder[k]);
-            text += buffer;
+            text += StoreNumber(tool.*kFileOrder[k]);
+            text += k + 1 < 10 ? ' ' : '\n';
         }
     }
     return text;
@@ -272,9 +363,13 @@ std::string ToolStoreNotice(const std::string& path, const ToolStoreReadResult& 
         return "There is no tool store at " + path + ".\n\n" + noTool;
     case StrimoError::ToolStoreCannotOpen:
         return "The tool store cannot be opened: " + ToolStoreReadMessage(path, read) + ".\n\n" + noTool;
-    default:
-        return "The tool store cannot be read whole: " + ToolStoreReadMessage(path, read) +
-               ".\n\nThe tools on those lines are left out." + (none ? "\n\n" + noTool : std::string());
+    default: {
+        bool leftOut = false;
+        for (const ToolStoreProblem& problem : read.problems)
+            leftOut = leftOut || problem.status != StrimoError::ToolStoreDuplicateName;
+        return "The tool store cannot be read whole: " + ToolStoreReadMessage(path, read) + "." +
+               (leftOut ? "\n\nThe tools on those lines are left out." : "") + (none ? "\n\n" + noTool : std::string());
+    }
     }
 }
 

@@ -2,14 +2,16 @@
 // text file "Toolstore/toolstore.dat" under the program folder. Every user
 // reads the file afresh; the tool store dialog writes it.
 //
-// File format (text, numbers in the C library's "%lf" form): the tool count
-// on its own line, then per tool two lines, its name (the whole line,
-// leading blanks included) and
+// File format (text): the tool count on its own line, then per tool two
+// lines, its name (the whole line, leading blanks included) and
 //
 //     type diameter length cut-length radius angle spindle plunge feed radial-step vertical-step
 //
 // with type 1 for a mill and 2 for a drill, each value followed by one blank
-// except the last, which ends the line.
+// except the last, which ends the line. Values are written in six decimals
+// ("6.000000") where those read back to the same number, else in as many
+// decimals as that takes; any decimal form reads. A UTF-8 byte-order mark
+// before the count is passed over; no line may hold a zero byte.
 #pragma once
 
 #include <cstddef>
@@ -24,16 +26,19 @@
 // Longest tool name the store reads and writes (the file's readers keep a
 // name in 1024 bytes with its terminator).
 inline constexpr size_t kMaxToolNameLength = 1023;
-// More tools than this in one store is taken for a damaged count.
+// The most tools one store holds: a larger count is taken for a damaged
+// one, and a larger list is not written.
 inline constexpr long kMaxToolCount = 100000;
 
 inline constexpr int kToolTypeMill = 1;
 inline constexpr int kToolTypeDrill = 2;
 
-// One fault of a store's text: what, and on which 1-based line.
+// One fault of a store's text: what, on which 1-based line, and what was
+// done about it where that is more than leaving the tool out.
 struct ToolStoreProblem {
     StrimoError status;
     int line = 0;
+    std::string detail; // e.g. the new name of a tool whose name was taken
 };
 
 // The outcome of a read: the first fault (none, and line 0, when there was
@@ -73,7 +78,10 @@ public:
 
     // Empties the list and reads the file tool by tool: every tool whose
     // two lines match the format is kept, every other is left out and
-    // reported by line. 1 when the file was read whole, 0 otherwise.
+    // reported by line. Names are unique in a list, since commands choose a
+    // tool by its name: a tool with the name of one before it is kept as
+    // "name (2)" (the least number free) and reported by its name's line.
+    // 1 when the file was read whole, 0 otherwise.
     int ReadToolStore(const char* path);
     ToolStoreReadResult Read(const std::string& path);
     // Reads the file's text; the same rules.
@@ -89,7 +97,10 @@ public:
     // naming the path and the system's reason.
     [[nodiscard]] Status Save(const std::string& path) const;
     // The file's text for the list; ToolStoreUnsavableName, naming the
-    // tool by its 1-based place, when a name cannot be stored.
+    // tool by its 1-based place, when a name cannot be stored,
+    // ToolStoreDuplicateName when a tool has the name of one before it (it
+    // would read back under another), and ToolStoreTooManyTools for more
+    // than kMaxToolCount tools.
     [[nodiscard]] Result<std::string> Format() const;
 
     // The first tool whose name equals `name` byte for byte; -1 when none.

@@ -172,6 +172,74 @@ TEST_F(CommandPanelTest, TypedCoordinatesMoveTheOrigin)
     EXPECT_EQ(command->Origin().x, 0.0) << "only a change of the text counts";
 }
 
+// A coordinate the drawing cannot keep ("nan", "inf", 1e39: the job keeps
+// origins in 32 bits) is refused where it is typed or picked, naming the
+// field, once while the field stays refused; the origin keeps its value,
+// and Ok and Enter add nothing until the field holds a number again.
+TEST_F(CommandPanelTest, AnOriginTheDrawingCannotKeepIsRefusedWhereItIsTyped)
+{
+    DialogAnswers answers("");
+    CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+    auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
+    struct Row {
+        LONG edit;
+        const char* text;
+        double x, y, z;
+        // A part of the message shown, or none.
+        const char* told;
+    };
+    const Row rows[] = {
+        {kEditX, "12.5", 12.5, 0, 0, nullptr},
+        {kEditX, "nan", 12.5, 0, 0, "Origin X: \"nan\" is not a coordinate the drawing can keep"},
+        {kEditX, "nan0", 12.5, 0, 0, nullptr},
+        {kEditY, "inf", 12.5, 0, 0, "Origin Y: \"inf\""},
+        {kEditZ, "1e39", 12.5, 0, 0, "Origin Z: \"1e39\""},
+        {kEditZ, "-3.5e38", 12.5, 0, 0, nullptr},
+        {kEditZ, "-3.4e38", 12.5, 0, -3.4e38, nullptr},
+        {kEditX, "1", 1, 0, -3.4e38, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        answers.requests.clear();
+        Control(row.edit).text = row.text;
+        EXPECT_EQ(Control(command, row.edit, kNotifyEditChange), 0);
+        EXPECT_EQ(command->Origin().x, row.x);
+        EXPECT_EQ(command->Origin().y, row.y);
+        EXPECT_EQ(command->Origin().z, row.z);
+        const std::vector<std::string> told = answers.Messages();
+        if (row.told == nullptr) {
+            EXPECT_TRUE(told.empty()) << told.front();
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(row.told), std::string::npos) << told[0];
+        }
+    }
+    // Y still holds "inf": neither Enter nor Ok adds the operation, and the
+    // command goes on.
+    answers.requests.clear();
+    EXPECT_EQ(Event(command, kEventAccept, nullptr), 0);
+    EXPECT_EQ(Control(command, 1000), 0);
+    EXPECT_EQ(job->GetOperationCount(), 0);
+    ASSERT_EQ(answers.Messages().size(), 2u);
+    EXPECT_NE(answers.Messages()[0].find("The operation is not added. Origin Y: \"inf\""), std::string::npos)
+        << answers.Messages()[0];
+    // A picked point out of range is refused too; picking goes on.
+    Control(command, kPick);
+    answers.requests.clear();
+    EXPECT_EQ(Point(command, 2, 1e39, 0, 1), 0);
+    EXPECT_TRUE(command->Picking());
+    EXPECT_EQ(command->Origin().x, 1.0);
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_NE(answers.Messages()[0].find("Origin Y: \"1e+39\""), std::string::npos) << answers.Messages()[0];
+    // A point the drawing can keep ends the picking and gives every field
+    // a number again.
+    EXPECT_EQ(Point(command, 2, 3, 4, 1), 0);
+    EXPECT_FALSE(command->Picking());
+    EXPECT_EQ(Control(command, 1000), 0x12);
+    ASSERT_EQ(job->GetOperationCount(), 1);
+    EXPECT_EQ(job->GetOperation(0)->m_origin.y, 3.0);
+}
+
 // The triad: three arrows of five strokes at the origin, 50 pixels long
 // whatever the zoom; "Inverted Z" turns the Z arrow down.
 TEST_F(CommandPanelTest, TheTriadFollowsTheOriginAndInvertedZ)
@@ -409,14 +477,16 @@ TEST_F(CommandPanelTest, TheContourPanelHasOutsideAndNoRadialStep)
     EXPECT_EQ(Control(kRecalculate).rect.top, 387);
 }
 
-// A choice that finds no tool empties and disables the tool's fields; a
-// later choice that finds one fills them and makes them editable again.
+// A choice that finds no tool (an entry past the mills the list was filled
+// with) empties and disables the tool's fields; a later choice that finds
+// one fills them and makes them editable again. An entry chooses its own
+// tool of the store, whatever its text.
 TEST_F(CommandPanelTest, ToolChoicesFillAndEnableTheToolsFields)
 {
     auto* command = Make<CPocketMillingCommand>(CLSID_PocketMillingCommand, kCommandPocketMilling);
     FakeControl& names = Control(kToolNames);
-    names.items[1] = "A tool no longer in the store";
-    names.selection = 1;
+    names.items.push_back("A tool no longer in the store");
+    names.selection = static_cast<int>(names.items.size()) - 1;
     EXPECT_EQ(Control(command, kToolNames, kNotifySelectionChange), 0);
     EXPECT_EQ(command->Tool(), ToolChoice::None);
     for (LONG id : {kSpindle, kFeed, kPlunge, kRadial, kVertical}) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "addins/milling/core/tests/feature_command_fixture.h"
@@ -524,6 +525,44 @@ TEST_F(FeatureCommandTest, AShorterStoreAfterARefusedOkAndAnAddedOperationChoose
     ASSERT_EQ(command->Tool(), ToolChoice::Chosen);
     EXPECT_EQ(command->Parameters().tool.name, longName);
     EXPECT_DOUBLE_EQ(command->Parameters().tool.diameter, 6.0);
+    EXPECT_EQ(Click(kControlCancel), kResultEnd);
+}
+
+// Two tools of one name in a store file: the second is read under a name of
+// its own, the start says which line held it, and each entry of the Name
+// list chooses its own tool, whose values the feature keeps.
+TEST_F(FeatureCommandTest, TwoToolsOfOneNameCanEachBeChosen)
+{
+    constexpr LONG kToolNames = 211;
+    UsePanel();
+    WriteProgramFile("Toolstore/toolstore.dat", "2\nMill A\n1 6 60 20 0 0 12000 200 600 45 2\n"
+                                                "Mill A\n1 8 60 20 0 0 9000 150 500 40 2\n");
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    DialogAnswers answers("");
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    EXPECT_NE(command->ToolNotice().find("line 4"), std::string::npos) << command->ToolNotice();
+    EXPECT_NE(command->ToolNotice().find("kept as \"Mill A (2)\""), std::string::npos) << command->ToolNotice();
+    FakeControl* names = m_panel.Find(kToolNames);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->items, (std::vector<std::string>{"Mill A", "Mill A (2)"}));
+    const auto chooseEntry = [&](int entry) {
+        names->selection = entry;
+        uint32_t value = static_cast<uint32_t>(kToolNames) | (kNotifySelectionChange << 16);
+        return Send(kEventControl, &value);
+    };
+    for (const auto& [entry, diameter, spindle] : {std::tuple{1, 8.0, 9000.0}, std::tuple{0, 6.0, 12000.0},
+                                                   std::tuple{1, 8.0, 9000.0}}) {
+        SCOPED_TRACE(entry);
+        chooseEntry(entry);
+        ASSERT_EQ(command->Tool(), ToolChoice::Chosen);
+        EXPECT_DOUBLE_EQ(command->Parameters().tool.diameter, diameter);
+        EXPECT_DOUBLE_EQ(command->Parameters().tool.spindleSpeed, spindle);
+    }
+    EXPECT_EQ(command->Parameters().tool.name, "Mill A (2)");
     EXPECT_EQ(Click(kControlCancel), kResultEnd);
 }
 

@@ -2,9 +2,12 @@
 // topics; the context menu; the postprocessor plug-ins.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/kernel/help.h"
@@ -143,6 +146,43 @@ TEST_F(MillingAddinTest, ASecondConnectReusesTheGroupAndPagesAndRegistersTheRest
     EXPECT_EQ(count("AddMenuItem"), 8u);
     EXPECT_EQ(m_host.events->Find(IID_IDispatch, kMainEventGroup)->SinkCount(), 2u);
     EXPECT_EQ(m_addin->Postprocessors().size(), 1u) << "the plug-ins load once";
+}
+
+// The add-in's language file is read as the host reads its own: what
+// cannot be read is told once, at Connect, in the host's words, and the
+// English texts stand in (the Milling menu keeps its title).
+TEST_F(MillingAddinTest, ALanguageFileThatCannotBeReadIsToldAtConnect)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> make;
+        const char* told;
+    };
+    const Case kCases[] = {
+        {"folder", [](const std::string& file) { std::filesystem::create_directories(file + "/inside"); },
+         "is a folder, not a file; the built-in texts are shown."},
+        {"pipe", [](const std::string& file) { ::mkfifo(file.c_str(), 0600); }, "is a pipe, not a file"},
+        {"dev_zero", [](const std::string& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         "is a device, not a file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = ProgramFile("Language/strimo.txt");
+        std::filesystem::remove_all(file);
+        c.make(file);
+        DialogAnswers answers("");
+        CMillingAddin* addin = new CMillingAddin();
+        ComPtr<CMillingAddin> held = ComPtr<CMillingAddin>::Share(addin);
+        m_host.recorder.Clear();
+        ASSERT_EQ(addin->Connect(&m_host), S_OK);
+        const std::vector<std::string> told = answers.Messages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("The language file \"" + file + "\" " + c.told), std::string::npos) << told[0];
+        bool titled = false;
+        for (const auto& call : m_host.recorder.Calls({"host"}))
+            titled = titled || (call.method == "InsertPopupMenu" && call.args.size() == 3 && call.args[2] == "&Milling");
+        EXPECT_TRUE(titled);
+    }
 }
 
 TEST_F(MillingAddinTest, TheEventSinkAnswersTheViewEventAndNothingElse)

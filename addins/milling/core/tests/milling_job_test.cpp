@@ -391,6 +391,32 @@ TEST_F(MillingJobTest, CloneMakesARealCopy)
     EXPECT_EQ(CMillingJob::FromInterface(emptyCopy.Get())->GetOperationCount(), 0);
 }
 
+// An origin the record cannot keep in 32 bits never reaches the file: the
+// drawing's save fails (the earlier file stays) instead of writing a job
+// that would not read back, and a clone is refused.
+TEST_F(MillingJobTest, AnOriginTheRecordCannotKeepIsNeverWritten)
+{
+    const std::string path = m_folder.Path() + "/origin.nvx";
+    CMillingJob* job = TwoOperationJob();
+    ASSERT_TRUE(m_document->OnSaveDocument(path.c_str()));
+    const std::string saved = ReadFileBytes(path);
+    for (const double bad : {std::nan(""), HUGE_VAL, 1e39, -3.5e38}) {
+        SCOPED_TRACE(bad);
+        job->GetOperation(1)->m_origin.z = bad;
+        uint32_t size = 0;
+        EXPECT_EQ(job->GetSize(&size), S_OK);
+        std::vector<uint8_t> bytes(size);
+        EXPECT_EQ(job->Save(bytes.data()), E_FAIL);
+        IObjectBase* made = nullptr;
+        EXPECT_EQ(job->Clone(&made), E_FAIL);
+        EXPECT_EQ(made, nullptr);
+        EXPECT_FALSE(m_document->OnSaveDocument(path.c_str()));
+        EXPECT_EQ(ReadFileBytes(path), saved);
+    }
+    job->GetOperation(1)->m_origin.z = -3.4e38;
+    EXPECT_TRUE(m_document->OnSaveDocument(path.c_str()));
+}
+
 TEST_F(MillingJobTest, OperationsAreNamedWithTheLeastFreeNumber)
 {
     CMillingJob* job = Job();

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "addins/milling/core/commands/nc_file_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"
+#include "addins/milling/features/pocketfeature.h"
 #include "ientityrecord.h"
 #include "platform/user/commdlg.h"
 
@@ -27,10 +29,10 @@ class NcFileTest : public StrimoTest {
 protected:
     IHostDocument* Host() { return m_document->GetHostDocument(); }
 
-    CMillingJob* JobWithPocket(IPostprocessor* postprocessor)
+    CMillingJob* JobWithPocket(IPostprocessor* postprocessor, CMovePoint origin = {})
     {
         CMillingJob* job = FindMillingJob(Host());
-        auto operation = std::make_unique<CMillingOperation>(postprocessor, "", CMovePoint{}, false);
+        auto operation = std::make_unique<CMillingOperation>(postprocessor, "", origin, false);
         operation->AddFeature(MakeSquarePocket(40, 12, nullptr));
         job->AddOperation(std::move(operation), true);
         return job;
@@ -113,23 +115,73 @@ TEST_F(NcFileTest, ASavedProgramReadsBackAsTheToolpathsMoves)
     std::swap(m_document, drawing);
 }
 
-TEST_F(NcFileTest, SavingWithoutAnActiveOperationWritesAnEmptyFile)
+// With nothing to write (no active operation, an operation without
+// features, or only features without moves) Save NC File says so before it
+// asks for a file: a file of the name stays as it was, and none is made.
+TEST_F(NcFileTest, NothingToWriteIsToldAndNoFileIsTouched)
 {
-    FindMillingJob(Host());
-    const std::string path = m_folder.Path() + "/empty.nc";
-    DialogAnswers answers(path);
-    EXPECT_EQ(Run(kCommandSaveNcFile), 0x2);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(ReadText(path), "");
+    struct Row {
+        const char* name;
+        std::function<void(CMillingJob&)> make;
+        StrimoError status;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"no_operation", [](CMillingJob&) {}, StrimoError::NcFileNoOperation, "no active operation"},
+        {"operation_without_features",
+         [](CMillingJob& job) {
+             job.AddOperation(std::make_unique<CMillingOperation>(nullptr, "", CMovePoint{}, false), true);
+         },
+         StrimoError::NcFileNoToolpath, "\"Operation 1\" has no toolpath"},
+        {"feature_without_moves",
+         [this](CMillingJob& job) {
+             auto operation =
+                 std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false);
+             operation->AddFeature(std::make_unique<CPocketFeature>());
+             job.AddOperation(std::move(operation), true);
+         },
+         StrimoError::NcFileNoToolpath, "has no toolpath"},
+    };
+    for (const Row& row : rows) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (existing ? ", a file of the name" : ", no file"));
+            m_document = NewDocument();
+            row.make(*FindMillingJob(Host()));
+            const std::string path = m_folder.Path() + "/" + row.name + (existing ? "_kept.nc" : ".nc");
+            const std::string earlier = "N1 G00 X1 Y2 Z3\nM30\n";
+            if (existing)
+                WriteProgramFile(std::string(row.name) + "_kept.nc", earlier);
+            DialogAnswers answers(path);
+            NcFileResult outcome;
+            EXPECT_EQ(Run(kCommandSaveNcFile, &outcome), 0x4) << "ends without an undo step";
+            EXPECT_EQ(outcome.Code(), row.status);
+            const std::vector<std::string> messages = answers.Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(row.message), std::string::npos) << messages[0];
+            EXPECT_EQ(answers.requests.size(), 1u) << "no file dialog";
+            if (existing)
+                EXPECT_EQ(ReadFileBytes(path), earlier);
+            else
+                EXPECT_FALSE(std::filesystem::exists(path));
+            // Called with a path, the writer refuses as well.
+            const NcFileResult direct = SaveNcProgram(*FindMillingJob(Host()), path);
+            EXPECT_EQ(direct.Code(), row.status);
+            if (existing)
+                EXPECT_EQ(ReadFileBytes(path), earlier);
+            else
+                EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
 }
 
 // Failures are told to the person and end the command without an undo
 // step; a cancelled dialog ends it quietly.
 TEST_F(NcFileTest, FailuresAreReportedAndEndTheCommand)
 {
+    enum class Job { Pocket, PocketWithoutMachine, PocketFarFromTheOrigin, EmptyOperation };
     struct Row {
         const char* name;
-        bool withMachine;
+        Job job;
         long command;
         std::string path;
         std::optional<StrimoError> status;
@@ -138,17 +190,32 @@ TEST_F(NcFileTest, FailuresAreReportedAndEndTheCommand)
     };
     const std::string folder = m_folder.Path();
     const Row rows[] = {
-        {"save cancelled", true, kCommandSaveNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},
-        {"save into a missing folder", true, kCommandSaveNcFile, folder + "/none/x.nc", StrimoError::NcFileCannotWrite,
-         0x4, "cannot be written"},
-        {"save without a machine", false, kCommandSaveNcFile, folder + "/x.nc", StrimoError::NcFileProgramFailed, 0x4,
-         "cannot be made"},
-        {"open cancelled", true, kCommandOpenNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},
+        {"save cancelled", Job::Pocket, kCommandSaveNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},
+        {"save into a missing folder", Job::Pocket, kCommandSaveNcFile, folder + "/none/x.nc",
+         StrimoError::NcFileCannotWrite, 0x4, "cannot be written"},
+        {"save without a machine", Job::PocketWithoutMachine, kCommandSaveNcFile, folder + "/x.nc",
+         StrimoError::NcFileProgramFailed, 0x4, "cannot be made"},
+        // The pocket lies 100000 from the operation's origin: X cannot be
+        // printed in the dialect's numbers.
+        {"save coordinates past the dialect's range", Job::PocketFarFromTheOrigin, kCommandSaveNcFile,
+         folder + "/x.nc", StrimoError::NcFileProgramFailed, 0x4, "99999.998"},
+        {"save an empty operation", Job::EmptyOperation, kCommandSaveNcFile, folder + "/x.nc",
+         StrimoError::NcFileNoToolpath, 0x4, "has no toolpath"},
+        {"open cancelled", Job::Pocket, kCommandOpenNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_document = NewDocument();
-        JobWithPocket(row.withMachine ? m_addin->Postprocessors().at(0) : nullptr);
+        IPostprocessor* machine = m_addin->Postprocessors().at(0);
+        switch (row.job) {
+        case Job::Pocket: JobWithPocket(machine); break;
+        case Job::PocketWithoutMachine: JobWithPocket(nullptr); break;
+        case Job::PocketFarFromTheOrigin: JobWithPocket(machine, {-100000, 0, 0}); break;
+        case Job::EmptyOperation:
+            FindMillingJob(Host())->AddOperation(
+                std::make_unique<CMillingOperation>(machine, "", CMovePoint{}, false), true);
+            break;
+        }
         DialogAnswers answers(row.path);
         NcFileResult outcome;
         EXPECT_EQ(Run(row.command, &outcome), row.result);
@@ -217,6 +284,9 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
          {"read as Power Control CNC"}},
         {"some_lines_bad", mostlyBad, std::nullopt, 7,
          {"7 of 10 lines were not understood", "(lines 3, 4, 5, 6, 7, ...)"}},
+        // "G1 X20\0 Y99" is not drawn as "G1 X20": the line is damage.
+        {"a_zero_byte_inside_a_line", std::string("G0 X0 Y0 Z0\nG1 X20\0 Y99\nG1 Y10\n", 31), std::nullopt, 0,
+         {"1 line of the file holds a zero byte", "that line was left out (line 2)"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,6 +299,12 @@ TEST_F(NcFileTest, BadFilesSayWhatWasNotRead)
         EXPECT_EQ(outcome.Code(), row.status);
         EXPECT_EQ(result, !row.status ? 0x2 : 0x4);
         EXPECT_EQ(outcome.linesNotUnderstood, row.notUnderstood);
+        if (row.text.find('\0') != std::string::npos) {
+            const std::vector<CMoveEntityView> moves = DrawnMoves();
+            ASSERT_EQ(moves.size(), 1u);
+            EXPECT_EQ(moves[0].end.x, 0.0) << "the damaged line moves nothing";
+            EXPECT_EQ(moves[0].end.y, 10.0);
+        }
         if (row.status) {
             EXPECT_EQ(outcome.movesDrawn, 0);
             EXPECT_TRUE(DrawnMoves().empty());

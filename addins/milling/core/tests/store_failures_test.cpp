@@ -184,6 +184,13 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
         {"tools: truncated in the third tool", Store::Tools, write(CutAfter(tools, 6, 30)),
          {"line 7: a tool in the tool store does not have a type and ten numbers", "line 8: the tool store ends"},
          2, IDYES, true, "", firstTwoText, true},
+        // Chosen by name, the second of two tools of one name could never be
+        // used: it is kept under a new name, and OK writes that name after
+        // the file as it was is kept aside.
+        {"tools: two tools of one name", Store::Tools, write(WithLine(tools, 4, "Flat end mill 3 mm")),
+         {"line 4: a tool has the name of a tool before it", "kept as \"Flat end mill 3 mm (2)\"",
+          "The list shows the 5 tools"},
+         5, IDYES, true, "", WithLine(tools, 4, "Flat end mill 3 mm (2)"), true},
         {"tools: a garbage line, rewriting refused", Store::Tools, write(WithLine(tools, 5, "this is not a tool")),
          {"line 5", "The list shows the 4 tools"}, 4, IDNO, false, "", "same", false},
         {"tools: a garbage line, agreed, but its copy cannot be made", Store::Tools,
@@ -193,7 +200,7 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          },
          {"line 5"}, 4, IDYES, false, "is not written, so that the file", "same", false},
         {"tools: a folder in its place", Store::Tools, folder, {"cannot be opened", "a folder has its name"}, 0,
-         IDYES, false, "cannot be saved", "<folder>", false},
+         IDYES, false, "The tool store is not written", "<folder>", false},
         {"tools: the target cannot be written", Store::Tools, blockedSave, {}, 5, IDYES, false, "cannot be saved",
          "same", false},
         {"machines: missing", Store::Machines, [](const std::string& path) { fs::remove(path); }, {}, 0, IDNO, true,
@@ -213,7 +220,7 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          },
          {"line 4"}, 1, IDYES, false, "is not written, so that the file", "same", false},
         {"machines: a folder in its place", Store::Machines, folder, {"cannot be opened", "a folder has its name"}, 0,
-         IDYES, false, "cannot be saved", "<folder>", false},
+         IDYES, false, "The machine store is not written", "<folder>", false},
         {"machines: the target cannot be written", Store::Machines, blockedSave, {}, 2, IDYES, false,
          "cannot be saved", "same", false},
     };

@@ -56,42 +56,45 @@ TEST(ToolCheck, TheValuesOfATool)
 {
     CToolList list;
     list.Tools().push_back(Tool("Taken", 6, 0, 20, 50));
+    list.Tools().push_back(Tool("Other", 8, 0, 20, 50));
     struct Row {
         const char* name;
         CToolRecord tool;
-        ToolNameCheck names;
+        int replaced; // the place of the tool modified; kNewTool for Add and Insert
         ToolCheck check;
     };
     const Row rows[] = {
-        {"a good tool", Tool("New", 6, 1, 20, 50), ToolNameCheck::Unique, ToolCheck::Ok},
-        {"radius exactly half the diameter", Tool("New", 6, 3, 20, 50), ToolNameCheck::Unique, ToolCheck::Ok},
-        {"radius above half", Tool("New", 6, 3.01, 20, 50), ToolNameCheck::Unique, ToolCheck::RadiusTooLarge},
-        {"radius equal to the cut length", Tool("New", 6, 2, 2, 50), ToolNameCheck::Unique,
+        {"a good tool", Tool("New", 6, 1, 20, 50), kNewTool, ToolCheck::Ok},
+        {"radius exactly half the diameter", Tool("New", 6, 3, 20, 50), kNewTool, ToolCheck::Ok},
+        {"radius above half", Tool("New", 6, 3.01, 20, 50), kNewTool, ToolCheck::RadiusTooLarge},
+        {"radius equal to the cut length", Tool("New", 6, 2, 2, 50), kNewTool,
          ToolCheck::RadiusNotBelowCut},
-        {"cut length equal to the length", Tool("New", 6, 0, 50, 50), ToolNameCheck::Unique, ToolCheck::Ok},
-        {"cut longer than the tool", Tool("New", 6, 0, 51, 50), ToolNameCheck::Unique, ToolCheck::CutLongerThanTool},
-        {"diameter 0", Tool("New", 0, 0, 20, 50), ToolNameCheck::Unique, ToolCheck::NoDiameter},
-        {"negative radius", Tool("New", 6, -1, 20, 50), ToolNameCheck::Unique, ToolCheck::NegativeRadius},
-        {"no name", Tool("", 6, 0, 20, 50), ToolNameCheck::Unique, ToolCheck::NoName},
-        {"name too long", Tool(std::string(1024, 'n'), 6, 0, 20, 50), ToolNameCheck::Unique, ToolCheck::NameTooLong},
-        {"name taken", Tool("Taken", 6, 0, 20, 50), ToolNameCheck::Unique, ToolCheck::NameTaken},
-        {"name taken, modified", Tool("Taken", 6, 0, 20, 50), ToolNameCheck::Any, ToolCheck::Ok},
-        {"feed 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::feedSpeed, 0), ToolNameCheck::Unique,
+        {"cut length equal to the length", Tool("New", 6, 0, 50, 50), kNewTool, ToolCheck::Ok},
+        {"cut longer than the tool", Tool("New", 6, 0, 51, 50), kNewTool, ToolCheck::CutLongerThanTool},
+        {"diameter 0", Tool("New", 0, 0, 20, 50), kNewTool, ToolCheck::NoDiameter},
+        {"negative radius", Tool("New", 6, -1, 20, 50), kNewTool, ToolCheck::NegativeRadius},
+        {"no name", Tool("", 6, 0, 20, 50), kNewTool, ToolCheck::NoName},
+        {"name too long", Tool(std::string(1024, 'n'), 6, 0, 20, 50), kNewTool, ToolCheck::NameTooLong},
+        {"name taken", Tool("Taken", 6, 0, 20, 50), kNewTool, ToolCheck::NameTaken},
+        {"own name kept, modified", Tool("Taken", 6, 0, 20, 50), 0, ToolCheck::Ok},
+        // Two tools of one name: the second could never be chosen.
+        {"name of another tool, modified", Tool("Taken", 6, 0, 20, 50), 1, ToolCheck::NameTaken},
+        {"feed 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::feedSpeed, 0), kNewTool,
          ToolCheck::NoFeed},
-        {"plunge negative", With(Tool("New", 6, 0, 20, 50), &CToolRecord::plungeSpeed, -1), ToolNameCheck::Unique,
+        {"plunge negative", With(Tool("New", 6, 0, 20, 50), &CToolRecord::plungeSpeed, -1), kNewTool,
          ToolCheck::NoPlunge},
-        {"spindle 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::spindleSpeed, 0), ToolNameCheck::Any,
+        {"spindle 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::spindleSpeed, 0), 0,
          ToolCheck::NoSpindle},
-        {"radial step 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::radialStep, 0), ToolNameCheck::Unique,
+        {"radial step 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::radialStep, 0), kNewTool,
          ToolCheck::NoRadialStep},
-        {"vertical step 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::verticalStep, 0), ToolNameCheck::Unique,
+        {"vertical step 0", With(Tool("New", 6, 0, 20, 50), &CToolRecord::verticalStep, 0), kNewTool,
          ToolCheck::NoVerticalStep},
         {"steps not a number", With(Tool("New", 6, 0, 20, 50), &CToolRecord::verticalStep, std::nan("")),
-         ToolNameCheck::Unique, ToolCheck::NoVerticalStep},
+         kNewTool, ToolCheck::NoVerticalStep},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ToolCheck check = CheckToolValues(row.tool, list, row.names);
+        const ToolCheck check = CheckToolValues(row.tool, list, row.replaced);
         EXPECT_EQ(check, row.check);
         // Every refusal has its own text; a pass has none.
         EXPECT_EQ(ToolCheckText(check, row.tool).empty(), check == ToolCheck::Ok);
@@ -256,6 +259,8 @@ TEST_F(ToolStoreDialogTest, ARefusedToolSaysWhichFieldAndWhy)
         {"name of a tool in the list", 57671, {}, "Name: a tool named \"Flat end mill 3 mm\" is in the list"},
         {"diameter 0", 57672, {{6001, "New"}, {6020, "0"}}, "Diameter (0) must be above zero"},
         {"radius above half the diameter", 57674, {{6011, "2"}}, "Radius (2) must not be more than half"},
+        {"modified to the name of another tool", 57674, {{6001, "Flat end mill 6 mm"}},
+         "Name: a tool named \"Flat end mill 6 mm\" is in the list"},
         {"feed 0", 57671, {{6001, "New"}, {6012, "0"}}, "Feed speed (0) must be above zero: a tool with Feed speed 0 "
                                                          "cannot cut"},
         {"plunge 0", 57671, {{6001, "New"}, {6013, "0"}}, "Plunge speed (0) must be above zero"},

@@ -2,6 +2,7 @@
 // failed writes; the shipped stores load whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "addins/milling/core/tests/strimo_test_support.h"
@@ -9,6 +10,8 @@
 #include "addins/milling/features/featureresult.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 CToolRecord Tool(const std::string& name, int type, double diameter)
 {
@@ -92,7 +95,16 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
         {"empty file", "", StrimoError::ToolStoreEmptyFile, 1, {}, {1}},
         {"count not a number", "many\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
         {"negative count", "-1\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
-        {"count too large", "999999999999\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
+        {"count above the most a store holds", "100001\nA\n" + values, StrimoError::ToolStoreTooManyTools, 1, {"A"},
+         {1}},
+        {"count far too large", "999999999999\n", StrimoError::ToolStoreTooManyTools, 1, {}, {1}},
+        {"count past any number", "99999999999999999999999\n", StrimoError::ToolStoreBadCount, 1, {}, {1}},
+        {"zero byte in the count", "1\0 junk\nA\n"s + values, StrimoError::ToolStoreZeroByte, 1,
+         {"A"}, {1}},
+        {"zero byte in a name", "2\n" + "Power\0Mill\n"s + values + "B\n" + values,
+         StrimoError::ToolStoreZeroByte, 2, {"B"}, {2}},
+        {"zero byte in the values", "1\nA\n" + "1 6\0 50 20 0 0 12000 150 600 45 2\n"s,
+         StrimoError::ToolStoreZeroByte, 3, {}, {3}},
         {"count not a number, tools follow", "many\nA\n" + values + "B\n" + values, StrimoError::ToolStoreBadCount, 1,
          {"A", "B"}, {1}},
         {"count beyond the tools", "3\nA\n" + values, StrimoError::ToolStoreTruncated, 4, {"A"}, {4}},
@@ -140,12 +152,101 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
     }
 }
 
-TEST(ToolStore, LineEndsOfOtherSystemsAndAMissingLastLineEndRead)
+TEST(ToolStore, LineEndsOfOtherSystemsAByteOrderMarkAndAMissingLastLineEndRead)
 {
+    for (const std::string text : {"1\r\nA\r\n1 6 50 20 0 0 12000 150 600 45 2",
+                                   "\xEF\xBB\xBF" "1\nA\n1 6 50 20 0 0 12000 150 600 45 2\n"}) {
+        SCOPED_TRACE(text);
+        CToolList list;
+        EXPECT_TRUE(list.Parse(text).Whole());
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].name, "A");
+    }
+    // A mark alone is an empty store, not a store without a count.
     CToolList list;
-    EXPECT_TRUE(list.Parse("1\r\nA\r\n1 6 50 20 0 0 12000 150 600 45 2").Whole());
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].name, "A");
+    EXPECT_EQ(list.Parse("\xEF\xBB\xBF").status, StrimoError::ToolStoreEmptyFile);
+}
+
+// Every value reads back as the same double, however many decimals it
+// takes; ordinary values keep their six decimals.
+TEST(ToolStore, EveryValueReadsBackExactly)
+{
+    const double values[] = {0.0000004, 60.123456789, 0.1, 1.0 / 3.0, 6.0, -2.5, 1e300, 4.9e-324, 123456789012.25,
+                             1e15 + 0.5, -0.0};
+    for (double value : values) {
+        SCOPED_TRACE(value);
+        CToolList list;
+        list.Tools().push_back(Tool("A", 1, 6));
+        list[0].diameter = value;
+        list[0].verticalStep = value;
+        const Result<std::string> text = list.Format();
+        ASSERT_TRUE(text.ok());
+        EXPECT_EQ(text.value().find('e'), std::string::npos) << "fixed notation: " << text.value();
+        CToolList read;
+        ASSERT_TRUE(read.Parse(text.value()).Whole()) << text.value();
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(std::memcmp(&read[0].diameter, &value, sizeof value), 0) << text.value();
+        EXPECT_EQ(std::memcmp(&read[0].verticalStep, &value, sizeof value), 0) << text.value();
+    }
+    CToolList list;
+    list.Tools().push_back(Tool("A", 1, 0.0000004));
+    list[0].cutLength = 60.123456789;
+    EXPECT_EQ(list.Format().value(), "1\nA\n1 0.0000004 50.000000 60.123456789 0.500000 118.000000 12000.000000 "
+                                     "150.000000 600.000000 45.000000 2.000000\n");
+}
+
+// Tools are chosen by name, so a second tool of a name could never be used:
+// it is kept under a free name, "name (2)" or the next number free, and
+// told by the line of its name; a list holding two of a name is not saved.
+TEST(ToolStore, ASecondToolOfANameIsKeptUnderANewName)
+{
+    const std::string values = "1 6 60 20 0 0 12000 200 600 45 2\n";
+    CToolList list;
+    const ToolStoreReadResult read =
+        list.Parse("5\nA\n" + values + "A (2)\n" + values + "A\n" + values + "A\n" + values + "A (2)\n" + values);
+    ASSERT_EQ(list.size(), 5u);
+    const std::vector<std::string> names = {list[0].name, list[1].name, list[2].name, list[3].name, list[4].name};
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "A (2)", "A (3)", "A (4)", "A (2) (2)"}));
+    ASSERT_EQ(read.problems.size(), 3u);
+    EXPECT_EQ(read.status, StrimoError::ToolStoreDuplicateName);
+    const int lines[] = {6, 8, 10};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.problems[i].status, StrimoError::ToolStoreDuplicateName);
+        EXPECT_EQ(read.problems[i].line, lines[i]);
+    }
+    const std::string message = ToolStoreReadMessage("toolstore.dat", read);
+    EXPECT_NE(message.find("line 6: a tool has the name of a tool before it in the tool store, it is kept as \"A (3)\""),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(read.Damaged()) << "kept aside before it is rewritten";
+    // The renamed list saves and reads back whole.
+    const Result<std::string> text = list.Format();
+    ASSERT_TRUE(text.ok());
+    CToolList again;
+    EXPECT_TRUE(again.Parse(text.value()).Whole());
+
+    // A name cut to make room for its number.
+    const std::string longest(kMaxToolNameLength, 'L');
+    CToolList longNames;
+    longNames.Parse("2\n" + longest + "\n" + values + longest + "\n" + values);
+    ASSERT_EQ(longNames.size(), 2u);
+    EXPECT_EQ(longNames[1].name, std::string(kMaxToolNameLength - 4, 'L') + " (2)");
+
+    // A whole store of one name reads (the renaming does not search the
+    // list for each tool).
+    std::string many = std::to_string(kMaxToolCount) + "\n";
+    for (long i = 0; i < kMaxToolCount; ++i)
+        many += "A\n" + values;
+    CToolList manyRead;
+    EXPECT_EQ(manyRead.Parse(many).problems.size(), static_cast<size_t>(kMaxToolCount) - 1);
+    EXPECT_EQ(manyRead[manyRead.size() - 1].name, "A (" + std::to_string(kMaxToolCount) + ")");
+
+    CToolList twins;
+    twins.Tools().assign(2, Tool("A", 1, 1));
+    const Result<std::string> refused = twins.Format();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, StrimoError::ToolStoreDuplicateName);
+    EXPECT_NE(refused.error().context.find("tool 2"), std::string::npos) << refused.error().context;
 }
 
 TEST(ToolStore, AMissingFileGivesAnEmptyList)
@@ -188,6 +289,7 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
         {"carriage return in a name", "two\rlines", StrimoError::ToolStoreUnsavableName},
         {"empty name", "", StrimoError::ToolStoreUnsavableName},
         {"name too long", std::string(1024, 'n'), StrimoError::ToolStoreUnsavableName},
+        {"zero byte in a name", "Power\0Mill"s, StrimoError::ToolStoreUnsavableName},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -197,6 +299,17 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
         EXPECT_EQ(list.Write(path.c_str()), 0);
         EXPECT_EQ(ReadFileBytes(path), "0\n");
     }
+    // A list longer than a store holds would read back as a damaged store.
+    CToolList many;
+    many.Tools().assign(static_cast<size_t>(kMaxToolCount) + 1, Tool("A", 1, 1));
+    EXPECT_EQ(CodeOf(many.Save(path)), StrimoError::ToolStoreTooManyTools);
+    EXPECT_EQ(ReadFileBytes(path), "0\n");
+    many.Tools().pop_back();
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].name = "A" + std::to_string(i); // names are unique in a store
+    CToolList readMany;
+    ASSERT_TRUE(readMany.Parse(many.Format().value()).Whole());
+    EXPECT_EQ(readMany.size(), static_cast<size_t>(kMaxToolCount));
     CToolList good;
     good.Tools().push_back(Tool("A", 1, 1));
     // A failed write names the file, the step that failed and the system's

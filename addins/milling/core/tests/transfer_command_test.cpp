@@ -1,15 +1,18 @@
 // CTransferCommand: the panel lists every phase of the job in order, OK
 // with the first phase preselected transfers that phase (its NC blocks in
 // the file the settings name, the driver started with "WORK"), the
-// settings file's second line, the failures, cancel and help.
+// settings file's second line, each failure told with the earlier NC file
+// kept, cancel and help.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
+#include <optional>
 
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/tests/fake_panel.h"
@@ -17,11 +20,14 @@
 #include "addins/milling/core/commands/transfer_command.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
+#include "platform/kernel/process.h"
 #include "platform/user/commdlg.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+extern "C" char** environ;
 
 Lines ReadLines(const std::string& path)
 {
@@ -97,15 +103,27 @@ protected:
         chmod(driver.c_str(), 0755);
         return driver;
     }
-    // The driver's record, once it has run (it runs without being waited for).
-    Lines DriverRun()
-    {
-        const std::string record = ProgramFile("ran.txt");
-        for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return ReadLines(record);
-    }
+    // What the driver wrote. The program starts it without waiting; here
+    // every start runs it to its end first, so that its record is whole
+    // when it is read.
+    Lines DriverRun() { return ReadLines(ProgramFile("ran.txt")); }
+
+    // Starts each program as the command asks and waits for its end.
+    ScopedProgramStarter m_runToEnd{[](const std::string& program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> texts{program};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            return false;
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }};
 
     std::unique_ptr<PanelDocument> m_panelDocument;
     IAddinCommand* m_command = nullptr;
@@ -167,29 +185,90 @@ TEST_F(TransferCommandTest, OkTransfersTheChosenPhaseAndStartsTheDriver)
     EXPECT_EQ(DriverRun(), Lines{"WORK"});
 }
 
-TEST_F(TransferCommandTest, FailuresAnswerEFailOrWarn)
+// Each failure is told and transfers nothing: the earlier NC file keeps
+// its bytes and the driver does not run; the command goes on, so OK can
+// be pressed again once the settings are mended. A driver that cannot be
+// started is told after the file is written.
+TEST_F(TransferCommandTest, EachFailureIsToldAndKeepsTheEarlierFile)
 {
-    DialogAnswers answers("");
     FourPhases();
-    Make();
+    const std::string driver = WriteDriver();
+    const std::string earlier = "G0 X1\nearlier program\n";
+    struct Row {
+        const char* name;
+        // Makes the fault in the program folder (which holds out.nc).
+        std::function<void()> make;
+        HRESULT answer;
+        std::optional<StrimoError> status;
+        const char* told; // a part of the one message shown
+        bool written;     // whether out.nc holds the new program
+    };
+    const Row rows[] = {
+        {"no settings file", [] {}, E_FAIL, StrimoError::TransferNoSettings, "there is no driver settings file KVL.ini",
+         false},
+        {"a folder in the settings file's place",
+         [&] { std::filesystem::create_directory(ProgramFile("KVL.ini")); }, E_FAIL,
+         StrimoError::TransferSettingsCannotOpen, "KVL.ini cannot be read", false},
+        {"an empty settings file", [&] { WriteProgramFile("KVL.ini", ""); }, E_FAIL, StrimoError::TransferNoDriver,
+         "names no driver program", false},
+        {"no driver on the first line", [&] { WriteProgramFile("KVL.ini", "\nout.nc\n"); }, E_FAIL,
+         StrimoError::TransferNoDriver, "names no driver program", false},
+        {"a zero byte in the driver's name",
+         [&] { WriteProgramFile("KVL.ini", driver + std::string("\0x\nout.nc\n", 10)); }, E_FAIL,
+         StrimoError::TransferSettingsCannotOpen, "line 1 holds a zero byte", false},
+        {"the NC file's folder is missing",
+         [&] { WriteProgramFile("KVL.ini", driver + "\nmissing/deeper/out.nc\n"); }, E_FAIL,
+         StrimoError::TransferCannotWrite, "cannot be written", false},
+        {"the NC file's name is a folder",
+         [&] {
+             WriteProgramFile("KVL.ini", driver + "\nfolder.nc\n");
+             std::filesystem::create_directory(ProgramFile("folder.nc"));
+         },
+         E_FAIL, StrimoError::TransferCannotWrite, "folder.nc", false},
+        {"a driver that cannot be started",
+         [&] { WriteProgramFile("KVL.ini", ProgramFile("no_such_driver") + "\nout.nc\n"); }, S_OK,
+         StrimoError::TransferDriverNotStarted, "could not be started", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(ProgramFile("KVL.ini"));
+        std::filesystem::remove(ProgramFile("ran.txt"));
+        WriteProgramFile("out.nc", earlier);
+        row.make();
+        DialogAnswers answers("");
+        if (m_command == nullptr)
+            Make();
+        LONG result = 0;
+        EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), row.answer);
+        EXPECT_EQ(result, row.answer == S_OK ? 2 : 0);
+        ASSERT_TRUE(Command().LastError().has_value());
+        EXPECT_EQ(Command().LastError()->code, row.status);
+        ASSERT_EQ(answers.Messages().size(), 1u);
+        EXPECT_NE(answers.Messages()[0].find(row.told), std::string::npos) << answers.Messages()[0];
+        if (row.written) {
+            EXPECT_NE(ReadFileBytes(ProgramFile("out.nc")), earlier);
+        } else {
+            EXPECT_EQ(ReadFileBytes(ProgramFile("out.nc")), earlier);
+        }
+        EXPECT_FALSE(std::filesystem::exists(ProgramFile("ran.txt")));
+        // Nothing of the write is left beside the file.
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+            EXPECT_EQ(entry.path().filename().string().find("out.nc."), std::string::npos) << entry.path();
+    }
+    // Mended, the same command transfers.
+    WriteProgramFile("KVL.ini", driver + "\nout.nc\n");
     LONG result = 0;
-    // No settings file in the folder.
-    EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), E_FAIL);
-    // An NC file that cannot be written (its folder is missing).
-    WriteProgramFile("KVL.ini", WriteDriver() + "\nmissing/deeper/out.nc\n");
-    EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), E_FAIL);
-    EXPECT_FALSE(std::filesystem::exists(ProgramFile("ran.txt")));
-    // A driver that cannot be started: the file is written and the person
-    // told.
-    WriteProgramFile("KVL.ini", ProgramFile("no_such_driver") + "\nout.nc\n");
     EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), S_OK);
     EXPECT_EQ(result, 2);
-    EXPECT_TRUE(std::filesystem::exists(ProgramFile("out.nc")));
-    ASSERT_EQ(answers.Messages().size(), 1u);
-    EXPECT_NE(answers.Messages()[0].find("could not be started"), std::string::npos);
+    EXPECT_FALSE(Command().LastError().has_value());
+    EXPECT_EQ(DriverRun(), Lines{"WORK"});
     // Another folder typed into the panel is where the settings are read.
     Find(kTransferFolder).text = ProgramFile("Toolstore");
+    DialogAnswers answers("");
     EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), E_FAIL);
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_NE(answers.Messages()[0].find(ProgramFile("Toolstore") + "/KVL.ini"), std::string::npos)
+        << answers.Messages()[0];
 }
 
 TEST_F(TransferCommandTest, AJobWithoutPhasesWarns)

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPostprocessorList list;
     (void)list.ReadText(std::string(reinterpret_cast<const char*>(data), size));
     for (const CPostprocessorSettings& entry : list.Entries())
-        if (entry.name.size() > kMaxMachineNameLength || entry.name.find('\n') != std::string::npos)
+        if (entry.name.size() > kMaxMachineNameLength || entry.name.find('\n') != std::string::npos ||
+            entry.name.find('\0') != std::string::npos)
             Fail("a name read that the store cannot hold");
     if (list.GetCurrent() < 0 || list.GetCurrent() > list.GetCount())
         Fail("the current entry lies outside the list");

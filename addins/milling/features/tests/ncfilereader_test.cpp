@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr double kPositionTolerance = 1e-9;
 constexpr int kPower = 0;
 constexpr int kSiemens = 1;
@@ -214,13 +216,25 @@ TEST_F(NcReader, ReadsFilesToTheEndSkippingEmptyLines)
         int empty;
         int tooLong;
         size_t moves;
+        // Lines that hold a zero byte: damage, told by number (the first
+        // few), not stored.
+        int zeroBytes = 0;
+        std::vector<int> zeroByteLines = {};
     };
     const std::string longLine = "; " + std::string(kNcMaxLineLength, 'c');
+    std::string manyZeroBytes = "G00 X0 Y0 Z5\n";
+    for (int i = 0; i < 7; ++i)
+        manyZeroBytes += "G01 X1\0 Y9\n"s;
     const FileCase kCases[] = {
         {"empty_lines_inside", kPower, "G00 X0 Y0 Z5\n\nG01 Z-1\n\n\nG01 X10\nM30\n", 4, 3, 0, 2},
         {"crlf_and_no_final_line_end", kSiemens, "G0 X0 Y0 Z5\r\n\r\nG1 Z-1\r\nG1 X10", 3, 1, 0, 2},
         {"line_too_long_is_skipped", kPower, "G00 X0 Y0 Z5\n" + longLine + "\nG01 Z-1\n", 2, 0, 1, 1},
         {"empty_file", kPower, "", 0, 0, 0, 0},
+        // "G1 X20\0 Y99" would be drawn as "G1 X20" if the parser saw it.
+        {"zero_byte_inside_a_line", kSiemens, "G0 X0 Y0 Z0\nG1 X20\0 Y99\nG1 Y10\n"s, 2, 0, 0, 1, 1,
+         {2}},
+        {"zero_byte_alone_on_the_last_line", kPower, "G00 X0 Y0 Z5\nG01 Z-1\n\0"s, 2, 0, 0, 1, 1, {3}},
+        {"more_zero_byte_lines_than_listed", kPower, manyZeroBytes, 1, 0, 0, 0, 7, {2, 3, 4, 5, 6}},
     };
     for (const FileCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +250,8 @@ TEST_F(NcReader, ReadsFilesToTheEndSkippingEmptyLines)
         EXPECT_EQ(read.linesStored, c.stored);
         EXPECT_EQ(read.emptyLinesSkipped, c.empty);
         EXPECT_EQ(read.longLinesSkipped, c.tooLong);
+        EXPECT_EQ(read.firstWithZeroByte, c.zeroByteLines);
+        EXPECT_EQ(read.linesWithZeroByte, c.zeroBytes);
         EXPECT_EQ(reader.GetLineCount(), static_cast<size_t>(c.stored));
         reader.Interpret();
         EXPECT_EQ(document.records.size(), c.moves);

@@ -539,6 +539,77 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
     }
 }
 
+// Coordinates and centre offsets a dialect's numbers cannot hold refuse the
+// program, naming the coordinate and the limit, as speeds are refused; what
+// the writer writes the reader reads back, in every layout. The reader
+// takes -99999.999 <= v < 99999.999, three decimals printed.
+TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<CMove> moves;
+        CMovePoint origin;
+        const char* refused; // the coordinate named; empty: written
+    };
+    const auto part = [](double x, double y, double z) {
+        return std::vector<CMove>{Line(kMoveRapid, {x - 1, y, 5}, {x, y, 5}), Line(kMoveFeedLine, {x, y, 5}, {x, y, z}),
+                                  Line(kMoveFeedLine, {x, y, z}, {x - 1, y, z})};
+    };
+    const Case cases[] = {
+        {"highest_printed_x", part(99999.998, 0, -1), {}, ""},
+        {"x_printed_as_the_limit", part(99999.9986, 0, -1), {}, "X 99999.999"},
+        {"x_of_100000", part(100000, 0, -1), {}, "X 100000.000"},
+        {"lowest_y", part(0, -99999.999, -1), {}, ""},
+        {"y_printed_below_the_lowest", part(0, -99999.9996, -1), {}, "Y -100000.000"},
+        {"z_far_down", part(0, 0, -1e6), {}, "Z -1000000.000"},
+        {"far_part_near_its_origin", part(1e5 + 5, -1e5 - 5, -1), {1e5, -1e5, 0}, ""},
+        {"far_part_at_the_origin", part(1e5 + 5, -1e5 - 5, -1), {}, "X 100004.000 of move 1"},
+        {"not_a_number", part(std::nan(""), 0, -1), {}, "X nan"},
+        // X fits, the offset of the centre from the start does not.
+        {"arc_centre_offset",
+         {Line(kMoveRapid, {60000, 0, 5}, {60000, 0, -1}),
+          Arc(kMoveArcCounterClockwise, {60000, 0, -1}, {60000, 0, -1}, {-50000, 0, -1})},
+         {},
+         "I -110000.000"},
+    };
+    CToolRecord tool;
+    tool.name = "Mill 6";
+    tool.diameter = 6;
+    tool.feedSpeed = kFeed;
+    tool.plungeSpeed = kPlunge;
+    tool.spindleSpeed = kSpindle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const toolpathcheck::ReadBackReport report = toolpathcheck::CheckProgramReadBack(c.moves, tool, c.origin);
+        EXPECT_EQ(report.difference, "") << report;
+        EXPECT_EQ(report.outOfRange, c.refused[0] != '\0') << report;
+
+        CContourFeature f;
+        f.m_name = "Pocket 1";
+        f.m_params.tool = tool;
+        for (const CMove& m : c.moves)
+            ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
+        Postprocessor pp(0);
+        CNcOutputContext context;
+        context.postprocessor = pp.p;
+        context.origin = c.origin;
+        std::vector<std::string> lines{"kept"};
+        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+        if (c.refused[0] == '\0') {
+            EXPECT_TRUE(status.ok());
+            continue;
+        }
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().code, FeatureError::CoordinateOutOfRange);
+        const std::string text = ErrorText(status.error());
+        EXPECT_NE(text.find(c.refused), std::string::npos) << text;
+        EXPECT_NE(text.find("Pocket 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("99999.998"), std::string::npos) << "the limit is named: " << text;
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
+        EXPECT_TRUE(f.RecordedBlocks().empty());
+    }
+}
+
 namespace {
 
 // F, S and M3 where the rules put them, in both dialects, with and without
@@ -573,7 +644,9 @@ TEST(NcOutput, FeedsAndSpeedsInEveryDialectAndLayout)
 
 // A feed move needs a feed rate and a spindle speed a controller reads, and
 // a plunge its plunge rate: otherwise nothing is written and the error
-// names the field.
+// names the field. The same holds for the feature as its record loads it
+// again, and for one whose moves were cleared and made anew (the feature
+// counts its feed moves and plunges as they come).
 TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
 {
     struct Case {
@@ -591,32 +664,53 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
         {"plunge_zero_with_a_plunge", kFeed, 0.0, kSpindle, true, "Plunge Speed"},
         {"plunge_zero_without_a_plunge", kFeed, 0.0, kSpindle, false, ""},
     };
-    Postprocessor pp(0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CContourFeature f;
-        f.m_name = "Pocket 1";
-        SetSpeeds(f, c.feed, c.plunge, c.spindle);
+    enum class Made { Appended, Loaded, ClearedAndAppended };
+    const auto make = [](CContourFeature& f, bool plunges) {
         ASSERT_TRUE(f.AppendMove(Line(kMoveRapid, {0, 0, 5}, {0, 0, 1}), nullptr).ok());
-        if (c.plunges)
+        if (plunges)
             ASSERT_TRUE(f.AppendMove(Line(kMoveFeedLine, {0, 0, 1}, {0, 0, -1}), nullptr).ok());
         else
             ASSERT_TRUE(f.AppendMove(Line(kMoveRapid, {0, 0, 1}, {0, 0, -1}), nullptr).ok());
         ASSERT_TRUE(f.AppendMove(Line(kMoveFeedLine, {0, 0, -1}, {5, 0, -1}), nullptr).ok());
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
-        std::vector<std::string> lines{"kept"};
-        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
-        if (c.field[0] == '\0') {
-            EXPECT_TRUE(status.ok());
-            continue;
+    };
+    Postprocessor pp(0);
+    for (const Case& c : cases) {
+        for (Made made : {Made::Appended, Made::Loaded, Made::ClearedAndAppended}) {
+            const char* how = made == Made::Loaded ? " loaded" : made == Made::Appended ? "" : " remade";
+            SCOPED_TRACE(std::string(c.name) + how);
+            CContourFeature f;
+            f.m_name = "Pocket 1";
+            SetSpeeds(f, c.feed, c.plunge, c.spindle);
+            if (made == Made::Loaded) {
+                CContourFeature saved;
+                saved.m_name = f.m_name;
+                saved.m_params = f.m_params;
+                make(saved, c.plunges);
+                const std::vector<uint8_t> record = saved.SaveRecord();
+                ASSERT_TRUE(f.Load(record.data(), record.size(), nullptr).ok());
+            } else {
+                // A remade feature first held the moves of the other case.
+                if (made == Made::ClearedAndAppended) {
+                    make(f, !c.plunges);
+                    f.ClearMoves();
+                }
+                make(f, c.plunges);
+            }
+            CNcOutputContext context;
+            context.postprocessor = pp.p;
+            std::vector<std::string> lines{"kept"};
+            const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+            if (c.field[0] == '\0') {
+                EXPECT_TRUE(status.ok());
+                continue;
+            }
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error().code, FeatureError::BadSpeed);
+            EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
+            EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
+            EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
+            EXPECT_TRUE(f.RecordedBlocks().empty());
         }
-        ASSERT_FALSE(status.ok());
-        EXPECT_EQ(status.error().code, FeatureError::BadSpeed);
-        EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
-        EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
-        EXPECT_TRUE(f.RecordedBlocks().empty());
     }
     // A feature of rapids only needs no speeds.
     CContourFeature rapids;

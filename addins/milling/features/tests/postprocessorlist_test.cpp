@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string FixturePath(const std::string& name)
 {
     return std::string(NUVEX_TEST_SOURCE_DIR) + "/addins/milling/features/tests/fixtures/" + name;
@@ -108,18 +110,15 @@ TEST(MachineStore, NamesRoundTripUpToTheLimit)
     }
 }
 
-// A name line is a C string: a zero byte ends the name; the rest of the
-// line is passed over.
-TEST(MachineStore, ZeroByteEndsTheName)
+// A byte-order mark before the count is no part of the store.
+TEST(MachineStore, AByteOrderMarkIsPassedOver)
 {
     TempFolder folder;
-    folder.Write("zero.dat", std::string("1\nPower\0 junk\n1 0\n1\n0\n", 22));
+    folder.Write("marked.dat", "\xEF\xBB\xBF" "1\nPower Control CNC\n1 0\n1\n0\n");
     CPostprocessorList list;
-    ASSERT_EQ(CodeOf(list.Read((folder / "zero.dat").c_str())), std::nullopt);
+    ASSERT_EQ(CodeOf(list.Read((folder / "marked.dat").c_str())), std::nullopt);
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list[0].name, "Power");
-    EXPECT_EQ(list[0].current, 1);
-    EXPECT_EQ(CodeOf(list.Write((folder / "again.dat").c_str())), std::nullopt);
+    EXPECT_EQ(list[0].name, "Power Control CNC");
 }
 
 TEST(MachineStore, RefusesToSaveNamesItCouldNotReadBack)
@@ -128,7 +127,7 @@ TEST(MachineStore, RefusesToSaveNamesItCouldNotReadBack)
     const std::string path = folder / "poststore.dat";
     folder.Write("poststore.dat", "kept");
     const std::string kNames[] = {std::string(kMaxMachineNameLength + 1, 'x'), "two\nlines",
-                                  std::string("zero\0byte", 9), "carriage return at the end\r"};
+                                  "zero\0byte"s, "carriage return at the end\r"};
     for (const std::string& name : kNames) {
         CPostprocessorList list = TwoMachines();
         list[1].name = name;
@@ -212,6 +211,16 @@ TEST(MachineStore, HostileFilesKeepTheGoodEntriesAndSayWhyAndWhere)
         {"ends_inside_an_entry", "1\nmill\n1 0\n", FeatureError::MachineStoreTruncated, 0, {4}},
         {"ends_after_the_count", "3\n", FeatureError::MachineStoreTruncated, 0, {2}},
         {"text_after_the_last_entry", "1\nmill\n1 0\n1\n0\nleft over\n", FeatureError::MachineStoreExtraText, 1, {6}},
+        // A zero byte would cut a name or a switch short wherever it is
+        // read as a C string: the entry that holds one is left out.
+        {"zero_byte_in_a_name", "2\nPower\0Control\n1 0\n1\n0\nB\n0 1\n0\n1\n"s,
+         FeatureError::MachineStoreZeroByte, 1, {2}},
+        {"zero_byte_between_switches", "2\nA\n1\0 0\n1\n0\nB\n0 1\n0\n1\n"s,
+         FeatureError::MachineStoreZeroByte, 1, {3}},
+        {"zero_byte_after_the_last_switch", "2\nA\n1 0\n1\n0\0\nB\n0 1\n0\n1\n"s,
+         FeatureError::MachineStoreZeroByte, 1, {5}},
+        {"zero_byte_after_the_count", "1\0\nA\n1 0\n1\n0\n"s, FeatureError::MachineStoreZeroByte,
+         1, {1}},
     };
     for (const HostileCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "addins/milling/features/millingfeature.h"
+#include "addins/milling/features/ncfilereader.h"
 #include "addins/milling/geometry/curvelist.h"
 
 struct IPostprocessor;
@@ -194,7 +195,9 @@ struct DrawnMove {
 // Reads the program's lines with the postprocessor into an NC reader over
 // a document that records what it is given, interprets it and returns what
 // was drawn. The entity component must be registered.
-std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines);
+// `counts`, when given, receives what the reader's Interpret reported.
+std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
+                                   NcInterpretResult* counts = nullptr);
 
 // Compares what the reader drew with the moves, offset by the origin: each
 // move that changes the position is drawn as one or more pieces that follow
@@ -231,5 +234,56 @@ std::ostream& operator<<(std::ostream& out, const ProgramComparison& c);
 // not. `invertedZ`: the program's Z is the document's negated.
 std::string CheckFeedsAndSpeeds(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
                                 double feed, double plunge, double spindle, bool invertedZ = false);
+
+// One way of writing a program: a dialect and the machine's switches.
+struct ProgramLayout {
+    int dialect = 0;
+    CNcMachineSettings machine;
+    std::string Name() const;
+};
+// Both dialects, each with every switch (modal, blanks between words, line
+// numbers) on and off.
+std::vector<ProgramLayout> EveryProgramLayout();
+
+// What the read-back of a toolpath's program found.
+struct ReadBackReport {
+    // Empty when every layout read back as the toolpath; else the first
+    // difference, with its layout named.
+    std::string difference;
+    // The writer refused the program because a printed coordinate would
+    // leave the range the reader takes; `difference` is empty when that
+    // was right.
+    bool outOfRange = false;
+    // The largest distance between a move and what the reader drew, over
+    // every layout.
+    double worstDistance = 0.0;
+    size_t layouts = 0; // layouts written and read back
+};
+std::ostream& operator<<(std::ostream& out, const ReadBackReport& r);
+
+// The limits a read-back keeps, as the corpus measures them.
+struct ReadBackLimits {
+    double tolerance = 0.002;       // between a move and its drawn pieces, both ways
+    size_t mostBlocksPerMove = 2;
+    double shortestAddedMove = 0.01; // no printed move shorter than this that the toolpath has not
+};
+
+// Writes `moves` as the NC program of one feature cut with `tool` (its
+// feeds, speeds, name and diameter; the tool store holds it at place 1),
+// relative to `origin`, in every layout, and reads each program back as
+// Open NC File does: through the dialect's postprocessor into the project's
+// NC reader, which draws it. Checks, per layout:
+// - the reader refuses nothing the writer wrote: every word reads as a word
+//   of the dialect (no raw text) and every block that moves is drawn;
+// - what the reader draws follows the moves as paths (CompareProgram within
+//   the limits);
+// - feeds and speeds keep their rules (CheckFeedsAndSpeeds).
+// Where a printed coordinate or centre offset would leave the range the
+// reader takes, the writer must instead refuse the program, in every
+// layout, with FeatureError::CoordinateOutOfRange; within two grid steps of
+// the range's ends either answer is taken. Runs under an
+// EntityComponentTest (the reader draws through the entity component).
+ReadBackReport CheckProgramReadBack(const std::vector<CMove>& moves, const CToolRecord& tool, CMovePoint origin,
+                                    const ReadBackLimits& limits = {});
 
 } // namespace toolpathcheck

@@ -87,7 +87,8 @@ namespace {
 CMovePoint Components(const CVector3& v) { return {v.x.GetValue(), v.y.GetValue(), v.z.GetValue()}; }
 } // namespace
 
-std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines)
+std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
+                                   NcInterpretResult* counts)
 {
     RecordingDocument document;
     CNcFileReader reader(&document);
@@ -99,7 +100,9 @@ std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vec
         reader.AddLine(count, codes.data(), kinds.data(), values.data());
     }
     postprocessor->ParseBlock("", &count, codes.data(), kinds.data(), values.data(), styles.data());
-    reader.Interpret();
+    const NcInterpretResult interpreted = reader.Interpret();
+    if (counts != nullptr)
+        *counts = interpreted;
     std::vector<DrawnMove> drawn;
     for (const auto& record : document.records) {
         IUnknown* object = nullptr;

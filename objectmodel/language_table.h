@@ -1,8 +1,11 @@
 // CLanguageTable: the texts of one language file, looked up by keyword and
-// id with the caller's English default. One file holds every language;
-// each entry names its language, the chosen language wins and the default
-// language ("EN") fills the ids the chosen one lacks, whatever the order of
-// the entries in the file.
+// id with the caller's English default. The host reads its table
+// ("Language\nuvex.txt") and each add-in its own ("Language\strimo.txt")
+// with this one class, so every language file is read by the same rules
+// and its problems are told in the same words. One file holds every
+// language; each entry names its language, the chosen language wins and
+// the default language ("EN") fills the ids the chosen one lacks, whatever
+// the order of the entries in the file.
 //
 // An entry is: a language word, a keyword, then for the seven id keywords
 // (MENU, MENUITEM, TOOLTIP, STATUSHELP, STATIC, COMMAND, SHORTCOMMAND) a
@@ -16,9 +19,22 @@
 #include <string_view>
 #include <vector>
 
-#include "host/shell/addin_host/shell_error.h"
 #include "platform/base/result.h"
 #include "platform/base/types.h"
+
+// What a language file held that could not be read; stable codes. A file
+// that cannot be read at all fails with the file reader's codes
+// (platform/kernel/file_error.h), a line holding a NUL byte with its
+// NulByte.
+enum class LanguageError : int {
+    EntryWithoutNumber = 1, // an id entry of a read language has no number (context: the keyword)
+};
+const char* LanguageErrorMessage(LanguageError code);
+const ErrorCatalogue& CatalogueOf(LanguageError code);
+
+// A language file larger than this is not read: a table of a few hundred
+// short texts per language needs a small part of it.
+inline constexpr uint64_t kMaxLanguageFileBytes = uint64_t{4} << 20;
 
 // The sections of a language table, one per id keyword.
 enum class LanguageSection { Menu, MenuItem, ToolTip, StatusHelp, Static, Command, ShortCommand };
@@ -28,8 +44,9 @@ inline constexpr size_t kLanguageSectionCount = 7;
 inline constexpr const char* kDefaultLanguage = "EN";
 
 // Something a language file held that could not be read: the file, the line
-// (0: the file itself) and the error (LanguageUnreadable with the system's
-// reason, or LanguageEntryWithoutNumber with the entry's keyword).
+// (0: the file itself) and the error (the reader's for the file itself and
+// for a line holding a NUL byte, or EntryWithoutNumber with the entry's
+// keyword).
 struct LanguageProblem {
     std::string file;
     size_t line;
@@ -45,9 +62,13 @@ public:
     virtual ~CLanguageTable() = default;
 
     // Merges the entries of a file: `fileName`, or "Language\" + fileName
-    // with `inLanguageFolder` (relative to the current directory). FALSE,
-    // with the table unchanged, when the file cannot be opened. Loading
-    // again merges into what is there.
+    // with `inLanguageFolder` (relative to the current directory), read
+    // through the one reader in text mode within kMaxLanguageFileBytes.
+    // FALSE, with the table unchanged, when the file cannot be read; a file
+    // that is there and cannot be read (a folder, a pipe, a device, a
+    // larger file) is a problem, a missing one is not. A line holding a NUL
+    // byte is a problem and its entry is left out. Loading again merges
+    // into what is there.
     BOOL Load(const char* fileName, BOOL inLanguageFolder);
     // Merges the entries of a file's text (read in text mode).
     void Merge(std::string_view text);

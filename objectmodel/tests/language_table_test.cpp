@@ -2,14 +2,20 @@
 // default language, and the look-ups of each keyword with their defaults.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <fstream>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
-#include "host/shell/language/language_table.h"
-#include "platform/kernel/files.h"
+#include "objectmodel/language_table.h"
+#include "platform/base/tests/ordinary_user.h"
+#include "platform/kernel/file_error.h"
 
 namespace {
 
@@ -164,7 +170,7 @@ TEST(LanguageTable, WhatCannotBeReadIsKeptWithItsLineAndCode)
 {
     struct Expected {
         size_t line;
-        ShellError code;
+        ErrorCode code;
         const char* context;
     };
     struct Case {
@@ -176,9 +182,9 @@ TEST(LanguageTable, WhatCannotBeReadIsKeptWithItsLineAndCode)
     const Case kCases[] = {
         {"clean", "EN STATIC 1 One\nDE STATIC 1 Eins\n", {}, ""},
         {"chosen_without_number", "EN STATIC 1 One\nDE STATIC x7 Kaputt\n",
-         {{2, ShellError::LanguageEntryWithoutNumber, "STATIC"}}, "line 2: the STATIC entry has no number"},
+         {{2, LanguageError::EntryWithoutNumber, "STATIC"}}, "line 2: the STATIC entry has no number"},
         {"default_and_chosen", "EN MENU - x\nDE TOOLTIP\n",
-         {{1, ShellError::LanguageEntryWithoutNumber, "MENU"}, {2, ShellError::LanguageEntryWithoutNumber, "TOOLTIP"}},
+         {{1, LanguageError::EntryWithoutNumber, "MENU"}, {2, LanguageError::EntryWithoutNumber, "TOOLTIP"}},
          "line 1: the MENU entry"},
         {"other_language_only", "FR STATIC x Mauvais\n", {}, ""},
     };
@@ -191,7 +197,7 @@ TEST(LanguageTable, WhatCannotBeReadIsKeptWithItsLineAndCode)
         ASSERT_EQ(problems.size(), c.problems.size());
         for (size_t i = 0; i < problems.size(); ++i) {
             EXPECT_EQ(problems[i].line, c.problems[i].line);
-            EXPECT_EQ(problems[i].error.code, ErrorCode(c.problems[i].code));
+            EXPECT_EQ(problems[i].error.code, c.problems[i].code);
             EXPECT_EQ(problems[i].error.context, c.problems[i].context);
         }
         if (!problems.empty()) {
@@ -202,28 +208,104 @@ TEST(LanguageTable, WhatCannotBeReadIsKeptWithItsLineAndCode)
     }
 }
 
-TEST(LanguageTable, AFolderInTheFilesPlaceIsToldAndLeavesTheTable)
+// A language file in every state a program folder can hold it: what the
+// table holds after the load, and what the person is told (by the file's
+// full path); the folder is left as it was.
+TEST(LanguageTable, EveryStateOfAFileIsToldByItsFullPathAndLeavesTheFolderAsItWas)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("nuvex-language-folder-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder / "Language" / "nuvex.txt");
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    CLanguageTable table;
-    EXPECT_FALSE(table.Load("nuvex.txt", TRUE));
-    EXPECT_FALSE(table.Load("missing.txt", TRUE));
-    const std::vector<LanguageProblem> problems = table.TakeProblems();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-    // The missing file is no problem: the built-in texts are meant for it.
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].line, 0u);
-    EXPECT_EQ(problems[0].error.code, ErrorCode(ShellError::LanguageUnreadable));
-    EXPECT_EQ(problems[0].error.context, "Is a directory");
-    EXPECT_NE(LanguageProblemText(problems[0]).find("\"Language/nuvex.txt\" cannot be read (Is a directory)"),
-              std::string::npos)
-        << LanguageProblemText(problems[0]);
-    EXPECT_EQ(table.GetCount(LanguageSection::Static), 0u);
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        bool loads;
+        // The text of STATIC 1 after the load ("-": the default).
+        const char* one;
+        // The problems: line and code; and a part of the first one's text.
+        std::vector<std::pair<size_t, ErrorCode>> problems;
+        const char* told;
+    };
+    const auto write = [](const std::string& bytes) {
+        return [bytes](const fs::path& file) { std::ofstream(file, std::ios::binary) << bytes; };
+    };
+    const Case kCases[] = {
+        {"plain", write("EN STATIC 1 One\n"), true, "One", {}, ""},
+        {"missing", [](const fs::path&) {}, false, "-", {}, ""},
+        {"byte_order_mark", write("\xEF\xBB\xBF" "EN STATIC 1 One\n"), true, "One", {}, ""},
+        {"nul_byte_on_a_line", write(std::string("EN STATIC 1 One\nEN STATIC 2 Tw\0o\nEN STATIC 3 Three\n", 51)), true,
+         "One", {{2, FileError::NulByte}}, "line 2 holds a NUL byte; its entry is left out"},
+        {"folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, false, "-",
+         {{0, FileError::IsFolder}}, "nuvex.txt\" is a folder, not a file; the built-in texts are shown."},
+        {"pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }, false, "-", {{0, FileError::IsPipe}},
+         "is a pipe, not a file"},
+        {"link_to_dev_zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false, "-",
+         {{0, FileError::IsDevice}}, "is a device, not a file"},
+        {"link_to_a_file",
+         [](const fs::path& file) {
+             std::ofstream(file.parent_path() / "real.txt", std::ios::binary) << "EN STATIC 1 Linked\n";
+             fs::create_symlink("real.txt", file);
+         },
+         true, "Linked", {}, ""},
+        {"too_large", write("EN STATIC 1 One\n" + std::string(kMaxLanguageFileBytes, ' ')), false, "-",
+         {{0, FileError::TooLarge}}, "is larger than 4194304 bytes"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::temp_directory_path() / ("nuvex-language-states-" + std::to_string(getpid()));
+        fs::create_directories(folder / "Language");
+        const fs::path file = folder / "Language" / "nuvex.txt";
+        c.make(file);
+        const auto before = fs::symlink_status(file).type();
+        const fs::path previous = fs::current_path();
+        fs::current_path(folder);
+        CLanguageTable table;
+        const BOOL loaded = table.Load("nuvex.txt", TRUE);
+        const std::vector<LanguageProblem> problems = table.TakeProblems();
+        fs::current_path(previous);
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
+        fs::remove_all(folder);
+
+        EXPECT_EQ(loaded, c.loads ? TRUE : FALSE);
+        EXPECT_STREQ(table.GetStaticText(1, "-"), c.one);
+        ASSERT_EQ(problems.size(), c.problems.size());
+        for (size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(problems[i].line, c.problems[i].first);
+            EXPECT_EQ(problems[i].error.code, c.problems[i].second);
+            EXPECT_EQ(problems[i].file, file.string());
+        }
+        if (!problems.empty()) {
+            const std::string text = LanguageProblemText(problems[0]);
+            EXPECT_NE(text.find("The language file \"" + file.string() + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        }
+    }
+}
+
+// Root reads any file; this row runs as an ordinary user.
+TEST(LanguageTable, AFileThePersonMayNotReadIsTold)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("nuvex-language-unreadable-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "strimo.txt") << "EN STATIC 1 One\n";
+    ::chmod((folder / "strimo.txt").c_str(), 0);
+    (void)::chown(folder.c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    const std::optional<std::string> failure = RunAsOrdinaryUser([&folder]() -> std::string {
+        CLanguageTable table;
+        if (table.Load((folder / "strimo.txt").c_str(), FALSE)) {
+            return "loaded";
+        }
+        const std::vector<LanguageProblem> problems = table.TakeProblems();
+        if (problems.size() != 1 || LanguageProblemText(problems[0]).find("cannot be opened (Permission denied)") ==
+                                        std::string::npos) {
+            return problems.empty() ? "nothing told" : LanguageProblemText(problems[0]);
+        }
+        return {};
+    });
+    fs::remove_all(folder);
+    if (!failure) {
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*failure, "");
 }
 
 } // namespace

@@ -1,16 +1,15 @@
 // The language table: reading a language file and looking texts up.
-#include "host/shell/language/language_table.h"
+#include "objectmodel/language_table.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "host/shell/language/text_words.h"
-#include "platform/kernel/files.h"
+#include "objectmodel/text_words.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
 #include "platform/kernel/path.h"
 
 namespace {
@@ -136,10 +135,6 @@ const KeywordOfSection* IdKeyword(std::string_view word)
     return nullptr;
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
@@ -148,30 +143,35 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
         return FALSE;
     }
     const std::string path = inLanguageFolder ? std::string(kLanguageFolder) + fileName : std::string(fileName);
-    errno = 0;
-    std::unique_ptr<FILE, FileCloser> file(OpenCFile(path.c_str(), "r"));
-    if (!file) {
+    Result<std::string> text = ReadFileWhole(path, kMaxLanguageFileBytes, FileTextMode::Text);
+    if (!text.ok()) {
         // A table that is not there leaves the built-in English texts; one
         // that is there and cannot be read is told.
-        const int reason = errno;
-        if (reason != 0 && reason != ENOENT) {
-            m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, reason)});
+        if (!IsFileError(text.error(), FileError::Missing)) {
+            m_problems.push_back({AbsolutePath(path), 0, text.error()});
         }
         return FALSE;
     }
-    std::string text;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        text.append(buffer, read);
+    m_mergedName = AbsolutePath(path);
+    // A line cut at a NUL byte would give a wrong text: the line is told
+    // and left out, the others keep their numbers.
+    std::string& bytes = text.value();
+    for (const size_t line : LinesHoldingNul(bytes)) {
+        m_problems.push_back({m_mergedName, line, NulByteOnLine(line)});
     }
-    if (std::ferror(file.get())) {
-        const int reason = errno;
-        m_problems.push_back({NativePath(path), 0, ShellSystemFault(ShellError::LanguageUnreadable, reason)});
-        return FALSE;
+    if (bytes.find('\0') != std::string::npos) {
+        size_t lineStart = 0;
+        while (lineStart < bytes.size()) {
+            size_t lineEnd = bytes.find('\n', lineStart);
+            lineEnd = lineEnd == std::string::npos ? bytes.size() : lineEnd;
+            if (std::memchr(bytes.data() + lineStart, '\0', lineEnd - lineStart) != nullptr) {
+                bytes.erase(lineStart, lineEnd - lineStart);
+                lineEnd = lineStart;
+            }
+            lineStart = lineEnd + 1;
+        }
     }
-    m_mergedName = NativePath(path);
-    Merge(text);
+    Merge(bytes);
     m_mergedName.clear();
     return TRUE;
 }
@@ -180,19 +180,33 @@ std::vector<LanguageProblem> CLanguageTable::TakeProblems() { return std::exchan
 
 std::string LanguageProblemText(const LanguageProblem& problem)
 {
-    std::string text = "The language file \"" + problem.file + "\"";
-    if (problem.error.code == ErrorCode(ShellError::LanguageEntryWithoutNumber)) {
-        return text + " line " + std::to_string(problem.line) + ": the " + problem.error.context +
-               " entry has no number; it is left out.";
+    if (problem.line == 0) {
+        return DescribeFileError("language file", problem.file, problem.error) + "; the built-in texts are shown.";
     }
-    if (problem.line > 0) {
-        text += " line " + std::to_string(problem.line);
+    std::string text = "The language file \"" + problem.file + "\" line " + std::to_string(problem.line);
+    if (problem.error.code == ErrorCode(LanguageError::EntryWithoutNumber)) {
+        return text + ": the " + problem.error.context + " entry has no number; it is left out.";
     }
-    if (problem.error.code == ErrorCode(ShellError::LanguageUnreadable)) {
-        return text + " cannot be read (" + problem.error.context + "); the built-in texts are shown.";
+    if (problem.error.code == ErrorCode(FileError::NulByte)) {
+        return text + " holds a NUL byte; its entry is left out.";
     }
     return text + ": " + ErrorText(problem.error) + ".";
 }
+
+const char* LanguageErrorMessage(LanguageError code)
+{
+    switch (code) {
+    case LanguageError::EntryWithoutNumber: return "an entry has no number and is left out";
+    }
+    return "unknown error";
+}
+
+namespace {
+const char* MessageOfValue(int code) { return LanguageErrorMessage(static_cast<LanguageError>(code)); }
+const ErrorCatalogue kLanguageCatalogue{"language file", MessageOfValue};
+} // namespace
+
+const ErrorCatalogue& CatalogueOf(LanguageError) { return kLanguageCatalogue; }
 
 void CLanguageTable::Merge(std::string_view text)
 {
@@ -217,7 +231,7 @@ void CLanguageTable::Merge(std::string_view text)
             if (!id) {
                 // The entry is left out; its text stays the built-in one.
                 m_problems.push_back({m_mergedName.empty() ? std::string("text") : m_mergedName, line,
-                                      Error{ShellError::LanguageEntryWithoutNumber, std::string(*keyword)}});
+                                      Error{LanguageError::EntryWithoutNumber, std::string(*keyword)}});
                 continue;
             }
             std::string entryText = reader.SeparatedText();

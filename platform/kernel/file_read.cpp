@@ -1,0 +1,177 @@
+// The one reader of outside files: regular files only, without blocking,
+// within a size limit.
+#include "platform/kernel/file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/path.h"
+
+namespace {
+
+// The code for something at a path that is not a regular file.
+FileError KindFault(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return FileError::IsFolder;
+    }
+    if (S_ISFIFO(mode)) {
+        return FileError::IsPipe;
+    }
+    if (S_ISSOCK(mode)) {
+        return FileError::IsSocket;
+    }
+    return FileError::IsDevice;
+}
+
+Error TooLargeFault(uint64_t maxBytes) { return Error{FileError::TooLarge, std::to_string(maxBytes) + " bytes"}; }
+
+// The descriptor of a regular file at `native`, its size checked; the
+// descriptor blocks again for reads.
+Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, uint64_t& size)
+{
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        if (reason == ENOENT) {
+            return Error{FileError::Missing, {}};
+        }
+        // A socket cannot be opened at all; say what it is.
+        struct stat info {};
+        if (::stat(native.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return Error{KindFault(info.st_mode), {}};
+        }
+        return FileSystemFault(FileError::CannotOpen, reason);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        return FileSystemFault(FileError::CannotOpen, reason);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Error{KindFault(info.st_mode), {}};
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return TooLargeFault(maxBytes);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    size = static_cast<uint64_t>(info.st_size);
+    return fd;
+}
+
+// Drops a leading UTF-8 byte-order mark and the CR of every CR LF pair.
+std::string AsText(std::string bytes)
+{
+    size_t from = 0;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        from = 3;
+    }
+    size_t to = 0;
+    for (size_t i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            continue;
+        }
+        bytes[to++] = bytes[i];
+    }
+    bytes.resize(to);
+    return bytes;
+}
+
+} // namespace
+
+Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, FileTextMode mode)
+{
+    Result<ReadableFile> file = ReadableFile::Open(path, maxBytes);
+    if (!file.ok()) {
+        return file.error();
+    }
+    const int fd = file.value().Descriptor();
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(file.value().Size()));
+    char block[65536];
+    for (;;) {
+        // One byte more than the limit tells a file that grew past it.
+        const uint64_t left = maxBytes - bytes.size();
+        const size_t want = left < sizeof block ? static_cast<size_t>(left) + 1 : sizeof block;
+        const ssize_t got = ::read(fd, block, want);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FileSystemFault(FileError::ReadFailed, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(block, static_cast<size_t>(got));
+        if (bytes.size() > maxBytes) {
+            return TooLargeFault(maxBytes);
+        }
+    }
+    return mode == FileTextMode::Text ? AsText(std::move(bytes)) : std::move(bytes);
+}
+
+Result<ReadableFile> ReadableFile::Open(const std::string& path, uint64_t maxBytes)
+{
+    const std::string native = ResolveExistingPath(path);
+    uint64_t size = 0;
+    Result<int> fd = OpenRegular(native, maxBytes, size);
+    if (!fd.ok()) {
+        return fd.error();
+    }
+    return ReadableFile(fd.value(), size, native);
+}
+
+ReadableFile::ReadableFile(ReadableFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_path(std::move(other.m_path))
+{
+}
+
+ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = std::exchange(other.m_fd, -1);
+        m_size = other.m_size;
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+ReadableFile::~ReadableFile()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+std::vector<size_t> LinesHoldingNul(std::string_view text)
+{
+    std::vector<size_t> lines;
+    size_t line = 1;
+    for (char c : text) {
+        if (c == '\n') {
+            ++line;
+        } else if (c == '\0' && (lines.empty() || lines.back() != line)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+Error NulByteOnLine(size_t line) { return Error{FileError::NulByte, "line " + std::to_string(line)}; }
+
+Error TrailingDataAt(uint64_t offset) { return Error{FileError::TrailingData, "at byte " + std::to_string(offset)}; }

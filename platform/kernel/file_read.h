@@ -1,0 +1,84 @@
+// The one reader of files the program did not write this run: it opens only
+// regular files, never waits on what it opens, and reads no more than the
+// limit of the file's kind.
+//
+// Contract of every function here:
+// - The path is in the system's form ("\" or "/"); a name not found as
+//   written is looked up ignoring letter case, as OpenCFile does.
+// - The file is opened without blocking (O_NONBLOCK) and then looked at
+//   through its descriptor: a folder, a named pipe, a device or a socket
+//   is refused (IsFolder, IsPipe, IsDevice, IsSocket) without a byte read,
+//   so a pipe with no writer or /dev/zero never holds the program up.
+//   Symbolic links are followed; a loop is CannotOpen (the system's
+//   "Too many levels of symbolic links").
+// - Nothing at the path is Missing, which callers usually take as "use the
+//   defaults"; anything else there that cannot be opened is CannotOpen
+//   with the system's reason.
+// - A file larger than `maxBytes`, by its size or by what a read finds
+//   (a file that grows while it is read), is TooLarge with the limit as the
+//   context: its bytes are never kept.
+// - A read that fails is ReadFailed with the system's reason.
+// Errors are of the file catalogue (file_error.h); DescribeFileError makes
+// the sentence a person reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/api.h"
+#include "platform/base/result.h"
+
+// How the bytes are handed back.
+enum class FileTextMode {
+    // As they are.
+    Binary,
+    // A text file as any editor may have saved it: a UTF-8 byte-order mark
+    // at the start is dropped, and every CR that stands before a LF.
+    Text,
+};
+
+// The whole file at `path`, within `maxBytes` (see the contract above).
+[[nodiscard]] NUVEX_PLATFORM_API Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes,
+                                                                   FileTextMode mode = FileTextMode::Binary);
+
+// A regular file open for reading, for readers that take it block by block.
+// Owns its descriptor and closes it at the end of its life.
+class NUVEX_PLATFORM_API ReadableFile {
+public:
+    // Opens `path` as ReadFileWhole does and checks its kind and its size
+    // against `maxBytes`; the descriptor then blocks as usual, for reads.
+    [[nodiscard]] static Result<ReadableFile> Open(const std::string& path, uint64_t maxBytes);
+
+    ReadableFile(ReadableFile&& other) noexcept;
+    ReadableFile& operator=(ReadableFile&& other) noexcept;
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+    ~ReadableFile();
+
+    int Descriptor() const { return m_fd; }
+    // The size when it was opened; readers bound every read by it.
+    uint64_t Size() const { return m_size; }
+    // The path as it was opened (native form).
+    const std::string& Path() const { return m_path; }
+
+private:
+    ReadableFile(int fd, uint64_t size, std::string path) : m_fd(fd), m_size(size), m_path(std::move(path)) {}
+
+    int m_fd = -1;
+    uint64_t m_size = 0;
+    std::string m_path;
+};
+
+// The lines (from 1) of a text that hold a NUL byte, in order, each once.
+// Readers that take a line as a C string would cut it there: they report
+// these lines as damaged instead.
+NUVEX_PLATFORM_API std::vector<size_t> LinesHoldingNul(std::string_view text);
+
+// The errors a reader gives for what it finds in the bytes: a NUL byte on
+// a line, and bytes after the end that the content declares (at the byte
+// offset where they start).
+NUVEX_PLATFORM_API Error NulByteOnLine(size_t line);
+NUVEX_PLATFORM_API Error TrailingDataAt(uint64_t offset);

@@ -1,0 +1,395 @@
+// The one writer: the target is the old or the new file, never a part or a
+// mix; links are written through; what may not or cannot be written is
+// refused with the reason; nothing is left beside the target; temporaries
+// of killed writes go at the next write there.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/tests/file_size_limit.h"
+#include "platform/base/tests/ordinary_user.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
+#include "platform/kernel/file_write.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/tests/kernel_test_support.h"
+
+namespace {
+
+std::string BytesOf(const std::string& path)
+{
+    const Result<std::string> read = ReadFileWhole(path, 1 << 26);
+    return read.ok() ? read.value() : "<" + ErrorText(read.error()) + ">";
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+
+struct WriteCase {
+    const char* name;
+    // Makes what stands in the folder; returns the path to write.
+    std::function<std::string(const TempFolder&)> make;
+    // The error expected; nothing when the write succeeds.
+    std::optional<FileError> error;
+    std::string context;
+    // Where the new bytes must be found after a success (relative; the
+    // path's own name when null).
+    const char* written = nullptr;
+    // Writes past this many bytes fail, as on a full disk (0: no limit).
+    rlim_t sizeLimit = 0;
+};
+
+TEST(FileWrite, ReplacesWholeOrChangesNothingAndSaysWhy)
+{
+    const std::string newBytes(10000, 'n');
+    const auto earlier = [](const TempFolder& f) {
+        f.Write("part.nvx", "earlier");
+        return f / "part.nvx";
+    };
+    const WriteCase kCases[] = {
+        {"new_file", [](const TempFolder& f) { return f / "part.nvx"; }, {}, {}},
+        {"replaces_a_file", earlier, {}, {}},
+        {"system_path_form", [](const TempFolder& f) { return f.Path() + "\\part.nvx"; }, {}, {}, "part.nvx"},
+        {"through_a_relative_link",
+         [](const TempFolder& f) {
+             f.Write("real.nvx", "real");
+             std::filesystem::create_symlink("real.nvx", f / "link.nvx");
+             return f / "link.nvx";
+         },
+         {}, {}, "real.nvx"},
+        {"through_a_chain_into_another_folder",
+         [](const TempFolder& f) {
+             f.Write("sub/real.nvx", "real");
+             std::filesystem::create_symlink(f / "sub/real.nvx", f / "middle.nvx");
+             std::filesystem::create_symlink("middle.nvx", f / "link.nvx");
+             return f / "link.nvx";
+         },
+         {}, {}, "sub/real.nvx"},
+        {"through_a_dangling_link",
+         [](const TempFolder& f) {
+             std::filesystem::create_symlink("made.nvx", f / "link.nvx");
+             return f / "link.nvx";
+         },
+         {}, {}, "made.nvx"},
+        {"name_of_250_bytes", [](const TempFolder& f) { return f / (std::string(246, 'p') + ".nvx"); }, {}, {}},
+        {"name_of_256_bytes", [](const TempFolder& f) { return f / (std::string(252, 'p') + ".nvx"); },
+         FileError::NameTooLong, "255 bytes"},
+        {"link_loop",
+         [](const TempFolder& f) {
+             std::filesystem::create_symlink("b.nvx", f / "a.nvx");
+             std::filesystem::create_symlink("a.nvx", f / "b.nvx");
+             return f / "a.nvx";
+         },
+         FileError::LinkLoop, {}},
+        {"folder_in_its_place",
+         [](const TempFolder& f) {
+             f.Write("part.nvx/inside", "kept");
+             return f / "part.nvx";
+         },
+         FileError::IsFolder, {}},
+        {"pipe_in_its_place",
+         [](const TempFolder& f) {
+             ::mkfifo((f / "part.nvx").c_str(), 0600);
+             return f / "part.nvx";
+         },
+         FileError::IsPipe, {}},
+        {"link_to_a_device",
+         [](const TempFolder& f) {
+             std::filesystem::create_symlink("/dev/null", f / "part.nvx");
+             return f / "part.nvx";
+         },
+         FileError::IsDevice, {}},
+        {"missing_folder", [](const TempFolder& f) { return f / "gone/part.nvx"; }, FileError::FolderUnusable,
+         "No such file or directory"},
+        {"under_a_regular_file",
+         [](const TempFolder& f) {
+             f.Write("plain", "plain");
+             return f / "plain/part.nvx";
+         },
+         FileError::FolderUnusable, "Not a directory"},
+        {"disk_full", earlier, FileError::WriteFailed, "File too large", nullptr, 4096},
+    };
+    for (const WriteCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = c.make(folder);
+        const auto before = FolderContents(folder.Path());
+        Status written = Ok{};
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            }
+            written = ReplaceFile(path, newBytes);
+        }
+        auto after = FolderContents(folder.Path());
+        if (c.error) {
+            ASSERT_FALSE(written.ok());
+            EXPECT_EQ(written.error().code, ErrorCode(*c.error));
+            EXPECT_EQ(written.error().context, c.context);
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_TRUE(written.ok()) << ErrorText(written.error());
+        // Exactly one file changed or came: the one written; links stay.
+        const std::string target = c.written != nullptr ? std::string(c.written)
+                                                        : std::filesystem::path(NativePath(path)).filename().string();
+        EXPECT_EQ(after[target], newBytes);
+        after.erase(target);
+        auto expected = before;
+        expected.erase(target);
+        EXPECT_EQ(after, expected);
+    }
+}
+
+TEST(FileWrite, KeepsTheModeOwnerAndGroupOfTheTargetAndGivesANewFileTheUmasksMode)
+{
+    TempFolder folder;
+    folder.Write("kept.cfg", "old");
+    ::chmod((folder / "kept.cfg").c_str(), 0640);
+    (void)::chown((folder / "kept.cfg").c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    ASSERT_TRUE(ReplaceFile(folder / "kept.cfg", "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "kept.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(info.st_uid, kOrdinaryUserId);
+        EXPECT_EQ(info.st_gid, kOrdinaryUserId);
+    }
+
+    const mode_t mask = ::umask(022);
+    const Status made = ReplaceFile(folder / "new.cfg", "new");
+    const Status made600 = ReplaceFile(folder / "private", "p", FileWriteOptions{0600});
+    ::umask(mask);
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(made600.ok());
+    EXPECT_EQ(ModeOf(folder / "new.cfg"), 0644u);
+    EXPECT_EQ(ModeOf(folder / "private"), 0600u);
+}
+
+TEST(FileWrite, WhatThePersonMayNotWriteIsRefusedAndLeftAsItWas)
+{
+    // Root may write anything; these rows run as an ordinary user.
+    TempFolder folder;
+    folder.Write("rw/readonly.nvx", "read-only drawing");
+    ::chmod((folder / "rw/readonly.nvx").c_str(), 0444);
+    std::filesystem::create_symlink("readonly.nvx", folder / "rw/link.nvx");
+    folder.Write("ro/part.nvx", "in a read-only folder");
+    for (const char* sub : {"", "rw", "rw/readonly.nvx", "rw/link.nvx", "ro", "ro/part.nvx"}) {
+        (void)::lchown((folder / sub).c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    }
+    ::chmod((folder / "ro").c_str(), 0555);
+    const auto before = FolderContents(folder.Path());
+    struct Case {
+        const char* path;
+        FileError error;
+        const char* context;
+    };
+    const Case kCases[] = {
+        {"rw/readonly.nvx", FileError::NotWritable, "Permission denied"},
+        {"rw/link.nvx", FileError::NotWritable, "Permission denied"},
+        // The file there may be written, the folder may not take a new one.
+        {"ro/part.nvx", FileError::FolderUnusable, "Permission denied"},
+        {"ro/new.nvx", FileError::FolderUnusable, "Permission denied"},
+    };
+    const std::optional<std::string> failure = RunAsOrdinaryUser([&]() -> std::string {
+        std::string failures;
+        for (const Case& c : kCases) {
+            const Status written = ReplaceFile(folder / c.path, "new");
+            if (written.ok()) {
+                failures += std::string(c.path) + ": written; ";
+            } else if (!IsFileError(written.error(), c.error) || written.error().context != c.context) {
+                failures += std::string(c.path) + ": " + ErrorText(written.error()) + "; ";
+            }
+        }
+        return failures;
+    });
+    const auto after = FolderContents(folder.Path());
+    ::chmod((folder / "ro").c_str(), 0755);
+    if (!failure) {
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*failure, "");
+    EXPECT_EQ(after, before);
+}
+
+TEST(FileWrite, AContentWriterThatFailsReplacesNothing)
+{
+    TempFolder folder;
+    folder.Write("part.nvx", "earlier");
+    const auto before = FolderContents(folder.Path());
+    const Status written = ReplaceFileWith(folder / "part.nvx", [](FileOutput& output) -> Status {
+        output.Write(std::string(100000, 'x'));
+        return Error{FileError::CopyFailed, "the writer's own reason"};
+    });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().context, "the writer's own reason");
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+}
+
+// Runs `body` in a child process; its wait status.
+int InChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(FileWrite, TwoWritersAtOnceEachLeaveAWholeFile)
+{
+    // Contents of different lengths, so a mix of two shows as neither.
+    const std::string contents[2] = {std::string(3 << 20, 'a'), std::string(2 << 20, 'b') + "end"};
+    TempFolder folder;
+    const std::string path = folder / "toolstore.dat";
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        // Both children wait on one pipe, so that they start together.
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t children[2];
+        for (int w = 0; w < 2; ++w) {
+            children[w] = ::fork();
+            if (children[w] == 0) {
+                ::close(start[1]);
+                char go = 0;
+                (void)::read(start[0], &go, 1);
+                ::_exit(ReplaceFile(path, contents[w]).ok() ? 0 : 1);
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]); // both children read the pipe's end at once
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string result = BytesOf(path);
+        EXPECT_TRUE(result == contents[0] || result == contents[1]) << result.size() << " bytes";
+        EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
+    }
+}
+
+TEST(FileWrite, AKilledWriteLeavesTheTargetAndItsTemporaryGoesAtTheNextWriteThere)
+{
+    TempFolder folder;
+    folder.Write("part.nvx", "earlier");
+    folder.Write(".part.nvx.ab.nuvex-tmp", "not ours: too few letters");
+    folder.Write(".notes.abcdef.tmp", "not ours: another ending");
+    const int status = InChild([&folder]() {
+        (void)ReplaceFileWith(folder / "part.nvx", [](FileOutput& output) -> Status {
+            output.Write(std::string(100000, 'h'));
+            ::raise(SIGKILL);
+            return Ok{};
+        });
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto left = FolderContents(folder.Path());
+    EXPECT_EQ(left["part.nvx"], "earlier");
+    std::vector<std::string> temporaries;
+    for (const auto& [name, bytes] : left) {
+        if (IsWriterTemporaryName(name)) {
+            temporaries.push_back(name);
+            EXPECT_EQ(name.find(".part.nvx."), 0u) << name;
+        }
+    }
+    ASSERT_EQ(temporaries.size(), 1u);
+
+    // A writer at work in the folder holds its file: it stays.
+    folder.Write(".other.nvx.Zz9Zz9.nuvex-tmp", "a write at work");
+    const int held = ::open((folder / ".other.nvx.Zz9Zz9.nuvex-tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(ReplaceFile(folder / "other.cfg", "x").ok());
+    ::close(held);
+
+    const auto after = FolderContents(folder.Path());
+    EXPECT_EQ(after.count(temporaries[0]), 0u);
+    EXPECT_EQ(after.count(".other.nvx.Zz9Zz9.nuvex-tmp"), 1u);
+    EXPECT_EQ(after.count(".part.nvx.ab.nuvex-tmp"), 1u);
+    EXPECT_EQ(after.count(".notes.abcdef.tmp"), 1u);
+    EXPECT_EQ(after.at("part.nvx"), "earlier");
+}
+
+TEST(FileWrite, AFullFileSystemFailsTheWriteAndKeepsTheOldFile)
+{
+    // A small file system of its own, where the test may mount one (in a
+    // mount namespace of a child, so nothing shows outside it).
+    TempFolder folder;
+    const std::string disk = folder / "disk";
+    std::filesystem::create_directory(disk);
+    const int status = InChild([&disk]() {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return 77;
+        }
+        if (!ReplaceFile(disk + "/part.nvx", std::string(20000, 'o')).ok()) {
+            return 1;
+        }
+        const auto before = FolderContents(disk);
+        const Status written = ReplaceFile(disk + "/part.nvx", std::string(60000, 'n'));
+        if (written.ok() || !IsFileError(written.error(), FileError::WriteFailed) ||
+            written.error().context != "No space left on device") {
+            return 2;
+        }
+        return FolderContents(disk) == before ? 0 : 3;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no file system can be mounted here; the injected full disk of the other tests stands";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FileWrite, NumberedCopiesNeverReplaceAnEarlierOne)
+{
+    TempFolder folder;
+    folder.Write("registry", "first damage");
+    ::chmod((folder / "registry").c_str(), 0600);
+    const Result<std::string> first = KeepNumberedCopy(folder / "registry", 1024);
+    ASSERT_TRUE(first.ok()) << ErrorText(first.error());
+    EXPECT_EQ(first.value(), folder / "registry.bad");
+    EXPECT_EQ(ModeOf(first.value()), 0600u);
+    // The same damage again: the copy kept before stands for it.
+    const Result<std::string> again = KeepNumberedCopy(folder / "registry", 1024);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), folder / "registry.bad");
+
+    folder.Write("registry", "second damage");
+    const Result<std::string> second = KeepNumberedCopy(folder / "registry", 1024);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.value(), folder / "registry.bad2");
+    EXPECT_EQ(BytesOf(folder / "registry.bad"), "first damage");
+    EXPECT_EQ(BytesOf(folder / "registry.bad2"), "second damage");
+
+    const Result<std::string> missing = KeepNumberedCopy(folder / "none", 1024);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ErrorCode(FileError::Missing));
+    EXPECT_EQ(FolderContents(folder.Path()).size(), 3u);
+}
+
+} // namespace
