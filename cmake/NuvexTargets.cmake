@@ -17,7 +17,11 @@ set(NUVEX_RPATH "$ORIGIN;$ORIGIN/..")
 # render OpenGL with llvmpipe on the calling thread (LP_NUM_THREADS=0): no
 # rasterizer threads compete with the tests running beside them, and none
 # is alive half-way when LeakSanitizer scans the threads at exit (its scan
-# then crashes now and then).
+# then crashes now and then). Compiled shaders are kept in the build's
+# mesa-shader-cache folder: a test that starts the program compiles the same
+# shaders as every other, and compiling them under the sanitizers took most
+# of such a test's time. (Mesa ends its cache's threads when the process
+# exits, before the leak scan.)
 function(nuvex_add_test name)
   cmake_parse_arguments(T "DESKTOP;SERIAL" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT NUVEX_BUILD_TESTS)
@@ -45,7 +49,8 @@ function(nuvex_add_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
-    PROPERTIES ENVIRONMENT "NUVEX_DISPLAY=headless" ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0"
+    PROPERTIES ENVIRONMENT "NUVEX_DISPLAY=headless"
+      ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DIR=set:${CMAKE_BINARY_DIR}/mesa-shader-cache"
       RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()

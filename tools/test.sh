@@ -73,9 +73,6 @@ end_phase
 begin_phase "tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The shader cache writes from a thread of its own; alive at exit it can
-# crash LeakSanitizer's scan of the threads, so the tests run without it.
-export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # The built program's test starts nuvex from the program folder that
 # tools/run.sh starts it from.
 export NUVEX_PROGRAM_FOLDER=$PWD/build/bin

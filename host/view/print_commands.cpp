@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <tuple>
 
 #include "platform/controls/controls.h"
 #include "platform/framework/dialogs/dialog.h"
@@ -25,6 +28,8 @@ constexpr int kPortrait = 1002;
 constexpr int kLandscape = 1003;
 constexpr int kDestinationList = 1001;
 constexpr int kPreviewPrint = 1010;
+constexpr int kPreviewZoomIn = 1011;
+constexpr int kPreviewZoomOut = 1012;
 // A4 and Letter in tenths of a millimetre.
 constexpr int kA4Width = 2100;
 constexpr int kA4Height = 2970;
@@ -112,16 +117,39 @@ private:
     bool m_queue;
 };
 
-// The preview: the page scaled into the window below its buttons.
+// The preview: the page scaled to the room below the window's buttons (the
+// whole page at first), zoomed in and out by its buttons or Ctrl and the
+// wheel, and scrolled by its scroll bars or the wheel when it is larger than
+// the room. The window is resizable and opens at most of its owner's size.
 class CPrintPreviewDialog final : public CDialog {
 public:
     CPrintPreviewDialog(std::vector<uint32_t> page, SIZE size) : m_page(std::move(page)), m_size(size) {}
     bool printChosen = false;
 
 protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        // Most of the owner's window (the program's main window), else of
+        // the screen, centred on it.
+        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+        RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        if (owner != nullptr) {
+            ::GetWindowRect(::GetAncestor(owner, GA_ROOT), &area);
+        }
+        const int width = std::max<int>((area.right - area.left) * 9 / 10, 320);
+        const int height = std::max<int>((area.bottom - area.top) * 9 / 10, 360);
+        ::SetWindowPos(m_hWnd, nullptr, area.left + (area.right - area.left - width) / 2,
+                       area.top + (area.bottom - area.top - height) / 2, width, height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout();
+        return TRUE;
+    }
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_PAINT) {
+        switch (message) {
+        case WM_PAINT: {
             PAINTSTRUCT ps{};
             HDC dc = ::BeginPaint(m_hWnd, &ps);
             if (dc != nullptr) {
@@ -130,48 +158,212 @@ protected:
             ::EndPaint(m_hWnd, &ps);
             return 0;
         }
-        if (message == WM_COMMAND && LOWORD(wParam) == kPreviewPrint) {
-            printChosen = true;
-            EndDialog(IDOK);
+        case WM_SIZE:
+            Layout();
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            Scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
             return 0;
+        case WM_MOUSEWHEEL: {
+            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / 120;
+            if ((LOWORD(wParam) & MK_CONTROL) != 0) {
+                Zoom(notches);
+            } else {
+                ScrollBy(SB_VERT, -notches * 3 * kLine);
+            }
+            return 0;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+            case kPreviewPrint:
+                printChosen = true;
+                EndDialog(IDOK);
+                return 0;
+            case kPreviewZoomIn:
+                Zoom(1);
+                return 0;
+            case kPreviewZoomOut:
+                Zoom(-1);
+                return 0;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
         }
         return CDialog::WindowProc(message, wParam, lParam);
     }
 
 private:
+    static constexpr int kLine = 24;
+    // Zoom steps of the page over the whole-page fit; the largest step
+    // shows the page at no more than twice its printed pixels.
+    static constexpr double kZoomStep = 1.5;
+    static constexpr int kMostZoomSteps = 6;
+    static constexpr double kMostPageScale = 2.0;
+
+    // The part of the client below the buttons where the page shows. It
+    // leaves room for the scroll bars whether they show or not, so that
+    // showing them does not change the page's size.
+    RECT Room() const
+    {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        const auto style = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE));
+        if ((style & WS_VSCROLL) == 0) {
+            client.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+        }
+        if ((style & WS_HSCROLL) == 0) {
+            client.bottom -= ::GetSystemMetrics(SM_CYHSCROLL);
+        }
+        RECT button{};
+        ::GetWindowRect(::GetDlgItem(m_hWnd, IDCANCEL), &button);
+        POINT bottom{0, button.bottom};
+        ::ScreenToClient(m_hWnd, &bottom);
+        return RECT{client.left + 8, bottom.y + 8, client.right - 8, client.bottom - 8};
+    }
+    // The page's pixels to the room's: the whole page fits at zoom step 0.
+    double Scale() const
+    {
+        const RECT room = Room();
+        const double fit = std::min(std::max<double>(room.right - room.left, 1.0) / m_size.cx,
+                                    std::max<double>(room.bottom - room.top, 1.0) / m_size.cy);
+        return std::min(fit * std::pow(kZoomStep, m_zoomSteps), std::max(fit, kMostPageScale));
+    }
+    SIZE Shown() const
+    {
+        const double scale = Scale();
+        return SIZE{std::max(1, static_cast<int>(std::lround(m_size.cx * scale))),
+                    std::max(1, static_cast<int>(std::lround(m_size.cy * scale)))};
+    }
+    bool CanZoomIn() const
+    {
+        const RECT room = Room();
+        const double fit = std::min(std::max<double>(room.right - room.left, 1.0) / m_size.cx,
+                                    std::max<double>(room.bottom - room.top, 1.0) / m_size.cy);
+        return m_zoomSteps < kMostZoomSteps && fit * std::pow(kZoomStep, m_zoomSteps) < kMostPageScale;
+    }
+
+    void Zoom(int steps)
+    {
+        const int before = m_zoomSteps;
+        while (steps > 0 && CanZoomIn()) {
+            ++m_zoomSteps;
+            --steps;
+        }
+        m_zoomSteps = std::max(0, m_zoomSteps + std::min(steps, 0));
+        if (m_zoomSteps != before) {
+            // The middle of what showed stays in the middle.
+            const RECT room = Room();
+            const SIZE was = m_shown;
+            const SIZE now = Shown();
+            const auto keep = [](int position, int view, int was, int now) {
+                const double middle = (position + view / 2.0) / std::max(was, 1);
+                return static_cast<int>(std::lround(middle * now - view / 2.0));
+            };
+            m_scroll.x = keep(m_scroll.x, room.right - room.left, was.cx, now.cx);
+            m_scroll.y = keep(m_scroll.y, room.bottom - room.top, was.cy, now.cy);
+        }
+        Layout();
+    }
+
+    // Scroll bars, positions and buttons for the current size and zoom.
+    void Layout()
+    {
+        // Showing or hiding a bar resizes the client, which lays out again.
+        if (m_layingOut) {
+            return;
+        }
+        m_layingOut = true;
+        const RECT room = Room();
+        m_shown = Shown();
+        const SIZE view{std::max<LONG>(room.right - room.left, 1), std::max<LONG>(room.bottom - room.top, 1)};
+        m_scroll.x = std::clamp<LONG>(m_scroll.x, 0, std::max<LONG>(m_shown.cx - view.cx, 0));
+        m_scroll.y = std::clamp<LONG>(m_scroll.y, 0, std::max<LONG>(m_shown.cy - view.cy, 0));
+        for (const auto& [bar, length, page, position] :
+             {std::tuple{SB_HORZ, m_shown.cx, view.cx, m_scroll.x}, std::tuple{SB_VERT, m_shown.cy, view.cy, m_scroll.y}}) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMin = 0;
+            info.nMax = length - 1;
+            info.nPage = static_cast<UINT>(page);
+            info.nPos = position;
+            ::SetScrollInfo(m_hWnd, bar, &info, TRUE);
+        }
+        ::EnableWindow(::GetDlgItem(m_hWnd, kPreviewZoomIn), CanZoomIn() ? TRUE : FALSE);
+        ::EnableWindow(::GetDlgItem(m_hWnd, kPreviewZoomOut), m_zoomSteps > 0 ? TRUE : FALSE);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        m_layingOut = false;
+    }
+
+    void ScrollBy(int bar, int delta)
+    {
+        LONG& position = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
+        position += delta;
+        Layout();
+    }
+
+    void Scroll(int bar, WORD code)
+    {
+        const RECT room = Room();
+        const int page = bar == SB_HORZ ? room.right - room.left : room.bottom - room.top;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(m_hWnd, bar, &info);
+        LONG& position = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
+        switch (code) {
+        case SB_LINEUP: position -= kLine; break;
+        case SB_LINEDOWN: position += kLine; break;
+        case SB_PAGEUP: position -= page; break;
+        case SB_PAGEDOWN: position += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: position = info.nTrackPos; break;
+        case SB_TOP: position = 0; break;
+        case SB_BOTTOM: position = info.nMax; break;
+        default: return;
+        }
+        Layout();
+    }
+
     void Paint(HDC dc)
     {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
-        RECT room{client.left + 8, client.top + 34, client.right - 8, client.bottom - 8};
-        const RECT grey{client.left, client.top + 28, client.right, client.bottom};
+        const RECT room = Room();
+        const RECT grey{client.left, room.top - 6, client.right, client.bottom};
         FillSolidRect(dc, &grey, RGB(128, 128, 128));
         const int roomWidth = room.right - room.left;
         const int roomHeight = room.bottom - room.top;
         if (roomWidth < 1 || roomHeight < 1 || m_size.cx < 1 || m_size.cy < 1) {
             return;
         }
-        // The page keeps its proportions.
-        int width = roomWidth;
-        int height = static_cast<int>(static_cast<long long>(width) * m_size.cy / m_size.cx);
-        if (height > roomHeight) {
-            height = roomHeight;
-            width = static_cast<int>(static_cast<long long>(height) * m_size.cx / m_size.cy);
-        }
-        const int x = room.left + (roomWidth - width) / 2;
-        const int y = room.top + (roomHeight - height) / 2;
+        // A page smaller than the room stands in its middle; a larger one
+        // is shown from the scroll position on.
+        const int x = m_shown.cx <= roomWidth ? room.left + (roomWidth - m_shown.cx) / 2 : room.left - m_scroll.x;
+        const int y = m_shown.cy <= roomHeight ? room.top + (roomHeight - m_shown.cy) / 2 : room.top - m_scroll.y;
+        const int saved = ::SaveDC(dc);
+        ::IntersectClipRect(dc, room.left, room.top, room.right, room.bottom);
         HDC memory = CreateCompatibleDC(dc);
         HBITMAP bitmap = CreateBitmap(m_size.cx, m_size.cy, 1, 32, m_page.data());
         HGDIOBJ old = SelectObject(memory, bitmap);
         SetStretchBltMode(dc, HALFTONE);
-        StretchBlt(dc, x, y, width, height, memory, 0, 0, m_size.cx, m_size.cy, SRCCOPY);
+        StretchBlt(dc, x, y, m_shown.cx, m_shown.cy, memory, 0, 0, m_size.cx, m_size.cy, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
+        ::RestoreDC(dc, saved);
     }
 
     std::vector<uint32_t> m_page;
     SIZE m_size;
+    SIZE m_shown{1, 1};
+    POINT m_scroll{0, 0};
+    int m_zoomSteps = 0;
+    bool m_layingOut = false;
 };
 
 std::string TemporaryPdfPath()
@@ -372,9 +564,12 @@ void RunPrintPreview(CWnd* owner, const std::string& documentName, const PrintPa
         return;
     }
     DialogTemplate dialog = Dialog("Print Preview", 240, 320);
+    dialog.style |= WS_THICKFRAME | WS_MAXIMIZEBOX | WS_HSCROLL | WS_VSCROLL;
     dialog.items = {
         Item("BUTTON", "Print...", kPreviewPrint, BS_PUSHBUTTON | WS_TABSTOP, 4, 3, 50, 14),
-        Item("BUTTON", "Close", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 58, 3, 50, 14),
+        Item("BUTTON", "Zoom In", kPreviewZoomIn, BS_PUSHBUTTON | WS_TABSTOP, 58, 3, 50, 14),
+        Item("BUTTON", "Zoom Out", kPreviewZoomOut, BS_PUSHBUTTON | WS_TABSTOP, 112, 3, 50, 14),
+        Item("BUTTON", "Close", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 166, 3, 50, 14),
     };
     CPrintPreviewDialog preview(std::move(page), PrintPagePixels(setup, kPrintDotsPerInch));
     if (!preview.InitModalIndirect(dialog, owner)) {

@@ -1,6 +1,8 @@
 // Mouse, wheel and keyboard input of a view, and its zoom commands.
 #include "host/view/view_input.h"
 
+#include <functional>
+
 #include "host/document/command_engine.h"
 #include "host/document/host_entity_set.h"
 #include "host/document/nuvex_doc.h"
@@ -491,11 +493,22 @@ void CViewInput::OnZoomAll()
     if (!target) {
         return;
     }
+    // Only the steps that move the view repaint it: a view that already
+    // shows everything does not repaint again and again at the same scale.
+    bool moved = false;
     for (const ViewScalePan& frame : ZoomAllFrames(m_site.GetScalePan(), *target)) {
+        const ViewScalePan now = m_site.GetScalePan();
+        const std::equal_to<double> same;
+        if (same(frame.scale, now.scale) && same(frame.panX, now.panX) && same(frame.panY, now.panY)) {
+            continue;
+        }
         m_site.SetScalePan(frame);
         UpdateAllViews();
+        moved = true;
     }
-    UpdateAllViews();
+    if (moved) {
+        UpdateAllViews();
+    }
 }
 
 void CViewInput::OnZoomWindow()

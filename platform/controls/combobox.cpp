@@ -6,6 +6,7 @@
 #include "platform/controls/control_support.h"
 #include "platform/controls/listbox_internal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -97,6 +98,24 @@ void Layout(HWND hwnd, ComboState* s)
     }
 }
 
+// The dropped list's height: as tall as its items (at least one row), up to
+// the height the box was made with, so that a short list does not hang
+// down as an empty box.
+int DroppedListHeight(ComboState* s)
+{
+    const auto count = static_cast<int>(SendMessageA(s->list, LB_GETCOUNT, 0, 0));
+    const auto item = static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
+    if (count < 0 || item <= 0) {
+        return s->droppedHeight;
+    }
+    RECT window{};
+    RECT client{};
+    GetWindowRect(s->list, &window);
+    GetClientRect(s->list, &client);
+    const int frame = (window.bottom - window.top) - (client.bottom - client.top);
+    return std::min(s->droppedHeight, std::max(count, 1) * item + std::max(frame, 0));
+}
+
 enum class Drop : uint8_t { Close, Open };
 
 void ShowDropDown(HWND hwnd, ComboState* s, Drop drop)
@@ -111,7 +130,8 @@ void ShowDropDown(HWND hwnd, ComboState* s, Drop drop)
         GetWindowRect(hwnd, &rc);
         const int width = s->droppedWidth > 0 ? s->droppedWidth : Width(rc);
         s->selectionOnDrop = Selected(s);
-        SetWindowPos(s->list, HWND_TOPMOST, rc.left, rc.bottom, width, s->droppedHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(s->list, HWND_TOPMOST, rc.left, rc.bottom, width, DroppedListHeight(s),
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
         s->dropped = true;
         SetCapture(s->list);
     } else {

@@ -328,6 +328,12 @@ constexpr Row kMessages[] = {
     // Window messages.
     {WM_NCCREATE, OnNcCreate},
     {WM_CREATE, [](HWND hwnd, ListState& s, const Message&) -> LRESULT {
+         // The list does not scroll sideways (it has no horizontal extent):
+         // a horizontal bar it was made with would only take room and show
+         // nothing to scroll, unless it is asked to stay disabled.
+         if ((StyleOf(hwnd) & (WS_HSCROLL | LBS_DISABLENOSCROLL)) == WS_HSCROLL) {
+             ShowScrollBar(hwnd, SB_HORZ, FALSE);
+         }
          UpdateScrollBar(hwnd, s);
          return 0;
      }},
@@ -340,6 +346,8 @@ constexpr Row kMessages[] = {
     {WM_PRINTCLIENT, OnPaint},
     {WM_SIZE, [](HWND hwnd, ListState& s, const Message&) -> LRESULT {
          SetTop(hwnd, s, s.top);
+         // A list made taller or shorter may need its bar now, or no more.
+         UpdateScrollBar(hwnd, s);
          return 0;
      }},
     {WM_SETFONT, OnSetFont},

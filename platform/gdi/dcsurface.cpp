@@ -29,3 +29,26 @@ BOOL GetSurfaceOfDC(HDC handle, GdiSurface* surface, POINT* origin, RECT* clip)
     *clip = cut;
     return TRUE;
 }
+
+BOOL GetSurfaceOfDCVisibleParts(HDC handle, std::vector<RECT>* parts)
+{
+    GdiSurface surface;
+    POINT origin{0, 0};
+    RECT clip{0, 0, 0, 0};
+    if (!parts || GetSurfaceOfDC(handle, &surface, &origin, &clip) != TRUE) return FALSE;
+    parts->clear();
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
+    Dc* dc = AsDc(handle);
+    if (dc->memory || !dc->visible) {
+        parts->push_back(clip);
+        return TRUE;
+    }
+    // The region is relative to the DC's origin.
+    for (const RECT& part : dc->visible->Rects()) {
+        const RECT inside{std::max<LONG>(part.left + origin.x, clip.left), std::max<LONG>(part.top + origin.y, clip.top),
+                          std::min<LONG>(part.right + origin.x, clip.right),
+                          std::min<LONG>(part.bottom + origin.y, clip.bottom)};
+        if (inside.left < inside.right && inside.top < inside.bottom) parts->push_back(inside);
+    }
+    return TRUE;
+}

@@ -4,6 +4,8 @@
 // OpenGL swap) use it to put their image into a window's rectangle.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/gdi/surface.h"
@@ -17,3 +19,10 @@
 // monochrome bitmap or no pixels, and null outputs. Selected clip regions
 // and update regions are not part of the answer.
 NUVEX_PLATFORM_API BOOL GetSurfaceOfDC(HDC dc, GdiSurface* surface, POINT* origin, RECT* clip);
+
+// The parts of a surface DC's clip that its window shows: the clip less what
+// the DC's visible region leaves out (the sibling or child windows lying
+// over it), as disjoint surface rectangles, top to bottom. The whole clip
+// when the DC has no visible region; a memory DC's whole bitmap. FALSE as
+// GetSurfaceOfDC.
+NUVEX_PLATFORM_API BOOL GetSurfaceOfDCVisibleParts(HDC dc, std::vector<RECT>* parts);

@@ -158,14 +158,19 @@ BOOL SwapBuffers(HDC dc)
     // The image's rectangle on the surface, cut to the clip.
     const RECT onSurface{target.origin.x, target.origin.y, target.origin.x + image.Width(),
                          target.origin.y + image.Height()};
-    const RECT visible{std::max(onSurface.left, target.clip.left), std::max(onSurface.top, target.clip.top),
-                       std::min(onSurface.right, target.clip.right), std::min(onSurface.bottom, target.clip.bottom)};
-    if (visible.left >= visible.right || visible.top >= visible.bottom) {
-        glFinish();
-        return TRUE;
+    // Only the parts the window shows are written: a window lying over the
+    // view (a sibling, or a child of its own) keeps its pixels.
+    bool written = false;
+    for (const RECT& part : target.shown) {
+        const RECT visible{std::max(onSurface.left, part.left), std::max(onSurface.top, part.top),
+                           std::min(onSurface.right, part.right), std::min(onSurface.bottom, part.bottom)};
+        if (visible.left >= visible.right || visible.top >= visible.bottom) continue;
+        uint32_t* out =
+            target.surface.pixels + static_cast<ptrdiff_t>(visible.top) * target.surface.stride + visible.left;
+        image.ReadTopDown(visible.left - target.origin.x, visible.top - target.origin.y, visible.right - visible.left,
+                          visible.bottom - visible.top, t_staging, out, target.surface.stride);
+        written = true;
     }
-    uint32_t* out = target.surface.pixels + static_cast<ptrdiff_t>(visible.top) * target.surface.stride + visible.left;
-    image.ReadTopDown(visible.left - target.origin.x, visible.top - target.origin.y, visible.right - visible.left,
-                      visible.bottom - visible.top, t_staging, out, target.surface.stride);
+    if (!written) glFinish();
     return TRUE;
 }

@@ -46,6 +46,7 @@ bool TargetOfDC(HDC dc, DcTarget& target)
 {
     DcTarget t;
     if (GetSurfaceOfDC(dc, &t.surface, &t.origin, &t.clip) != TRUE) return false;
+    if (GetSurfaceOfDCVisibleParts(dc, &t.shown) != TRUE) t.shown = {t.clip};
     RECT client{0, 0, 0, 0};
     HWND window = WindowOf(dc);
     if (window != nullptr && &GetClientRect != nullptr && GetClientRect(window, &client) == TRUE) {

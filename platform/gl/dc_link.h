@@ -3,6 +3,8 @@
 // is, and where on its surface the image goes.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/types.h"
 #include "platform/gdi/surface.h"
 
@@ -13,6 +15,9 @@ struct DcTarget {
     GdiSurface surface;
     POINT origin{0, 0};  // surface position of the image's top-left pixel
     RECT clip{0, 0, 0, 0};  // surface pixels the image may write
+    // The parts of the clip the window shows (windows lying over it left
+    // out); the swap writes only these.
+    std::vector<RECT> shown;
     int width = 0;  // the window's client size (at least 1 x 1)
     int height = 0;
 };

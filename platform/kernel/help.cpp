@@ -79,9 +79,19 @@ HWND HtmlHelpA(HWND, LPCSTR file, UINT command, DWORD_PTR)
     if (recorder) {
         recorder(request);
     } else if (request.pageExists) {
-        (void)StartProgram("xdg-open", {request.page});
+        // There is no window to answer with; ShowHelpPage tells the person
+        // when no opener could be started.
+        (void)OpenHelpPage(request.page);
     }
     return nullptr;
+}
+
+bool OpenHelpPage(const std::string& page)
+{
+    if (HelpRequestsRecorded()) {
+        return true;
+    }
+    return StartProgram("xdg-open", {page});
 }
 
 HWND HtmlHelp(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) { return HtmlHelpA(caller, file, command, data); }

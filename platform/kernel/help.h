@@ -30,6 +30,12 @@ NUVEX_PLATFORM_API bool HelpRequestsRecorded();
 // Whether a page file (as HelpPageOf gives it) is there.
 NUVEX_PLATFORM_API bool HelpPageExists(const std::string& page);
 
+// Hands an existing page (as HelpPageOf gives it) to the desktop's opener,
+// xdg-open, without waiting. False when no opener could be started: the
+// desktop has none on the search path. While a ScopedHelpRecorder takes the
+// requests nothing is started and the answer is true.
+NUVEX_PLATFORM_API bool OpenHelpPage(const std::string& page);
+
 // HH_DISPLAY_TOPIC opens the page (other commands do nothing). A page that
 // does not exist is not opened. There is no help window in this process: the
 // answer is always null. `caller` and `data` are not used.

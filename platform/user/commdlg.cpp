@@ -27,6 +27,8 @@ constexpr int kButtonWidth = 50;    // dialog units
 constexpr int kButtonHeight = 14;
 constexpr int kButtonGap = 4;
 constexpr int kIconPixels = 32;
+// The widest line of a message box's text, in average characters.
+constexpr int kReadableChars = 64;
 constexpr int kTextControlId = 0xFFFF;
 constexpr int kMaxRefusedAnswers = 100;
 
@@ -190,7 +192,11 @@ DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& ca
     int baseX = 0;
     int baseY = 0;
     FontBaseUnits(font, &baseX, &baseY);
-    RECT measured{0, 0, GetSystemMetrics(SM_CXSCREEN) * 5 / 8, 0};
+    // Lines wrap at a width that reads well (about kReadableChars average
+    // characters), or at five eighths of a small screen; a word longer than
+    // that (a path) keeps its own line.
+    const int readable = std::min(GetSystemMetrics(SM_CXSCREEN) * 5 / 8, kReadableChars * baseX);
+    RECT measured{0, 0, std::max(readable, 1), 0};
     {
         const MemoryDC dc;
         const SelectedObject selected(dc.Get(), font);
@@ -501,6 +507,29 @@ DialogTemplate FileDialogTemplate(const std::string& title, bool save)
     return t;
 }
 
+// Why `folder` (absolute) cannot hold the chosen file, naming the first part
+// of it on the way that is in the way: one that does not exist, one that is
+// a file and not a folder, or one that cannot be looked into.
+std::string FolderProblem(const fs::path& folder)
+{
+    fs::path walked;
+    for (const fs::path& part : folder) {
+        walked /= part;
+        std::error_code error;
+        const fs::file_status status = fs::status(walked, error);
+        if (status.type() == fs::file_type::not_found) {
+            return walked.string() + "\nPath does not exist.\nCheck the path and try again.";
+        }
+        if (error) {
+            return walked.string() + "\ncannot be looked into: " + error.message() + ".\nCheck the path and try again.";
+        }
+        if (status.type() != fs::file_type::directory) {
+            return walked.string() + "\nis a file, not a folder.\nCheck the path and try again.";
+        }
+    }
+    return folder.string() + "\nPath does not exist.\nCheck the path and try again.";
+}
+
 // The checks a chosen name goes through; the answer is empty when the name
 // was refused (the person has been told why).
 std::optional<fs::path> Check(HWND owner, const std::string& title, const FileDialogState& state, DWORD flags,
@@ -522,7 +551,7 @@ std::optional<fs::path> Check(HWND owner, const std::string& title, const FileDi
         }
     }
     if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && !IsFolder(target.parent_path())) {
-        const std::string text = target.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.";
+        const std::string text = FolderProblem(target.parent_path());
         MessageBoxA(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return std::nullopt;
     }
@@ -709,6 +738,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, FileDialogKind::Open); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, FileDialogKind::Save); }
 void SetFileDialogFolder(LPCSTR folder) { LastFileDialogFolder() = folder != nullptr ? folder : ""; }
+std::string GetFileDialogFolder() { return LastFileDialogFolder(); }
 
 DWORD CommDlgExtendedError() { return LastCommonDialogError(); }
 

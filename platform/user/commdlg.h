@@ -119,6 +119,9 @@ NUVEX_PLATFORM_API DWORD CommDlgExtendedError();
 // last chosen in one (each dialog that ends with a file sets it), else the
 // home folder ($HOME), else the current folder. Null or "" forgets it.
 NUVEX_PLATFORM_API void SetFileDialogFolder(LPCSTR folder);
+// That folder of the file last chosen ("" until one was chosen or set), for
+// the program's settings to keep across starts.
+NUVEX_PLATFORM_API std::string GetFileDialogFolder();
 
 // The answer hook ----------------------------------------------------------------
 

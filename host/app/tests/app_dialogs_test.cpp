@@ -27,6 +27,7 @@
 #include "platform/controls/tests/dialog_driver.h"
 #include "platform/framework/windows/cmdui.h"
 #include "platform/framework/windows/ids.h"
+#include "platform/kernel/process.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
@@ -162,6 +163,35 @@ TEST_F(AppDialogsTest, HelpTopicsOpensTheContentsAndAMissingPageSaysSo)
     requests.clear();
     program->App().WinHelp(0, kHelpContext);
     EXPECT_EQ(requests.size(), 1u) << "F1 with no command running says so too";
+
+    // With the page there, it goes to the desktop's opener; a desktop with
+    // no opener is told, naming the page's file, instead of nothing showing.
+    folder.Write("help/EN/html/home.htm", "<html></html>\n");
+    struct Opener {
+        const char* name;
+        bool starts;
+        size_t messages;
+    };
+    for (const Opener& opener : {Opener{"an opener", true, 0}, Opener{"no opener", false, 1}}) {
+        SCOPED_TRACE(opener.name);
+        std::vector<std::vector<std::string>> started;
+        ScopedProgramStarter starter([&](const std::string& program, const std::vector<std::string>& arguments) {
+            started.push_back({program});
+            started.back().insert(started.back().end(), arguments.begin(), arguments.end());
+            return opener.starts;
+        });
+        requests.clear();
+        Press(ID_HELP_FINDER);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0][0], "xdg-open");
+        ASSERT_EQ(started[0].size(), 2u);
+        EXPECT_EQ(std::filesystem::path(started[0][1]).filename(), "home.htm");
+        ASSERT_EQ(requests.size(), opener.messages);
+        if (!requests.empty()) {
+            EXPECT_EQ(requests[0].text.rfind("No program could show the help page ", 0), 0u) << requests[0].text;
+            EXPECT_NE(requests[0].text.find("help/EN/html/home.htm"), std::string::npos) << requests[0].text;
+        }
+    }
 }
 
 TEST_F(AppDialogsTest, ContextHelpOnAnAddinItemAsksItsAddinAndOnAHostItemDoesNothing)

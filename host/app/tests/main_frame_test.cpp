@@ -97,8 +97,12 @@ TEST_F(MainFrameTest, TheStatusBarHoldsPromptCommandLineCoordinatesAndProgress)
     EXPECT_EQ(bar.GetItemID(3), kProgressPaneId);
     EXPECT_NE(bar.GetPaneStyle(0) & SBPS_NOBORDERS, 0u);
     EXPECT_STREQ(bar.GetPaneText(2).GetString(), "0.000 , 0.000");
+    // Coordinates at the drawing's precision, rounded to the nearest
+    // thousandth.
     Frame().ShowCoordinates3(1.5, -2.25, 3.0);
-    EXPECT_STREQ(bar.GetPaneText(2).GetString(), "1.5000000000 , -2.2500000000 , 3.000");
+    EXPECT_STREQ(bar.GetPaneText(2).GetString(), "1.500 , -2.250 , 3.000");
+    Frame().ShowCoordinates3(472.0000000001, -0.00049, 12.3456);
+    EXPECT_STREQ(bar.GetPaneText(2).GetString(), "472.000 , 0.000 , 12.346");
     // The command line and the progress bar are the status bar's, in their
     // panes; the command line starts right after the prompt.
     ASSERT_NE(bar.GetPaneControlInfo(kCommandLinePaneId), nullptr);

@@ -127,9 +127,8 @@ TEST_F(PointerAndMenusTest, TheCoordinatesPaneFollowsThePointerOverTheView)
         MoveTo(at);
         ASSERT_TRUE(view->Input().IsCursorPointValid());
         const CVector3& point = view->Input().GetCursorPoint();
-        char expected[128];
-        std::snprintf(expected, sizeof expected, "%.10lf , %.10lf , %.3lf", point.x.GetValue(), point.y.GetValue(),
-                      point.z.GetValue());
+        const std::string expected =
+            CoordinatesPaneText(point.x.GetValue(), point.y.GetValue(), point.z.GetValue());
         EXPECT_EQ(std::string(bar.GetPaneText(kCoordinatesPane).GetString()), expected);
         seen.emplace_back(expected);
     }

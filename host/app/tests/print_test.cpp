@@ -194,22 +194,69 @@ TEST_F(PrintTest, SetupPrintAndPreviewPrintTheDrawingOnTheChosenPage)
     fileAnswer = again.string();
     requests.clear();
     std::string previewCaption;
+    RECT previewRect{};
     size_t previewDrawn = 0;
+    // The page's size in the preview (the scroll bars' lengths) and the
+    // window's client size: whole, zoomed in twice, zoomed out again.
+    struct Shown {
+        SIZE page;
+        SIZE client;
+    };
+    std::vector<Shown> shown;
+    const auto measure = [&](HWND dialog) {
+        SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        ::GetScrollInfo(dialog, SB_HORZ, &horizontal);
+        ::GetScrollInfo(dialog, SB_VERT, &vertical);
+        RECT client{};
+        ::GetClientRect(dialog, &client);
+        shown.push_back({{horizontal.nMax + 1, vertical.nMax + 1}, {client.right, client.bottom}});
+    };
+    constexpr UINT kPreviewPrint = 1010;
+    constexpr UINT kPreviewZoomIn = 1011;
+    constexpr UINT kPreviewZoomOut = 1012;
     Play(ID_FILE_PRINT_PREVIEW, {[&](HWND dialog) {
                                      previewCaption = Caption(dialog);
+                                     ::GetWindowRect(dialog, &previewRect);
                                      ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                                     const GdiSurface shown = GetWindowSurface(dialog);
-                                     for (int y = 0; y < shown.height; y += 3) {
-                                         for (int x = 0; x < shown.width; x += 3) {
-                                             const uint32_t pixel = shown.pixels[y * shown.stride + x];
+                                     const GdiSurface surface = GetWindowSurface(dialog);
+                                     for (int y = 0; y < surface.height; y += 3) {
+                                         for (int x = 0; x < surface.width; x += 3) {
+                                             const uint32_t pixel = surface.pixels[y * surface.stride + x];
                                              previewDrawn += (pixel & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
                                          }
                                      }
-                                     ::SendMessageA(dialog, WM_COMMAND, 1010, 0);
+                                     measure(dialog);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewZoomIn, 0);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewZoomIn, 0);
+                                     measure(dialog);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewZoomOut, 0);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewZoomOut, 0);
+                                     measure(dialog);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewPrint, 0);
                                  },
                                  [&](HWND dialog) { ::SendMessageA(dialog, WM_COMMAND, IDOK, 0); }});
     EXPECT_EQ(previewCaption, "Print Preview");
     EXPECT_GT(previewDrawn, 100u) << "the preview shows no page";
+    // The preview takes most of the main window, so that the page can be
+    // read, and the whole page fills its room in one direction.
+    RECT mainRect{};
+    ::GetWindowRect(program->Frame()->GetSafeHwnd(), &mainRect);
+    EXPECT_GE((previewRect.bottom - previewRect.top) * 10, (mainRect.bottom - mainRect.top) * 8);
+    EXPECT_GE((previewRect.right - previewRect.left) * 10, (mainRect.right - mainRect.left) * 8);
+    ASSERT_EQ(shown.size(), 3u);
+    const Shown& whole = shown[0];
+    EXPECT_LE(whole.page.cx, whole.client.cx);
+    EXPECT_LE(whole.page.cy, whole.client.cy);
+    // Within the margins round the page and the button row.
+    EXPECT_TRUE(whole.page.cx >= whole.client.cx - 24 || whole.page.cy >= whole.client.cy - 80)
+        << "the whole page does not fill its room";
+    // Two steps in: the page two and a quarter times as large, scrolled.
+    EXPECT_NEAR(shown[1].page.cx, whole.page.cx * 2.25, 2.0);
+    EXPECT_NEAR(shown[1].page.cy, whole.page.cy * 2.25, 2.0);
+    EXPECT_GT(shown[1].page.cx, shown[1].client.cx);
+    EXPECT_EQ(shown[2].page.cx, whole.page.cx);
+    EXPECT_EQ(shown[2].page.cy, whole.page.cy);
     EXPECT_EQ(Read(again).rfind("%PDF-1.4", 0), 0u);
 }
 

@@ -8,9 +8,11 @@
 // reviewed picture; and a person's steps: restore and maximise by the caption button, move by the
 // caption and resize by an edge (the X server's window follows), the wheel
 // over the view after a click elsewhere, arrows and Esc in an open list
-// (Esc closes the list, not the dialog), F1 and Help > Help Topics each
-// asking for the program's help page, which is there. Skipped without Xvfb
-// or openbox.
+// (Esc closes the list, not the dialog), File > Print Preview showing the
+// page over most of the screen (a reviewed picture) and zooming in, F1 and
+// Help > Help Topics each asking for the program's help page, which is
+// there, and Help Topics on a desktop with no program to show pages saying
+// so in a box of a readable width. Skipped without Xvfb or openbox.
 #include <gtest/gtest.h>
 
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +44,9 @@
 #include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/kernel/help.h"
+#include "platform/kernel/process.h"
 #include "platform/framework/windows/ids.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
@@ -60,6 +65,7 @@ constexpr auto kStepTime = std::chrono::seconds(40);
 constexpr UINT kOptionsCommand = 32771;
 constexpr UINT kHelpTopicsCommand = 57667;
 constexpr int kOptionsLanguageList = 1001;
+constexpr int kPreviewZoomIn = 1011;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 // Where the pointer rests over the view, from its top left corner: beside
@@ -158,9 +164,19 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     auto listDropped = [&] { return dialog != nullptr && ::SendMessageA(list(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
     LRESULT selectionBefore = -1;
     bool dialogStayed = false;
-    // Help requests are taken here instead of opening a browser on the desktop.
+    // Help requests are taken here instead of opening a browser on the
+    // desktop, until the steps take away the desktop's opener.
     std::vector<HelpRequest> helpRequests;
-    ScopedHelpRecorder helpRecorder([&](const HelpRequest& request) { helpRequests.push_back(request); });
+    std::optional<ScopedHelpRecorder> helpRecorder;
+    helpRecorder.emplace([&](const HelpRequest& request) { helpRequests.push_back(request); });
+    std::optional<ScopedProgramStarter> noOpener;
+    std::vector<std::string> openerAsked;
+    std::string helpMessage;
+    RECT helpBox{};
+    RECT helpText{};
+    HWND preview = nullptr;
+    RECT previewShown{};
+    SCROLLINFO previewBar{};
     // Every request since the first `from` asked for the program's page, which is there.
     auto askedForHome = [&](size_t from) {
         if (helpRequests.size() <= from) {
@@ -368,6 +384,40 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              pointer.Move(top, POINT{bar.left + 40, (bar.top + bar.bottom) / 2});
          },
          [&] { return ::IsWindowVisible(tip) == FALSE; }},
+        // Print Preview: the page, large enough to read, and zoom.
+        {"File > Print Preview shows the page over most of the main window",
+         [&] {
+             menus.Start("&File", ID_FILE_PRINT_PREVIEW);
+         },
+         [&] {
+             preview = ModalDialog(top);
+             if (preview == nullptr) {
+                 menus.Follow();
+                 return false;
+             }
+             previewShown = WindowRectOf(preview);
+             return menus.Done(SdlWaitUntilShown(preview, kProgramShowMs) && shownWhereItIs(preview));
+         }},
+        session.ScreenStep(Picture("print_preview", manager)),
+        {"Zoom In enlarges the page past the window, which scrolls",
+         [&] {
+             RECT button{};
+             ::GetWindowRect(::GetDlgItem(preview, kPreviewZoomIn), &button);
+             pointer.Click(preview, Centre(button));
+         },
+         [&] {
+             previewBar = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+             return ::GetScrollInfo(preview, SB_VERT, &previewBar) != FALSE &&
+                    previewBar.nMax + 1 > static_cast<int>(previewBar.nPage) &&
+                    (::GetWindowLongPtrA(preview, GWL_STYLE) & WS_VSCROLL) != 0;
+         }},
+        {"the preview's Close closes it",
+         [&] {
+             RECT close{};
+             ::GetWindowRect(::GetDlgItem(preview, IDCANCEL), &close);
+             pointer.Click(preview, Centre(close));
+         },
+         [&] { return ::IsWindow(preview) == FALSE || ModalDialog(top) == nullptr; }},
         {"File > New opens a second drawing", [&] { menus.Start("&File", ID_FILE_NEW); },
          [&] { return menus.Done(program.ActiveDocument() != document && program.ActiveDocument() != nullptr); }},
         {"the Window menu opens listing both drawings",
@@ -392,6 +442,43 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              menus.Start("&Help", kHelpTopicsCommand);
          },
          [&] { return menus.Done(askedForHome(requestsBefore)); }},
+        // A desktop with no program to open web pages: Help says so, naming
+        // the page's file, in a box of a readable width.
+        {"Help > Help Topics with no program to show the page says so",
+         [&] {
+             // The message box shows on the screen instead of being answered.
+             SetDialogAnswerHook(nullptr);
+             helpRecorder.reset();
+             noOpener.emplace([&](const std::string& program, const std::vector<std::string>&) {
+                 openerAsked.push_back(program);
+                 return false;
+             });
+             menus.Start("&Help", kHelpTopicsCommand);
+         },
+         [&] {
+             HWND box = ModalDialog(top);
+             if (box == nullptr) {
+                 menus.Follow();
+                 return false;
+             }
+             if (!SdlWaitUntilShown(box, kProgramShowMs) || !shownWhereItIs(box)) {
+                 return false;
+             }
+             char text[2048] = {};
+             ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+             helpMessage = text;
+             helpBox = WindowRectOf(box);
+             helpText = WindowRectOf(::GetDlgItem(box, 0xFFFF));
+             return FindPopupMenuWindow() == nullptr;
+         }},
+        {"Enter closes the message", [&] { pointer.Key(ModalDialog(top), VK_RETURN); },
+         [&] {
+             if (ModalDialog(top) != nullptr) {
+                 return false;
+             }
+             program.AnswerMessageBoxesOnly();
+             return true;
+         }},
     };
     DesktopStepRunner runner(
         std::move(steps),
@@ -410,6 +497,17 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     RunSteps(program, runner);
     EXPECT_TRUE(runner.Failed().empty()) << StuckAt(runner, pointer);
     EXPECT_TRUE(dialogStayed) << "Esc in the open list closed the dialog";
+    EXPECT_EQ(openerAsked, std::vector<std::string>{"xdg-open"});
+    EXPECT_EQ(helpMessage.rfind("No program could show the help page ", 0), 0u) << helpMessage;
+    EXPECT_NE(helpMessage.find((folder.Path() / "help" / "EN" / "html" / "home.htm").string()), std::string::npos)
+        << helpMessage;
+    // Wrapped at a readable width: several lines, no wider than the page's
+    // path (a word of its own) needs, instead of one line across the screen.
+    EXPECT_LT(helpBox.right - helpBox.left, 800) << "the message is not wrapped at a readable width";
+    EXPECT_GE(helpText.bottom - helpText.top, 36) << "the message is not wrapped at a readable width";
+    // The preview takes most of the maximised main window.
+    EXPECT_GE((previewShown.right - previewShown.left) * 10, kScreenWidth * 8);
+    EXPECT_GE((previewShown.bottom - previewShown.top) * 10, kScreenHeight * 8);
     if (::IsWindow(top) != FALSE) {
         program.Stop();
     }

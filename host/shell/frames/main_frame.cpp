@@ -3,6 +3,7 @@
 #include "host/shell/frames/main_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -580,11 +581,20 @@ void CMainFrame::FitPromptPane()
     m_statusBar.PositionControls();
 }
 
+std::string CoordinatesPaneText(double x, double y, double z)
+{
+    // The drawing's precision: a thousandth of a unit, as the panels' fields
+    // and the NC words show their numbers; what rounds to nothing reads 0.000,
+    // never -0.000.
+    const auto shown = [](double value) { return std::fabs(value) < 0.0005 ? 0.0 : value; };
+    char text[128];
+    std::snprintf(text, sizeof text, "%.3lf , %.3lf , %.3lf", shown(x), shown(y), shown(z));
+    return text;
+}
+
 void CMainFrame::ShowCoordinates3(double x, double y, double z)
 {
-    CString text;
-    text.Format("%.10lf , %.10lf , %.3lf", x, y, z);
-    m_statusBar.SetPaneText(kCoordinatesPane, text);
+    m_statusBar.SetPaneText(kCoordinatesPane, CoordinatesPaneText(x, y, z).c_str());
 }
 
 void CMainFrame::ClearCoordinates()

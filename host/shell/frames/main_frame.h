@@ -58,6 +58,10 @@ inline constexpr const char* kMainFrameCaption = "nuvex 2005 ";
 // in screen pixels and whether it was maximised).
 inline constexpr const char* kWindowPlaceSection = "Main Window";
 
+// The coordinates pane's text for a point: x, y and z at the drawing's
+// precision ("12.500 , 40.250 , 0.000").
+std::string CoordinatesPaneText(double x, double y, double z);
+
 class CMainFrame : public CMainFrameBase {
     DECLARE_DYNAMIC(CMainFrame)
 public:

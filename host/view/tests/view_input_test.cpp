@@ -11,6 +11,7 @@
 #include "host/document/tests/document_test_support.h"
 #include "host/view/view_input.h"
 #include "objectmodel/entity_record.h"
+#include "objectmodel/point_object.h"
 #include "objectmodel/selection_set_object.h"
 #include "platform/user/messages.h"
 #include "platform/user/winuser.h"
@@ -528,6 +529,34 @@ TEST_F(ViewInputTest, AZoomWindowFitsTheBoxOfItsTwoClicksAndIgnoresCoincidingCor
     EXPECT_FALSE(input.IsZoomWindow());
     EXPECT_TRUE(Exactly(site.view.scale, before.scale));
     EXPECT_TRUE(Exactly(site.view.panX, before.panX));
+}
+
+TEST_F(ViewInputTest, ZoomAllRepaintsOnlyWhileTheViewMoves)
+{
+    // Two points 40 x 20 apart in the 200 x 100 view.
+    for (const CVector3& at : {CVector3(0.0, 0.0, 0.0), CVector3(40.0, 20.0, 0.0)}) {
+        document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new CPointObject(at))));
+    }
+    auto updates = [&] {
+        size_t count = 0;
+        for (const Delivered& call : recorder.Calls()) {
+            count += call.method == "UpdateAllViews" ? 1 : 0;
+        }
+        return count;
+    };
+    recorder.Clear();
+    input.OnZoomAll();
+    const ViewScalePan fitted = site.view;
+    EXPECT_GT(updates(), 1u);
+    EXPECT_NEAR(fitted.panX, -20.0, 1e-9);
+    EXPECT_NEAR(fitted.panY, -10.0, 1e-9);
+    // Zoom all again at the same scale and pan: nothing moves, nothing is
+    // repainted.
+    recorder.Clear();
+    input.OnZoomAll();
+    EXPECT_EQ(updates(), 0u);
+    EXPECT_TRUE(Exactly(site.view.scale, fitted.scale));
+    EXPECT_TRUE(Exactly(site.view.panX, fitted.panX));
 }
 
 TEST_F(ViewInputTest, ZoomAllLeavesTheViewWhenNoObjectReportsExtents)

@@ -83,8 +83,48 @@ TEST_F(ComboBoxTest, ScrollBarsItIsMadeWithBelongToTheList)
     EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << "a click in the field's middle drops the list";
     HWND list = DroppedList(combo);
     ASSERT_NE(list, nullptr);
-    // The list shows its vertical bar only when its items need it.
-    EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & WS_HSCROLL, static_cast<LONG_PTR>(WS_HSCROLL));
+    // The list does not scroll sideways: no horizontal bar takes its room.
+    EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & WS_HSCROLL, 0);
+}
+
+TEST_F(ComboBoxTest, TheDroppedListIsAsTallAsItsItemsUpToTheHeightItWasMadeWith)
+{
+    // The box is made 140 pixels high: a few items need less, twenty more.
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> items;
+        int rows;  // rows the dropped list shows; 0: as high as it was made
+    };
+    const Case cases[] = {
+        {"one item", {"Flat end mill 10 mm"}, 1},
+        {"three items", {"red", "green", "blue"}, 3},
+        {"more items than fit", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
+                                 "16", "17", "18", "19", "20"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND combo = MakeCombo(CBS_DROPDOWNLIST | WS_HSCROLL, c.items);
+        ClickAt(combo, 20, 8);
+        HWND list = DroppedList(combo);
+        ASSERT_NE(list, nullptr);
+        RECT window{};
+        RECT client{};
+        GetWindowRect(list, &window);
+        GetClientRect(list, &client);
+        const auto item = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        ASSERT_GT(item, 0);
+        if (c.rows > 0) {
+            EXPECT_EQ(client.bottom - client.top, c.rows * item) << "no empty room below the last item";
+            EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL, 0) << "no bar when all items show";
+        } else {
+            EXPECT_GT(client.bottom - client.top, 5 * item);
+            EXPECT_LT(client.bottom - client.top, 20 * item);
+            EXPECT_NE(GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL, 0) << "the bar scrolls to the rest";
+        }
+        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo);
+    }
 }
 
 TEST_F(ComboBoxTest, ClickOutsideOrEscapeCancelsTheDrop)

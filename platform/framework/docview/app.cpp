@@ -16,6 +16,7 @@
 #include "platform/kernel/resource.h"
 #include "platform/kernel/resource_records.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/helppage.h"
 #include "platform/user/keyboard.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -444,7 +445,7 @@ void CWinApp::WinHelpInternal(DWORD_PTR, UINT command)
     if (file == nullptr || *file == '\0') {
         return;
     }
-    ::HtmlHelpA(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, file, HH_DISPLAY_TOPIC, 0);
+    ::ShowHelpPage(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, file);
 }
 
 HCURSOR CWinApp::LoadCursor(UINT id) const

@@ -10,11 +10,16 @@
 #include "platform/framework/windows/ids.h"
 #include "platform/framework/windows/menu.h"
 #include "platform/kernel/registry.h"
+#include "platform/user/commdlg.h"
 
 namespace {
 
 constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kRecentFileEntry = "File%d";
+// Where the folder of the file last chosen in a file dialog is kept, so that
+// the dialogs start there again after a restart.
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kFileDialogFolderEntry = "File Dialog Folder";
 // The text of the list's only item while the list is empty.
 constexpr const char* kEmptyRecentFileText = "Recent File";
 
@@ -186,12 +191,21 @@ void CWinApp::LoadStdProfileSettings(UINT maxMru)
                                                       static_cast<int>(std::min<UINT>(maxMru, 16)));
     m_pRecentFileList = m_recentFiles.get();
     m_pRecentFileList->ReadList(*this);
+    // A folder that has gone since is not used (the dialogs check it).
+    const CString folder = GetProfileString(kSettingsSection, kFileDialogFolderEntry);
+    if (!folder.IsEmpty()) {
+        SetFileDialogFolder(folder.GetString());
+    }
 }
 
 void CWinApp::SaveStdProfileSettings()
 {
     if (m_pRecentFileList != nullptr) {
         m_pRecentFileList->WriteList(*this);
+        const std::string folder = GetFileDialogFolder();
+        if (!folder.empty()) {
+            WriteProfileString(kSettingsSection, kFileDialogFolderEntry, folder.c_str());
+        }
     }
 }
 

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -578,6 +580,47 @@ TEST_F(DocViewTest, ProfileSettingsAndRecentFilesPersistInTheRegistry)
         files.emplace_back((*second.m_pRecentFileList)[i].GetString());
     }
     EXPECT_EQ(files, (std::vector<std::string>{"c.tst", "e.tst", "d.tst", "b.tst"}));
+}
+
+TEST_F(DocViewTest, FileDialogsStartInTheFolderLastUsedAfterARestart)
+{
+    // A file chosen in a dialog before the program ends: the next start's
+    // dialogs start in its folder, not in the home folder.
+    const std::filesystem::path used = std::filesystem::path(::testing::TempDir()) / "docview_last_folder";
+    std::filesystem::create_directories(used);
+    const std::string chosen = (used / "part.tst").string();
+    SetDialogAnswerHook([&](const DialogRequest&) -> std::optional<DialogAnswer> {
+        DialogAnswer answer;
+        answer.path = chosen;
+        return answer;
+    });
+    char file[512] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    m_app->SaveStdProfileSettings();
+
+    // The restart: the dialogs have forgotten, the settings have not.
+    SetFileDialogFolder(nullptr);
+    CTestApp second;
+    second.SetRegistryKey("Nuvex Framework Tests");
+    second.LoadStdProfileSettings(4);
+    std::vector<DialogRequest> asked;
+    SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        asked.push_back(request);
+        DialogAnswer answer;
+        answer.button = IDCANCEL;
+        return answer;
+    });
+    std::memset(file, 0, sizeof file);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    SetDialogAnswerHook(nullptr);
+    SetFileDialogFolder(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].folder, used.string());
+    std::filesystem::remove_all(used);
 }
 
 TEST_F(DocViewTest, RecentFilesAppearInTheFileMenu)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/gl/opengl.h"
 #include "platform/gl/tests/gl_test_support.h"
@@ -147,6 +148,54 @@ TEST_F(RenderTest, SwapWritesOnlyInsideTheClip)
         }
         EXPECT_EQ(wrong, 0) << "pixels inside the clip not written";
         ExpectUntouchedOutside(c.expectWritten);
+    }
+}
+
+TEST_F(RenderTest, SwapLeavesTheWindowsLyingOverTheViewAlone)
+{
+    // The window's DC as the window system gives it when other windows lie
+    // over part of it: its visible region leaves their rectangles out. Each
+    // case's covered rectangles are window coordinates.
+    struct CoverCase {
+        const char* name;
+        std::vector<RECT> covered;
+    };
+    const CoverCase kCases[] = {
+        {"a window over the middle", {{10, 8, 30, 20}}},
+        {"a window over a corner and one over the bottom edge", {{0, 0, 12, 10}, {20, 26, 48, 32}}},
+        {"nothing over it", {}},
+    };
+    const RECT whole{kOrigin.x, kOrigin.y, kOrigin.x + kWidth, kOrigin.y + kHeight};
+    for (const CoverCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_surface.pixels.assign(m_surface.pixels.size(), kUntouched);
+        WindowDC window(m_surface, kOrigin, whole);
+        HRGN visible = CreateRectRgn(0, 0, kWidth, kHeight);
+        for (const RECT& r : c.covered) {
+            HRGN cut = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+            CombineRgn(visible, visible, cut, RGN_DIFF);
+            DeleteObject(cut);
+        }
+        ASSERT_TRUE(SetSurfaceDCVisibleRegion(window.dc, visible));
+        DeleteObject(visible);
+        Context context(window.dc);
+        NUVEX_SKIP_WITHOUT_GL(context);
+        ASSERT_TRUE(wglMakeCurrent(window.dc, context.rc));
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(SwapBuffers(window.dc));
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                bool under = false;
+                for (const RECT& r : c.covered) {
+                    under = under || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                }
+                if (Window(x, y) != (under ? kUntouched : Opaque(0, 255, 0))) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the covering windows written, or shown pixels not";
+        ExpectUntouchedOutside(whole);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/display/headless/headless_display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/tests/dialog_support.h"
@@ -212,6 +213,45 @@ TEST_F(CommonDialogTest, MessageBoxShowsItsTextAndIcon)
     EXPECT_EQ(iconPixel & 0x00FFFFFFu, 0x00C80000u) << std::hex << iconPixel;
 }
 
+TEST_F(CommonDialogTest, MessageBoxWrapsALongTextAtAReadableWidth)
+{
+    RegisterStandardControlStandIns();
+    // A text of 400 characters, as a failure naming a file and its reason
+    // has: on one line it would be 1 000 pixels wide or more.
+    std::string text = "The drawing could not be saved to /home/someone/parts/plate.nvx:";
+    while (text.size() < 400) {
+        text += " the disk is full and nothing was written over the file that was there";
+    }
+    RECT frame{};
+    RECT label{};
+    int lineHeight = 0;
+    SetIdleScript([&]() {
+        HWND box = GetActiveWindow();
+        if (box == nullptr || box == owner) {
+            return false;
+        }
+        GetWindowRect(box, &frame);
+        GetWindowRect(GetDlgItem(box, 0xFFFF), &label);
+        TEXTMETRICA metrics{};
+        HDC dc = GetDC(box);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        lineHeight = metrics.tmHeight;
+        InjectKey(VK_RETURN, KeyAction::Down);
+        InjectKey(VK_RETURN, KeyAction::Up);
+        return true;
+    });
+    EXPECT_EQ(MessageBoxA(owner, text.c_str(), "Nuvex", MB_OK | MB_ICONERROR), IDOK);
+    SetIdleScript(nullptr);
+    ASSERT_GT(lineHeight, 0);
+    // At most about 64 average characters a line: well under 1 000 pixels,
+    // and the text takes several lines instead.
+    EXPECT_LT(frame.right - frame.left, 600);
+    EXPECT_GE((label.bottom - label.top) / lineHeight, 5);
+}
+
 TEST_F(CommonDialogTest, FileDialogChecksTheAnswer)
 {
     const std::string part = (folder / "part.nvx").string();
@@ -266,6 +306,34 @@ TEST_F(CommonDialogTest, FileDialogChecksTheAnswer)
         EXPECT_EQ(std::string(file + ofn.nFileOffset), name);
         EXPECT_EQ(std::string(title), name);
         EXPECT_EQ(std::string(file + ofn.nFileExtension), fs::path(expected).extension().string().substr(1));
+    }
+}
+
+TEST_F(CommonDialogTest, AFolderThatCannotHoldTheFileIsNamedWithWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        std::string path;     // the answer, relative to the folder
+        std::string culprit;  // the part of it the message names, relative to the folder
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", "nowhere/a.nvx", "nowhere", "Path does not exist."},
+        {"the first missing folder of several", "nowhere/deeper/a.nvx", "nowhere", "Path does not exist."},
+        {"a path through a regular file", "part.nvx/a.nvx", "part.nvx", "is a file, not a folder."},
+        {"a path through a file deeper down", "sub/../notes.txt/deeper/a.nvx", "notes.txt",
+         "is a file, not a folder."},
+    };
+    initialDir = folder.string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script({c.path});
+        OPENFILENAMEA ofn = Request(OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, "nvx");
+        EXPECT_FALSE(GetSaveFileNameA(&ofn));
+        const std::vector<DialogRequest> requests = RecordedDialogRequests();
+        ASSERT_EQ(Kinds(), (std::vector<K>{K::SaveFile, K::MessageBox, K::SaveFile}));
+        EXPECT_EQ(requests[1].text, (folder / c.culprit).lexically_normal().string() + "\n" + c.reason +
+                                        "\nCheck the path and try again.");
     }
 }
 

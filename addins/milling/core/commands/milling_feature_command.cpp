@@ -86,15 +86,18 @@ const NumberField kToolFields[] = {
     {kEditRadialStep, nullptr, &CToolRecord::radialStep},
 };
 
+// The row the tool's name takes above its list.
+constexpr int kNameRowHeight = 18;
+
 const FeatureCommandKind kPocket = {kCommandPocketMilling, 6025, 218, 217, 20006, "Pocket milling", 20007,
-                                    "Pocket parameters", false, true, 390, 38, "pocket_feature.htm", true,
-                                    "Pocket milling"};
+                                    "Pocket parameters", false, true, 390 + kNameRowHeight, 38,
+                                    "pocket_feature.htm", true, "Pocket milling"};
 const FeatureCommandKind kContour = {kCommandContourMilling, 6024, 219, 218, 20004, "Contour milling", 20038,
-                                     "Contour parameters", true, false, 420, 27, "contour_feature.htm", true,
-                                     "Contour milling"};
+                                     "Contour parameters", true, false, 420 + kNameRowHeight, 27,
+                                     "contour_feature.htm", true, "Contour milling"};
 const FeatureCommandKind kCurve = {kCommandCurveMilling, 6032, 219, 218, 20062, "Curve milling", 20038,
-                                   "Contour parameters", true, true, 520, 38, "curve_feature.htm", false,
-                                   "Curve milling"};
+                                   "Contour parameters", true, true, 520 + kNameRowHeight, 38,
+                                   "curve_feature.htm", false, "Curve milling"};
 
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
 
@@ -135,9 +138,11 @@ std::vector<PanelControlRow> PanelRows(const FeatureCommandKind& kind)
     rows.push_back({PanelControlKind::Button, 0, 20014, "Tool", 0x10000007,
                     Rect(5, kind.hasOutside ? 242 : 217, 165, kind.toolGroupBottom)});
     y += 47;
-    rows.push_back({PanelControlKind::Static, 0, 20027, "Name", kVisible, Rect(13, y + 3, 43, y + 23)});
-    rows.push_back({PanelControlKind::ComboBox, kToolNames, 0, "", 0x10300003, Rect(45, y, 155, y + 250)});
-    y += 28;
+    // The tool's name above its list, which takes the group's width: a
+    // mill's whole name ("Flat end mill 10 mm") shows in it.
+    rows.push_back({PanelControlKind::Static, 0, 20027, "Name", kVisible, Rect(13, y, 155, y + 16)});
+    rows.push_back({PanelControlKind::ComboBox, kToolNames, 0, "", 0x10300003, Rect(13, y + 18, 157, y + 268)});
+    y += 28 + kNameRowHeight;
     std::vector<Labelled> tools = {{kEditSpindle, 20028, "Spindle Speed:"},
                                    {kEditFeed, 20029, "Feed Speed:"},
                                    {kEditPlunge, 20030, "Plunge Speed:"}};
@@ -186,11 +191,20 @@ CMillingFeatureCommandBase::CMillingFeatureCommandBase(const FeatureCommandKind&
 
 CMillingFeatureCommandBase::~CMillingFeatureCommandBase()
 {
+    ShowFeature(nullptr);
     m_picked.RemoveAll();
     if (m_panel != nullptr)
         m_panel->Destroy();
     if (m_pictureBitmap != nullptr)
         DeleteObject(m_pictureBitmap);
+}
+
+void CMillingFeatureCommandBase::ShowFeature(const CMillingFeature* feature)
+{
+    // A job that went took its slot; clearing leaves another's feature.
+    const CMillingJob::ShownFeatureSlot slot = m_shownFeature.lock();
+    if (slot != nullptr && (feature != nullptr || *slot == m_feature.get()))
+        *slot = feature;
 }
 
 IEditControl* CMillingFeatureCommandBase::Edit(LONG id) const
@@ -215,6 +229,10 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
         }
         LoadAddinLanguage(host, m_language);
         m_feature = NewFeature();
+        if (m_job != nullptr) {
+            m_shownFeature = m_job->ShownFeature();
+            ShowFeature(m_feature.get());
+        }
         const std::string toolStore = ToolStorePath(StrimoProgramFolder());
         const ToolStoreReadResult read = m_tools.Read(toolStore);
         if (m_addin != nullptr)
@@ -474,6 +492,7 @@ bool CMillingFeatureCommandBase::Accept()
         return false;
     }
     m_feature->m_params.tool = m_params.tool;
+    ShowFeature(nullptr);
     operation->AddFeature(std::move(m_feature));
     m_job->UpdateNcCodePane();
     return true;

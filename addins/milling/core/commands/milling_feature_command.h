@@ -133,6 +133,10 @@ private:
     IControlPanel* m_panel = nullptr;
     CMillingAddin* m_addin = nullptr;
     CMillingJob* m_job = nullptr;
+    // The job's slot for the feature this command shows (see
+    // CMillingJob::ShownFeature).
+    std::weak_ptr<const CMillingFeature*> m_shownFeature;
+    void ShowFeature(const CMillingFeature* feature);
     IHostDocument* m_document = nullptr;
     int m_computations = 0;
     std::optional<Error> m_toolpathError;

@@ -1,6 +1,8 @@
 // CNcFileCommand: Open and Save NC File.
 #include "addins/milling/core/commands/nc_file_command.h"
 
+#include <filesystem>
+
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
@@ -8,6 +10,9 @@
 #include "ipostprocessor.h"
 #include "platform/base/boundary.h"
 #include "platform/framework/dialogs/filedialog.h"
+#include "platform/framework/docview/app.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -21,6 +26,18 @@ std::string PostprocessorName(IPostprocessor* postprocessor)
         return {};
     name[sizeof name - 1] = '\0';
     return name;
+}
+
+// The drawing Save NC File names its program after: the active drawing of
+// the program's main window (the document the command runs on); null when
+// there is none.
+const CDocument* ActiveDrawing()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return nullptr;
+    CFrameWnd* active = static_cast<CFrameWnd*>(main)->GetActiveFrame();
+    return active != nullptr ? active->GetActiveDocument() : nullptr;
 }
 
 // "line 3" or "lines 3, 8, ..." for the first listed of `count` lines.
@@ -191,6 +208,14 @@ HRESULT CNcFileCommand::OnEvent(LONG event, void*, LONG, LONG, LONG* result)
     });
 }
 
+std::string ProposedNcFileName(const std::string& pathName, const std::string& title)
+{
+    std::string stem = std::filesystem::path(pathName).stem().string();
+    if (stem.empty())
+        stem = std::filesystem::path(title).stem().string();
+    return stem.empty() ? std::string() : stem + ".nc";
+}
+
 NcFileResult CNcFileCommand::SaveNcFile()
 {
     CMillingJob* job = FindMillingJob(m_document);
@@ -204,7 +229,13 @@ NcFileResult CNcFileCommand::SaveNcFile()
         Tell(nothing->message, MB_ICONWARNING);
         return std::move(*nothing);
     }
-    CFileDialog dialog(FALSE, ".nc", nullptr, kFileDialogFlags, "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
+    const CDocument* drawing = ActiveDrawing();
+    const std::string proposed =
+        drawing != nullptr ? ProposedNcFileName(drawing->GetPathName().GetString(), drawing->GetTitle().GetString())
+                           : std::string();
+    CFileDialog dialog(FALSE, ".nc", proposed.empty() ? nullptr : proposed.c_str(), kFileDialogFlags,
+                       "NC Files (*.nc)|*.nc|All Files (*.*)|*.*||");
+    dialog.m_ofn.lpstrTitle = kSaveNcFileTitle;
     if (dialog.DoModal() != IDOK)
         return Failed(StrimoError::NcFileCancelled, {}, {});
     NcFileResult result = SaveNcProgram(*job, static_cast<const char*>(dialog.GetPathName()));

@@ -40,6 +40,13 @@ struct NcFileResult {
     bool Finished() const { return !error || error->code == StrimoError::NcFileCancelled; }
 };
 
+// The save dialog's title.
+inline constexpr const char* kSaveNcFileTitle = "Save NC File";
+// The name the save dialog proposes for a drawing's program: the drawing's
+// file name with ".nc" instead of its extension ("part.nvx" gives
+// "part.nc"), or its title for one never saved; empty without either.
+std::string ProposedNcFileName(const std::string& pathName, const std::string& title);
+
 // Why the job's active operation has no program to save (NcFileNoOperation
 // or NcFileNoToolpath, with the message for the person); none when one of
 // its features has moves.

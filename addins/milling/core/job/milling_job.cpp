@@ -208,16 +208,17 @@ HRESULT CMillingJob::GetExtents(IVector3* minimum, IVector3* maximum, uint32_t)
     return GuardedCall("CMillingJob::GetExtents", [&]() -> HRESULT {
         if (minimum == nullptr || maximum == nullptr)
             return E_POINTER;
-        const CMillingOperation* operation = GetOperation(m_activeOperation);
-        if (operation == nullptr)
-            return S_FALSE;
         double low[3] = {0.0, 0.0, 0.0};
         double high[3] = {0.0, 0.0, 0.0};
         bool any = false;
-        for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
-            if (const CMillingFeature* feature = operation->GetFeature(i))
-                feature->AddDrawnExtents(low, high, any);
+        if (const CMillingOperation* operation = GetOperation(m_activeOperation)) {
+            for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
+                if (const CMillingFeature* feature = operation->GetFeature(i))
+                    feature->AddDrawnExtents(low, high, any);
+            }
         }
+        if (*m_shownFeature != nullptr)
+            (*m_shownFeature)->AddDrawnExtents(low, high, any);
         if (!any)
             return S_FALSE;
         CVector3 lo{CReal(low[0]), CReal(low[1]), CReal(low[2])};
@@ -260,12 +261,7 @@ void CMillingJob::AddOperation(std::unique_ptr<CMillingOperation> operation, boo
         }
     }
     if (!m_trees.empty()) {
-        // The machine entry's name when one was chosen; otherwise the name
-        // of the operation's postprocessor (or the one its record named).
-        const std::string machine = operation->m_postprocessor != nullptr && !operation->m_machineLabel.empty()
-                                        ? operation->m_machineLabel
-                                        : operation->MachineNameForRecord();
-        const std::string label = operation->m_name + " <" + (machine.empty() ? "NO MACHINE" : machine) + ">";
+        const std::string label = operation->TreeLabel();
         for (const FeaturesTree& shown : m_trees) {
             HTREEITEM item = nullptr;
             shown.tree->InsertItem(label.c_str(), shown.root, TVI_LAST, &item);

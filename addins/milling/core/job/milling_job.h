@@ -57,8 +57,9 @@ public:
     HRESULT STDMETHODCALLTYPE SetHostDocument(IHostDocument* document) override;
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID* factory, IID* iid) override;
     // IEntityBase: Draw draws the active operation's toolpaths and
-    // GetExtents answers their box (S_FALSE, nothing written, while there
-    // is none), so that zoom all shows them; the rest is not offered.
+    // GetExtents answers their box, with the toolpath of the feature a
+    // running command shows (S_FALSE, nothing written, while there is
+    // none), so that zoom all shows them; the rest is not offered.
     HRESULT STDMETHODCALLTYPE Draw(IGraphicsContext* context) override;
     HRESULT STDMETHODCALLTYPE GetExtents(IVector3* minimum, IVector3* maximum, uint32_t reserved) override;
 
@@ -108,6 +109,15 @@ public:
     bool ContinueNcCodePane();
     // Appends what the NC code panes still lack at once.
     void FinishNcCodePane();
+    // The feature a running command shows before it joins an operation (the
+    // command draws it): its toolpath counts in the job's extents, so that
+    // zoom all shows an outside contour's toolpath before it is accepted.
+    // Null when no command shows one. The command holds the slot weakly and
+    // clears it before its feature goes; a job that goes first (its drawing
+    // closing with the command running) takes the slot with it.
+    using ShownFeatureSlot = std::shared_ptr<const CMillingFeature*>;
+    std::weak_ptr<const CMillingFeature*> ShownFeature() const { return m_shownFeature; }
+    const CMillingFeature* ShownFeatureNow() const { return *m_shownFeature; }
 
     // Each window of the drawing has its own Features tree and NC code
     // pane: the panes show themselves to the job when they are made and
@@ -181,6 +191,7 @@ private:
     std::vector<CPane*> m_panes;
     long m_activeOperation = -1;
     std::vector<std::unique_ptr<CMillingOperation>> m_operations;
+    ShownFeatureSlot m_shownFeature = std::make_shared<const CMillingFeature*>(nullptr);
     std::optional<Error> m_loadError;
     bool m_loadErrorReported = true;
     long m_references = 0;

@@ -150,6 +150,15 @@ std::string CMillingOperation::MachineNameForRecord() const
     return buffer;
 }
 
+std::string CMillingOperation::TreeLabel() const
+{
+    // The machine entry's name when one was chosen; otherwise the name of
+    // the operation's postprocessor (or the one its record named).
+    const std::string machine =
+        m_postprocessor != nullptr && !m_machineLabel.empty() ? m_machineLabel : MachineNameForRecord();
+    return m_name + " <" + (machine.empty() ? "NO MACHINE" : machine) + ">";
+}
+
 void CMillingOperation::Draw(IGraphicsContext* context) const
 {
     if (context == nullptr)

@@ -80,6 +80,10 @@ public:
     // The machine name to write into the record: the postprocessor's
     // display name, or empty without a machine.
     std::string MachineNameForRecord() const;
+    // The operation's label in the Features tree: its name and, in angle
+    // brackets, its machine ("NO MACHINE" without one). An operation read
+    // from a file keeps the machine in its label.
+    std::string TreeLabel() const;
 
     CLanguageTable m_language;
     CMillingAddin* m_addin = nullptr;

@@ -56,7 +56,7 @@ HRESULT CFeaturesPane::Create(IHostDocument* document, LONG, LONG_PTR context)
         for (long i = 0; i < m_job->GetOperationCount(); ++i) {
             CMillingOperation& operation = *m_job->GetOperation(i);
             HTREEITEM operationItem = nullptr;
-            m_tree->InsertItem(operation.GetName().c_str(), m_rootItem, TVI_LAST, &operationItem);
+            m_tree->InsertItem(operation.TreeLabel().c_str(), m_rootItem, TVI_LAST, &operationItem);
             operation.SetTreeItem(m_tree, operationItem);
             for (size_t j = 0; j < operation.GetFeatureCount(); ++j) {
                 CMillingFeature* feature = operation.GetFeature(j);

@@ -463,7 +463,11 @@ TEST_F(CommandPanelTest, ThePocketPanelShowsItsTitleParametersAndMills)
         EXPECT_EQ(Control(id).text, text) << id;
     EXPECT_EQ(Control(kToolNames).items.size(), 4u) << "the mills, not the drill";
     EXPECT_EQ(Control(kToolNames).selection, 0);
-    EXPECT_EQ(Control(kRecalculate).rect.top, 398);
+    EXPECT_EQ(Control(kRecalculate).rect.top, 416);
+    // The tool's list takes the group's width below its label, so that a
+    // mill's whole name shows.
+    EXPECT_EQ(Control(kToolNames).rect.left, 13);
+    EXPECT_EQ(Control(kToolNames).rect.right, 157);
     EXPECT_EQ(Panel().Find(217)->kind, FakeControlKind::Title);
 }
 
@@ -473,8 +477,8 @@ TEST_F(CommandPanelTest, TheContourPanelHasOutsideAndNoRadialStep)
     EXPECT_EQ(Control(218).text, "Contour milling");
     EXPECT_EQ(Control(217).kind, FakeControlKind::Button) << "the Outside check box";
     EXPECT_EQ(Panel().Find(kRadial), nullptr);
-    EXPECT_EQ(Control(kVertical).rect.top, 360);
-    EXPECT_EQ(Control(kRecalculate).rect.top, 387);
+    EXPECT_EQ(Control(kVertical).rect.top, 378);
+    EXPECT_EQ(Control(kRecalculate).rect.top, 405);
 }
 
 // A choice that finds no tool (an entry past the mills the list was filled

@@ -59,6 +59,49 @@ TEST_F(FeatureCommandTest, APocketRunsFromOperationToAcceptedFeature)
     EXPECT_EQ(feature.m_params.tool.name, "Flat end mill 3 mm");
 }
 
+// Zoom all takes the job's extents: the toolpath a running command shows
+// counts, so that an outside contour's toolpath, which runs round the
+// picked curves, is not left off the view before Ok.
+TEST_F(FeatureCommandTest, TheJobsExtentsHoldTheToolpathTheRunningCommandShows)
+{
+    UsePanel();
+    const std::vector<uintptr_t> outline = AddRectangle(0, 0, 60, 40);
+    m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
+    Enter();
+    CMillingJob* job = FindMillingJob(Host());
+    CVector3 low;
+    CVector3 high;
+    EXPECT_EQ(job->GetExtents(&low, &high, 0), S_FALSE) << "no toolpath yet";
+    TypeDepth();
+    constexpr LONG kOutsideCheck = 217;
+    ASSERT_NE(m_panel.Find(kOutsideCheck), nullptr);
+    m_panel.Find(kOutsideCheck)->check = 1;
+    EXPECT_EQ(Pick(outline), 0);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    ASSERT_FALSE(command->Feature()->Moves().empty());
+    // The first mill (3 mm) runs outside the 60 x 40 outline.
+    const double radius = command->Parameters().tool.diameter / 2.0;
+    ASSERT_EQ(job->GetExtents(&low, &high, 0), S_OK);
+    EXPECT_NEAR(low.x.GetValue(), -radius, 1e-6);
+    EXPECT_NEAR(low.y.GetValue(), -radius, 1e-6);
+    EXPECT_NEAR(high.x.GetValue(), 60.0 + radius, 1e-6);
+    EXPECT_NEAR(high.y.GetValue(), 40.0 + radius, 1e-6);
+
+    // Accepted, the feature's toolpath is the operation's; cancelled, a
+    // command's toolpath leaves the extents with it.
+    Enter();
+    ASSERT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
+    EXPECT_EQ(job->ShownFeatureNow(), nullptr);
+    ASSERT_EQ(job->GetExtents(&low, &high, 0), S_OK);
+    EXPECT_NEAR(high.x.GetValue(), 60.0 + radius, 1e-6);
+    m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);
+    ASSERT_NE(FeatureCommand(), nullptr);
+    EXPECT_NE(job->ShownFeatureNow(), nullptr);
+    m_document->CancelCommand();
+    EXPECT_EQ(job->ShownFeatureNow(), nullptr);
+}
+
 TEST_F(FeatureCommandTest, WhenTheOperationCommandIsCancelledTheFeatureCommandEndsToo)
 {
     m_document->StartCommand(CommandIndex(kCommandContourMilling), 1);

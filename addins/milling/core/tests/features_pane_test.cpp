@@ -121,7 +121,9 @@ TEST_F(FeaturesPaneTest, TheTreeShowsTheJobInOrderWithTheActiveOperationBold)
     ASSERT_NE(Root(), nullptr);
     EXPECT_EQ(m_tree.At(Root()).text, "Milling 2.5D");
     EXPECT_EQ(m_tree.At(Root()).parent, TVI_ROOT);
-    EXPECT_EQ(m_tree.Children(Root()), (Lines{"Roughing", "Finishing"}));
+    // An operation read from a file keeps its machine in its label, as it
+    // had when it was added.
+    EXPECT_EQ(m_tree.Children(Root()), (Lines{"Roughing <Power Control CNC>", "Finishing <Power Control CNC>"}));
     // A hidden feature reads " <Hidden>", the text Hide gives it, not the
     // "Phase" of the features' names.
     EXPECT_EQ(m_tree.Children(OperationItem(0)), (Lines{"Phase 1", "Phase 2 <Hidden>"}));
@@ -367,7 +369,7 @@ TEST_F(FeaturesPaneTest, TwoWindowsTreesFollowTheJobAndEitherMayClose)
         m_job->GetOperation(2)->AddFeature(MakeSquareContour(5, nullptr));
         for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(trees[k]->Children(root(k)),
-                      (Lines{"Roughing", "Finishing", "Operation 1 <NO MACHINE>"}));
+                      (Lines{"Roughing <Power Control CNC>", "Finishing <Power Control CNC>", "Operation 1 <NO MACHINE>"}));
             EXPECT_EQ(trees[k]->Children(operationItem(k, 2)), Lines{"Phase 1"});
         }
         // A popup of the second window's tree acts on the job, and both
@@ -405,7 +407,7 @@ TEST_F(FeaturesPaneTest, TwoWindowsTreesFollowTheJobAndEitherMayClose)
         m_job->GetOperation(0)->RemoveFeature(0);
         m_job->DeleteOperation(1);
         EXPECT_EQ(trees[stays]->Children(root(stays)),
-                  (Lines{"Roughing", "Operation 1 <NO MACHINE>", "Operation 2 <NO MACHINE>"}));
+                  (Lines{"Roughing <Power Control CNC>", "Operation 1 <NO MACHINE>", "Operation 2 <NO MACHINE>"}));
         EXPECT_EQ(trees[stays]->Children(operationItem(stays, 0)), Lines{"Phase 2 <Hidden>"});
         EXPECT_TRUE(trees[stays]->At(operationItem(stays, 2)).bold);
         // The staying window's popups still work.

@@ -61,6 +61,26 @@ protected:
     }
 };
 
+TEST(ProposedNcFileNameTest, TheDrawingsNameWithTheNcExtension)
+{
+    struct Case {
+        const char* name;
+        const char* pathName;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a saved drawing", "/home/someone/parts/sample_part.nvx", "sample_part.nvx", "sample_part.nc"},
+        {"dots in the name", "/tmp/plate.v2.nvx", "plate.v2.nvx", "plate.v2.nc"},
+        {"a drawing never saved", "", "Drawing1", "Drawing1.nc"},
+        {"neither", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProposedNcFileName(c.pathName, c.title), c.expected);
+    }
+}
+
 TEST_F(NcFileTest, ASavedProgramReadsBackAsTheToolpathsMoves)
 {
     CMillingJob* job = JobWithPocket(m_addin->Postprocessors().at(0));
@@ -73,6 +93,7 @@ TEST_F(NcFileTest, ASavedProgramReadsBackAsTheToolpathsMoves)
         ASSERT_EQ(answers.requests.size(), 1u);
         EXPECT_EQ(answers.requests[0].kind, DialogRequestKind::SaveFile);
         EXPECT_EQ(answers.requests[0].defaultExtension, "nc");
+        EXPECT_EQ(answers.requests[0].caption, "Save NC File");
     }
     const std::string program = ReadText(path);
     EXPECT_EQ(program.find("Phase"), std::string::npos);
@@ -393,15 +414,24 @@ namespace {
 
 class SampleDrawingTest : public NcFileTest {};
 
-// The sample drawing that ships beside the sample NC program is that
-// program drawn: the same lines and arcs, ready to be picked.
-TEST_F(SampleDrawingTest, TheShippedDrawingIsTheSampleProgramDrawn)
+// The sample drawing that ships beside the sample NC program is the part's
+// outlines of that program drawn: its cuts at the plate's top, ready to be
+// picked, without the rapid moves between them and the plunges and
+// retracts, which a box round the part would pick too.
+TEST_F(SampleDrawingTest, TheShippedDrawingIsTheSampleProgramsOutlines)
 {
     auto drawing = NewDocument();
     IHostDocument* host = drawing->GetHostDocument();
     CMillingJob* job = FindMillingJob(host);
     ASSERT_EQ(OpenNcProgram(host, *job, m_addin, SourcePath("resources/samples/sample_part.nc")).Code(),
               std::nullopt);
+    const auto flat = [](const CMoveEntityView& move) {
+        return std::fabs(move.start.z) < 1e-9 && std::fabs(move.end.z) < 1e-9;
+    };
+    for (const DrawnEntity& drawn : DrawnEntities(host)) {
+        if (!flat(drawn.view))
+            ASSERT_EQ(host->RemoveObject(reinterpret_cast<IEntityRecord*>(drawn.id)), S_OK);
+    }
     const std::string out = std::string(NUVEX_TEST_BIN_DIR) + "/../sample_part.out.nvx";
     ASSERT_TRUE(drawing->OnSaveDocument(out.c_str()));
     const std::string shipped = SourcePath("resources/samples/sample_part.nvx");
@@ -411,11 +441,16 @@ TEST_F(SampleDrawingTest, TheShippedDrawingIsTheSampleProgramDrawn)
     auto reopened = NewDocument();
     ASSERT_TRUE(reopened->OnOpenDocument(shipped.c_str()));
     std::swap(m_document, reopened);
-    size_t arcs = 0;
-    for (const CMoveEntityView& move : DrawnMoves())
+    size_t arcs = 0, lines = 0, elsewhere = 0;
+    for (const CMoveEntityView& move : DrawnMoves()) {
         arcs += move.arc ? 1 : 0;
+        lines += move.arc ? 0 : 1;
+        elsewhere += flat(move) ? 0 : 1;
+    }
     std::swap(m_document, reopened);
-    EXPECT_EQ(arcs, 6u);
+    EXPECT_EQ(arcs, 6u) << "four pocket corners and the round island's two halves";
+    EXPECT_EQ(lines, 12u) << "plate 4, pocket 4, square island 4";
+    EXPECT_EQ(elsewhere, 0u) << "no rapid move, plunge or retract";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "addins/milling/core/dialogs/tool_store_dialog.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/help.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
@@ -133,11 +134,25 @@ TEST_F(ToolStoreDialogTest, TheButtonsEditTheListAndOkWritesIt)
     std::string firstName, firstDiameter;
     LRESULT countAtStart = 0, countAfterDuplicate = 0, countAfterInsert = 0, selectionAfterRemove = 0;
     std::string modifiedLine;
+    bool nameFits = false;
     Play({
         [&]() {
             HWND d = dialog.m_hWnd;
             countAtStart = List(d, LB_GETCOUNT);
             firstName = Text(d, 6001);
+            // The Name field holds the longest of the shipped tools' names
+            // whole, inside its margins.
+            HWND name = ::GetDlgItem(d, 6001);
+            HDC dc = ::GetDC(name);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(name, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            const std::string longest = "Flat end mill 10 mm";
+            ::GetTextExtentPoint32A(dc, longest.c_str(), static_cast<int>(longest.size()), &text);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(name, dc);
+            RECT client{};
+            ::GetClientRect(name, &client);
+            nameFits = text.cx > 0 && text.cx + 8 <= client.right - client.left;
             firstDiameter = Text(d, 6020);
             // Add with the name the first tool has: nothing happens.
             Press(d, 57671);
@@ -173,6 +188,7 @@ TEST_F(ToolStoreDialogTest, TheButtonsEditTheListAndOkWritesIt)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(countAtStart, 5);
     EXPECT_EQ(firstName, "Flat end mill 3 mm");
+    EXPECT_TRUE(nameFits) << "a tool's name is cut off in the Name field";
     EXPECT_EQ(firstDiameter, "3");
     EXPECT_EQ(countAfterDuplicate, 5);
     EXPECT_EQ(countAfterInsert, 6);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ public:
     const std::vector<PlaneCurve>& Curves() const { return m_curves; }
 
 private:
+    struct Box {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    static double BoxGapSquared(const Box& a, const Box& b);
     double DistanceWithin(const PlaneCurve& c, double reach) const;
 
     std::vector<PlaneCurve> m_curves;
@@ -68,6 +73,10 @@ private:
     double m_cell = 1.0;
     int m_columns = 1, m_rows = 1;
     std::vector<std::vector<size_t>> m_cells;
+    std::vector<Box> m_boxes; // each curve's bounds
+    // Which query last measured each curve (DistanceWithin).
+    mutable std::vector<uint32_t> m_stamps;
+    mutable uint32_t m_query = 0;
 };
 
 // The outlines of the parts: their segments indexed, and how many of them

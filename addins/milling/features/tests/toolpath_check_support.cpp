@@ -240,6 +240,14 @@ double Distance(const PlaneCurve& a, const PlaneCurve& b)
 
 // ---- outlines -------------------------------------------------------------
 
+// The square of the distance between two boxes (0 where they overlap).
+double CurveIndex::BoxGapSquared(const Box& a, const Box& b)
+{
+    const double dx = std::max({0.0, b.minX - a.maxX, a.minX - b.maxX});
+    const double dy = std::max({0.0, b.minY - a.maxY, a.minY - b.maxY});
+    return dx * dx + dy * dy;
+}
+
 CurveIndex::CurveIndex(std::vector<PlaneCurve> curves) : m_curves(std::move(curves))
 {
     m_minX = m_minY = 1e300;
@@ -262,6 +270,13 @@ CurveIndex::CurveIndex(std::vector<PlaneCurve> curves) : m_curves(std::move(curv
     m_columns = static_cast<int>((m_maxX - m_minX) / m_cell) + 1;
     m_rows = static_cast<int>((m_maxY - m_minY) / m_cell) + 1;
     m_cells.resize(static_cast<size_t>(m_columns) * m_rows);
+    m_stamps.assign(m_curves.size(), 0u);
+    m_boxes.reserve(m_curves.size());
+    for (const PlaneCurve& c : m_curves) {
+        Box box;
+        CurveBounds(c, box.minX, box.minY, box.maxX, box.maxY);
+        m_boxes.push_back(box);
+    }
     for (size_t i = 0; i < m_curves.size(); ++i) {
         double x0, y0, x1, y1;
         CurveBounds(m_curves[i], x0, y0, x1, y1);
@@ -281,6 +296,7 @@ double CurveIndex::DistanceWithin(const PlaneCurve& c, double reach) const
 {
     double x0, y0, x1, y1;
     CurveBounds(c, x0, y0, x1, y1);
+    const Box query{x0, y0, x1, y1};
     x0 -= reach;
     y0 -= reach;
     x1 += reach;
@@ -291,14 +307,26 @@ double CurveIndex::DistanceWithin(const PlaneCurve& c, double reach) const
     const auto column = [&](double x) { return std::clamp(static_cast<int>((x - m_minX) / m_cell), 0, m_columns - 1); };
     const auto row = [&](double y) { return std::clamp(static_cast<int>((y - m_minY) / m_cell), 0, m_rows - 1); };
     const int c0 = column(x0), c1 = column(x1), r0 = row(y0), r1 = row(y1);
-    std::vector<size_t> seen;
+    // A curve in several of the cells is measured once: the query's stamp
+    // marks the curves it measured.
+    if (++m_query == 0) {
+        std::fill(m_stamps.begin(), m_stamps.end(), 0u);
+        m_query = 1;
+    }
+    const bool point = IsPoint(c);
     for (int r = r0; r <= r1; ++r)
         for (int col = c0; col <= c1; ++col)
             for (size_t i : m_cells[static_cast<size_t>(r) * m_columns + col]) {
-                if (std::find(seen.begin(), seen.end(), i) != seen.end())
+                if (m_stamps[i] == m_query)
                     continue;
-                seen.push_back(i);
-                best = std::min(best, Distance(c, m_curves[i]));
+                m_stamps[i] = m_query;
+                // The bounds are never farther than the curves they hold: a
+                // curve whose bounds lie beyond the nearest found so far
+                // (with a margin far above the rounding) cannot be nearer.
+                const double within = best + 1e-9;
+                if (BoxGapSquared(query, m_boxes[i]) > within * within)
+                    continue;
+                best = std::min(best, point ? Distance(c.start, m_curves[i]) : Distance(c, m_curves[i]));
             }
     return best;
 }

@@ -89,9 +89,10 @@ constexpr PlateSide kPlateSides[] = {
     {"upper", 60.0, 80.0},
     {"left", 0.0, 40.0},
 };
-// The features pane of the job: the operation and its two features (each
-// label without the machine it may name).
-const std::vector<std::string> kPaneLabels = {"Milling 2.5D", "  Operation 1", "    Phase 1", "    Phase 2"};
+// The features pane of the job: the operation with the machine chosen in its
+// panel, the same after the drawing is reopened, and its two features.
+const std::vector<std::string> kPaneLabels = {"Milling 2.5D", "  Operation 1 <Power Control CNC>", "    Phase 1",
+                                              "    Phase 2"};
 
 // The highlight flag of a curve the running command shows picked.
 constexpr uint32_t kPickedHighlight = 0x100000;
@@ -194,8 +195,6 @@ std::vector<std::string> FeaturesPaneLabels(HWND top)
             if (std::string(name) != WC_TREEVIEWA)
                 return TRUE;
             std::vector<std::string> labels = TreeLabels(window);
-            for (std::string& label : labels)
-                label = label.substr(0, label.find(" <"));
             auto* search = reinterpret_cast<Search*>(param);
             if (labels.size() > search->labels.size())
                 search->labels = std::move(labels);
@@ -361,6 +360,23 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
         }
 
         std::vector<DesktopStep> steps = desk.OpenDrawingSteps();
+        // The dialog's "Look in" folder and its file name as it came up.
+        const auto dialogText = [](int id) {
+            char text[1024] = {};
+            ::GetDlgItemTextA(FileDialog(), id, text, sizeof text);
+            return std::string(text);
+        };
+        constexpr int kLookInFolder = 1088;
+        if (start == ProgramStart::AfterRestart) {
+            // File > Open after the restart starts in the folder the first
+            // run used last (the settings keep it), not in the home folder.
+            steps.front().done = [&, dialogText, done = steps.front().done] {
+                if (!done())
+                    return false;
+                EXPECT_EQ(dialogText(kLookInFolder), work.work.string());
+                return true;
+            };
+        }
         const std::vector<DesktopStep> milling = {
             {"the toolbar's pocket button shows the pocket panel with the tool list",
              [&] { clickToolbarButton(kCommandPocketMilling); },
@@ -432,6 +448,16 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  return true;
              },
              recalculated},
+            // The contour's toolpath runs a tool radius (5 mm) round the
+            // plate: Zoom all shows all of it while the command still runs.
+            {"Zoom all fits the contour's toolpath round the plate into the view", [&] { desk.ClickZoomAll(); },
+             [&] {
+                 RECT inside = viewRect();
+                 ::InflateRect(&inside, -2, -2);
+                 const POINT low = screenPointOf(-5.0, -5.0);
+                 const POINT high = screenPointOf(125.0, 85.0);
+                 return ::PtInRect(&inside, low) != FALSE && ::PtInRect(&inside, high) != FALSE;
+             }},
             {"the panel scrolled up until the contour's Ok shows", [] {}, [&] { return scrolledTo(kPanelOk); }},
             {"Ok accepts the contour", [&] { clickControl(panelControl(kPanelOk)); }, [&] { return !commandRunning(); },
              [&] { return !commandRunning(); }},
@@ -460,8 +486,18 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
         const std::vector<DesktopStep> again = {
             {"the reopened drawing's features pane shows the same operation and features", [] {},
              [&] { return FeaturesPaneLabels(top) == kPaneLabels; }},
-            {"Save NC File of the reopened drawing shows the save dialog", [&] { clickToolbarButton(kCommandSaveNcFile); },
-             fileDialogShown, fileDialogUp},
+            {"Save NC File of the reopened drawing shows its own dialog proposing the drawing's name",
+             [&] { clickToolbarButton(kCommandSaveNcFile); },
+             [&] {
+                 if (!fileDialogShown())
+                     return false;
+                 char caption[64] = {};
+                 ::GetWindowTextA(FileDialog(), caption, sizeof caption);
+                 EXPECT_STREQ(caption, "Save NC File");
+                 EXPECT_EQ(dialogText(kFileNameEdit), "sample_part.nc");
+                 return true;
+             },
+             fileDialogUp},
             {"its NC program is written under another name", [&] { answerFileDialog(secondNc); },
              [&] { return FileDialog() == nullptr && std::filesystem::exists(secondNc); }},
         };

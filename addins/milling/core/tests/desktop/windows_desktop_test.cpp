@@ -247,9 +247,8 @@ TEST(MillingWindowsOnTheDesktop, DropCoordinatesPropertiesSecondWindowAndPrintin
             return false;
         }
         const CVector3& point = shown->Input().GetCursorPoint();
-        char expected[128];
-        std::snprintf(expected, sizeof expected, "%.10lf , %.10lf , %.3lf", point.x.GetValue(), point.y.GetValue(),
-                      point.z.GetValue());
+        const std::string expected =
+            CoordinatesPaneText(point.x.GetValue(), point.y.GetValue(), point.z.GetValue());
         const POINT back = screenPointOf(point.x.GetValue(), point.y.GetValue());
         return std::string(frame->StatusBar().GetPaneText(kCoordinatesPane).GetString()) == expected &&
                std::abs(back.x - at.x) <= 1 && std::abs(back.y - at.y) <= 1;
