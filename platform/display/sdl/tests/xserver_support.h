@@ -73,6 +73,8 @@ public:
     bool Type(HWND target, const std::string& text);
 
 private:
+    // Sends what was asked and waits until the X server has done it, so the
+    // events it made are on their way to the program when an act returns.
     void Flush();
     void PushSdlButton(HWND target, POINT screen, int button, bool down);
     bool SendKey(HWND target, int virtualKey, bool down);
@@ -80,7 +82,7 @@ private:
     void* m_x11 = nullptr;
     void* m_xtst = nullptr;
     void* m_display = nullptr;
-    int (*m_flush)(void*) = nullptr;
+    int (*m_sync)(void*, int) = nullptr;
     int (*m_close)(void*) = nullptr;
     unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;

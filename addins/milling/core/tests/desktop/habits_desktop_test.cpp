@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -346,7 +347,7 @@ TEST_P(Habits, ShortcutsReachTheFrameWhereverTheFocusIs)
                          HWND tree = habits.PageWindow(kFeaturesPage);
                          auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
                          RECT label{};
-                         *reinterpret_cast<HTREEITEM*>(&label) = item;
+                         std::memcpy(&label, &item, sizeof item);
                          ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
                          POINT centre = Centre(label);
                          ::ClientToScreen(tree, &centre);
