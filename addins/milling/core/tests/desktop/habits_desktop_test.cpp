@@ -385,7 +385,14 @@ TEST_P(Habits, ShortcutsReachTheFrameWhereverTheFocusIs)
                          desk.ClickControl(field);
                      },
                      [&] { return FocusIn(field); }});
-    for (DesktopStep& step : habits.CtrlOSteps("a click in a panel's field"))
+    // The second time the dialog is closed by a click on its Cancel, and
+    // the key pressed right after reaches the frame: the keyboard is the
+    // main window's again as soon as the dialog is gone.
+    steps.push_back(habits.CtrlOSteps("a click in a panel's field").front());
+    steps.push_back({"a click on the file dialog's Cancel closes it",
+                     [&] { pointer.Click(top, Centre(WindowRectOf(::GetDlgItem(FileDialog(), IDCANCEL)))); },
+                     [] { return FileDialog() == nullptr; }, [] { return FileDialog() == nullptr; }});
+    for (DesktopStep& step : habits.CtrlOSteps("the file dialog closed by a click"))
         steps.push_back(step);
     steps.push_back({"a click in the field after the dialog gives it the focus again",
                      [&] { desk.ClickControl(field); }, [&] { return FocusIn(field); }});
