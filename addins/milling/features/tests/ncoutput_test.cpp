@@ -101,7 +101,7 @@ TEST(NcOutput, GoldenProgramsInBothDialects)
         context.postprocessor = pp.p;
         context.machine = c.machine;
         std::vector<std::string> lines;
-        ASSERT_TRUE(f.WriteNc(lines, 1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(f.WriteNc(lines, 1, context).ok());
         std::ifstream in(DataPath(c.file));
         std::stringstream golden;
         golden << in.rdbuf();
@@ -174,7 +174,7 @@ TEST(NcOutput, WordsOfSingleMoves)
         context.origin = c.origin;
         context.invertedZ = c.invertedZ;
         std::vector<std::string> lines;
-        ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
         ASSERT_EQ(lines.size(), c.expected.size() + 3) << Join(lines);
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(lines[i + 1], c.expected[i]);
@@ -192,23 +192,22 @@ TEST(NcOutput, HeadingSeparatorAndNothingToWrite)
     CContourFeature f;
     FillPart(f);
     std::vector<std::string> lines;
-    ASSERT_TRUE(f.WriteNc(lines, 2, CMillingFeature::NcBlocks::Discard, context).ok());
+    ASSERT_TRUE(f.WriteNc(lines, 2, context).ok());
     EXPECT_EQ(lines.front(), "Phase 2");
     EXPECT_NE(lines[1].find(' '), std::string::npos) << lines[1];
     EXPECT_EQ(lines[lines.size() - 2].find(' '), std::string::npos); // the retract
     EXPECT_EQ(lines.back().find(' '), std::string::npos);            // the program end
     lines.clear();
-    ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+    ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
     EXPECT_NE(lines.front().rfind("Phase", 0), 0u);
 
     CContourFeature empty;
     lines.clear();
-    EXPECT_TRUE(empty.WriteNc(lines, 1, CMillingFeature::NcBlocks::Keep, context).ok());
+    EXPECT_TRUE(empty.WriteNc(lines, 1, context).ok());
     EXPECT_TRUE(lines.empty());
-    EXPECT_TRUE(empty.RecordedBlocks().empty());
 
     CNcOutputContext none;
-    Status status = f.WriteNc(lines, 1, CMillingFeature::NcBlocks::Discard, none);
+    Status status = f.WriteNc(lines, 1, none);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().code, FeatureError::NoPostprocessor);
     EXPECT_TRUE(lines.empty());
@@ -225,10 +224,10 @@ TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
     FillPart(second);
     std::vector<std::string> lines;
     context.lastFeature = false;
-    ASSERT_TRUE(first.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+    ASSERT_TRUE(first.WriteNc(lines, -1, context).ok());
     const size_t firstCount = lines.size();
     context.lastFeature = true;
-    ASSERT_TRUE(second.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+    ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
     int ends = 0, expectedNumber = 1;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
@@ -241,9 +240,31 @@ TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(lines.back(), "M30");
     EXPECT_EQ(lines[firstCount - 1], "G00Z20"); // the first feature ends with its retract
-    // Every block but the program end is recorded.
-    EXPECT_EQ(first.RecordedBlocks().size(), firstCount);
-    EXPECT_EQ(second.RecordedBlocks().size(), lines.size() - firstCount - 1);
+}
+
+// Writing a program changes nothing of the feature: every write gives the
+// same lines, and the feature's record (what the drawing stores) stays byte
+// for byte as it was, however often its program is saved or shown.
+TEST(NcOutput, WritingAProgramLeavesTheFeatureAsItWas)
+{
+    Postprocessor pp(0);
+    CNcOutputContext context;
+    context.postprocessor = pp.p;
+    context.machine = {true, false, true};
+    CContourFeature feature;
+    FillPart(feature);
+    const std::vector<uint8_t> before = feature.SaveRecord();
+    std::vector<std::string> first;
+    for (int write = 0; write < 3; ++write) {
+        SCOPED_TRACE(write);
+        context.nextBlockNumber = 1;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(feature.WriteNc(lines, -1, context).ok());
+        if (write == 0)
+            first = lines;
+        EXPECT_EQ(lines, first);
+        EXPECT_EQ(feature.SaveRecord(), before);
+    }
 }
 
 // A program written a few lines at a time is the program WriteNc writes,
@@ -274,11 +295,11 @@ TEST(NcOutput, AProgramWrittenInStepsIsTheWholeProgram)
         whole.nextBlockNumber = 7;
         whole.lastFeature = false;
         std::vector<std::string> expected;
-        ASSERT_TRUE(feature.WriteNc(expected, c.number, CMillingFeature::NcBlocks::Discard, whole).ok());
+        ASSERT_TRUE(feature.WriteNc(expected, c.number, whole).ok());
 
         CNcOutputContext stepped = whole;
         stepped.nextBlockNumber = 7;
-        CNcFeatureWriter writer(feature, c.number, false, stepped);
+        CNcFeatureWriter writer(feature, c.number, stepped);
         std::vector<std::string> lines;
         size_t calls = 0;
         while (!writer.Done()) {
@@ -293,7 +314,6 @@ TEST(NcOutput, AProgramWrittenInStepsIsTheWholeProgram)
         }
         EXPECT_EQ(lines, expected);
         EXPECT_EQ(stepped.nextBlockNumber, whole.nextBlockNumber) << "the next feature's numbers go on from here";
-        EXPECT_TRUE(feature.RecordedBlocks().empty()) << "nothing is recorded without the switch";
         EXPECT_TRUE(writer.Write(lines, 5).ok());
         EXPECT_EQ(lines, expected) << "a finished writer writes nothing more";
     }
@@ -306,7 +326,7 @@ TEST(NcOutput, AWriterWithoutMovesOrPostprocessorWritesNothing)
     CNcOutputContext context;
     context.postprocessor = pp.p;
     std::vector<std::string> lines;
-    CNcFeatureWriter nothing(empty, 1, true, context);
+    CNcFeatureWriter nothing(empty, 1, context);
     EXPECT_TRUE(nothing.Write(lines, 10).ok());
     EXPECT_TRUE(nothing.Done());
     EXPECT_TRUE(lines.empty()) << "no heading for a feature without moves";
@@ -314,7 +334,7 @@ TEST(NcOutput, AWriterWithoutMovesOrPostprocessorWritesNothing)
     CContourFeature part;
     FillPart(part);
     CNcOutputContext bare;
-    CNcFeatureWriter refused(part, 1, true, bare);
+    CNcFeatureWriter refused(part, 1, bare);
     const Status status = refused.Write(lines, 10);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().code, FeatureError::NoPostprocessor);
@@ -336,7 +356,7 @@ TEST(NcOutput, ParsedBackGivesTheSameMoves)
         CContourFeature f;
         FillPart(f);
         std::vector<std::string> lines;
-        ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
         INT count = 0;
         INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens];
         VARIANT values[kNcMaxBlockTokens] = {};
@@ -472,7 +492,7 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
             context.machine = machine;
             context.origin = origin;
             std::vector<std::string> lines;
-            ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+            ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
             const std::vector<ReadBlock> blocks = ReadProgram(pp.p, lines);
 
             // Every arc: the two radii of its printed numbers agree.
@@ -594,7 +614,7 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         context.postprocessor = pp.p;
         context.origin = c.origin;
         std::vector<std::string> lines{"kept"};
-        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+        const Status status = f.WriteNc(lines, -1, context);
         if (c.refused[0] == '\0') {
             EXPECT_TRUE(status.ok());
             continue;
@@ -606,7 +626,6 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         EXPECT_NE(text.find("Pocket 1"), std::string::npos) << text;
         EXPECT_NE(text.find("99999.998"), std::string::npos) << "the limit is named: " << text;
         EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
-        EXPECT_TRUE(f.RecordedBlocks().empty());
     }
 }
 
@@ -630,9 +649,9 @@ TEST(NcOutput, FeedsAndSpeedsInEveryDialectAndLayout)
             FillPart(second);
             std::vector<std::string> lines;
             context.lastFeature = false;
-            ASSERT_TRUE(first.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            ASSERT_TRUE(first.WriteNc(lines, -1, context).ok());
             context.lastFeature = true;
-            ASSERT_TRUE(second.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
             EXPECT_EQ(toolpathcheck::CheckFeedsAndSpeeds(pp.p, lines, kFeed, kPlunge, kSpindle), "") << Join(lines);
             size_t spindleStarts = 0;
             for (const std::string& l : lines)
@@ -699,7 +718,7 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
             CNcOutputContext context;
             context.postprocessor = pp.p;
             std::vector<std::string> lines{"kept"};
-            const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+            const Status status = f.WriteNc(lines, -1, context);
             if (c.field[0] == '\0') {
                 EXPECT_TRUE(status.ok());
                 continue;
@@ -709,7 +728,6 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
             EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
             EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
             EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
-            EXPECT_TRUE(f.RecordedBlocks().empty());
         }
     }
     // A feature of rapids only needs no speeds.
@@ -718,7 +736,7 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
     CNcOutputContext context;
     context.postprocessor = pp.p;
     std::vector<std::string> lines;
-    EXPECT_TRUE(rapids.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+    EXPECT_TRUE(rapids.WriteNc(lines, -1, context).ok());
 }
 
 // The written blocks a reader follows (the simulation): one per program
@@ -744,7 +762,7 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
         context.invertedZ = true;
         std::vector<std::string> lines;
         std::vector<CNcWrittenBlock> blocks;
-        CNcFeatureWriter writer(*f, 1, false, context);
+        CNcFeatureWriter writer(*f, 1, context);
         writer.SetBlockSink(&blocks);
         while (!writer.Done())
             ASSERT_TRUE(writer.Write(lines, 4).ok());
