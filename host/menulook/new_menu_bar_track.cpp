@@ -386,7 +386,14 @@ BOOL CNewMenuBar::TranslateFrameMessage(MSG* msg)
     if (msg->message == WM_SYSKEYUP) {
         return FALSE;
     }
-    // 2. Keys of menu mode.
+    // 2. A shortcut (a key with Ctrl) is never a menu key: in keyboard menu
+    //    mode it ends the mode and goes on to the frame's accelerators, so
+    //    Ctrl+O after Alt+F and Esc opens a file.
+    if (m_tracking == kTrackHot && control && !alt && key != VK_CONTROL) {
+        SetTrackingState(-1, kTrackNone);
+        return FALSE;
+    }
+    // 3. Keys of menu mode.
     if (m_tracking == kTrackPopup || m_tracking == kTrackHot) {
         const bool horizontal = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
         const UINT moveBack = horizontal ? VK_LEFT : VK_UP;
@@ -428,7 +435,7 @@ BOOL CNewMenuBar::TranslateFrameMessage(MSG* msg)
             return TRUE;
         }
     }
-    // 3. Mnemonics.
+    // 4. Mnemonics.
     if ((alt || m_tracking == kTrackHot) && std::isalnum(static_cast<int>(key)) != 0) {
         auto* menu = dynamic_cast<CNewMenu*>(CMenu::FromHandlePermanent(m_menu));
         const LRESULT answer = menu != nullptr ? HookMenuPopup(key, MF_POPUP, menu) : 0;

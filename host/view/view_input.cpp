@@ -367,13 +367,14 @@ BOOL CViewInput::OnKeyDown(UINT key, UINT, UINT)
 {
     switch (key) {
     case VK_RETURN:
+        // Enter in the view is Enter on the command line: the typed text is
+        // submitted, or an empty line accepts the running command, as its
+        // panel's Ok does. Nothing more: cancelling what the accept left
+        // running, or starting the last command again once it ended, would
+        // undo the person's Enter or open the command's panel a second time
+        // (a space on the empty line repeats the last command).
         m_site.SendToMainWindow(WM_COMMAND, kSubmitCommandLine, 0);
         m_zoomWindow = false;
-        if (m_document.GetCurrentLevel() > 0) {
-            m_document.CancelCommand();
-        } else if (m_document.GetLastStartedCommand() >= 0) {
-            m_document.StartCommand(m_document.GetLastStartedCommand(), 1);
-        }
         UpdateAllViews();
         return TRUE;
     case VK_SHIFT:

@@ -173,4 +173,49 @@ std::optional<LRESULT> ReplaceImage(ControlImages& images, WPARAM kind, LPARAM i
     return previous;
 }
 
+bool EditUsesKey(WPARAM key, EditLines lines, EditRedo redo)
+{
+    // F24, the last of the function keys.
+    constexpr WPARAM kLastFunctionKey = VK_F1 + 23;
+    const bool control = KeyDown(VK_CONTROL);
+    const bool shift = KeyDown(VK_SHIFT);
+    if (KeyDown(VK_MENU)) {
+        return false;
+    }
+    if (control && !shift) {
+        switch (key) {
+        case 'A':
+        case 'C':
+        case 'V':
+        case 'X':
+        case 'Z':
+        case VK_INSERT: return true;
+        case 'Y': return redo == EditRedo::Yes;
+        default: break;
+        }
+    }
+    if (shift && !control && (key == VK_DELETE || key == VK_INSERT)) {
+        return true;
+    }
+    if (lines == EditLines::Single || key == VK_ESCAPE || (key >= VK_F1 && key <= kLastFunctionKey)) {
+        return false;
+    }
+    if (!control) {
+        return true;
+    }
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_BACK:
+    case VK_DELETE: return true;
+    default: return false;
+    }
+}
+
 } // namespace nuvex::controls

@@ -102,6 +102,17 @@ inline int Height(const RECT& r) { return r.bottom - r.top; }
 inline bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 inline POINT PointFromLParam(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 
+// Whether an edit control (plain or rich) acts on the key of a WM_KEYDOWN
+// itself, for its answer to WM_GETDLGCODE: the chords of its clipboard and
+// undo (Ctrl+A, C, V, X, Z, Ctrl+Y where it can redo, Ctrl+Insert,
+// Shift+Insert, Shift+Delete), and in a multi-line edit every key that
+// types or moves the caret, with or without Ctrl. Esc, a function key, and
+// any other key with Ctrl or Alt are not the edit's: the frame's shortcuts
+// and menus take them. The modifiers are read as of the message being handled.
+enum class EditLines : uint8_t { Single, Multi };
+enum class EditRedo : uint8_t { No, Yes };
+bool EditUsesKey(WPARAM key, EditLines lines, EditRedo redo);
+
 // The window that hears a control's notifications: its parent (for a popup
 // its owner).
 HWND NotifyTarget(HWND hwnd);

@@ -207,7 +207,10 @@ size_t NextBoundary(const std::string& text, size_t pos)
     return pos + 1;
 }
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+// Words are runs of characters between blanks, as the standard edit
+// control breaks them: a double click in a number field takes the whole
+// number ("-12.500"), and Ctrl+arrows step over it in one go.
+bool IsWordChar(char c) { return std::isspace(static_cast<unsigned char>(c)) == 0; }
 
 void UpdateScrollBars(HWND hwnd, EditState& s)
 {

@@ -84,20 +84,27 @@ void Navigate(HWND hwnd, EditState& s, WPARAM key)
 
 } // namespace
 
+// 1. Asked without a key: a multi-line edit wants all keys.
+// 2. A key-down the edit acts on itself (EditUsesKey) is wanted, except
+//    Tab, Esc and Enter (unless it wants Enter) in a multi-line edit, which
+//    move through the dialog.
+// 3. Other keys are left to the dialog and the frame.
 LRESULT GetDialogCode(HWND hwnd, LPARAM lParam)
 {
-    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    if (!IsMulti(hwnd)) {
-        return code;
-    }
+    const LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    const bool multi = IsMulti(hwnd);
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (msg != nullptr && msg->message == WM_KEYDOWN) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN) {
+        return multi && msg == nullptr ? code | DLGC_WANTALLKEYS : code;
+    }
+    if (multi) {
         const bool wantReturn = (StyleOf(hwnd) & ES_WANTRETURN) != 0;
         if (msg->wParam == VK_TAB || msg->wParam == VK_ESCAPE || (msg->wParam == VK_RETURN && !wantReturn)) {
             return code;
         }
     }
-    return code | DLGC_WANTALLKEYS;
+    const bool uses = EditUsesKey(msg->wParam, multi ? EditLines::Multi : EditLines::Single, EditRedo::No);
+    return uses ? code | DLGC_WANTMESSAGE : code;
 }
 
 LRESULT OnChar(HWND hwnd, EditState& s, const Message& m)

@@ -160,13 +160,25 @@ LRESULT OnSetFont(HWND, RichEditState& s, const Message& m)
     return 0;
 }
 
-LRESULT OnGetDialogCode(HWND, RichEditState& s, const Message&)
+// 1. Asked without a key: a multi-line control that takes Enter wants all
+//    keys.
+// 2. A key-down the control acts on itself (EditUsesKey) is wanted; Tab
+//    and Enter only where it takes Enter, else they move through the dialog.
+// 3. Other keys are left to the dialog and the frame.
+LRESULT OnGetDialogCode(HWND, RichEditState& s, const Message& m)
 {
-    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-    if (Multiline(s) && (Style(s) & ES_WANTRETURN) != 0) {
-        code |= DLGC_WANTALLKEYS;
+    const LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+    const bool takesReturn = Multiline(s) && (Style(s) & ES_WANTRETURN) != 0;
+    const auto* msg = reinterpret_cast<const MSG*>(m.lParam);
+    if (msg == nullptr || msg->message != WM_KEYDOWN) {
+        return takesReturn && msg == nullptr ? code | DLGC_WANTALLKEYS : code;
     }
-    return code;
+    if (!takesReturn && (msg->wParam == VK_TAB || msg->wParam == VK_RETURN)) {
+        return code;
+    }
+    const bool uses =
+        EditUsesKey(msg->wParam, Multiline(s) ? EditLines::Multi : EditLines::Single, EditRedo::Yes);
+    return uses ? code | DLGC_WANTMESSAGE : code;
 }
 
 // Selection ----------------------------------------------------------------------

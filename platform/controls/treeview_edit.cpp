@@ -24,7 +24,17 @@ LRESULT CALLBACK EditorProc(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
         return CallWindowProcA(base, editor, msg, wParam, lParam);
     }
     switch (msg) {
-    case WM_GETDLGCODE: return CallWindowProcA(base, editor, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: {
+        // The editor keeps Enter, Esc and Tab (no dialog moves on while a
+        // label is edited) besides what the edit keeps; Ctrl+O and the
+        // like still reach the frame.
+        const LRESULT code = CallWindowProcA(base, editor, msg, wParam, lParam);
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        const bool own = key == nullptr || (key->message == WM_KEYDOWN && (key->wParam == VK_RETURN ||
+                                                                           key->wParam == VK_ESCAPE ||
+                                                                           key->wParam == VK_TAB));
+        return own ? code | DLGC_WANTALLKEYS : code;
+    }
     case WM_KEYDOWN:
         if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
             EndLabelEdit(treeWindow, *tree, wParam == VK_ESCAPE ? LabelEnd::Cancel : LabelEnd::Accept);

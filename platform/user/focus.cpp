@@ -251,7 +251,13 @@ int ShowCursor(BOOL show)
     return system.cursorShowCount;
 }
 
-UINT GetDoubleClickTime() { return 500; }
+UINT GetDoubleClickTime() { return System().doubleClickTime; }
+
+BOOL SetDoubleClickTime(UINT milliseconds)
+{
+    System().doubleClickTime = milliseconds != 0 ? milliseconds : 500;
+    return TRUE;
+}
 
 bool GetCursorSource(HCURSOR cursor, HINSTANCE* instance, WORD* id)
 {

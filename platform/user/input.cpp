@@ -57,7 +57,7 @@ void CheckMouseLeave(HWND under, LRESULT hit)
 
 } // namespace
 
-void PostMouseInput(UINT message)
+void PostMouseInput(UINT message, std::optional<DWORD> eventTime)
 {
     WindowSystem& system = System();
     const POINT pt = system.cursor;
@@ -90,12 +90,17 @@ void PostMouseInput(UINT message)
             return;
         }
     }
+    // A press asks the window under it whether to activate: a press on a
+    // window of an inactive top-level window, and any press on a child
+    // window (a view takes the keyboard focus at a click, even in the
+    // active window). Only an inactive top-level window is activated.
     if (IsButtonDown(message) && system.capture == nullptr) {
         Window* top = TopLevelOf(w);
-        if (system.active != top->handle && (top->exStyle & WS_EX_NOACTIVATE) == 0) {
+        const bool inactive = system.active != top->handle;
+        if ((inactive || w != top) && (top->exStyle & WS_EX_NOACTIVATE) == 0) {
             const LRESULT answer = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
                                         MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) {
+            if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && inactive) {
                 HWND topHandle = top->handle;
                 Activate(topHandle, WA_CLICKACTIVE);
             }
@@ -110,16 +115,21 @@ void PostMouseInput(UINT message)
     const bool client = system.capture != nullptr || hit == HTCLIENT;
     UINT posted = message;
     if (IsButtonDown(message)) {
+        // The second press of a double click follows the first on the same
+        // window with the same button, within the double-click time (both
+        // presses timed by the same clock) and rectangle.
         auto& last = system.lastClick;
-        const int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+        const bool sourceTime = eventTime.has_value();
+        const DWORD time = sourceTime ? *eventTime : system.now;
         const bool allowed = !client || (w->windowClass != nullptr && (w->windowClass->style & CS_DBLCLKS) != 0);
-        if (allowed && last.hwnd == target && last.message == message &&
-            system.now - last.time <= GetDoubleClickTime() && std::abs(pt.x - last.pt.x) <= half &&
-            std::abs(pt.y - last.pt.y) <= half) {
+        if (allowed && last.hwnd == target && last.message == message && last.sourceTime == sourceTime &&
+            static_cast<DWORD>(time - last.time) <= GetDoubleClickTime() &&
+            std::abs(pt.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+            std::abs(pt.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
             posted = message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
             last = {};
         } else {
-            last = {target, message, system.now, pt};
+            last = {target, message, time, sourceTime, pt};
         }
     }
     if (client) {
@@ -191,7 +201,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
     return TRUE;
 }
 
-void InjectMouseButton(MouseButton button, KeyAction action)
+void InjectMouseButton(MouseButton button, KeyAction action, std::optional<DWORD> eventTime)
 {
     WindowSystem& system = System();
     const bool down = action == KeyAction::Down;
@@ -207,7 +217,7 @@ void InjectMouseButton(MouseButton button, KeyAction action)
     } else {
         system.asyncKeyState[vk] &= static_cast<BYTE>(~0x80);
     }
-    PostMouseInput(message);
+    PostMouseInput(message, eventTime);
 }
 
 void InjectMouseWheel(int delta)
@@ -249,16 +259,7 @@ void InjectKey(int virtualKey, KeyAction action, int scanCode)
     state = down ? static_cast<BYTE>(state | 0x80) : static_cast<BYTE>(state & ~0x80);
     const bool alt = (system.asyncKeyState[VK_MENU] & 0x80) != 0;
     const bool control = (system.asyncKeyState[VK_CONTROL] & 0x80) != 0;
-    HWND target = system.focus;
-    bool systemKey = (alt && !control) || virtualKey == VK_F10 || virtualKey == VK_MENU;
-    if (target == nullptr) {
-        // Without a focus window the active window hears keys as system keys.
-        target = system.active;
-        systemKey = true;
-    }
-    if (target == nullptr) {
-        return;
-    }
+    const bool systemKey = (alt && !control) || virtualKey == VK_F10 || virtualKey == VK_MENU;
     const int scan = scanCode != 0 ? scanCode : ScanCodeOf(virtualKey);
     uint32_t data = 1u | (static_cast<uint32_t>(scan & 0xFF) << 16);
     if (alt && systemKey && virtualKey != VK_F10) {
@@ -270,6 +271,13 @@ void InjectKey(int virtualKey, KeyAction action, int scanCode)
     if (!down) {
         data |= 1u << 31;
     }
+    LPARAM keyData = static_cast<LPARAM>(data);
+    if (alt) {
+        keyData |= kKeyAltHeld;
+    }
+    // The key goes to the window with the focus when the program takes it,
+    // not now: keys typed right after a click go where the click put the
+    // focus, however busy the program was when they came.
     const UINT message = systemKey ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    Post(target, message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(data));
+    Post(kKeyboardFocusTarget, message, static_cast<WPARAM>(virtualKey), keyData);
 }

@@ -4,6 +4,8 @@
 // cursor setting, double clicks and the keyboard state.
 #pragma once
 
+#include <optional>
+
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 
@@ -17,8 +19,14 @@ NUVEX_PLATFORM_API void InjectMouseMove(POINT screen);
 // does not own (another program, the desktop): a window of it that tracks
 // the mouse's leaving hears WM_MOUSELEAVE.
 NUVEX_PLATFORM_API void InjectPointerLeave(HWND topLevel);
-// A button goes down or up at the cursor position.
-NUVEX_PLATFORM_API void InjectMouseButton(MouseButton button, KeyAction action);
+// A button goes down or up at the cursor position. `eventTime` is the time
+// the input source stamped on the press (milliseconds on the source's own
+// clock, which may wrap): double clicks compare these times, so the time
+// between a person's presses counts however late the program takes them.
+// Without it the window system's clock is read; a press timed one way is
+// never the second click of a press timed the other way.
+NUVEX_PLATFORM_API void InjectMouseButton(MouseButton button, KeyAction action,
+                                          std::optional<DWORD> eventTime = std::nullopt);
 // The wheel turns by `delta` (WHEEL_DELTA per notch). The capture window
 // hears it, else the enabled window under the cursor (in an enabled
 // top-level window), else the focus window; unanswered it climbs to the
@@ -30,8 +38,9 @@ NUVEX_PLATFORM_API void InjectKey(int virtualKey, KeyAction action, int scanCode
 
 namespace nuvex::user {
 // Posts the mouse message `message` for the current cursor position (used
-// for the synthetic move after windows changed under the cursor).
-void PostMouseInput(UINT message);
+// for the synthetic move after windows changed under the cursor); a press
+// carries its source's time when it has one (see InjectMouseButton).
+void PostMouseInput(UINT message, std::optional<DWORD> eventTime = std::nullopt);
 // Lets something happen while a loop waits (see WaitMessage); false when
 // nothing ever can.
 bool WaitForInput();

@@ -145,6 +145,37 @@ void TrackKeyState(const MSG& msg)
     }
 }
 
+// A key message waiting for its window (kKeyboardFocusTarget) goes to the
+// focus window now; without one, to the active window as a system key (the
+// context bit set when Alt was held, except for F10). False when no window
+// can take it: the key is dropped.
+bool AddressKeyInput(MSG& msg)
+{
+    const WindowSystem& system = System();
+    const bool altHeld = (msg.lParam & kKeyAltHeld) != 0;
+    msg.lParam &= ~kKeyAltHeld;
+    if (system.focus != nullptr) {
+        msg.hwnd = system.focus;
+        return true;
+    }
+    if (system.active == nullptr) {
+        return false;
+    }
+    msg.hwnd = system.active;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+        msg.message += WM_SYSKEYDOWN - WM_KEYDOWN;
+    }
+    if (altHeld && msg.wParam != VK_F10) {
+        msg.lParam |= LPARAM{1} << 29;
+    }
+    return true;
+}
+
+bool InRange(const MSG& msg, UINT filterMin, UINT filterMax)
+{
+    return (filterMin == 0 && filterMax == 0) || (msg.message >= filterMin && msg.message <= filterMax);
+}
+
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WindowSystem& system = System();
@@ -158,6 +189,19 @@ bool Take(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
     WindowSystem& system = System();
     for (int round = 0; round < 2; ++round) {
         for (auto it = system.queue.begin(); it != system.queue.end(); ++it) {
+            // Keys take their window when a taker that wants them reaches
+            // them, one at a time, so a key that moves the focus sends the
+            // next one on to the new focus.
+            while (it != system.queue.end() && it->hwnd == kKeyboardFocusTarget &&
+                   InRange(*it, filterMin, filterMax) && !AddressKeyInput(*it)) {
+                it = system.queue.erase(it);
+            }
+            if (it == system.queue.end()) {
+                break;
+            }
+            if (it->hwnd == kKeyboardFocusTarget) {
+                continue;
+            }
             if (Matches(*it, filter, filterMin, filterMax)) {
                 *out = *it;
                 if (remove) {

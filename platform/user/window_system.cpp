@@ -589,7 +589,8 @@ int GetSystemMetrics(int index)
     case SM_CXSIZE: case SM_CYSIZE: return 18;
     case SM_CXMINTRACK: return 112;
     case SM_CYMINTRACK: return 27;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDOUBLECLK: return system.doubleClickWidth;
+    case SM_CYDOUBLECLK: return system.doubleClickHeight;
     case SM_CXEDGE: case SM_CYEDGE: return 2;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
     case SM_CYSMCAPTION: return 15;
@@ -640,6 +641,11 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colours)
 
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT)
 {
+    switch (action) {
+    case SPI_SETDOUBLECLKWIDTH: System().doubleClickWidth = static_cast<int>(param); return TRUE;
+    case SPI_SETDOUBLECLKHEIGHT: System().doubleClickHeight = static_cast<int>(param); return TRUE;
+    default: break;
+    }
     if (data == nullptr) {
         return FALSE;
     }

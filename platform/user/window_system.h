@@ -173,8 +173,14 @@ public:
         HWND hwnd = nullptr;
         UINT message = 0;
         DWORD time = 0;
+        bool sourceTime = false; // `time` is the input source's, not the clock's
         POINT pt{};
     } lastClick;
+    // Double clicks: the longest time between the presses and the
+    // rectangle round the first that the second must fall in.
+    UINT doubleClickTime = 500;
+    int doubleClickWidth = 4;
+    int doubleClickHeight = 4;
 
     // Clock (milliseconds). The headless back-end scripts it.
     DWORD now = 0;
@@ -208,6 +214,15 @@ private:
 };
 
 WindowSystem& System();
+
+// Keyboard input waits in the queue addressed to this stand-in window until
+// the program takes it: then it goes to the focus window of that moment
+// (AddressKeyInput, queue.cpp). Real handles never take this value.
+inline HWND const kKeyboardFocusTarget = reinterpret_cast<HWND>(uintptr_t{1});
+// A bit of a waiting key message's key data (one of the reserved bits 25 to
+// 28): Alt was held, for the key's context bit should no window have the
+// focus when it is taken.
+inline constexpr LPARAM kKeyAltHeld = LPARAM{1} << 25;
 
 // Shared helpers between the files of the window system -----------------------
 

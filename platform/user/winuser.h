@@ -638,7 +638,11 @@ NUVEX_PLATFORM_API HCURSOR GetCursor();
 // gives the system cursor. Resource cursors come from the resource module.
 NUVEX_PLATFORM_API HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 NUVEX_PLATFORM_API int ShowCursor(BOOL show);
+// The longest time between the two presses of a double click (500 ms
+// until set; 0 sets it back to 500). The display back-end takes the
+// desktop's setting where the desktop publishes one.
 NUVEX_PLATFORM_API UINT GetDoubleClickTime();
+NUVEX_PLATFORM_API BOOL SetDoubleClickTime(UINT milliseconds);
 
 // Painting ---------------------------------------------------------------------
 
@@ -732,6 +736,10 @@ constexpr UINT SPI_GETMENUUNDERLINES = SPI_GETKEYBOARDCUES;
 constexpr UINT SPI_GETFLATMENU = 0x1022;
 constexpr UINT SPI_GETDROPSHADOW = 0x1024;
 constexpr UINT SPI_GETMENUSHOWDELAY = 0x006A;
+// The rectangle round a first click that the second must fall in (its
+// width and height in the parameter; the data is not used).
+constexpr UINT SPI_SETDOUBLECLKWIDTH = 0x001D;
+constexpr UINT SPI_SETDOUBLECLKHEIGHT = 0x001E;
 constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
 struct HIGHCONTRASTA {
     UINT cbSize;

@@ -75,10 +75,12 @@ const CommandLineCase kCases[] = {
     {"without a drawing a name, enter and esc do nothing", Start::NoDocument, "testcmd\n \x1b", {}, "testcmd ",
      false},
     {"without a drawing the button does nothing", Start::NoDocument, "!", {}, "", false},
-    {"enter in the view submits the line, then ends the running command", Start::InCommand, "12.5\r",
-     {"testaddin.so event 64 value 12.5 final 1", kCancel, kReleased}, "", false},
-    {"enter in the view on an empty line accepts, then ends a command still running", Start::InCommand, "\r",
-     {kAccept, kCancel, kReleased}, "", false},
+    // Enter in the view is Enter on the line: the command the input left
+    // running goes on, and none ended starts again.
+    {"enter in the view submits the line", Start::InCommand, "12.5\r", {"testaddin.so event 64 value 12.5 final 1"},
+     "", true},
+    {"enter in the view on an empty line accepts the running command", Start::InCommand, "\r", {kAccept}, "", true},
+    {"enter in the view at the root starts no command again", Start::Root, "\r", {}, "", false},
 };
 
 class CommandLineTest : public ::testing::Test {

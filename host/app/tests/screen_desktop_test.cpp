@@ -433,9 +433,7 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
         {"Esc closes the Window menu", [&] { pointer.Key(top, VK_ESCAPE); },
          [&] { return FindPopupMenuWindow() == nullptr; }},
         // Help: F1 and the Help menu's Help Topics each reach the program's page.
-        // F1 is pressed again when the keyboard had not come back yet.
-        {"F1 asks for the program's help page", [&] { pointer.Key(top, VK_F1); }, [&] { return askedForHome(0); },
-         [&] { return !helpRequests.empty(); }},
+        {"F1 asks for the program's help page", [&] { pointer.Key(top, VK_F1); }, [&] { return askedForHome(0); }},
         {"Help > Help Topics asks for the program's help page",
          [&] {
              requestsBefore = helpRequests.size();

@@ -241,6 +241,17 @@ TEST_F(MenuBarTest, InMenuModeStrayLettersAreSwallowedAndEnterOnAPopupButtonPass
     // Outside menu mode plain keys are the focus window's.
     Press(VK_ESCAPE);
     EXPECT_FALSE(Bar().TranslateFrameMessage(&letter));
+    // A shortcut in menu mode ends the mode and goes on to the frame.
+    Press(VK_MENU);
+    ASSERT_EQ(Bar().GetTrackingState(), kTrackHot);
+    Key(VK_CONTROL, KeyAction::Down);
+    MSG control{m_frame->GetSafeHwnd(), WM_KEYDOWN, VK_CONTROL, 0, 0, {}};
+    EXPECT_FALSE(Bar().TranslateFrameMessage(&control));
+    EXPECT_EQ(Bar().GetTrackingState(), kTrackHot);
+    MSG shortcut{m_frame->GetSafeHwnd(), WM_KEYDOWN, 'O', 0, 0, {}};
+    EXPECT_FALSE(Bar().TranslateFrameMessage(&shortcut));
+    Key(VK_CONTROL, KeyAction::Up);
+    EXPECT_EQ(Bar().GetTrackingState(), kTrackNone);
 }
 
 TEST_F(MenuBarTest, ArrowsMoveBetweenPopupsAndEscapeClosesThem)

@@ -96,19 +96,27 @@ bool UsesText(CControlPanel::Kind kind)
     return kind == Kind::Title || kind == Kind::Static || kind == Kind::Button;
 }
 
+// Whether a button of this style is one a person presses or checks (a
+// group box is only a frame).
+bool PressableButton(DWORD style) { return (style & BS_TYPEMASK) != BS_GROUPBOX; }
+
 // The window style of a kind from the caller's, and whether WS_BORDER asked
-// for the client edge instead.
+// for the client edge instead. Every control a person fills in, chooses
+// from or presses is a tab stop, so that Tab walks the panel's fields in
+// the order they were added, which is the panel's reading order.
 DWORD StyleFor(CControlPanel::Kind kind, DWORD style, bool* clientEdge)
 {
     using Kind = CControlPanel::Kind;
     *clientEdge = false;
     switch (kind) {
     case Kind::Spin: return style | kSpinArrowKeys;
-    case Kind::Slider: return style | kSliderNoTicks;
+    case Kind::Slider: return style | kSliderNoTicks | WS_TABSTOP;
+    case Kind::ComboBox: return style | WS_TABSTOP;
+    case Kind::Button: return PressableButton(style) ? style | WS_TABSTOP : style;
     case Kind::ListBox:
     case Kind::Edit:
         *clientEdge = (style & WS_BORDER) != 0;
-        return style & ~WS_BORDER;
+        return (style & ~WS_BORDER) | WS_TABSTOP;
     case Kind::RichEdit:
         *clientEdge = (style & WS_BORDER) != 0;
         return kRichEditLineStyle;
@@ -209,6 +217,9 @@ HRESULT CControlPanel::Add(Kind kind, const char* text, DWORD style, const RECT*
         made.window->ModifyStyleEx(0, kClientEdge, SWP_FRAMECHANGED);
     }
     made.window->SetFont(FontFor(kind));
+    if (kind == Kind::Button && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && m_defaultId == 0) {
+        m_defaultId = id;
+    }
     m_visibility.push_back(style & WS_VISIBLE);
     m_unknowns.push_back(made.unknown);
     m_controls.push_back(std::move(made.window));
@@ -338,6 +349,7 @@ try {
         }
     }
     m_controls.clear();
+    m_defaultId = 0;
     m_objects.clear();
     m_unknowns.clear();
     m_visibility.clear();
@@ -357,6 +369,12 @@ void CControlPanel::ShowControls(int show)
             continue;
         }
         m_controls[i]->ShowWindow(show);
+    }
+    // The page's default button is the shown panel's: Enter in one of its
+    // fields presses it (none: Enter does nothing).
+    CScrollTabCtrl* tabs = m_group.TabControl();
+    if (show != SW_HIDE && tabs != nullptr && tabs->PageDialog().GetSafeHwnd() != nullptr) {
+        tabs->PageDialog().SendMessage(DM_SETDEFID, static_cast<WPARAM>(m_defaultId), 0);
     }
     Layout();
 }

@@ -92,6 +92,9 @@ private:
     IAddinCommand* m_owner = nullptr;
     CControlPanel* m_previous = nullptr;
     bool m_hidden = true;
+    // The id of the panel's default button (the first button added with
+    // BS_DEFPUSHBUTTON), which Enter in the panel presses; 0 for none.
+    LONG m_defaultId = 0;
     std::vector<DWORD> m_visibility;
     std::vector<std::unique_ptr<CWnd>> m_controls;
     // Null for a control whose object lives inside it (the rich edit).

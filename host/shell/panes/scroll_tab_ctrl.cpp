@@ -238,9 +238,31 @@ void CScrollTabCtrl::Scroll(bool vertical, int code, int thumb)
     }
 }
 
+bool CScrollTabCtrl::Wheel(int delta)
+{
+    const bool vertical = m_verticalAxis.shown;
+    if ((!vertical && !m_horizontalAxis.shown) || m_viewport.GetSafeHwnd() == nullptr ||
+        !m_viewport.IsWindowVisible()) {
+        return false;
+    }
+    const ScrollAxis& axis = vertical ? m_verticalAxis : m_horizontalAxis;
+    CScrollBar& bar = vertical ? m_vertical : m_horizontal;
+    // Turned away from the person (positive) the page moves up, to show
+    // what lies above.
+    const int step = std::max(std::min(kPageWheelStep, axis.page), kPageScrollLine);
+    const int wanted = bar.GetScrollPos() - delta * step / WHEEL_DELTA;
+    Scroll(vertical, SB_THUMBPOSITION, std::clamp(wanted, 0, std::max(axis.maximum - axis.page, 0)));
+    return true;
+}
+
 LRESULT CScrollTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_MOUSEWHEEL:
+        if (Wheel(GET_WHEEL_DELTA_WPARAM(wParam))) {
+            return 0;
+        }
+        break;
     case WM_VSCROLL:
     case WM_HSCROLL:
         if (lParam != 0) {

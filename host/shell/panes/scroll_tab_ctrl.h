@@ -33,6 +33,9 @@ inline constexpr int kPageScrollBarSize = 12;
 inline constexpr int kPageScrollBarSpace = 14;
 // A line of scrolling.
 inline constexpr int kPageScrollLine = 5;
+// A notch of the wheel: three rows of a panel's fields, never more than
+// the visible height.
+inline constexpr int kPageWheelStep = 75;
 
 struct ScrollAxis {
     int page = 0;    // the visible extent
@@ -63,6 +66,10 @@ public:
 
     // A scroll request of one bar (SB_* code, the thumb's position).
     void Scroll(bool vertical, int code, int thumb);
+    // The wheel turned by `delta` (WHEEL_DELTA a notch) over the page:
+    // the page scrolls up or down (sideways when only that bar shows);
+    // false when no bar shows, so the turn goes on to the parents.
+    bool Wheel(int delta);
     // Every command counts as handled here, after the control that sent it
     // has seen it.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

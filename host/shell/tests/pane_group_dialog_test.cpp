@@ -7,6 +7,8 @@
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "host/shell/tests/pane_bar_fixture.h"
 #include "platform/controls/commctrl.h"
+#include "platform/user/input.h"
+#include "platform/user/inspect.h"
 #include "platform/user/scroll.h"
 
 namespace {
@@ -164,6 +166,48 @@ TEST_F(PageScrollingTest, ScrollingStaysWithinThePageAndThumbTrackingOnlyMovesIt
     // The bar's own messages arrive the same way.
     tabs->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(tabs->VerticalBar().m_hWnd));
     EXPECT_EQ(PageRect().top, 0);
+}
+
+// The wheel over a page taller than its viewport: turned over a field (the
+// field takes no wheel of its own, so the turn climbs to the tab control)
+// or over the page, a notch towards the person scrolls three rows of fields
+// down, never past either end; a page that fits leaves the wheel to the
+// parents.
+TEST_F(PageScrollingTest, TheWheelOverThePageScrollsItWithinItsEnds)
+{
+    PageSize(area.Width() - 30, area.Height() * 3);
+    const ScrollAxis& axis = tabs->Vertical();
+    ASSERT_TRUE(axis.shown);
+    const int last = axis.maximum - axis.page;
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(4, 4, 100, 24), &tabs->PageDialog(), 7));
+    CRect viewport;
+    tabs->Viewport().GetWindowRect(&viewport);
+    struct Turn {
+        const char* name;
+        bool overField;
+        int notches; // positive: away from the person
+        int top;     // the page's top in the viewport afterwards
+    };
+    const Turn turns[] = {
+        {"a notch towards the person, over the field", true, -1, -kPageWheelStep},
+        {"another, over the page", false, -1, -2 * kPageWheelStep},
+        {"three away, past the top", false, 3, 0},
+        {"many towards the person, past the bottom", false, -100, -last},
+    };
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        CRect under;
+        field.GetWindowRect(&under);
+        InjectMouseMove(turn.overField ? under.CenterPoint() : CPoint(viewport.CenterPoint().x, viewport.bottom - 5));
+        InjectMouseWheel(turn.notches * WHEEL_DELTA);
+        PumpUntilIdle();
+        EXPECT_EQ(PageRect().top, turn.top);
+        EXPECT_EQ(tabs->VerticalBar().GetScrollPos(), -turn.top);
+    }
+    PageSize(area.Width() - 30, area.Height() - 30);
+    ASSERT_FALSE(tabs->Vertical().shown);
+    EXPECT_FALSE(tabs->Wheel(-WHEEL_DELTA));
 }
 
 } // namespace

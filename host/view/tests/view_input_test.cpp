@@ -462,20 +462,21 @@ TEST_F(ViewInputTest, KeysReachTheCommandLineAndTheEngine)
     EXPECT_TRUE(recorder.Matches(
         {ToMain("WM_CHAR", 49, "20001"), ToMain("WM_CHAR", 50, "30001"), ToMain("WM_CHAR", 32, "390001")}, Events()));
     recorder.Clear();
-    // Enter submits the command line, then cancels the running command.
+    // Enter submits the command line (the main window accepts or takes the
+    // typed text) and does nothing more: the command the accept left
+    // running goes on.
     EXPECT_TRUE(input.OnKeyDown(VK_RETURN, 1, 0));
-    const auto events = Events();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_TRUE(recorder.Fits(ToMain("WM_COMMAND", 1, "0"), events[0])) << recorder.Describe(events);
-    EXPECT_TRUE(events[1].role == "command" && events[1].args.at(0) == "Cancel") << recorder.Describe(events);
-    EXPECT_FALSE(document.IsCommandActive());
-    // Enter at the root repeats the last command.
-    recorder.Clear();
-    input.OnKeyDown(VK_RETURN, 1, 0);
+    EXPECT_TRUE(recorder.Matches({ToMain("WM_COMMAND", 1, "0")}, Events()));
     EXPECT_TRUE(document.IsCommandActive());
-    // Esc cancels it again.
+    // Esc cancels it.
     recorder.Clear();
     EXPECT_FALSE(input.OnKeyDown(VK_ESCAPE, 1, 0));
+    EXPECT_FALSE(document.IsCommandActive());
+    // Enter at the root does not start the last command again (a space on
+    // the empty line repeats it).
+    recorder.Clear();
+    input.OnKeyDown(VK_RETURN, 1, 0);
+    EXPECT_TRUE(recorder.Matches({ToMain("WM_COMMAND", 1, "0")}, Events()));
     EXPECT_FALSE(document.IsCommandActive());
 }
 

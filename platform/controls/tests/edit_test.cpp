@@ -1,6 +1,7 @@
 // Edits: typing with its notifications, the styles that filter or refuse
 // text, selection by keys and mouse, clipboard, undo, line queries and the
 // messages of the class.
+#include "platform/controls/richedit.h"
 #include "platform/controls/tests/control_test.h"
 
 #include <cstring>
@@ -269,6 +270,63 @@ TEST_F(EditTest, DialogCodeLeavesEnterToTheDialogUnlessWanted)
     EXPECT_EQ(code(single), base);
     EXPECT_EQ(code(multi), base);
     EXPECT_EQ(code(wants), base | DLGC_WANTALLKEYS);
+}
+
+// Asked for its dialog code with a key, an edit wants the keys it acts on
+// itself (a frame around its dialog then leaves them to it: Ctrl+Z undoes
+// the typing) and leaves the others to the frame's shortcuts and menus.
+TEST_F(EditTest, DialogCodeWantsTheKeysTheEditActsOnItself)
+{
+    HWND single = Make("Edit", "", ES_AUTOHSCROLL, {0, 0, 100, 20}, 1);
+    HWND multi = Make("Edit", "", ES_MULTILINE | ES_WANTRETURN, {0, 30, 100, 80}, 2);
+    HWND rich = Make(RICHEDIT_CLASSA, "", ES_MULTILINE | ES_WANTRETURN, {0, 90, 100, 140}, 3);
+    struct Case {
+        const char* name;
+        int modifier; // held while the key goes down; 0: none
+        int key;
+        bool single;
+        bool multi; // a multi-line edit and a rich edit
+        bool richOnly = false;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z", VK_CONTROL, 'Z', true, true},
+        {"Ctrl+C", VK_CONTROL, 'C', true, true},
+        {"Ctrl+V", VK_CONTROL, 'V', true, true},
+        {"Ctrl+X", VK_CONTROL, 'X', true, true},
+        {"Ctrl+A", VK_CONTROL, 'A', true, true},
+        {"Shift+Delete", VK_SHIFT, VK_DELETE, true, true},
+        {"Ctrl+Y redoes in a rich edit only", VK_CONTROL, 'Y', false, false, true},
+        {"Ctrl+O", VK_CONTROL, 'O', false, false},
+        {"Ctrl+N", VK_CONTROL, 'N', false, false},
+        {"a letter", 0, 'K', false, true},
+        {"an arrow", 0, VK_LEFT, false, true},
+        {"Ctrl+Home", VK_CONTROL, VK_HOME, false, true},
+        {"F2", 0, VK_F2, false, false},
+        {"Esc", 0, VK_ESCAPE, false, false},
+        {"Alt+F", VK_MENU, 'F', false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The modifier's state is that of the last message taken.
+        if (c.modifier != 0) {
+            InjectKey(c.modifier, KeyAction::Down);
+            PumpUntilIdle();
+        }
+        MSG key{};
+        key.message = c.modifier == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        key.wParam = static_cast<WPARAM>(c.key);
+        const auto wants = [&](HWND h) {
+            key.hwnd = h;
+            return (SendMessageA(h, WM_GETDLGCODE, key.wParam, reinterpret_cast<LPARAM>(&key)) & DLGC_WANTMESSAGE) != 0;
+        };
+        EXPECT_EQ(wants(single), c.single);
+        EXPECT_EQ(wants(multi), c.multi);
+        EXPECT_EQ(wants(rich), c.multi || c.richOnly);
+        if (c.modifier != 0) {
+            InjectKey(c.modifier, KeyAction::Up);
+            PumpUntilIdle();
+        }
+    }
 }
 
 TEST_F(EditTest, ClickPlacesTheCaretAndDragSelects)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/display/sdl/sdl_input_codes.h"
 #include "platform/display/sdl/sdl_stacking.h"
 #include "platform/display/sdl/sdl_x_calls.h"
+#include "platform/display/sdl/xsettings.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/display_backend.h"
 #include "platform/user/input.h"
@@ -63,6 +65,9 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        // The X server's own events come along too: a press's time is the
+        // server's, when the person pressed, not when SDL read it.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         if (std::strcmp(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "", "x11") == 0) {
             m_x = std::make_unique<XCalls>();
             m_x->ReportErrorsInsteadOfEnding();
@@ -98,7 +103,22 @@ public:
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&tops));
-        // Windows that are gone lose their SDL window.
+        // Windows that are gone lose their SDL window. First the input the
+        // X server already sent to one of them is read (SDL drops an event
+        // of a window it no longer has): a key a person typed as a dialog
+        // closed reaches the window that has the focus now. And the
+        // keyboard goes to the foreground window before the window that
+        // had it goes, so that no key falls between them.
+        const bool windowsGo = std::any_of(m_windows.begin(), m_windows.end(),
+                                           [](const auto& shown) { return IsWindow(shown.first) == FALSE; });
+        if (windowsGo) {
+            if (m_x) {
+                m_x->ReadAllSent(m_windows.begin()->second.window);
+            }
+            SDL_PumpEvents();
+            m_focusMayBeLost = true;
+            RestoreKeyboardFocus();
+        }
         for (auto it = m_windows.begin(); it != m_windows.end();) {
             if (IsWindow(it->first) == FALSE) {
                 SDL_DestroyWindow(it->second.window);
@@ -119,6 +139,7 @@ public:
         Restack(std::vector<HWND>(tops.rbegin(), tops.rend()));
         RestoreKeyboardFocus();
         UpdateCursor();
+        TakeDesktopSettings();
     }
 
     bool WaitForInput(int timeoutMs) override
@@ -145,12 +166,15 @@ public:
                 }
                 continue;
             }
-            // A press on a caption or a sizing edge is handed to the program
-            // before the events after it become messages: it starts a move or
-            // size loop that takes the capture, and what follows must go to
-            // the window that took it.
+            // A press is handed to the program before the events after it
+            // become messages: the window it lands on may take the capture
+            // (a button, a scroll bar, a caption that starts a move loop), and
+            // what follows must go to the window that took it. Events that
+            // come in a burst (a window manager passes a press on with the
+            // events after it) would otherwise be sent where the pointer was,
+            // and a button would wait for its release for ever.
             bool injected = Handle(event);
-            while (!PressedJustNow(event) && SDL_PollEvent(&event) != 0) {
+            while (!IsPress(event) && SDL_PollEvent(&event) != 0) {
                 injected = Handle(event) || injected;
             }
             if (injected) {
@@ -207,12 +231,46 @@ public:
     }
 
 private:
+    // A pointer event as the X server reported it: its kind (ButtonPress,
+    // ButtonRelease, MotionNotify), its time and the pointer's place on the
+    // screen.
+    struct ServerPointerEvent {
+        int type = 0;
+        DWORD time = 0;
+        POINT screen{};
+    };
+
     struct Shown {
         SDL_Window* window = nullptr;
         RECT rect{};
         bool visible = false;
         bool exposed = false;
+        // The window manager may resize it (its size hints say so).
+        bool resizable = false;
+        // The window manager has it maximised (its state says so).
+        bool managerMaximised = false;
     };
+
+    // A window with a sizing frame tells the window manager it may be
+    // resized and maximised, down to the smallest size the window system
+    // tracks; the others (dialogs, popups) keep the size they have, and so
+    // does a window the window system maximised itself (as a maximised
+    // window takes no sizing): it lies with its frame beyond the screen's
+    // edges, which a manager allows a window of fixed size only.
+    static bool Resizable(HWND hwnd, const Shown& shown)
+    {
+        const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+        return (style & WS_THICKFRAME) != 0 && !IsPopupWindow(hwnd) &&
+               ((style & WS_MAXIMIZE) == 0 || shown.managerMaximised);
+    }
+
+    static void SetResizable(SDL_Window* window, bool resizable)
+    {
+        SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+        if (resizable) {
+            SDL_SetWindowMinimumSize(window, GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK));
+        }
+    }
 
     void Show(HWND hwnd)
     {
@@ -249,6 +307,18 @@ private:
             m_byId[SDL_GetWindowID(window)] = hwnd;
         }
         Shown& shown = it->second;
+        const bool resizable = Resizable(hwnd, shown);
+        if (resizable != shown.resizable) {
+            SetResizable(shown.window, resizable);
+            shown.resizable = resizable;
+        }
+        // The window system restored (or moved) a window the window manager
+        // had maximised: the manager lets go of it first, or it would keep
+        // it at the maximised place.
+        if (shown.managerMaximised && IsZoomed(hwnd) == FALSE) {
+            shown.managerMaximised = false;
+            SDL_RestoreWindow(shown.window);
+        }
         if (shown.rect.left != rect.left || shown.rect.top != rect.top) {
             SDL_SetWindowPosition(shown.window, rect.left, rect.top);
         }
@@ -271,6 +341,32 @@ private:
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels.pixels, pixels.stride * 4, target->format->format,
                           target->pixels, target->pitch);
         SDL_UpdateWindowSurface(shown.window);
+    }
+
+    // The double-click time and distance the desktop publishes, read once a
+    // window shows (the X server is asked through a window's connection)
+    // and again whenever the program gets the focus back, since a person
+    // changes them in another program; a window system made afresh takes
+    // them again. Without published settings the window system's own stay.
+    void TakeDesktopSettings()
+    {
+        if (m_readSettings && m_x && !m_windows.empty()) {
+            m_readSettings = false;
+            const auto settings = m_x->DesktopSettings(m_windows.begin()->second.window);
+            const auto time = settings.find(nuvex::sdl::kXSettingDoubleClickTime);
+            const auto distance = settings.find(nuvex::sdl::kXSettingDoubleClickDistance);
+            m_doubleClickTime = time != settings.end() && time->second > 0 ? static_cast<UINT>(time->second) : 0;
+            m_doubleClickDistance = distance != settings.end() && distance->second >= 0 ? distance->second : -1;
+        }
+        if (m_doubleClickTime != 0 && GetDoubleClickTime() != m_doubleClickTime) {
+            SetDoubleClickTime(m_doubleClickTime);
+        }
+        // The distance is how far each way; the window system's rectangle
+        // is as wide as both ways.
+        if (m_doubleClickDistance >= 0 && GetSystemMetrics(SM_CXDOUBLECLK) != 2 * m_doubleClickDistance) {
+            SystemParametersInfoA(SPI_SETDOUBLECLKWIDTH, static_cast<UINT>(2 * m_doubleClickDistance), nullptr, 0);
+            SystemParametersInfoA(SPI_SETDOUBLECLKHEIGHT, static_cast<UINT>(2 * m_doubleClickDistance), nullptr, 0);
+        }
     }
 
     // Stacks the shown windows as the window system does, popups above their
@@ -399,23 +495,24 @@ private:
         return POINT{shown->second.rect.left + x, shown->second.rect.top + y};
     }
 
-    // Whether `event` pressed a button on a window's caption or sizing edge,
-    // where the window system starts a move or size loop that takes the
-    // capture.
-    static bool PressedJustNow(const SDL_Event& event)
+    // Whether `event` pressed one of the buttons the window system knows.
+    static bool IsPress(const SDL_Event& event)
     {
-        if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
-            return false;
+        return event.type == SDL_MOUSEBUTTONDOWN &&
+               (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT ||
+                event.button.button == SDL_BUTTON_MIDDLE);
+    }
+
+    // The X server's own record of the pointer event SDL is about to pass
+    // on, when it came just before as a system event of the same kind.
+    std::optional<ServerPointerEvent> TakeServerEvent(int type)
+    {
+        std::optional<ServerPointerEvent> taken;
+        if (m_serverEvent && m_serverEvent->type == type) {
+            taken = m_serverEvent;
         }
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        HWND under = WindowFromPoint(cursor);
-        if (under == nullptr) {
-            return false;
-        }
-        const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0,
-                                         MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
-        return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
+        m_serverEvent.reset();
+        return taken;
     }
 
     // A held button's pointer that moved without a motion event becomes a
@@ -517,6 +614,31 @@ private:
         m_repaint = true;
     }
 
+    // The window manager maximised a window (a person asked it to, by its
+    // keys, menu or a panel's button): the window system's window is
+    // maximised too, so that its caption offers to restore it and restoring
+    // gives back its place, but it keeps the place the manager gave it.
+    void TakeManagerMaximise(HWND hwnd, Shown& shown)
+    {
+        shown.managerMaximised = true;
+        if (IsZoomed(hwnd) != FALSE) {
+            return;
+        }
+        ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowPosition(shown.window, &x, &y);
+        SDL_GetWindowSize(shown.window, &width, &height);
+        const RECT given{x - m_screen.x, y - m_screen.y, x - m_screen.x + width, y - m_screen.y + height};
+        if (IsWindow(hwnd) != FALSE && width > 0 && height > 0) {
+            SetWindowPos(hwnd, nullptr, given.left, given.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            shown.rect = given;
+        }
+        m_repaint = true;
+    }
+
     static MouseButton ButtonOf(Uint8 button)
     {
         switch (button) {
@@ -561,9 +683,16 @@ private:
     {
         switch (event.type) {
         case SDL_MOUSEMOTION:
-            InjectMouseMove(event.motion.state != 0
-                                ? DragPoint(event.motion.windowID, event.motion.x, event.motion.y)
-                                : ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y));
+            // Where the X server saw the pointer (on the screen, whatever
+            // window moved since); without it, where it is now while a
+            // button drags, else from the window the event names.
+            if (const auto server = TakeServerEvent(MotionNotify)) {
+                InjectMouseMove(server->screen);
+            } else {
+                InjectMouseMove(event.motion.state != 0
+                                    ? DragPoint(event.motion.windowID, event.motion.x, event.motion.y)
+                                    : ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y));
+            }
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -572,8 +701,19 @@ private:
                 return false;
             }
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            InjectMouseMove(!down && m_buttonsHeld > 0 ? DragPoint(event.button.windowID, event.button.x, event.button.y)
-                                                       : ScreenPoint(event.button.windowID, event.button.x, event.button.y));
+            // The press's place and time as the X server saw them: where and
+            // when the person pressed, however late this is read. Without
+            // them (no X server), the place from the window the event names
+            // (where the pointer is now for a release ending a drag, which
+            // may have moved that window) and the time SDL read it.
+            const auto server = TakeServerEvent(down ? ButtonPress : ButtonRelease);
+            if (server) {
+                InjectMouseMove(server->screen);
+            } else {
+                InjectMouseMove(!down && m_buttonsHeld > 0
+                                    ? DragPoint(event.button.windowID, event.button.x, event.button.y)
+                                    : ScreenPoint(event.button.windowID, event.button.x, event.button.y));
+            }
             m_buttonsHeld = std::max(0, m_buttonsHeld + (down ? 1 : -1));
             if (down) {
                 m_heldButtons |= SDL_BUTTON(event.button.button);
@@ -581,9 +721,28 @@ private:
                 m_heldButtons &= ~SDL_BUTTON(event.button.button);
             }
             m_releaseLost = false;
-            InjectMouseButton(ButtonOf(event.button.button), down ? KeyAction::Down : KeyAction::Up);
+            const DWORD time = server ? server->time : event.button.timestamp;
+            InjectMouseButton(ButtonOf(event.button.button), down ? KeyAction::Down : KeyAction::Up, time);
             return true;
         }
+        case SDL_SYSWMEVENT:
+            // Each X event comes first this way, then as SDL's own event (a
+            // motion SDL drops, or any other event, leaves nothing behind).
+            m_serverEvent.reset();
+            if (event.syswm.msg != nullptr && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+                const XEvent& x = event.syswm.msg->msg.x11.event;
+                if ((x.type == ButtonPress || x.type == ButtonRelease) && x.xbutton.button >= Button1 &&
+                    x.xbutton.button <= Button3) {
+                    m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xbutton.time),
+                                                       POINT{x.xbutton.x_root - m_screen.x,
+                                                             x.xbutton.y_root - m_screen.y}};
+                } else if (x.type == MotionNotify) {
+                    m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xmotion.time),
+                                                       POINT{x.xmotion.x_root - m_screen.x,
+                                                             x.xmotion.y_root - m_screen.y}};
+                }
+            }
+            return false;
         case SDL_MOUSEWHEEL:
             if (event.wheel.y == 0) {
                 return false;
@@ -654,6 +813,23 @@ private:
             case SDL_WINDOWEVENT_CLOSE:
                 PostMessageA(it->second, WM_SYSCOMMAND, SC_CLOSE, 0);
                 return true;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (shown != m_windows.end()) {
+                    TakeManagerMaximise(it->second, shown->second);
+                }
+                return false;
+            case SDL_WINDOWEVENT_RESTORED:
+                if (shown != m_windows.end() && shown->second.managerMaximised) {
+                    shown->second.managerMaximised = false;
+                    if (IsZoomed(it->second) != FALSE) {
+                        ShowWindow(it->second, SW_RESTORE);
+                        m_repaint = true;
+                    }
+                }
+                return false;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m_readSettings = true;
+                return false;
             case SDL_WINDOWEVENT_LEAVE:
                 // The pointer went where the program gets no moves: a
                 // window of it that tracks the pointer hears it left.
@@ -689,6 +865,13 @@ private:
     // A window was hidden or went away since the keyboard was last given back.
     bool m_focusMayBeLost = false;
     bool m_repaint = false;
+    // The X server's record of the pointer event just read.
+    std::optional<ServerPointerEvent> m_serverEvent;
+    // The desktop's double-click settings: to be read, and as read (0 and
+    // -1 where it publishes none).
+    bool m_readSettings = true;
+    UINT m_doubleClickTime = 0;
+    int m_doubleClickDistance = -1;
     // The files of the desktop drop under way.
     std::vector<std::string> m_dropped;
     bool m_dropBegun = false;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/display/sdl/xsettings.h"
+
 namespace nuvex::sdl {
 
 XCalls::XCalls()
@@ -16,8 +18,67 @@ XCalls::XCalls()
     m_setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(m_library, "XSetErrorHandler"));
     m_raise = reinterpret_cast<int (*)(Display*, Window)>(dlsym(m_library, "XRaiseWindow"));
     m_flush = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XFlush"));
+    m_sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(m_library, "XSync"));
     m_queryPointer = reinterpret_cast<int (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*)>(
         dlsym(m_library, "XQueryPointer"));
+    m_internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(m_library, "XInternAtom"));
+    m_selectionOwner = reinterpret_cast<Window (*)(Display*, Atom)>(dlsym(m_library, "XGetSelectionOwner"));
+    m_defaultScreen = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XDefaultScreen"));
+    m_getProperty = reinterpret_cast<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                             unsigned long*, unsigned long*, unsigned char**)>(
+        dlsym(m_library, "XGetWindowProperty"));
+    m_free = reinterpret_cast<int (*)(void*)>(dlsym(m_library, "XFree"));
+}
+
+bool XCalls::ReadAllSent(SDL_Window* window) const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (m_sync == nullptr || window == nullptr || SDL_GetWindowWMInfo(window, &info) == SDL_FALSE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    m_sync(info.info.x11.display, False);
+    return true;
+}
+
+std::map<std::string, int32_t> XCalls::DesktopSettings(SDL_Window* window) const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (m_internAtom == nullptr || m_selectionOwner == nullptr || m_defaultScreen == nullptr ||
+        m_getProperty == nullptr || m_free == nullptr || window == nullptr ||
+        SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
+        return {};
+    }
+    Display* display = info.info.x11.display;
+    const std::string selection = "_XSETTINGS_S" + std::to_string(m_defaultScreen(display));
+    const Window owner = m_selectionOwner(display, m_internAtom(display, selection.c_str(), False));
+    if (owner == 0) {
+        return {};
+    }
+    const Atom property = m_internAtom(display, "_XSETTINGS_SETTINGS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* bytes = nullptr;
+    // A setting record of a few kilobytes at most; more than this is read
+    // only as far as it goes, and what is cut off is not taken.
+    constexpr long kMostLongs = 64 * 1024;
+    // 0 is Success; the owner may have gone in between (an X error then,
+    // which the handler reports).
+    if (m_getProperty(display, owner, property, 0, kMostLongs, False, property, &type, &format, &count, &left,
+                      &bytes) != 0 ||
+        bytes == nullptr) {
+        return {};
+    }
+    std::map<std::string, int32_t> settings;
+    if (type == property && format == 8) {
+        settings = ParseXSettingsIntegers(bytes, count);
+    }
+    m_free(bytes);
+    return settings;
 }
 
 bool XCalls::ButtonsDown(SDL_Window* window, Uint32* buttons) const

@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 // Last: the X headers it brings define short macros (None, Bool, Status).
@@ -40,6 +43,16 @@ public:
     // value kept from earlier events); false when it cannot be asked.
     bool ButtonsDown(SDL_Window* window, Uint32* buttons) const;
 
+    // Waits until every event the X server sent the program through
+    // `window`'s connection is read (a round trip), so that SDL takes them
+    // in at its next look; false when it cannot be asked.
+    bool ReadAllSent(SDL_Window* window) const;
+
+    // The integer settings the desktop's settings manager publishes
+    // (xsettings.h), asked of the X server through `window`'s connection;
+    // none when no manager runs or it cannot be asked.
+    std::map<std::string, int32_t> DesktopSettings(SDL_Window* window) const;
+
     static int ReportError(Display*, XErrorEvent* error);
     // How many X errors were reported since the program started.
     static int& ErrorCount();
@@ -50,6 +63,13 @@ private:
     int (*m_raise)(Display*, Window) = nullptr;
     int (*m_queryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
     int (*m_flush)(Display*) = nullptr;
+    int (*m_sync)(Display*, Bool) = nullptr;
+    Atom (*m_internAtom)(Display*, const char*, Bool) = nullptr;
+    Window (*m_selectionOwner)(Display*, Atom) = nullptr;
+    int (*m_defaultScreen)(Display*) = nullptr;
+    int (*m_getProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                         unsigned char**) = nullptr;
+    int (*m_free)(void*) = nullptr;
 };
 
 } // namespace nuvex::sdl

@@ -4,6 +4,7 @@
 #include "platform/framework/dialogs/dialog.h"
 
 #include "platform/framework/docview/app.h"
+#include "platform/framework/docview/framewnd.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/dialogs/ddx.h"
 
@@ -180,13 +181,51 @@ BOOL CDialog::CheckRadioButton(int first, int last, int check) { return ::CheckR
 BOOL CDialog::CheckDlgButton(int id, UINT check) { return ::CheckDlgButton(m_hWnd, id, check); }
 UINT CDialog::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
 
+namespace {
+
+// Whether the window a key is for acts on it itself: asked for its dialog
+// code with the message, it says it wants that very message (an edit its
+// Ctrl+Z).
+bool TargetUsesKey(const MSG& msg)
+{
+    if (msg.hwnd == nullptr || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)) {
+        return false;
+    }
+    const LRESULT code =
+        ::SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
+    return (code & DLGC_WANTMESSAGE) != 0;
+}
+
+} // namespace
+
+// 1. A modal dialog's own loop does this itself.
+// 2. A dialog inside a frame (a bar's or a pane's page) would take every
+//    key of its controls for its keyboard interface, the frame's shortcuts
+//    and menu keys among them: the frames it lives in translate the key
+//    first, from the inside out, and the program's main window when it is
+//    not one of them (a floating pane), unless the focused control acts on
+//    the key itself.
+// 3. Then the dialog's keyboard interface.
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {
     if (m_modal || m_hWnd == nullptr) {
-        return FALSE;  // the modal loop does this itself
+        return FALSE;
     }
     if (msg->message < WM_KEYDOWN || msg->message > 0x0108) {
         return FALSE;
+    }
+    if ((GetStyle() & WS_CHILD) != 0 && !TargetUsesKey(*msg)) {
+        CWnd* main = AfxGetMainWnd();
+        bool mainOffered = false;
+        for (CFrameWnd* frame = GetParentFrame(); frame != nullptr; frame = frame->GetParentFrame()) {
+            mainOffered = mainOffered || frame == main;
+            if (frame->PreTranslateMessage(msg)) {
+                return TRUE;
+            }
+        }
+        if (!mainOffered && main != nullptr && main->GetSafeHwnd() != nullptr && main->PreTranslateMessage(msg)) {
+            return TRUE;
+        }
     }
     return ::IsDialogMessageA(m_hWnd, msg);
 }

@@ -68,10 +68,17 @@ int CView::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message)
     if (answer == static_cast<int>(MA_NOACTIVATE) || answer == static_cast<int>(MA_NOACTIVATEANDEAT)) {
         return answer;
     }
-    // A click makes this the frame's active view.
+    // A click makes this the frame's active view, or gives the active view
+    // back the keyboard focus that a pane or bar took: keys typed after a
+    // click in the view are the view's (and its frame's shortcuts).
     CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && frame->GetActiveView() != this) {
         frame->SetActiveView(this);
+    } else if (frame != nullptr) {
+        HWND focus = ::GetFocus();
+        if (focus != m_hWnd && ::IsChild(m_hWnd, focus) == FALSE) {
+            SetFocus();
+        }
     }
     return answer;
 }

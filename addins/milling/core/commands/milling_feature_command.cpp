@@ -40,6 +40,7 @@ constexpr LONG kOutsideCheck = 217;
 
 constexpr DWORD kVisible = 0x10000000;
 constexpr DWORD kTabStop = 0x00010000;
+constexpr DWORD kDefaultPushButton = 0x00000001;
 constexpr DWORD kEditStyle = 0x10800000;
 
 // Highlights: the picked curves (owner key 1), and while the cursor hovers
@@ -154,7 +155,10 @@ std::vector<PanelControlRow> PanelRows(const FeatureCommandKind& kind)
         y += 25;
     }
     y += kind.gapBeforeRecalculate - 25;
-    rows.push_back({PanelControlKind::Button, kRecalculate, 20037, "Recalculate", kVisible, Rect(39, y, 130, y + 22)});
+    // Recalculate is the panel's default button: Enter in a field takes the
+    // values typed and computes the toolpath with them, as its click does.
+    rows.push_back({PanelControlKind::Button, kRecalculate, 20037, "Recalculate", kVisible | kDefaultPushButton,
+                    Rect(39, y, 130, y + 22)});
     return rows;
 }
 

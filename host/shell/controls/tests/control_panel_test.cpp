@@ -190,35 +190,42 @@ TEST_F(ControlPanelTest, EachKindGetsItsControlAndObject)
 {
     IControlPanel* panel = MakePanel(1);
     const RECT rect{4, 4, 100, 24};
+    constexpr DWORD kGroupBox = 0x7;
     struct Case {
         const char* name;
         HRESULT (STDMETHODCALLTYPE IControlPanel::*add)(const char*, DWORD, const RECT*, LONG, LONG*);
+        DWORD style;
         const IID& iid;
         const char* windowText;
+        // Tab reaches every control a person fills in, chooses from or presses.
+        bool tabStop;
     };
     const Case cases[] = {
-        {"title", &IControlPanel::AddTitle, IID_IStaticControl, "text"},
-        {"spin", &IControlPanel::AddSpin, IID_ISpinControl, ""},
-        {"list box", &IControlPanel::AddListBox, IID_IWindowControl, ""},
-        {"static", &IControlPanel::AddStatic, IID_IStaticControl, "text"},
-        {"edit", &IControlPanel::AddEdit, IID_IEditControl, ""},
-        {"combo box", &IControlPanel::AddComboBox, IID_IComboBoxControl, ""},
-        {"button", &IControlPanel::AddButton, IID_IButtonControl, "text"},
-        {"slider", &IControlPanel::AddSlider, IID_ISliderControl, ""},
-        {"rich edit", &IControlPanel::AddRichEdit, IID_IRichEditControl, ""},
+        {"title", &IControlPanel::AddTitle, kVisible, IID_IStaticControl, "text", false},
+        {"spin", &IControlPanel::AddSpin, kVisible, IID_ISpinControl, "", false},
+        {"list box", &IControlPanel::AddListBox, kVisible, IID_IWindowControl, "", true},
+        {"static", &IControlPanel::AddStatic, kVisible, IID_IStaticControl, "text", false},
+        {"edit", &IControlPanel::AddEdit, kVisible, IID_IEditControl, "", true},
+        {"combo box", &IControlPanel::AddComboBox, kVisible, IID_IComboBoxControl, "", true},
+        {"button", &IControlPanel::AddButton, kVisible, IID_IButtonControl, "text", true},
+        {"slider", &IControlPanel::AddSlider, kVisible, IID_ISliderControl, "", true},
+        {"rich edit", &IControlPanel::AddRichEdit, kVisible, IID_IRichEditControl, "", false},
+        {"group box", &IControlPanel::AddButton, kVisible | kGroupBox, IID_IButtonControl, "text", false},
     };
     LONG id = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LONG index = -1;
-        ASSERT_EQ((panel->*c.add)("text", kVisible, &rect, id, &index), S_OK);
+        ASSERT_EQ((panel->*c.add)("text", c.style, &rect, id, &index), S_OK);
         IUnknown* control = nullptr;
         ASSERT_EQ(panel->GetControl(id, &control), S_OK);
         void* own = nullptr;
         EXPECT_EQ(control->QueryInterface(c.iid, &own), S_OK);
         CString text;
-        Of(panel).GetControlWindow(static_cast<size_t>(index))->GetWindowText(text);
+        CWnd* window = Of(panel).GetControlWindow(static_cast<size_t>(index));
+        window->GetWindowText(text);
         EXPECT_STREQ(text.GetString(), c.windowText);
+        EXPECT_EQ((window->GetStyle() & WS_TABSTOP) != 0, c.tabStop);
         ++id;
     }
     // The spin takes arrow keys, the slider no ticks, the rich edit its own style.
@@ -308,6 +315,45 @@ TEST_F(PanelNotificationTest, EnterInThePageDoesNothingAndEscCancelsTheRunningCo
     EXPECT_TRUE(recorder.Matches({}));
     page.SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(recorder.Matches({CommandEvent(0x10, 1)}));
+}
+
+// Enter in a panel's field presses the panel's default button (the first
+// button the add-in made with BS_DEFPUSHBUTTON) while that panel shows; the
+// panel below it, without one, swallows Enter again once it shows.
+TEST_F(ControlPanelTest, EnterInAFieldPressesTheDefaultButtonOfThePanelShown)
+{
+    pane.Dialog().SelectPage(1);
+    ComPtr<RecordingCommand> owner = ComPtr<RecordingCommand>::Share(new RecordingCommand(recorder, 0));
+    const RECT rect{4, 30, 100, 50};
+    IControlPanel* below = MakePanel(1);
+    below->AddEdit("", kVisible, &rect, 41, nullptr);
+    below->AddButton("Plain", kVisible, &rect, 42, nullptr);
+    below->ShowAll();
+    below->SetOwner(owner.Get());
+    IControlPanel* top = MakePanel(1);
+    top->AddEdit("", kVisible, &rect, 31, nullptr);
+    top->AddButton("Apply", kVisible | BS_DEFPUSHBUTTON, &rect, 21, nullptr);
+    top->AddButton("Other", kVisible | BS_DEFPUSHBUTTON, &rect, 22, nullptr);
+    top->ShowAll();
+    top->SetOwner(owner.Get());
+    CScrollPageDialog& page = pane.Dialog().TabControl()->PageDialog();
+    // The buttons the owner hears pressed (the fields' focus changes aside).
+    auto pressesAfterEnterIn = [&](HWND field) {
+        ::SetFocus(field);
+        PumpUntilIdle();
+        recorder.Clear();
+        MSG enter{field, WM_KEYDOWN, VK_RETURN, 0x001C0001, 0, {}};
+        EXPECT_TRUE(page.PreTranslateMessage(&enter));
+        PumpUntilIdle();
+        std::vector<std::string> pressed;
+        for (const nuvex::user::testing::Delivered& call : recorder.Calls())
+            if (call.args.size() == 3 && (std::stol(call.args[1]) >> 16) == BN_CLICKED)
+                pressed.push_back(call.args[1]);
+        return pressed;
+    };
+    EXPECT_EQ(pressesAfterEnterIn(Of(top).GetControlWindow(0)->GetSafeHwnd()), std::vector<std::string>{"21"});
+    top->HideAll();
+    EXPECT_EQ(pressesAfterEnterIn(Of(below).GetControlWindow(0)->GetSafeHwnd()), std::vector<std::string>{});
 }
 
 TEST_F(ControlPanelTest, ALongPasteIntoAPanelEditReadsBackWithinTheCallersBuffer)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/user/inspect.h"
@@ -269,13 +270,56 @@ ScreenImage DesktopSession::Screen() const
     return MatchesReferencePicture(image.Surface(), reference);
 }
 
-bool DesktopSession::ShownRect(HWND topLevel, RECT* rect) const
+namespace {
+
+// The X window that shows `topLevel` through the sdl back-end; 0 when none.
+::Window XWindowOf(HWND topLevel)
 {
     SDL_Window* window = SDL_GetWindowFromID(SdlWindowId(topLevel));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || m_x == nullptr || SDL_GetWindowWMInfo(window, &info) == SDL_FALSE ||
-        info.subsystem != SDL_SYSWM_X11) {
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return info.info.x11.window;
+}
+
+// The settings record of the settings manager's property: integer settings,
+// least significant byte first.
+std::vector<unsigned char> SettingsRecord(const std::map<std::string, int32_t>& settings)
+{
+    std::vector<unsigned char> bytes;
+    auto card = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        }
+    };
+    auto pad = [&bytes] {
+        while (bytes.size() % 4 != 0) {
+            bytes.push_back(0);
+        }
+    };
+    bytes = {0, 0, 0, 0};
+    card(1, 4); // serial
+    card(static_cast<uint32_t>(settings.size()), 4);
+    for (const auto& [name, value] : settings) {
+        bytes.push_back(0); // an integer
+        bytes.push_back(0);
+        card(static_cast<uint32_t>(name.size()), 2);
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        pad();
+        card(1, 4); // changed at serial 1
+        card(static_cast<uint32_t>(value), 4);
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool DesktopSession::ShownRect(HWND topLevel, RECT* rect) const
+{
+    const ::Window shown = XWindowOf(topLevel);
+    if (shown == 0 || m_x == nullptr) {
         return false;
     }
     Display* display = X(m_x);
@@ -283,13 +327,72 @@ bool DesktopSession::ShownRect(HWND topLevel, RECT* rect) const
     int x = 0;
     int y = 0;
     ::Window child = 0;
-    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0 ||
-        XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
-            0) {
+    if (XGetWindowAttributes(display, shown, &attributes) == 0 ||
+        XTranslateCoordinates(display, shown, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0) {
         return false;
     }
     *rect = RECT{x, y, x + attributes.width, y + attributes.height};
     return true;
+}
+
+bool DesktopSession::PublishDesktopSettings(const std::map<std::string, int32_t>& settings)
+{
+    if (m_x == nullptr) {
+        return false;
+    }
+    Display* display = X(m_x);
+    if (m_settingsWindow == 0) {
+        m_settingsWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    }
+    const Atom property = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+    const std::vector<unsigned char> record = SettingsRecord(settings);
+    XChangeProperty(display, m_settingsWindow, property, property, 8, PropModeReplace, record.data(),
+                    static_cast<int>(record.size()));
+    const Atom selection = XInternAtom(display, "_XSETTINGS_S0", False);
+    XSetSelectionOwner(display, selection, m_settingsWindow, CurrentTime);
+    XSync(display, False);
+    return XGetSelectionOwner(display, selection) == m_settingsWindow;
+}
+
+bool DesktopSession::SizeHintsOf(HWND topLevel, ManagerSizeHints* hints) const
+{
+    const ::Window shown = XWindowOf(topLevel);
+    if (hints == nullptr || shown == 0 || m_x == nullptr) {
+        return false;
+    }
+    XSizeHints read{};
+    long supplied = 0;
+    if (XGetWMNormalHints(X(m_x), shown, &read, &supplied) == 0) {
+        *hints = ManagerSizeHints{};
+        return true;
+    }
+    hints->hasMinimum = (read.flags & PMinSize) != 0;
+    hints->minimum = SIZE{read.min_width, read.min_height};
+    hints->hasMaximum = (read.flags & PMaxSize) != 0;
+    hints->maximum = SIZE{read.max_width, read.max_height};
+    return true;
+}
+
+bool DesktopSession::AskManagerToMaximise(HWND topLevel) const
+{
+    const ::Window shown = XWindowOf(topLevel);
+    if (shown == 0 || m_x == nullptr) {
+        return false;
+    }
+    Display* display = X(m_x);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = shown;
+    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1; // add
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    request.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    request.xclient.data.l[3] = 2; // from a pager or panel, a person's own request
+    const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(display, False);
+    return sent != 0;
 }
 
 DesktopStep DesktopSession::ScreenStep(const std::string& reference)

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@
 namespace nuvex::testing {
 
 enum class WindowManager : uint8_t { None, Openbox };
+
+// The size hints a window gives the window manager (the X window's normal
+// hints): the smallest and largest size it may be given, where it names
+// them.
+struct ManagerSizeHints {
+    bool hasMinimum = false;
+    SIZE minimum{};
+    bool hasMaximum = false;
+    SIZE maximum{};
+};
 
 // The name a set-up gives to the pictures and test cases ("bare", "openbox").
 const char* NameOf(WindowManager manager);
@@ -102,6 +113,19 @@ public:
     // then checks it once more (writing the picture when it fails).
     DesktopStep ScreenStep(const std::string& reference);
 
+    // Plays the desktop's settings manager: the session owns the selection
+    // "_XSETTINGS_S0" and publishes these integer settings on a window of
+    // its own, as a desktop does for its programs (Net/DoubleClickTime and
+    // the like). Called before the program shows its first window. False
+    // when the server did not take them.
+    bool PublishDesktopSettings(const std::map<std::string, int32_t>& settings);
+    // The size hints `topLevel`'s X window gives the window manager; false
+    // when it has no X window.
+    bool SizeHintsOf(HWND topLevel, ManagerSizeHints* hints) const;
+    // Asks the window manager to maximise `topLevel`, as a desktop's panel
+    // or a pager does (the _NET_WM_STATE request to the root window).
+    bool AskManagerToMaximise(HWND topLevel) const;
+
 private:
     bool WaitForWindowManager();
 
@@ -116,6 +140,7 @@ private:
     bool m_programMissing = false;
     bool m_backEnd = false;
     void* m_x = nullptr; // the session's own X connection (Display*)
+    unsigned long m_settingsWindow = 0; // the settings manager's window (0: none)
     std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
 };
 

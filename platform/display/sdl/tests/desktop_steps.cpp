@@ -1,10 +1,41 @@
 // Steps of a person at a desktop, run from a loop's idle script.
 #include "platform/display/sdl/tests/desktop_steps.h"
 
+#include <SDL.h>
+
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/user/winuser.h"
 
+// Last: the X headers define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace nuvex::testing {
+
+namespace {
+
+// Whether input the X server has sent the program is still to be read: a
+// round trip on the connection SDL reads brings every event the server
+// queued for the program before it, and SDL takes them in. A click not
+// read yet is a click on its way, not one the server dropped.
+bool InputStillToRead()
+{
+    constexpr Uint32 kLastWindowId = 1024;
+    for (Uint32 id = 1; id <= kLastWindowId; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window == nullptr)
+            continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) != SDL_FALSE && info.subsystem == SDL_SYSWM_X11)
+            XSync(info.info.x11.display, False);
+        break;
+    }
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_WINDOWEVENT, SDL_MOUSEWHEEL) != SDL_FALSE;
+}
+
+} // namespace
 
 DesktopStepRunner::DesktopStepRunner(std::vector<DesktopStep> steps, std::function<void()> stuck, AfterLastStep after,
                                      std::chrono::seconds stepTime, std::chrono::milliseconds retryAfter)
@@ -32,7 +63,12 @@ bool DesktopStepRunner::OnIdle()
         return true;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (step.arrived && now - m_lastAct > m_retryAfter && now - m_started <= m_stepTime && !step.arrived()) {
+    // Acting again is for input the X server dropped: never while the
+    // program has still to read what the last act sent (on a loaded machine
+    // a click may take longer than the retry time to reach it), else a
+    // second click would undo the first (a toolbar button's command ends).
+    if (step.arrived && now - m_lastAct > m_retryAfter && now - m_started <= m_stepTime && !step.arrived() &&
+        !InputStillToRead()) {
         m_lastAct = now;
         step.act();
         return false;

@@ -187,14 +187,14 @@ Pointer::Pointer(const std::string& display)
         return;
     }
     auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(m_x11, "XOpenDisplay"));
-    m_flush = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XFlush"));
+    m_sync = reinterpret_cast<int (*)(void*, int)>(dlsym(m_x11, "XSync"));
     m_close = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
     m_keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(m_x11, "XKeysymToKeycode"));
     m_motion =
         reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
     m_button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
     m_key = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeKeyEvent"));
-    if (open != nullptr && m_flush != nullptr && m_motion != nullptr && m_button != nullptr) {
+    if (open != nullptr && m_sync != nullptr && m_motion != nullptr && m_button != nullptr) {
         m_display = open(display.c_str());
     }
 }
@@ -209,7 +209,7 @@ Pointer::~Pointer()
 void Pointer::Flush()
 {
     if (m_display != nullptr) {
-        m_flush(m_display);
+        m_sync(m_display, 0);
     }
 }
 
@@ -270,6 +270,20 @@ void Pointer::Click(HWND target, POINT screen, int button)
     Move(target, screen);
     Press(target, screen, button);
     Release(target, screen, button);
+}
+
+bool Pointer::DoubleClick(HWND target, POINT screen, int gapMs)
+{
+    if (m_display == nullptr) {
+        return false;
+    }
+    Move(target, screen);
+    m_button(m_display, 1, 1, 0);
+    m_button(m_display, 1, 0, 0);
+    m_button(m_display, 1, 1, static_cast<unsigned long>(gapMs));
+    m_button(m_display, 1, 0, 0);
+    Flush();
+    return true;
 }
 
 void Pointer::Wheel(HWND target, POINT screen, int notches)

@@ -52,6 +52,11 @@ public:
     void Release(HWND target, POINT screen, int button = 1);
     // Move, press and release.
     void Click(HWND target, POINT screen, int button = 1);
+    // Two clicks of the left button whose presses the X server takes
+    // `gapMs` apart, however busy the program is (the server waits that
+    // long before it takes the second press); false without the X test
+    // extension, the only way that can time them.
+    bool DoubleClick(HWND target, POINT screen, int gapMs);
     // Positive `notches` turn the wheel away from the person (up).
     void Wheel(HWND target, POINT screen, int notches);
     // A key of a US keyboard by its virtual-key code ('A'-'Z', '0'-'9',
@@ -68,6 +73,8 @@ public:
     bool Type(HWND target, const std::string& text);
 
 private:
+    // Sends what was asked and waits until the X server has done it, so the
+    // events it made are on their way to the program when an act returns.
     void Flush();
     void PushSdlButton(HWND target, POINT screen, int button, bool down);
     bool SendKey(HWND target, int virtualKey, bool down);
@@ -75,7 +82,7 @@ private:
     void* m_x11 = nullptr;
     void* m_xtst = nullptr;
     void* m_display = nullptr;
-    int (*m_flush)(void*) = nullptr;
+    int (*m_sync)(void*, int) = nullptr;
     int (*m_close)(void*) = nullptr;
     unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <memory>
+
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "platform/framework/windows/ids.h"
 
@@ -82,6 +85,24 @@ void MillingDesk::ClickZoomAll()
     standard.GetItemRect(standard.CommandToIndex(kZoomAllCommand), &button);
     standard.ClientToScreen(&button);
     Input().Click(m_top, Centre(button));
+}
+
+nuvex::testing::DesktopStep MillingDesk::ZoomAllStep(std::function<bool()> settled)
+{
+    auto scaleBefore = std::make_shared<double>(0.0);
+    auto scale = [this] {
+        CNuvexView* view = FirstView(Document());
+        return view != nullptr ? view->Transform().Scale() : 0.0;
+    };
+    auto zoomed = [this, scale, scaleBefore] {
+        return std::abs(scale() - *scaleBefore) > 1e-9 * std::abs(*scaleBefore) && PocketBoxInView();
+    };
+    return {"the Standard toolbar's Zoom all button fits the part into the view",
+            [this, scale, scaleBefore] {
+                *scaleBefore = scale();
+                ClickZoomAll();
+            },
+            [zoomed, settled] { return zoomed() && (!settled || settled()); }, zoomed};
 }
 
 POINT MillingDesk::DragPocketBox()

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,12 @@ public:
     void ClickToolbarButton(long command);
     void ClickControl(HWND control);
     void ClickZoomAll();
+    // The Standard toolbar's Zoom all button, done once the view's scale has
+    // changed (the button acts when it is released, which may come to the
+    // program a while after the press) and the box round the pocket lies in
+    // the view; then `settled` (when given) says whether what the view shows
+    // has settled.
+    nuvex::testing::DesktopStep ZoomAllStep(std::function<bool()> settled = {});
     // A click at the box's upper left corner, the pointer moved across and
     // a click at its lower right corner, which it answers.
     POINT DragPocketBox();

@@ -387,17 +387,15 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  return true;
              },
              commandRunning},
-            {"the Standard toolbar's Zoom all button fits the part into the view", [&] { desk.ClickZoomAll(); },
-             // Done once the box round the pocket and the plate's sides lie
-             // in the view; what the view then shows is where the pick's
-             // change is measured from.
-             [&] {
-                 if (!boxInView())
-                     return false;
-                 shownBeforePick = ShownChecksum(top, viewRect());
-                 return shownBeforePick != 0;
-             },
-             boxInView},
+            // Done once the box round the pocket and the plate's sides lie
+            // in the view; what the view then shows is where the pick's
+            // change is measured from.
+            desk.ZoomAllStep([&] {
+                if (!boxInView())
+                    return false;
+                shownBeforePick = ShownChecksum(top, viewRect());
+                return shownBeforePick != 0;
+            }),
             {"a click beside the pocket and one at the box's other corner pick the pocket's boundary and "
              "islands and show the toolpath",
              [&] { boxCorner = desk.DragPocketBox(); },

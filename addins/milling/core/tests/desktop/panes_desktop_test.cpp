@@ -302,7 +302,6 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
             shown = ShownChecksum(top, desk.ViewRect());
             return shown != 0;
         };
-        auto boxInView = [&] { return desk.PocketBoxInView(); };
         auto curvesPicked = [&] {
             CNuvexDoc* open = document();
             return open != nullptr && !open->GetCommandObjects().empty();
@@ -356,8 +355,7 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
             {"the toolbar's pocket button shows the pocket panel",
              [&] { clickToolbarButton(kCommandPocketMilling); },
              [&] { return commandRunning() && panelControl(kToolList) != nullptr; }, commandRunning},
-            {"the Standard toolbar's Zoom all button fits the part into the view", [&] { desk.ClickZoomAll(); },
-             [&] { return boxInView() && viewSettled(shownPicked); }, boxInView},
+            desk.ZoomAllStep([&] { return viewSettled(shownPicked); }),
             {"a click beside the pocket and one at the box's other corner pick the pocket's boundary and "
              "islands",
              [&] { desk.DragPocketBox(); },

@@ -1,0 +1,730 @@
+// A person's habits at the keyboard and the pointer, in the program with the
+// milling add-in on a virtual X server, bare and under openbox, with real
+// pointer and key input through the X server: the frame's shortcuts after a
+// click in each pane, in the view and in a panel's field (which keeps its
+// own Ctrl+Z), and after Alt+F and Esc; double clicks whose presses the X
+// server takes 0.1, 0.25 and 0.35 s apart, and the desktop's published
+// double-click settings; Enter on the empty command line closing the
+// operation's panel as its Ok does, with one operation added; Tab, Enter and
+// the wheel in a milling panel taller than its pane; and the window
+// manager's maximise and resize of the main window. What each step did is
+// read from the program's state and from the X server's screen where a
+// person would look. Skipped without Xvfb or openbox.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "addins/milling/core/addin/strimo_ids.h"
+#include "addins/milling/core/tests/desktop/milling_desktop_support.h"
+#include "addins/milling/core/tests/desktop/strimo_program_support.h"
+#include "host/app/nuvex_app.h"
+#include "host/app/tests/menu_bar_support.h"
+#include "host/app/tests/program_folder_support.h"
+#include "host/app/tests/program_on_desktop.h"
+#include "host/document/nuvex_doc.h"
+#include "host/shell/frames/main_frame.h"
+#include "host/shell/panes/docking_pane_bar.h"
+#include "host/view/nuvex_view.h"
+#include "platform/controls/commctrl.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/tests/message_rows.h"
+#include "platform/display/sdl/sdl_display.h"
+#include "platform/display/sdl/tests/desktop_session.h"
+#include "platform/display/sdl/tests/desktop_steps.h"
+#include "platform/user/display_backend.h"
+#include "platform/user/inspect.h"
+#include "platform/user/tests/message_recorder.h"
+#include "platform/user/winuser.h"
+
+namespace {
+
+using nuvex::testing::AfterLastStep;
+using nuvex::testing::DesktopSession;
+using nuvex::testing::DesktopStep;
+using nuvex::testing::DesktopStepRunner;
+using nuvex::testing::FindPopupMenuWindow;
+using nuvex::testing::ManagerSizeHints;
+using nuvex::testing::Pointer;
+using nuvex::testing::WindowManager;
+using nuvex::user::testing::Delivered;
+using nuvex::user::testing::MessageRecorder;
+
+constexpr auto kStepTime = std::chrono::seconds(30);
+constexpr const char* kFeaturesPage = "Features";
+
+// The Add Milling 2.5D Operation panel's coordinate fields, and the pocket
+// panel's fields.
+constexpr int kOriginX = 108;
+constexpr int kOriginY = 109;
+constexpr int kZTop = 200;
+constexpr int kZSafePlane = 203;
+constexpr int kOffset = 210;
+
+// The right button, whose drag with Alt held resizes a window under openbox.
+constexpr int kRightButton = 3;
+
+std::string Name(const ::testing::TestParamInfo<WindowManager>& info) { return nuvex::testing::NameOf(info.param); }
+
+// The screen's pixels of `area` as a checksum, once the program's last
+// paints are on the X server: the root window's, what a person sees.
+uint64_t ScreenChecksum(DesktopSession& session, RECT area)
+{
+    if (DisplayBackend* backend = CurrentDisplayBackend())
+        backend->Present();
+    const nuvex::testing::ScreenImage screen = session.Screen();
+    uint64_t checksum = 1469598103934665603ull;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x)
+            checksum = (checksum ^ screen.At(POINT{x, y})) * 1099511628211ull;
+    return checksum;
+}
+
+// How many of the screen's pixels of `area` show the colour `index`
+// (COLOR_*), once the program's last paints are there.
+int ScreenCount(DesktopSession& session, RECT area, int index)
+{
+    if (DisplayBackend* backend = CurrentDisplayBackend())
+        backend->Present();
+    const COLORREF colour = ::GetSysColor(index);
+    const uint32_t rgb = (static_cast<uint32_t>(GetRValue(colour)) << 16) |
+                         (static_cast<uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+    return session.Screen().Count(area, rgb);
+}
+
+// Whether the screen's row `y` shows what the top-level window `top` drew
+// there, nine pixels in ten, across the window's width.
+bool ScreenShowsWindowRow(DesktopSession& session, HWND top, int y)
+{
+    if (DisplayBackend* backend = CurrentDisplayBackend())
+        backend->Present();
+    const GdiSurface drawn = GetWindowSurface(top);
+    const RECT window = WindowRectOf(top);
+    const nuvex::testing::ScreenImage screen = session.Screen();
+    const int row = y - window.top;
+    if (drawn.pixels == nullptr || row < 0 || row >= drawn.height)
+        return false;
+    int same = 0;
+    int width = 0;
+    for (int x = 0; x < drawn.width; ++x) {
+        const POINT at{window.left + x, y};
+        if (at.x < 0 || at.x >= screen.width)
+            continue;
+        ++width;
+        const uint32_t own = drawn.pixels[static_cast<size_t>(row) * static_cast<size_t>(drawn.stride) +
+                                          static_cast<size_t>(x)] & 0xFFFFFF;
+        same += screen.At(at) == own ? 1 : 0;
+    }
+    return width > 0 && same * 10 >= width * 9;
+}
+
+// The window with the keyboard focus and the control `control`: the focus is
+// in it.
+bool FocusIn(HWND control)
+{
+    HWND focus = ::GetFocus();
+    return control != nullptr && (focus == control || ::IsChild(control, focus) != FALSE);
+}
+
+std::pair<DWORD, DWORD> SelectionOf(HWND edit)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+// The first point along the window's caption row, from the right, that
+// the frame hit-tests as `hit`; (-1, -1) when none.
+POINT CaptionPoint(HWND top, LRESULT hit)
+{
+    const RECT rect = WindowRectOf(top);
+    const int y = rect.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+    for (int x = rect.right - 1; x > rect.left; --x)
+        if (::SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit)
+            return POINT{x, y};
+    return POINT{-1, -1};
+}
+
+bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+
+// The program with the milling add-in started on the desktop, and what the
+// tests ask of it.
+class HabitsDesk {
+public:
+    HabitsDesk(DesktopSession& session, const std::string& name)
+        : m_session(session), m_work(name), m_program({m_work.drawing.string()}),
+          m_desk(m_program, session, m_work.drawing)
+    {
+        // The file dialog is the person's, as Ctrl+O shows it.
+        m_program.AnswerMessageBoxesOnly();
+    }
+
+    ::testing::AssertionResult Start() { return m_desk.Start(); }
+    MillingDesk& Desk() { return m_desk; }
+    RunningProgram& Program() { return m_program; }
+    HWND Top() const { return m_desk.Top(); }
+    Pointer& Input() { return m_desk.Input(); }
+
+    // The page window of the drawing's "Workshop" group named `name`.
+    HWND PageWindow(const char* name)
+    {
+        CNuvexView* view = FirstView(m_desk.Document());
+        CFrameWnd* childFrame = view != nullptr ? view->GetParentFrame() : nullptr;
+        if (childFrame == nullptr)
+            return nullptr;
+        for (CDockingPaneBar* bar : CDockingPaneBar::BarsOf(*childFrame))
+            for (const PanePage& page : bar->Pages())
+                if (page.name == name && page.window != nullptr)
+                    return page.window->GetSafeHwnd();
+        return nullptr;
+    }
+    bool PageShown(const char* name)
+    {
+        HWND window = PageWindow(name);
+        return window != nullptr && ::IsWindowVisible(window) != FALSE;
+    }
+    // The tab control of the group and its tab `name` (screen), or null.
+    HWND PageTab(const char* name, RECT* tab)
+    {
+        HWND tabs = FindPageTab(Top(), name, tab);
+        if (tabs != nullptr) {
+            ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab->left));
+            ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab->right));
+        }
+        return tabs;
+    }
+    // The labels of the features tree, depth first.
+    std::vector<std::string> FeatureLabels()
+    {
+        std::vector<std::string> labels;
+        HWND tree = PageWindow(kFeaturesPage);
+        std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+            for (; item != nullptr; item = reinterpret_cast<HTREEITEM>(::SendMessageA(
+                                        tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+                const std::string text = TreeItemText(tree, item);
+                labels.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + text.substr(0, text.find(" <")));
+                walk(reinterpret_cast<HTREEITEM>(
+                         ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+                     depth + 1);
+            }
+        };
+        if (tree != nullptr)
+            walk(reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
+        return labels;
+    }
+
+    // Ctrl+O as a person presses it, keys to `keys`.
+    void ControlKey(int key)
+    {
+        Input().KeyDown(Top(), VK_CONTROL);
+        Input().Key(Top(), key);
+        Input().KeyUp(Top(), VK_CONTROL);
+    }
+    // Whether the file dialog shows on the X server where the window system
+    // has it, its face on the screen.
+    bool FileDialogOnScreen()
+    {
+        HWND dialog = FileDialog();
+        if (dialog == nullptr || !SdlWaitUntilShown(dialog, kProgramShowMs))
+            return false;
+        RECT shown{};
+        const RECT rect = WindowRectOf(dialog);
+        if (!m_session.ShownRect(dialog, &shown) || !SameRect(shown, rect))
+            return false;
+        const int area = (rect.right - rect.left) * (rect.bottom - rect.top);
+        // Its face round the name field and the folder's list.
+        return ScreenCount(m_session, rect, COLOR_BTNFACE) > area / 5;
+    }
+    // The steps of Ctrl+O with the focus where `where` put it: the file
+    // dialog shows, and Esc closes it again.
+    std::vector<DesktopStep> CtrlOSteps(const std::string& where)
+    {
+        return {
+            {"Ctrl+O after " + where + " shows the file dialog", [this] { ControlKey('O'); },
+             [this] { return FileDialogOnScreen(); }, [] { return FileDialog() != nullptr; }},
+            {"Esc closes the file dialog", [this] { Input().Key(FileDialog(), VK_ESCAPE); },
+             [] { return FileDialog() == nullptr; }},
+        };
+    }
+
+    // A click in the command line gives it the focus.
+    DesktopStep CommandLineClickStep()
+    {
+        return {"a click in the command line gives it the focus",
+                [this] { m_desk.ClickControl(CommandLine()); }, [this] { return FocusIn(CommandLine()); }};
+    }
+    // A click in the view's lower left corner (over no curve) gives the view
+    // the focus.
+    DesktopStep ViewClickStep(const std::string& name)
+    {
+        return {name, [this] { Input().Click(Top(), ViewCorner()); },
+                [this] { return FocusIn(FirstView(m_desk.Document())->GetSafeHwnd()); }};
+    }
+    POINT ViewCorner()
+    {
+        const RECT view = m_desk.ViewRect();
+        return POINT{view.left + 30, view.bottom - 30};
+    }
+    HWND CommandLine() { return m_desk.Frame().CommandLine()->GetSafeHwnd(); }
+
+    // A press of the operation's toolbar button shows its panel.
+    DesktopStep OperationPanelStep()
+    {
+        return {"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
+                [this] { m_desk.ClickToolbarButton(kCommandAddOperation); },
+                [this] { return m_desk.CommandRunning() && m_desk.PanelControl(kPanelOk) != nullptr; },
+                [this] { return m_desk.CommandRunning(); }};
+    }
+
+    // Runs the steps in the program's loop; an empty text when all ran.
+    std::string Run(std::vector<DesktopStep> steps, const std::string& name)
+    {
+        DesktopStepRunner runner(
+            std::move(steps), [&] { SaveStuckScreenshot(Top(), name); }, AfterLastStep::QuitLoop, kStepTime);
+        RunSteps(m_program, runner);
+        const std::string failed = runner.Failed().empty() ? std::string() : StuckAt(runner, Input());
+        if (::IsWindow(Top()) != FALSE)
+            m_program.Stop();
+        ReleaseStrimoRecord(m_program.App());
+        m_session.StopBackEnd();
+        return failed;
+    }
+
+private:
+    DesktopSession& m_session;
+    MillingWork m_work;
+    RunningProgram m_program;
+    MillingDesk m_desk;
+};
+
+class Habits : public ::testing::TestWithParam<WindowManager> {};
+
+// The frame's shortcuts and menu keys wherever the focus is in the main
+// window: after a click on the Features tab, on the tree's item, in the
+// view, in the command line and in a panel's field; Alt+F opens the File
+// menu from the tree, and after Esc closes it the bar is idle again (its
+// button looks as it did) and Ctrl+O opens; the field keeps its own Ctrl+Z.
+TEST_P(Habits, ShortcutsReachTheFrameWhereverTheFocusIs)
+{
+    DesktopSession session(GetParam(), 1600, 1000);
+    START_DESKTOP(session);
+    HabitsDesk habits(session, "habits-shortcuts");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    CNewMenuBar& menuBar = desk.Frame().MenuBar();
+    const RECT fileButton = MenuBarButton(menuBar, kFileMenu);
+    uint64_t idleFileButton = 0;
+    HWND tabs = nullptr;
+    HWND field = nullptr;
+
+    std::vector<DesktopStep> steps = desk.AddOperationSteps();
+    steps.push_back({"a click on the Features tab shows the tree and takes the focus",
+                     [&] {
+                         RECT tab{};
+                         tabs = habits.PageTab(kFeaturesPage, &tab);
+                         pointer.Click(top, Centre(tab));
+                     },
+                     [&] {
+                         if (!habits.PageShown(kFeaturesPage) || !FocusIn(tabs))
+                             return false;
+                         idleFileButton = ScreenChecksum(session, fileButton);
+                         return true;
+                     }});
+    for (DesktopStep& step : habits.CtrlOSteps("a click on the Features tab"))
+        steps.push_back(step);
+    steps.push_back({"a click on the tree's item gives the tree the focus",
+                     [&] {
+                         HWND tree = habits.PageWindow(kFeaturesPage);
+                         auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+                         RECT label{};
+                         std::memcpy(&label, &item, sizeof item);
+                         ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+                         POINT centre = Centre(label);
+                         ::ClientToScreen(tree, &centre);
+                         pointer.Click(top, centre);
+                     },
+                     [&] { return FocusIn(habits.PageWindow(kFeaturesPage)); }});
+    for (DesktopStep& step : habits.CtrlOSteps("a click on the tree's item"))
+        steps.push_back(step);
+    steps.push_back({"Alt+F from the tree opens the File menu",
+                     [&] {
+                         pointer.KeyDown(top, VK_MENU);
+                         pointer.Key(top, 'F');
+                         pointer.KeyUp(top, VK_MENU);
+                     },
+                     PopupMenuShown});
+    steps.push_back({"Esc closes it, and the File button looks idle again",
+                     [&] { pointer.Key(top, VK_ESCAPE); },
+                     [&] { return FindPopupMenuWindow() == nullptr && ScreenChecksum(session, fileButton) == idleFileButton; }});
+    for (DesktopStep& step : habits.CtrlOSteps("Alt+F and Esc"))
+        steps.push_back(step);
+    steps.push_back(habits.ViewClickStep("a click in the view gives the view the focus"));
+    for (DesktopStep& step : habits.CtrlOSteps("a click in the view"))
+        steps.push_back(step);
+    // The first click began a selection box; this one closes it round nothing.
+    steps.push_back({"a second click in the view closes the box the first began",
+                     [&] { pointer.Click(top, habits.ViewCorner()); },
+                     [&] { return !FirstView(desk.Document())->Input().IsBoxStarted(); }});
+    steps.push_back(habits.CommandLineClickStep());
+    for (DesktopStep& step : habits.CtrlOSteps("a click in the command line"))
+        steps.push_back(step);
+    steps.push_back(habits.OperationPanelStep());
+    steps.push_back({"a click in the panel's X field gives it the focus",
+                     [&] {
+                         field = desk.PanelControl(kOriginX, WC_EDITA);
+                         desk.ClickControl(field);
+                     },
+                     [&] { return FocusIn(field); }});
+    // The second time the dialog is closed by a click on its Cancel, and
+    // the key pressed right after reaches the frame: the keyboard is the
+    // main window's again as soon as the dialog is gone.
+    steps.push_back(habits.CtrlOSteps("a click in a panel's field").front());
+    steps.push_back({"a click on the file dialog's Cancel closes it",
+                     [&] { pointer.Click(top, Centre(WindowRectOf(::GetDlgItem(FileDialog(), IDCANCEL)))); },
+                     [] { return FileDialog() == nullptr; }, [] { return FileDialog() == nullptr; }});
+    for (DesktopStep& step : habits.CtrlOSteps("the file dialog closed by a click"))
+        steps.push_back(step);
+    steps.push_back({"a click in the field after the dialog gives it the focus again",
+                     [&] { desk.ClickControl(field); }, [&] { return FocusIn(field); }});
+    steps.push_back({"a 7 typed at the field's end",
+                     [&] {
+                         pointer.Key(top, VK_END);
+                         pointer.Type(top, "7");
+                     },
+                     [&] { return WindowText(field) == "0.0007"; }});
+    steps.push_back({"Ctrl+Z in the field undoes the typing in the field", [&] { habits.ControlKey('Z'); },
+                     [&] { return WindowText(field) == "0.000" && desk.CommandRunning(); }});
+    steps.push_back({"Esc in the field cancels the command", [&] { pointer.Key(top, VK_ESCAPE); },
+                     [&] { return !desk.CommandRunning() && desk.PanelControl(kPanelOk) == nullptr; }});
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_shortcuts_stuck"), "");
+}
+
+// Enter on the empty command line does what the panel's Ok does: the
+// operation is added and its panel closes (the features show instead),
+// with the focus in the command line and in the view alike; each Enter
+// adds one operation, none starts the command again.
+TEST_P(Habits, EnterOnTheEmptyCommandLineIsThePanelsOk)
+{
+    DesktopSession session(GetParam(), 1600, 1000);
+    START_DESKTOP(session);
+    HabitsDesk habits(session, "habits-enter");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    const auto closedWith = [&](const std::vector<std::string>& labels) {
+        return [&, labels] {
+            return !desk.CommandRunning() && desk.PanelControl(kPanelOk) == nullptr &&
+                   habits.PageShown(kFeaturesPage) && habits.FeatureLabels() == labels;
+        };
+    };
+    const std::vector<std::string> one = {"Milling 2.5D", "  Operation 1"};
+    const std::vector<std::string> two = {"Milling 2.5D", "  Operation 1", "  Operation 2"};
+
+    std::vector<DesktopStep> steps = {
+        habits.OperationPanelStep(),
+        habits.CommandLineClickStep(),
+        {"Enter on the empty line adds the operation and closes the panel", [&] { pointer.Key(top, VK_RETURN); },
+         closedWith(one)},
+        habits.OperationPanelStep(),
+        habits.ViewClickStep("a click in the view gives the view the focus"),
+        {"Enter in the view adds the second operation and closes the panel", [&] { pointer.Key(top, VK_RETURN); },
+         closedWith(two)},
+    };
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_enter_stuck"), "");
+}
+
+// A pocket panel taller than its pane (an 800 x 600 screen): Tab and
+// Shift+Tab go from field to field in reading order, the field reached
+// showing its number selected; Enter in a field computes the toolpath with
+// what was typed (the view shows the new toolpath); the wheel over the
+// panel scrolls it, and back.
+TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
+{
+    DesktopSession session(GetParam(), 800, 600);
+    START_DESKTOP(session);
+    HabitsDesk habits(session, "habits-panel");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    MessageRecorder recorder;
+    recorder.Only({WM_COMMAND});
+    recorder.ReadDetails(nuvex::controls::testing::ReadControlDetails);
+    recorder.Attach();
+    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto recalculateClicks = [&] {
+        int clicks = 0;
+        for (const Delivered& delivered : recorder.Log())
+            if (delivered.message == WM_COMMAND && delivered.delivery == MessageDelivery::Sent &&
+                delivered.DetailOf("id") == kRecalculate && delivered.DetailOf("code") == BN_CLICKED)
+                ++clicks;
+        return clicks;
+    };
+    // Whether the field has the focus with all its text selected, and the
+    // screen shows the selection's colour in it.
+    auto selectedInFocus = [&](int id) {
+        HWND edit = field(id);
+        const std::string text = WindowText(edit);
+        const auto selection = SelectionOf(edit);
+        return FocusIn(edit) && !text.empty() && selection.first == 0 && selection.second == text.size() &&
+               ScreenCount(session, WindowRectOf(edit), COLOR_HIGHLIGHT) > 20;
+    };
+    uint64_t viewBefore = 0;
+    int clicksBefore = 0;
+    RECT zTopBefore{};
+
+    std::vector<DesktopStep> steps = desk.AddOperationSteps();
+    steps.push_back({"the pocket button shows the pocket's panel",
+                     [&] { desk.ClickToolbarButton(kCommandPocketMilling); },
+                     [&] { return desk.CommandRunning() && field(kZBottom) != nullptr; },
+                     [&] { return desk.CommandRunning(); }});
+    steps.push_back({"a click in Z Top gives it the focus", [&] { desk.ClickControl(field(kZTop)); },
+                     [&] { return FocusIn(field(kZTop)); }});
+    steps.push_back({"Tab goes to Z Bottom", [&] { pointer.Key(top, VK_TAB); },
+                     [&] { return selectedInFocus(kZBottom); }});
+    steps.push_back({"Tab goes on to Z Safe Plane", [&] { pointer.Key(top, VK_TAB); },
+                     [&] { return selectedInFocus(kZSafePlane); }});
+    steps.push_back({"Shift+Tab goes back to Z Bottom",
+                     [&] {
+                         pointer.KeyDown(top, VK_SHIFT);
+                         pointer.Key(top, VK_TAB);
+                         pointer.KeyUp(top, VK_SHIFT);
+                     },
+                     [&] { return selectedInFocus(kZBottom); }});
+    steps.push_back({"the depth typed over the selected number", [&] { pointer.Type(top, kDepth); },
+                     [&] { return desk.DepthTyped(); }});
+    steps.push_back(desk.ZoomAllStep());
+    steps.push_back({"a box round the pocket picks it and shows its toolpath", [&] { desk.DragPocketBox(); },
+                     [&] {
+                         CNuvexDoc* document = desk.Document();
+                         return document != nullptr && !document->GetCommandObjects().empty();
+                     }});
+    // The keys wait until the click is in (a window manager may pass a
+    // press on after the keys typed behind it).
+    steps.push_back({"a click in the Offset field gives it the focus", [&] { desk.ClickControl(field(kOffset)); },
+                     [&] { return FocusIn(field(kOffset)); }});
+    // What the view shows and the computations made, once the offset is typed.
+    steps.push_back({"an offset typed over its number",
+                     [&] {
+                         pointer.Key(top, VK_END);
+                         for (size_t i = WindowText(field(kOffset)).size(); i > 0; --i)
+                             pointer.Key(top, VK_BACK);
+                         pointer.Type(top, "3");
+                     },
+                     [&] {
+                         if (WindowText(field(kOffset)) != "3")
+                             return false;
+                         viewBefore = ScreenChecksum(session, desk.ViewRect());
+                         clicksBefore = recalculateClicks();
+                         return true;
+                     }});
+    steps.push_back({"Enter in the field computes the toolpath with it", [&] { pointer.Key(top, VK_RETURN); },
+                     [&] {
+                         return recalculateClicks() == clicksBefore + 1 && desk.CommandRunning() &&
+                                ScreenChecksum(session, desk.ViewRect()) != viewBefore;
+                     }});
+    steps.push_back({"the wheel turned towards the person over the panel scrolls it down",
+                     [&] {
+                         zTopBefore = WindowRectOf(field(kZTop));
+                         pointer.Wheel(top, Centre(zTopBefore), -1);
+                     },
+                     [&] {
+                         const RECT now = WindowRectOf(field(kZTop));
+                         return now.top < zTopBefore.top && now.left == zTopBefore.left;
+                     }});
+    steps.push_back({"the wheel turned away scrolls it back up",
+                     [&] { pointer.Wheel(top, Centre(WindowRectOf(field(kZSafePlane))), 1); },
+                     [&] { return SameRect(WindowRectOf(field(kZTop)), zTopBefore); }});
+    steps.push_back({"Esc cancels the pocket", [&] { pointer.Key(top, VK_ESCAPE); },
+                     [&] { return !desk.CommandRunning(); }});
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_panel_stuck"), "");
+}
+
+// Presses the X server takes `gapMs` apart at `at`, while the program is
+// busy (as on a loaded machine) until both are long in: the program reads
+// them together, and only their own times tell how far apart they were.
+void DoubleClickWhileBusy(Pointer& pointer, HWND top, POINT at, int gapMs)
+{
+    pointer.DoubleClick(top, at, gapMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs + 300));
+}
+
+// A double click is two presses within the double-click time, as the X
+// server timed them however busy the program is: presses 0.1, 0.25 and
+// 0.35 s apart in a number field select its whole number (shown in the
+// selection's colour); 0.7 s apart they are two clicks.
+TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
+{
+    DesktopSession session(GetParam(), 1600, 1000);
+    START_DESKTOP(session);
+    if (!session.Input().ThroughX())
+        GTEST_SKIP() << "only the X test extension times the presses";
+    HabitsDesk habits(session, "habits-double");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto wholeNumberSelected = [&] {
+        HWND x = field(kOriginX);
+        const auto selection = SelectionOf(x);
+        return FocusIn(x) && selection.first == 0 && selection.second == WindowText(x).size() &&
+               ScreenCount(session, WindowRectOf(x), COLOR_HIGHLIGHT) > 20;
+    };
+    auto caretOnly = [&] {
+        HWND x = field(kOriginX);
+        const auto selection = SelectionOf(x);
+        return FocusIn(x) && selection.first == selection.second;
+    };
+
+    std::vector<DesktopStep> steps = {habits.OperationPanelStep()};
+    struct Gap {
+        int ms;
+        bool doubleClick;
+    };
+    for (const Gap gap : {Gap{100, true}, Gap{250, true}, Gap{350, true}, Gap{700, false}}) {
+        const std::string name = std::to_string(gap.ms) + " ms";
+        steps.push_back({"a click in the Y field before the presses " + name + " apart",
+                         [&] { desk.ClickControl(field(kOriginY)); }, [&] { return FocusIn(field(kOriginY)); }});
+        steps.push_back({"presses " + name + " apart in the X field " +
+                             (gap.doubleClick ? "select its number" : "only place the caret"),
+                         [&, gap] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gap.ms); },
+                         gap.doubleClick ? std::function<bool()>(wholeNumberSelected) : std::function<bool()>(caretOnly)});
+    }
+    steps.push_back({"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); },
+                     [&] { return !desk.CommandRunning(); }});
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_double_stuck"), "");
+}
+
+// The desktop publishes a double-click time of 200 ms and a distance of
+// 8 pixels: the program takes them, presses 0.1 s apart are a double click
+// and 0.35 s apart two clicks.
+TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
+{
+    DesktopSession session(GetParam(), 1600, 1000);
+    START_DESKTOP(session);
+    if (!session.Input().ThroughX())
+        GTEST_SKIP() << "only the X test extension times the presses";
+    ASSERT_TRUE(session.PublishDesktopSettings({{"Net/DoubleClickTime", 200}, {"Net/DoubleClickDistance", 8}}));
+    HabitsDesk habits(session, "habits-settings");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto selection = [&] { return SelectionOf(field(kOriginX)); };
+
+    std::vector<DesktopStep> steps = {
+        {"the program takes the desktop's double-click time and distance", [] {},
+         [] { return ::GetDoubleClickTime() == 200 && ::GetSystemMetrics(SM_CXDOUBLECLK) == 16; }},
+        habits.OperationPanelStep(),
+        {"presses 0.1 s apart select the X field's number",
+         [&] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), 100); },
+         [&] { return selection().first == 0 && selection().second == WindowText(field(kOriginX)).size(); }},
+        {"a click in the Y field", [&] { desk.ClickControl(field(kOriginY)); },
+         [&] { return FocusIn(field(kOriginY)); }},
+        {"presses 0.35 s apart only place the caret in the X field",
+         [&] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), 350); },
+         [&] { return FocusIn(field(kOriginX)) && selection().first == selection().second; }},
+        {"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); }, [&] { return !desk.CommandRunning(); }},
+    };
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_settings_stuck"), "");
+}
+
+// Restored by its caption button, the main window tells the window manager
+// it may be resized and maximised (no largest size, a small smallest one).
+// Under openbox the manager's maximise (a panel's request) then fills the
+// screen with it, the caption's button restores it again, and a drag with
+// Alt and the right button resizes it; the window system's window follows
+// each time, where the X server shows it.
+TEST_P(Habits, TheWindowManagerMaximisesAndResizesTheMainWindow)
+{
+    DesktopSession session(GetParam(), 1600, 1000);
+    START_DESKTOP(session);
+    HabitsDesk habits(session, "habits-manager");
+    ASSERT_TRUE(habits.Start());
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    auto shownWhereItIs = [&] {
+        RECT shown{};
+        return session.ShownRect(top, &shown) && SameRect(shown, WindowRectOf(top));
+    };
+    RECT restored{};
+    RECT before{};
+    // The status bar shows along the screen's bottom edge when the window
+    // fills the screen: the screen's row through its middle is the row the
+    // program drew there, across the screen's width.
+    auto statusBarAtTheBottom = [&] {
+        RECT bar{};
+        habits.Desk().Frame().StatusBar().GetWindowRect(&bar);
+        return bar.bottom >= 1000 - 8 && bar.right - bar.left >= 1600 - 16 &&
+               ScreenShowsWindowRow(session, top, (bar.top + bar.bottom) / 2);
+    };
+
+    std::vector<DesktopStep> steps = {
+        {"the caption's button restores the window", [&] { pointer.Click(top, CaptionPoint(top, HTMAXBUTTON)); },
+         [&] {
+             restored = WindowRectOf(top);
+             return ::IsZoomed(top) == FALSE && restored.right - restored.left < 1600 && shownWhereItIs();
+         }},
+        {"the window manager may resize and maximise the restored main window", [] {},
+         [&] {
+             ManagerSizeHints hints;
+             if (!session.SizeHintsOf(top, &hints))
+                 return false;
+             EXPECT_FALSE(hints.hasMaximum && (hints.maximum.cx < 1600 || hints.maximum.cy < 1000))
+                 << "largest size " << hints.maximum.cx << " x " << hints.maximum.cy;
+             EXPECT_TRUE(!hints.hasMinimum || (hints.minimum.cx <= 200 && hints.minimum.cy <= 100))
+                 << "smallest size " << hints.minimum.cx << " x " << hints.minimum.cy;
+             return true;
+         }},
+    };
+    if (GetParam() == WindowManager::Openbox) {
+        std::vector<DesktopStep> managed = {
+            {"the window manager's maximise fills the screen with it",
+             [&] { EXPECT_TRUE(session.AskManagerToMaximise(top)); },
+             [&] {
+                 const RECT now = WindowRectOf(top);
+                 return ::IsZoomed(top) != FALSE && now.right - now.left >= 1600 && now.bottom - now.top >= 1000 &&
+                        shownWhereItIs() && statusBarAtTheBottom();
+             }},
+            {"the caption's button restores it to its place",
+             [&] { pointer.Click(top, CaptionPoint(top, HTMAXBUTTON)); },
+             [&] { return ::IsZoomed(top) == FALSE && SameRect(WindowRectOf(top), restored) && shownWhereItIs(); }},
+            {"a drag with Alt and the right button resizes it",
+             [&] {
+                 before = WindowRectOf(top);
+                 const POINT from{before.right - 60, before.bottom - 60};
+                 pointer.Move(top, from);
+                 pointer.KeyDown(top, VK_MENU);
+                 pointer.Press(top, from, kRightButton);
+                 pointer.Move(top, POINT{from.x + 30, from.y + 20});
+                 pointer.Move(top, POINT{from.x + 60, from.y + 40});
+                 pointer.Release(top, POINT{from.x + 60, from.y + 40}, kRightButton);
+                 pointer.KeyUp(top, VK_MENU);
+             },
+             [&] {
+                 const RECT now = WindowRectOf(top);
+                 return now.left == before.left && now.top == before.top && now.right > before.right + 30 &&
+                        now.bottom > before.bottom + 20 && shownWhereItIs();
+             }},
+        };
+        steps.insert(steps.end(), managed.begin(), managed.end());
+    }
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_manager_stuck"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, Habits, ::testing::Values(WindowManager::None, WindowManager::Openbox), Name);
+
+} // namespace
