@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "platform/kernel/file_error.h"
 #include "platform/kernel/file_read.h"
@@ -416,6 +418,50 @@ Status ReplaceFileWith(const std::string& path, const FileContentWriter& write, 
     return WriteFile(path, write, options, Placement::Replace);
 }
 
+namespace {
+
+// The name a copy of `bytes` takes among "<base>", "<base>2", ... from
+// number `from` on: the first that nothing has, or the first that holds
+// the same bytes (a copy kept before, which then stands for it).
+struct CopyName {
+    std::string path;
+    int number = 0;
+    bool keptBefore = false;
+};
+std::optional<CopyName> NextCopyName(const std::string& base, const std::string& bytes, uint64_t maxBytes, int from)
+{
+    for (int n = from; n <= kMaxNumberedCopies; ++n) {
+        const std::string candidate = n == 1 ? base : base + std::to_string(n);
+        struct stat existing {};
+        if (::lstat(candidate.c_str(), &existing) != 0) {
+            return CopyName{candidate, n, false};
+        }
+        const Result<std::string> kept = ReadFileWhole(candidate, maxBytes);
+        if (kept.ok() && kept.value() == bytes) {
+            return CopyName{candidate, n, true};
+        }
+    }
+    return std::nullopt;
+}
+
+Error TooManyCopies() { return Error{FileError::CopyFailed, std::to_string(kMaxNumberedCopies) + " copies are kept already"}; }
+
+} // namespace
+
+Result<std::string> NumberedCopyPath(const std::string& path, uint64_t maxBytes, std::string_view suffix)
+{
+    const Result<std::string> bytes = ReadFileWhole(path, maxBytes);
+    if (!bytes.ok()) {
+        return bytes.error();
+    }
+    const std::optional<CopyName> name = NextCopyName(ResolveExistingPath(path) + std::string(suffix), bytes.value(),
+                                                      maxBytes, 1);
+    if (!name) {
+        return TooManyCopies();
+    }
+    return name->path;
+}
+
 Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes, std::string_view suffix)
 {
     const Result<std::string> bytes = ReadFileWhole(path, maxBytes);
@@ -434,29 +480,23 @@ Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes,
         return Ok{};
     };
     int lookedAgain = 0;
-    for (int n = 1; n <= kMaxNumberedCopies; ++n) {
-        const std::string candidate = n == 1 ? base : base + std::to_string(n);
-        struct stat existing {};
-        if (::lstat(candidate.c_str(), &existing) == 0) {
-            // A copy kept before of the same bytes stands.
-            const Result<std::string> kept = ReadFileWhole(candidate, maxBytes);
-            if (kept.ok() && kept.value() == bytes.value()) {
-                return candidate;
-            }
-            continue;
+    int from = 1;
+    while (const std::optional<CopyName> name = NextCopyName(base, bytes.value(), maxBytes, from)) {
+        if (name->keptBefore) {
+            return name->path;
         }
         bool nameTaken = false;
-        const Status written = WriteFile(candidate, content, options, Placement::NewName, &nameTaken);
+        const Status written = WriteFile(name->path, content, options, Placement::NewName, &nameTaken);
         if (written.ok()) {
-            return candidate;
+            return name->path;
         }
-        if (nameTaken && ++lookedAgain < kMaxNameAttempts) {
-            --n; // another writer took the name meanwhile: look at it again
-            continue;
+        if (!nameTaken || ++lookedAgain >= kMaxNameAttempts) {
+            return Error{FileError::CopyFailed, "\"" + name->path + "\": " + ErrorText(written.error())};
         }
-        return Error{FileError::CopyFailed, "\"" + candidate + "\": " + ErrorText(written.error())};
+        // Another writer took the name meanwhile: look at it again.
+        from = name->number;
     }
-    return Error{FileError::CopyFailed, std::to_string(kMaxNumberedCopies) + " copies are kept already"};
+    return TooManyCopies();
 }
 
 bool IsWriterTemporaryName(std::string_view name)

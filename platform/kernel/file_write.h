@@ -93,5 +93,11 @@ using FileContentWriter = std::function<Status(FileOutput& output)>;
 [[nodiscard]] NUVEX_PLATFORM_API Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes,
                                                                        std::string_view suffix = ".bad");
 
+// The path KeepNumberedCopy would keep the copy under now, for telling the
+// person beforehand; its errors. Another writer may take the name before
+// the copy is made: KeepNumberedCopy's answer is where it went.
+[[nodiscard]] NUVEX_PLATFORM_API Result<std::string> NumberedCopyPath(const std::string& path, uint64_t maxBytes,
+                                                                       std::string_view suffix = ".bad");
+
 // Whether a file name is one of this writer's temporary files.
 NUVEX_PLATFORM_API bool IsWriterTemporaryName(std::string_view name);

@@ -38,6 +38,7 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::MachineStoreEmptyFile: return "the machine store file is empty";
     case FeatureError::MachineStoreExtraText: return "text follows the last machine of the count";
     case FeatureError::MachineStoreZeroByte: return "a line of the machine store holds a zero byte";
+    case FeatureError::MachineStoreTooLarge: return "the machine list is larger than a machine store may be (16 MiB)";
 
     case FeatureError::NcReadCannotOpen: return "the NC file cannot be opened";
     case FeatureError::NcReadNoPostprocessor: return "there is no postprocessor to read the NC file with";

@@ -39,6 +39,7 @@ enum class FeatureError : int {
     MachineStoreEmptyFile = 39,     // the file holds nothing but white space
     MachineStoreExtraText = 40,     // text follows the count's last entry
     MachineStoreZeroByte = 41,      // a name or switch line holds a zero byte
+    MachineStoreTooLarge = 42,      // the list would be larger than the store's reader takes
 
     // Reading an NC program file.
     NcReadCannotOpen = 51,      // the file cannot be opened

@@ -2,13 +2,12 @@
 // NC file through a postprocessor.
 #include "addins/milling/features/ncfilereader.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "ipostprocessor.h"
-#include "platform/kernel/files.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
 
 namespace {
 
@@ -186,27 +185,20 @@ Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocess
     if (postprocessor == nullptr) {
         return Error{FeatureError::NcReadNoPostprocessor, where};
     }
-    errno = 0;
-    FILE* file = path != nullptr ? OpenCFile(path, "rb") : nullptr;
-    if (file == nullptr) {
-        const int error = errno;
-        return Error{FeatureError::NcReadCannotOpen,
-                     where + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string())};
+    if (path == nullptr) {
+        return Error{FeatureError::NcReadCannotOpen, where};
     }
-    std::string text;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    // A read that stops on an error (a folder in the file's place, a device
-    // fault) is no program: its lines so far are not drawn as if they were
+    // Only a regular file, and within the limit: a pipe or a device in the
+    // file's place is refused without a byte read. A read that stops on an
+    // error is no program: its lines so far are not drawn as if they were
     // all of it.
-    const int readError = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    if (readError != 0) {
+    const Result<std::string> text = ReadFileWhole(path, kNcFileMaxBytes, FileTextMode::Text);
+    if (!text.ok()) {
+        const Error& error = text.error();
         return Error{FeatureError::NcReadCannotOpen,
-                     where + ": it cannot be read to its end (" + std::strerror(readError) + ")"};
+                     where + ": " +
+                         (error.code == ErrorCode(FileError::TooLarge) ? "it is larger than " + error.context
+                                                                        : "it " + ErrorText(error))};
     }
-    return ReadNcProgramText(text, *postprocessor, reader);
+    return ReadNcProgramText(text.value(), *postprocessor, reader);
 }

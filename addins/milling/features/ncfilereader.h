@@ -31,6 +31,7 @@ struct NcInterpretResult {
     int movesUnmatched = 0;  // changes of position that match no known move
     int entitiesFailed = 0;  // moves whose entity or record could not be made
     bool endSeen = false;    // stopped at a program-end word
+    int moveLinesAfterEnd = 0; // lines after the program end with motion or coordinate words, not drawn
 };
 
 class CNcFileReader {
@@ -115,8 +116,13 @@ struct NcReadCounts {
 // read) or failed are counted as not understood.
 NcReadCounts ReadNcProgramText(std::string_view text, IPostprocessor& postprocessor, CNcFileReader& reader);
 
-// Reads the file and its text as ReadNcProgramText does. Errors:
+// The largest NC file read: some ten million blocks.
+inline constexpr uint64_t kNcFileMaxBytes = 256u << 20;
+
+// Reads the file through the platform's one reader (a regular file only,
+// within kNcFileMaxBytes, a byte-order mark and CR LF line ends as plain
+// text) and its text as ReadNcProgramText does. Errors:
 // NcReadNoPostprocessor, or
-// NcReadCannotOpen with the path and the system's reason (a file that
-// cannot be opened, or whose read stops before its end).
+// NcReadCannotOpen with the path and why (missing, a folder, a pipe or a
+// device in its place, larger than the limit, a read that fails).
 [[nodiscard]] Result<NcReadCounts> ReadNcProgram(const char* path, IPostprocessor* postprocessor, CNcFileReader& reader);

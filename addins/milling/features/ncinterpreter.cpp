@@ -121,7 +121,8 @@ NcInterpretResult CNcFileReader::Interpret()
     std::array<int, 3> axisMode = {motion, motion, motion};
     bool firstPositionPending = true;
 
-    for (const Line& line : m_lines) {
+    for (size_t lineIndex = 0; lineIndex < m_lines.size(); ++lineIndex) {
+        const Line& line = m_lines[lineIndex];
         // 1. and 2. The block's words, in order.
         std::array<bool, 3> axisGiven = {false, false, false};
         std::array<bool, 3> offsetGiven = {false, false, false};
@@ -146,9 +147,20 @@ NcInterpretResult CNcFileReader::Interpret()
                 offsetGiven[axis] = true;
             }
         }
-        // 3. The program end draws nothing and ends the program.
+        // 3. The program end draws nothing and ends the program. Lines
+        // after it that would move the tool are counted, so that a program
+        // cut short by a stray end word is told, not drawn as if whole.
         if (end) {
             result.endSeen = true;
+            for (size_t after = lineIndex + 1; after < m_lines.size(); ++after) {
+                for (const int code : m_lines[after].codes) {
+                    if ((code >= kNcRapid && code <= kNcArcCounterClockwise) || (code >= kNcX && code <= kNcZ) ||
+                        (code >= kNcCentreI && code <= kNcCentreK)) {
+                        ++result.moveLinesAfterEnd;
+                        break;
+                    }
+                }
+            }
             break;
         }
         // 4. An axis that did not move takes the motion mode in force.

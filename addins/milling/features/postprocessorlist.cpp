@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "addins/milling/features/storefile.h"
-#include "platform/kernel/files.h"
+#include "platform/kernel/file_write.h"
 #include "platform/kernel/path.h"
 
 namespace {
@@ -228,7 +228,7 @@ Status CPostprocessorList::Read(const char* path)
         read.reason = "no path";
         return read.FirstError("the machine store");
     }
-    StoreFileText file = ReadStoreFile(path);
+    StoreFileText file = ReadStoreFile(path, kMachineStoreMaxBytes);
     if (file.state != StoreFileState::Read) {
         read.status = file.state == StoreFileState::Missing ? FeatureError::MachineStoreMissing
                                                             : FeatureError::MachineStoreCannotOpen;
@@ -362,9 +362,11 @@ Status CPostprocessorList::Write(const char* path) const
     if (!formatted.ok()) {
         return Passed(formatted.error(), path);
     }
-    std::string reason;
-    if (!ReplaceFileContent(path, text, &reason)) {
-        return Error{FeatureError::MachineStoreCannotWrite, std::string(path) + ": " + reason};
+    // Written where it was read: a store named in other letter case is
+    // the store, not a second one beside it.
+    const Status written = ReplaceFile(ResolveExistingPath(path), text);
+    if (!written.ok()) {
+        return Error{FeatureError::MachineStoreCannotWrite, std::string(path) + ": " + ErrorText(written.error())};
     }
     return Ok{};
 }
@@ -389,6 +391,10 @@ Status CPostprocessorList::FormatText(std::string& text) const
         out += number(entry.separator, '\n');
         out += number(entry.current, '\n');
         out += number(entry.lineNumbers, '\n');
+    }
+    // A store larger than its reader takes would not read back.
+    if (out.size() > kMachineStoreMaxBytes) {
+        return Error{FeatureError::MachineStoreTooLarge, std::to_string(m_entries.size()) + " machines"};
     }
     text = std::move(out);
     return Ok{};

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@
 // Longest machine name the store reads and writes, in characters (the
 // readers of the file keep a name line in 1024 bytes with its terminator).
 inline constexpr size_t kMaxMachineNameLength = 1023;
+// The largest machine store read (some 16 000 machines of the longest
+// names); a larger list is not written.
+inline constexpr uint64_t kMachineStoreMaxBytes = 16u << 20;
 
 
 // One fault of the store's text: what, and on which 1-based line.
@@ -98,13 +102,15 @@ public:
     // Reads the store's text, as Read reads the file's.
     [[nodiscard]] Status ReadText(std::string text);
     // The text Write writes for the whole list; MachineStoreUnsavableName,
-    // naming the entry (and `text` untouched), when a name cannot be stored.
+    // naming the entry (and `text` untouched), when a name cannot be stored,
+    // MachineStoreTooLarge when the text would pass kMachineStoreMaxBytes.
     [[nodiscard]] Status FormatText(std::string& text) const;
     // How the last Load or Read went.
     const MachineStoreRead& LastRead() const { return m_lastRead; }
-    // Writes the whole list in place of the file (through a temporary file,
-    // so a failed write leaves the old file as it was). 1, or 0 when the
-    // file cannot be written or a name cannot be stored (nothing written).
+    // Writes the whole list in place of the file through the platform's one
+    // writer, so a failed write leaves the old file as it was. 1, or 0 when
+    // the file cannot be written or a name cannot be stored (nothing
+    // written).
     int Save(const char* path) const;
     // MachineStoreUnsavableName, or MachineStoreCannotWrite naming the path
     // and the system's reason.

@@ -380,15 +380,22 @@ TEST(FileWrite, NumberedCopiesNeverReplaceAnEarlierOne)
     EXPECT_EQ(again.value(), folder / "registry.bad");
 
     folder.Write("registry", "second damage");
+    // The name is known before the copy is made, and the copy takes it.
+    const Result<std::string> foreseen = NumberedCopyPath(folder / "registry", 1024);
+    ASSERT_TRUE(foreseen.ok());
+    EXPECT_EQ(foreseen.value(), folder / "registry.bad2");
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.bad2"));
     const Result<std::string> second = KeepNumberedCopy(folder / "registry", 1024);
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.value(), folder / "registry.bad2");
     EXPECT_EQ(BytesOf(folder / "registry.bad"), "first damage");
     EXPECT_EQ(BytesOf(folder / "registry.bad2"), "second damage");
 
+    EXPECT_EQ(NumberedCopyPath(folder / "registry", 1024).value(), folder / "registry.bad2");
     const Result<std::string> missing = KeepNumberedCopy(folder / "none", 1024);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ErrorCode(FileError::Missing));
+    EXPECT_FALSE(NumberedCopyPath(folder / "none", 1024).ok());
     EXPECT_EQ(FolderContents(folder.Path()).size(), 3u);
 }
 

@@ -18,6 +18,7 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::ToolStoreZeroByte: return "a line of the tool store holds a zero byte";
     case StrimoError::ToolStoreTooManyTools: return "the tool count is above 100000, the most a tool store holds";
     case StrimoError::ToolStoreDuplicateName: return "a tool has the name of a tool before it in the tool store";
+    case StrimoError::ToolStoreTooLarge: return "the tool list is larger than a tool store may be (64 MiB)";
 
     case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
     case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";

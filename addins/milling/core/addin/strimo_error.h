@@ -23,6 +23,7 @@ enum class StrimoError : int {
     ToolStoreZeroByte = 12,     // a line holds a zero byte, which no line of the store may hold
     ToolStoreTooManyTools = 13, // the count, or the list to be written, is above kMaxToolCount
     ToolStoreDuplicateName = 14, // a tool has the name of a tool before it (kept under a new name)
+    ToolStoreTooLarge = 15,      // the list to be written is larger than the store's reader takes
 
     // The milling job's record inside the document file.
     JobRecordTruncated = 21,          // a field runs past the end of the record

@@ -179,7 +179,7 @@ void CAddOperationCommand::TellMachineStore(const std::string& path)
         m_storeMessage = "The machine store cannot be read whole: " + MachineStoreReadMessage(path, m_storeRead) +
                          ".\n\nThe " + std::to_string(count) +
                          " machines that were read are offered. Before Ok writes the store, the file as it is now "
-                         "is kept as " + DamagedCopyPath(path) + ".";
+                         "is kept as " + DamagedCopyPath(path, kMachineStoreMaxBytes) + ".";
         if (count == 0)
             m_storeMessage += "\n\n" + consequence;
     }
@@ -199,7 +199,7 @@ void CAddOperationCommand::WriteMachineStore(const std::string& path)
         return;
     if (m_storeRead.Damaged() && m_keptCopy.empty()) {
         const StoreRewrite answer = AskToRewriteDamagedStore(
-            FirstViewWindow(m_document), "Add Milling 2.5D Operation", "machine store", path,
+            FirstViewWindow(m_document), "Add Milling 2.5D Operation", "machine store", path, kMachineStoreMaxBytes,
             MachineStoreReadMessage(path, m_storeRead), "the machines offered here, with the chosen one current",
             m_keptCopy);
         if (answer != StoreRewrite::Write)

@@ -13,6 +13,8 @@
 #include "platform/framework/docview/app.h"
 #include "platform/framework/docview/document.h"
 #include "platform/framework/docview/framewnd.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_write.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -98,10 +100,10 @@ NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
         text += line;
         text += '\n';
     }
-    std::string reason;
-    if (!ReplaceFileContent(path, text, &reason))
-        return Failed(StrimoError::NcFileCannotWrite, path + ": " + reason,
-                      "The NC file " + path + " cannot be written (" + reason + ").");
+    const Status written = ReplaceFile(path, text);
+    if (!written.ok())
+        return Failed(StrimoError::NcFileCannotWrite, path + ": " + ErrorText(written.error()),
+                      DescribeFileError("NC file", path, written.error()) + ". Nothing was written.");
     NcFileResult result;
     result.linesRead = static_cast<int>(lines.size());
     return result;
@@ -139,6 +141,7 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
     result.movesDrawn = drawn.movesDrawn;
     result.linesNotUnderstood = read.linesNotUnderstood;
     result.linesWithZeroByte = read.linesWithZeroByte;
+    result.moveLinesAfterEnd = drawn.moveLinesAfterEnd;
     const std::string dialect = PostprocessorName(postprocessor);
     std::vector<std::string> notes;
     if (substituted)
@@ -162,6 +165,11 @@ NcFileResult OpenNcProgram(IHostDocument* document, const CMillingJob& job, cons
                         "different motion codes, ...) and were not drawn.");
     if (drawn.entitiesFailed > 0)
         notes.push_back(std::to_string(drawn.entitiesFailed) + " moves could not be made as drawing entities.");
+    if (drawn.moveLinesAfterEnd > 0)
+        notes.push_back(std::to_string(drawn.moveLinesAfterEnd) +
+                        (drawn.moveLinesAfterEnd > 1 ? " lines after the program's end word (M30, M2) move"
+                                                     : " line after the program's end word (M30, M2) moves") +
+                        " the tool; the program ends at that word, so they were not drawn.");
     if (drawn.movesDrawn == 0) {
         // Success with nothing drawn would leave the person looking for
         // curves that are not there.
@@ -263,6 +271,8 @@ NcFileResult CNcFileCommand::OpenNcFile()
         Tell(result.message, MB_ICONERROR);
     else if (!result.message.empty())
         Tell(result.message,
-             result.linesNotUnderstood > 0 || result.linesWithZeroByte > 0 ? MB_ICONWARNING : MB_ICONINFORMATION);
+             result.linesNotUnderstood > 0 || result.linesWithZeroByte > 0 || result.moveLinesAfterEnd > 0
+                 ? MB_ICONWARNING
+                 : MB_ICONINFORMATION);
     return result;
 }

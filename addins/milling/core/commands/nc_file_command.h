@@ -31,6 +31,7 @@ struct NcFileResult {
     int movesDrawn = 0;
     int linesNotUnderstood = 0;
     int linesWithZeroByte = 0; // damaged lines, left out
+    int moveLinesAfterEnd = 0; // lines that would move the tool after the program's end, not drawn
 
     std::optional<ErrorCode> Code() const
     {

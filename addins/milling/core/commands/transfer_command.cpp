@@ -14,6 +14,8 @@
 #include "ihost.h"
 #include "platform/base/boundary.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file_read.h"
+#include "platform/kernel/file_write.h"
 #include "platform/kernel/help.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/process.h"
@@ -51,7 +53,7 @@ std::string TransferSettingsPath(const std::string& folder)
 Result<TransferSettings> ReadTransferSettings(const std::string& folder)
 {
     const std::string path = TransferSettingsPath(folder);
-    const StoreFileText file = ReadStoreFile(path);
+    const StoreFileText file = ReadStoreFile(path, kTransferSettingsMaxBytes);
     if (file.state == StoreFileState::Missing)
         return Error{StrimoError::TransferNoSettings, path};
     if (file.state != StoreFileState::Read)
@@ -59,11 +61,11 @@ Result<TransferSettings> ReadTransferSettings(const std::string& folder)
     // The first line names the driver, the second the NC file; a zero
     // byte in either would cut the name short unseen.
     const std::string& text = file.text;
-    const size_t firstEnd = std::min(text.find('\n'), text.size());
-    const size_t zero = text.find('\0');
-    if (zero != std::string::npos && zero < std::min(text.find('\n', std::min(firstEnd + 1, text.size())), text.size()))
+    const std::vector<size_t> damaged = LinesHoldingNul(text);
+    if (!damaged.empty() && damaged.front() <= 2)
         return Error{StrimoError::TransferSettingsCannotOpen,
-                     path + ": line " + (zero < firstEnd ? "1" : "2") + " holds a zero byte"};
+                     path + ": line " + std::to_string(damaged.front()) + " holds a zero byte"};
+    const size_t firstEnd = std::min(text.find('\n'), text.size());
     TransferSettings settings;
     settings.driver = text.substr(0, firstEnd);
     if (firstEnd < text.size()) {
@@ -230,9 +232,9 @@ HRESULT CTransferCommand::Transfer(LONG* result)
     // Written like every other file: the old NC file stays whole until the
     // new one is in its place.
     const std::string ncPath = NativePath(folder + "\\" + settings.value().ncFileName);
-    std::string reason;
-    if (!ReplaceFileContent(ncPath, program, &reason))
-        return fail(Error{StrimoError::TransferCannotWrite, ncPath + ": " + reason});
+    const Status saved = ReplaceFile(ncPath, program);
+    if (!saved.ok())
+        return fail(Error{StrimoError::TransferCannotWrite, ncPath + ": " + ErrorText(saved.error())});
     if (!StartProgram(settings.value().driver, {kDriverArgument})) {
         m_lastError = Error{StrimoError::TransferDriverNotStarted, settings.value().driver};
         const std::string text = "The NC file " + ncPath + " is written, but the driver \"" +

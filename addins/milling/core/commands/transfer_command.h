@@ -11,6 +11,7 @@
 // ("Transfer.nc" when the line is missing or empty).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct TransferSettings {
     std::string driver;
     std::string ncFileName = "Transfer.nc";
 };
+// The largest driver settings file read: its two lines are paths.
+inline constexpr uint64_t kTransferSettingsMaxBytes = 64u << 10;
 // "<folder>\KVL.ini" in the system's path form.
 std::string TransferSettingsPath(const std::string& folder);
 // Reads the folder's KVL.ini: TransferNoSettings when there is none,

@@ -126,7 +126,7 @@ BOOL CPostprocessorSettingsDlg::OnInitDialog()
                                  MachineStoreReadMessage(m_storePath, m_read) + ".\n\nThe list shows the " +
                                  std::to_string(m_machines->GetCount()) +
                                  " machines that were read. Before OK writes the store, the file as it is now is "
-                                 "kept as " + DamagedCopyPath(m_storePath) + ".";
+                                 "kept as " + DamagedCopyPath(m_storePath, kMachineStoreMaxBytes) + ".";
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
     } else if (m_read.status == FeatureError::MachineStoreCannotOpen) {
         const std::string text = "The machine store cannot be opened: " + MachineStoreReadMessage(m_storePath, m_read) +
@@ -273,7 +273,7 @@ void CPostprocessorSettingsDlg::OnOK()
     }
     if (m_read.Damaged() && m_keptCopy.empty()) {
         const StoreRewrite answer = AskToRewriteDamagedStore(
-            m_hWnd, "Machine postprocessor settings", "machine store", m_storePath,
+            m_hWnd, "Machine postprocessor settings", "machine store", m_storePath, kMachineStoreMaxBytes,
             MachineStoreReadMessage(m_storePath, m_read), "the list as it is now", m_keptCopy);
         if (answer != StoreRewrite::Write) {
             if (answer == StoreRewrite::Failed)

@@ -177,7 +177,7 @@ BOOL CToolStoreDialog::OnInitDialog()
         const std::string text = "The tool store cannot be read whole: " + ToolStoreReadMessage(m_path, m_read) +
                                  ".\n\nThe list shows the " + std::to_string(m_tools.size()) +
                                  " tools that were read. Before OK writes the store, the file as it is now is "
-                                 "kept as " + DamagedCopyPath(m_path) + ".";
+                                 "kept as " + DamagedCopyPath(m_path, kToolStoreMaxBytes) + ".";
         ::MessageBoxA(m_hWnd, text.c_str(), "Toolstore", MB_OK | MB_ICONWARNING);
     } else if (m_read.status == StrimoError::ToolStoreCannotOpen) {
         const std::string text = "The tool store cannot be opened: " + ToolStoreReadMessage(m_path, m_read) +
@@ -381,8 +381,8 @@ bool CToolStoreDialog::MayRewriteStore()
     if (!m_read.Damaged() || !m_keptCopy.empty())
         return true;
     const StoreRewrite answer =
-        AskToRewriteDamagedStore(m_hWnd, "Toolstore", "tool store", m_path, ToolStoreReadMessage(m_path, m_read),
-                                 "the list as it is now", m_keptCopy);
+        AskToRewriteDamagedStore(m_hWnd, "Toolstore", "tool store", m_path, kToolStoreMaxBytes,
+                                 ToolStoreReadMessage(m_path, m_read), "the list as it is now", m_keptCopy);
     if (answer == StoreRewrite::Failed)
         m_lastError = "the damaged tool store cannot be kept aside";
     return answer == StoreRewrite::Write;

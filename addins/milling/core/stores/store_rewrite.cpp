@@ -5,18 +5,18 @@
 #include "platform/user/commdlg.h"
 
 StoreRewrite AskToRewriteDamagedStore(HWND owner, const char* caption, const char* storeName,
-                                      const std::string& path, const std::string& faults, const std::string& what,
-                                      std::string& keptCopy)
+                                      const std::string& path, uint64_t maxBytes, const std::string& faults,
+                                      const std::string& what, std::string& keptCopy)
 {
     keptCopy.clear();
-    const std::string copy = DamagedCopyPath(path);
+    const std::string copy = DamagedCopyPath(path, maxBytes);
     const std::string question = std::string("The ") + storeName + " was read with faults: " + faults +
                                  ".\n\nWriting it now puts " + what + " in its place; the file as it is now is "
                                  "kept as " + copy + ".\n\nWrite the " + storeName + "?";
     if (::MessageBoxA(owner, question.c_str(), caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return StoreRewrite::Refused;
     std::string error;
-    if (!KeepDamagedCopy(path, keptCopy, error)) {
+    if (!KeepDamagedCopy(path, maxBytes, keptCopy, error)) {
         keptCopy.clear();
         const std::string text = std::string("The ") + storeName + " is not written, so that the file " + path +
                                  " stays as it is: " + error + ".";

@@ -4,6 +4,7 @@
 // not be read is not lost.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/types.h"
@@ -17,12 +18,12 @@ enum class StoreRewrite {
 // Asks (Yes or No, No the default) whether the store at `path`, read with
 // `faults` (a read message naming the lines), may be written over by
 // `what` ("the list as it is now"), naming the copy; on Yes copies the file
-// aside. `storeName` names the store in the texts ("tool store"); the
-// message boxes belong to `owner` and carry `caption`. `keptCopy` receives
-// the copy's path.
+// aside (the store is read within `maxBytes`). `storeName` names the store
+// in the texts ("tool store"); the message boxes belong to `owner` and
+// carry `caption`. `keptCopy` receives the copy's path.
 StoreRewrite AskToRewriteDamagedStore(HWND owner, const char* caption, const char* storeName,
-                                      const std::string& path, const std::string& faults, const std::string& what,
-                                      std::string& keptCopy);
+                                      const std::string& path, uint64_t maxBytes, const std::string& faults,
+                                      const std::string& what, std::string& keptCopy);
 
 // Tells the person, in a message box of `owner` with `caption`, that the
 // store at `path` is not written: the file there could not be opened

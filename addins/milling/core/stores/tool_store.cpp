@@ -11,6 +11,8 @@
 #include <unordered_set>
 
 #include "objectmodel/tolerance.h"
+#include "platform/kernel/file_write.h"
+#include "platform/kernel/path.h"
 
 namespace {
 
@@ -199,7 +201,7 @@ int CToolList::ReadToolStore(const char* path)
 ToolStoreReadResult CToolList::Read(const std::string& path)
 {
     m_tools.clear();
-    const StoreFileText file = ReadStoreFile(path);
+    const StoreFileText file = ReadStoreFile(path, kToolStoreMaxBytes);
     if (file.state != StoreFileState::Read) {
         ToolStoreReadResult result;
         result.status =
@@ -323,6 +325,9 @@ Result<std::string> CToolList::Format() const
             text += k + 1 < 10 ? ' ' : '\n';
         }
     }
+    // A store larger than its reader takes would not read back.
+    if (text.size() > kToolStoreMaxBytes)
+        return Error{StrimoError::ToolStoreTooLarge, std::to_string(text.size()) + " bytes"};
     return text;
 }
 
@@ -336,9 +341,11 @@ Status CToolList::Save(const std::string& path) const
     const Result<std::string> text = Format();
     if (!text.ok())
         return Passed(text.error(), path);
-    std::string reason;
-    if (!ReplaceFileContent(path, text.value(), &reason))
-        return Error{StrimoError::ToolStoreCannotWrite, path + ": " + reason};
+    // Written where it was read: a store named in other letter case is
+    // the store, not a second one beside it.
+    const Status written = ReplaceFile(ResolveExistingPath(path), text.value());
+    if (!written.ok())
+        return Error{StrimoError::ToolStoreCannotWrite, path + ": " + ErrorText(written.error())};
     return Ok{};
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ inline constexpr size_t kMaxToolNameLength = 1023;
 // The most tools one store holds: a larger count is taken for a damaged
 // one, and a larger list is not written.
 inline constexpr long kMaxToolCount = 100000;
+// The largest tool store read (a full store of names of some 500
+// characters); a larger list is not written.
+inline constexpr uint64_t kToolStoreMaxBytes = 64u << 20;
 
 inline constexpr int kToolTypeMill = 1;
 inline constexpr int kToolTypeDrill = 2;
@@ -89,9 +93,9 @@ public:
     // The mills (type 1) of the list, by name in list order.
     std::vector<std::string> MillNames() const;
 
-    // Writes the whole list in place of the file, through a temporary file
-    // in the same folder that replaces it, so a failed write keeps the old
-    // file. 1, or 0 when nothing was written.
+    // Writes the whole list in place of the file through the platform's
+    // one writer, so a failed write keeps the old file. 1, or 0 when
+    // nothing was written.
     int Write(const char* path) const;
     // ToolStoreUnsavableName naming the tool, or ToolStoreCannotWrite
     // naming the path and the system's reason.
@@ -99,8 +103,9 @@ public:
     // The file's text for the list; ToolStoreUnsavableName, naming the
     // tool by its 1-based place, when a name cannot be stored,
     // ToolStoreDuplicateName when a tool has the name of one before it (it
-    // would read back under another), and ToolStoreTooManyTools for more
-    // than kMaxToolCount tools.
+    // would read back under another), ToolStoreTooManyTools for more than
+    // kMaxToolCount tools and ToolStoreTooLarge for a text longer than
+    // kToolStoreMaxBytes.
     [[nodiscard]] Result<std::string> Format() const;
 
     // The first tool whose name equals `name` byte for byte; -1 when none.

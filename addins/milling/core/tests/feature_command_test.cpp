@@ -445,7 +445,7 @@ TEST_F(FeatureCommandTest, AStoreThatOffersNoMillIsToldAtTheStart)
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
          },
-         {"cannot be opened", "a folder has its name", "No mill can be offered"}, ToolChoice::None},
+         {"cannot be opened", "is a folder, not a file", "No mill can be offered"}, ToolChoice::None},
         {"empty", write(""), {"line 1: the tool store file is empty", "No mill can be offered"}, ToolChoice::None},
         {"a bad line before a good mill", write("2\nBroken\n1 6 x\n" + mill),
          {"line 3: a tool in the tool store does not have a type and ten numbers", "left out"}, ToolChoice::Chosen},

@@ -3,9 +3,15 @@
 // written or read are reported and end the command as failed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "addins/milling/core/commands/nc_file_command.h"
 #include "addins/milling/core/tests/fake_panel.h"
@@ -13,6 +19,7 @@
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "ientityrecord.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -451,6 +458,258 @@ TEST_F(SampleDrawingTest, TheShippedDrawingIsTheSampleProgramsOutlines)
     EXPECT_EQ(arcs, 6u) << "four pocket corners and the round island's two halves";
     EXPECT_EQ(lines, 12u) << "plate 4, pocket 4, square island 4";
     EXPECT_EQ(elsewhere, 0u) << "no rapid move, plunge or retract";
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::string_literals;
+
+// Every fault of an NC file, saved and opened through the commands: what
+// the person is told, what is drawn, and the bytes of every file of the
+// folder before and after; nothing is left behind.
+struct NcFileFault {
+    const char* name;
+    long command;
+    // Makes the fault in the folder and returns the name the file dialog
+    // answers with.
+    std::function<std::string(const std::string& folder)> make;
+    std::optional<StrimoError> status;
+    // A part of the message shown; empty for none.
+    std::string told;
+    // Save: the files whose bytes become the program. Open: the moves drawn.
+    std::vector<std::string> written;
+    size_t moves = 0;
+    RunAs runAs = RunAs::Test;
+    // Writes past this many bytes fail, as on a full disk (0: no limit).
+    rlim_t diskBytes = 0;
+};
+
+class NcFileFailuresTest : public NcFileTest {
+protected:
+    // Runs the command and hands back what the person saw: the code, the
+    // result and the messages, packed for a child's answer.
+    std::string RunPacked(long command, const std::string& path)
+    {
+        // The person agrees to replace a file that is there.
+        DialogAnswers answers(path, IDYES);
+        NcFileResult outcome;
+        const LONG result = Run(command, &outcome);
+        std::string packed = std::to_string(result) + "\n" +
+                             (outcome.Code() ? std::to_string(outcome.Code()->Value()) : std::string("-")) + "\n" +
+                             std::to_string(DrawnMoves().size());
+        for (const DialogRequest& request : answers.requests)
+            if (request.kind == DialogRequestKind::MessageBox && (request.type & 0xF) != MB_YESNO)
+                packed += "\x1e" + request.text;
+        return packed;
+    }
+};
+
+TEST_F(NcFileFailuresTest, EveryFaultIsToldAndEarlierFilesKeepTheirBytes)
+{
+    CMillingJob* job = JobWithPocket(m_addin->Postprocessors().at(0));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok());
+    std::string program;
+    for (const std::string& line : lines)
+        program += line + "\n";
+    const std::string sample = ReadFileBytes(SourcePath("resources/samples/sample_part.nc"));
+    const std::string earlier = "G0 X1 Y1 Z1\nG1 X2\n";
+    const auto earlierFile = [&](const std::string& name) {
+        return [&, name](const std::string& folder) {
+            WriteFileBytes(folder + "/" + name, earlier);
+            return folder + "/" + name;
+        };
+    };
+    const auto linkTo = [](const std::string& target, const std::string& name) {
+        return [target, name](const std::string& folder) {
+            std::filesystem::create_symlink(target, folder + "/" + name);
+            return folder + "/" + name;
+        };
+    };
+    const auto pipe = [](const std::string& name) {
+        return [name](const std::string& folder) {
+            EXPECT_EQ(::mkfifo((folder + "/" + name).c_str(), 0644), 0);
+            return folder + "/" + name;
+        };
+    };
+    const auto text = [](const std::string& name, const std::string& bytes) {
+        return [name, bytes](const std::string& folder) {
+            WriteFileBytes(folder + "/" + name, bytes);
+            return folder + "/" + name;
+        };
+    };
+    const std::string name250 = std::string(247, 'p') + ".nc";
+    const std::string name256 = std::string(253, 'p') + ".nc";
+    // The sample program's moves: what every reading of it draws.
+    const size_t sampleMoves = [&] {
+        const NcFileResult read = OpenNcProgram(Host(), *job, m_addin, SourcePath("resources/samples/sample_part.nc"));
+        const size_t moves = static_cast<size_t>(read.movesDrawn);
+        m_document = NewDocument();
+        job = JobWithPocket(m_addin->Postprocessors().at(0));
+        return moves;
+    }();
+    ASSERT_GT(sampleMoves, 10u);
+
+    const NcFileFault faults[] = {
+        {"save: over an earlier file", kCommandSaveNcFile, earlierFile("part.nc"), std::nullopt, "", {"part.nc"}},
+        {"save: through a symbolic link", kCommandSaveNcFile,
+         [&](const std::string& folder) {
+             earlierFile("real.nc")(folder);
+             return linkTo("real.nc", "link.nc")(folder);
+         },
+         std::nullopt, "", {"real.nc"}},
+        {"save: a link to /dev/zero", kCommandSaveNcFile, linkTo("/dev/zero", "zero.nc"), StrimoError::NcFileCannotWrite,
+         "is a device, not a file"},
+        {"save: a pipe in its place", kCommandSaveNcFile, pipe("pipe.nc"), StrimoError::NcFileCannotWrite,
+         "is a pipe, not a file"},
+        {"save: a name of 250 bytes", kCommandSaveNcFile, [&](const std::string& folder) { return folder + "/" + name250; },
+         std::nullopt, "", {name250}},
+        {"save: a name longer than the folder allows", kCommandSaveNcFile,
+         [&](const std::string& folder) { return folder + "/" + name256; }, StrimoError::NcFileCannotWrite,
+         "has a name longer than its folder allows"},
+        {"save: an upper-case extension", kCommandSaveNcFile, earlierFile("PART.NC"), std::nullopt, "", {"PART.NC"}},
+        {"save: a full disk", kCommandSaveNcFile, earlierFile("part.nc"), StrimoError::NcFileCannotWrite,
+         "File too large", {}, 0, RunAs::Test, 100},
+        {"save: an earlier file the person may not write", kCommandSaveNcFile,
+         [&](const std::string& folder) {
+             const std::string path = earlierFile("part.nc")(folder);
+             ::chmod(path.c_str(), 0444);
+             return path;
+         },
+         StrimoError::NcFileCannotWrite, "is read-only: you may not write it", {}, 0, RunAs::OrdinaryUser},
+        {"open: a pipe", kCommandOpenNcFile, pipe("pipe.nc"), StrimoError::NcFileCannotOpen, "is a pipe, not a file"},
+        {"open: a link to /dev/zero", kCommandOpenNcFile, linkTo("/dev/zero", "zero.nc"), StrimoError::NcFileCannotOpen,
+         "is a device, not a file"},
+        {"open: through a symbolic link", kCommandOpenNcFile,
+         [&](const std::string& folder) {
+             text("real.nc", sample)(folder);
+             return linkTo("real.nc", "link.nc")(folder);
+         },
+         std::nullopt, "", {}, sampleMoves},
+        {"open: a name of 250 bytes", kCommandOpenNcFile, text(name250, sample), std::nullopt, "", {}, sampleMoves},
+        {"open: an upper-case extension, named in lower case", kCommandOpenNcFile,
+         [&](const std::string& folder) {
+             text("SAMPLE.NC", sample)(folder);
+             return folder + "/sample.nc";
+         },
+         std::nullopt, "", {}, sampleMoves},
+        {"open: a byte-order mark and CR LF line ends", kCommandOpenNcFile,
+         [&](const std::string& folder) {
+             std::string crlf = "\xEF\xBB\xBF";
+             for (char c : sample)
+                 crlf += c == '\n' ? "\r\n" : std::string(1, c);
+             return text("marked.nc", crlf)(folder);
+         },
+         std::nullopt, "", {}, sampleMoves},
+        {"open: a zero byte inside a line", kCommandOpenNcFile,
+         text("zero.nc", "G0 X0 Y0 Z0\nG1 X20\0 Y99\nG1 Y10\n"s), std::nullopt, "that line was left out (line 2)", {},
+         1},
+        {"open: moves after the program's end", kCommandOpenNcFile,
+         text("ended.nc", "G0 X0 Y0 Z0\nG1 X10\nM30\nG1 Y10\nG1 X0\n"), std::nullopt,
+         "2 lines after the program's end word (M30, M2) move the tool", {}, 1},
+        {"open: a file the person may not read", kCommandOpenNcFile,
+         [&](const std::string& folder) {
+             const std::string path = text("secret.nc", sample)(folder);
+             ::chmod(path.c_str(), 0200);
+             return path;
+         },
+         StrimoError::NcFileCannotOpen, "cannot be opened (Permission denied)", {}, 0, RunAs::OrdinaryUser},
+    };
+    const std::string folder = m_folder.Path() + "/nc";
+    for (const NcFileFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        m_document = NewDocument();
+        job = JobWithPocket(m_addin->Postprocessors().at(0));
+        const std::string path = fault.make(folder);
+        const std::map<std::string, std::string> before = FolderSnapshot(folder);
+
+        const std::optional<std::string> answer = RunRowAs(fault.runAs, {m_folder.Path(), folder, path}, fault.name,
+                                                           [&] {
+                                                               std::optional<FileSizeLimit> fullDisk;
+                                                               if (fault.diskBytes != 0)
+                                                                   fullDisk.emplace(fault.diskBytes);
+                                                               return RunPacked(fault.command, path);
+                                                           });
+        if (!answer)
+            continue;
+        const std::string& packed = *answer;
+        std::vector<std::string> fields;
+        for (size_t at = 0; at <= packed.size();) {
+            const size_t next = std::min(packed.find_first_of("\n\x1e", at), packed.size());
+            fields.push_back(packed.substr(at, next - at));
+            at = next + 1;
+        }
+        ASSERT_GE(fields.size(), 3u) << packed;
+        const std::vector<std::string> messages(fields.begin() + 3, fields.end());
+        EXPECT_EQ(fields[1], fault.status ? std::to_string(static_cast<int>(*fault.status)) : "-");
+        EXPECT_EQ(fields[0], fault.status ? "4" : "2");
+        if (fault.told.empty()) {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(fault.told), std::string::npos) << messages[0];
+        }
+        if (fault.command == kCommandOpenNcFile)
+            EXPECT_EQ(fields[2], std::to_string(fault.moves));
+        std::map<std::string, std::string> expected = before;
+        for (const std::string& name : fault.written)
+            expected[name] = program;
+        EXPECT_EQ(FolderSnapshot(folder), expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two processes save NC programs to one file at the same moment, many
+// times over: the file is always one whole program, one of the two, and
+// nothing is left beside it.
+TEST_F(NcFileFailuresTest, TwoWritersAtOnceLeaveOneWholeProgram)
+{
+    CMillingJob* first = JobWithPocket(m_addin->Postprocessors().at(0));
+    std::unique_ptr<CNuvexDoc> other = NewDocument();
+    CMillingJob* second = FindMillingJob(other->GetHostDocument());
+    auto operation = std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false);
+    operation->AddFeature(MakeSquarePocket(60, 20, nullptr));
+    second->AddOperation(std::move(operation), true);
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> lines;
+        ASSERT_TRUE((i == 0 ? first : second)->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok());
+        for (const std::string& line : lines)
+            texts[i] += line + "\n";
+    }
+    ASSERT_NE(texts[0], texts[1]);
+    const std::string folder = m_folder.Path() + "/two";
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/part.nc";
+    int failures = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        pid_t children[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            if (children[i] == 0)
+                ::_exit(SaveNcProgram(i == 0 ? *first : *second, path).error ? 1 : 0);
+            ASSERT_GT(children[i], 0);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            failures += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        const std::string written = ReadFileBytes(path);
+        EXPECT_TRUE(written == texts[0] || written == texts[1]) << "a mixed program of " << written.size() << " bytes";
+        EXPECT_EQ(FolderSnapshot(folder).size(), 1u) << "nothing is left beside the program";
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(failures, 0) << "every writer saved its program";
 }
 
 } // namespace

@@ -1,11 +1,20 @@
 // The tool store and the machine store when their files are missing,
-// empty, truncated, hold a garbage line, have a folder in their place, or
-// cannot be written: each store's dialog, run modally on the headless
-// display, opens with what could be read and the message the person sees,
-// and OK writes only what the person agreed to, after the damaged file is
-// kept aside. The bytes of every file of the store's folder are compared
-// before and after.
+// empty, truncated, hold a garbage line, a zero byte, text after their last
+// entry or a byte-order mark, have a folder, a pipe or a device in their
+// place, are reached through a symbolic link, have a name in other letter
+// case, cannot be read or written by the person, meet a full disk, or
+// cannot be kept aside:
+// each store's dialog, run modally on the headless display, opens with
+// what could be read and the message the person sees, and OK writes only
+// what the person agreed to, after the damaged file is kept aside. The
+// bytes of every file of the store's folder are compared before and after,
+// so nothing is lost and nothing is left behind. Two processes writing one
+// store at once leave one whole store.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,16 +22,19 @@
 #include <memory>
 
 #include "addins/milling/core/dialogs/machine_settings_dialog.h"
-#include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/core/dialogs/tool_store_dialog.h"
+#include "addins/milling/core/tests/strimo_test_support.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
+#include "platform/kernel/file_write.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/inspect.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using nuvex::controls::testing::DialogSession;
 using nuvex::controls::testing::Press;
 
@@ -60,23 +72,53 @@ std::string CutAfter(const std::string& text, int lines, size_t extra)
     return text.substr(0, position + extra);
 }
 
-// Every file of a folder with its bytes; folders as "<folder>".
-std::map<std::string, std::string> Snapshot(const std::string& folder)
+std::string WithCrLf(const std::string& text)
 {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] =
-            entry.is_directory() ? std::string("<folder>") : ReadFileBytes(entry.path().string());
-    return files;
+    std::string result;
+    for (char c : text)
+        result += c == '\n' ? "\r\n" : std::string(1, c);
+    return result;
 }
 
 enum class Store { Tools, Machines };
 
+// What a person saw of one run of a store's dialog.
+struct DialogRun {
+    int shown = -1;
+    bool openAfterOk = false;
+    std::vector<std::string> messages;
+
+    // One text for a child to hand back: fields on lines, messages after a
+    // record separator each.
+    std::string Pack() const
+    {
+        std::string text = std::to_string(shown) + "\n" + (openAfterOk ? "1" : "0");
+        for (const std::string& message : messages)
+            text += "\x1e" + message;
+        return text;
+    }
+    static DialogRun Unpack(const std::string& text)
+    {
+        DialogRun run;
+        const size_t first = text.find('\n');
+        if (first == std::string::npos)
+            return run;
+        run.shown = std::atoi(text.substr(0, first).c_str());
+        run.openAfterOk = text.compare(first + 1, 1, "1") == 0;
+        for (size_t at = text.find('\x1e'); at != std::string::npos;) {
+            const size_t next = text.find('\x1e', at + 1);
+            run.messages.push_back(text.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+            at = next;
+        }
+        return run;
+    }
+};
+
 struct FaultCase {
     const char* name;
     Store store;
-    // Makes the fault at the store's path (the folder holds the shipped
-    // stores).
+    // Makes the fault in the store's folder, at the store's path (the
+    // folder holds both shipped stores).
     std::function<void(const std::string& path)> make;
     // Parts of the message shown when the dialog opens; none: no message.
     std::vector<std::string> openMessage;
@@ -86,15 +128,22 @@ struct FaultCase {
     int rewrite;
     // Whether OK closes the dialog.
     bool okCloses;
-    // A part of the message OK shows when the store cannot be written;
-    // empty when none.
+    // A part of the message OK shows when the store is not written; empty
+    // when none.
     std::string okMessage;
-    // The store file afterwards: its bytes, or "<folder>", or "same" for
-    // the bytes it had before.
+    // The store file afterwards: its bytes, "same" for the bytes it had
+    // before, or what FolderSnapshot shows for a folder, a link or a pipe.
     std::string storeAfter;
     // Whether the damaged file is kept as "<store>.bad" with its bytes of
     // before.
     bool keptAside;
+    RunAs runAs = RunAs::Test;
+    // Other files of the folder whose bytes change: name and bytes after
+    // ("<gone>" for a file that is removed).
+    std::map<std::string, std::string> othersAfter = {};
+    // Writes past this many bytes fail while the dialog runs, as on a full
+    // disk (0: no limit).
+    rlim_t diskBytes = 0;
 };
 
 class StoreFailuresTest : public StrimoTest {
@@ -114,11 +163,11 @@ protected:
 
     // Opens the store's dialog, notes how many entries it lists, presses OK
     // and, when the dialog is still open, Cancel.
-    void RunDialog(Store store, const std::string& path, int rewrite)
+    DialogRun RunDialog(Store store, const std::string& path, int rewrite)
     {
         m_rewrite = rewrite;
-        shown = -1;
-        openAfterOk = false;
+        messages.clear();
+        DialogRun run;
         std::unique_ptr<CDialog> dialog;
         long current = 0;
         int list = 0;
@@ -135,22 +184,34 @@ protected:
         CDialog* running = dialog.get();
         m_dialogs->Play({
             [&, running] {
-                shown = static_cast<int>(::SendMessageA(::GetDlgItem(running->m_hWnd, list), count, 0, 0));
+                run.shown = static_cast<int>(::SendMessageA(::GetDlgItem(running->m_hWnd, list), count, 0, 0));
                 Press(running->m_hWnd, IDOK);
             },
             [&, running] {
-                openAfterOk = ::IsWindow(running->m_hWnd) != FALSE;
-                if (openAfterOk)
+                run.openAfterOk = ::IsWindow(running->m_hWnd) != FALSE;
+                if (run.openAfterOk)
                     Press(running->m_hWnd, IDCANCEL);
             },
         });
         dialog->DoModal();
+        run.messages = messages;
+        return run;
+    }
+
+    // The folder of a fresh program folder's stores, both shipped stores in
+    // it.
+    std::string FreshStoreFolder(const std::string& tools)
+    {
+        const std::string folder = ProgramFile("Toolstore");
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        WriteFileBytes(folder + "/toolstore.dat", tools);
+        WriteFileBytes(folder + "/poststore.dat", kShippedMachines);
+        return folder;
     }
 
     std::vector<std::string> messages;
     std::unique_ptr<DialogSession> m_dialogs;
-    int shown = -1;
-    bool openAfterOk = false;
 
 private:
     int m_rewrite = IDNO;
@@ -166,15 +227,43 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
         fs::remove(path);
         fs::create_directory(path);
     };
-    // The temporary file of a save cannot be made beside the store.
-    const auto blockedSave = [](const std::string& path) { fs::create_directory(path + ".new"); };
+    const auto pipe = [](const std::string& path) {
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    };
+    const auto linkTo = [](const std::string& target) {
+        return [target](const std::string& path) {
+            fs::remove(path);
+            fs::create_symlink(target, path);
+        };
+    };
+    // A store of this text the person may read but not write, or neither.
+    const auto withMode = [](const std::string& text, mode_t mode) {
+        return [text, mode](const std::string& path) {
+            WriteFileBytes(path, text);
+            ::chmod(path.c_str(), mode);
+        };
+    };
+    // The store's folder is full of earlier copies of other bytes: no copy
+    // of this damaged store can be kept beside it.
+    const auto noRoomForACopy = [](const std::string& text) {
+        return [text](const std::string& path) {
+            WriteFileBytes(path, text);
+            for (int n = 1; n <= 100; ++n)
+                WriteFileBytes(path + ".bad" + (n == 1 ? std::string() : std::to_string(n)), "earlier copy");
+        };
+    };
     CToolList firstTwo;
     const std::string firstLine = CutAfter(tools, 1, 0);
     ASSERT_TRUE(firstTwo.Parse("2\n" + CutAfter(tools, 5, 0).substr(firstLine.size())).Whole());
     const Result<std::string> firstTwoFormat = firstTwo.Format();
     ASSERT_TRUE(firstTwoFormat.ok());
     const std::string firstTwoText = firstTwoFormat.value();
+    // The shipped tools less the second (its lines 4 and 5).
+    const std::string fourTools =
+        "4\n" + CutAfter(tools, 3, 0).substr(firstLine.size()) + tools.substr(CutAfter(tools, 5, 0).size());
     const std::string firstMachine = "1\nPower Control CNC\n1 1\n1\n1\n";
+    const std::string secondMachine = "1\nSiemens 3Axis Milling\n1 1\n1\n1\n";
 
     const FaultCase cases[] = {
         {"tools: missing", Store::Tools, [](const std::string& path) { fs::remove(path); }, {}, 0, IDNO, true, "",
@@ -193,16 +282,48 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          5, IDYES, true, "", WithLine(tools, 4, "Flat end mill 3 mm (2)"), true},
         {"tools: a garbage line, rewriting refused", Store::Tools, write(WithLine(tools, 5, "this is not a tool")),
          {"line 5", "The list shows the 4 tools"}, 4, IDNO, false, "", "same", false},
-        {"tools: a garbage line, agreed, but its copy cannot be made", Store::Tools,
+        {"tools: a zero byte in a name, agreed", Store::Tools, write(WithLine(tools, 4, "Flat end\0 mill 6 mm"s)),
+         {"line 4: a line of the tool store holds a zero byte", "The list shows the 4 tools"}, 4, IDYES, true, "",
+         fourTools, true},
+        {"tools: text after the last tool, agreed", Store::Tools, write(tools + "left over\n"),
+         {"line 12: text follows the last tool of the count"}, 5, IDYES, true, "", tools, true},
+        // A save killed before its rename left its temporary file; the
+        // next write there removes it.
+        {"tools: the temporary file of a killed save", Store::Tools,
          [&](const std::string& path) {
-             WriteFileBytes(path, WithLine(tools, 5, "this is not a tool"));
-             fs::create_directory(path + ".bad.new");
+             WriteFileBytes(fs::path(path).parent_path().string() + "/.toolstore.dat.Ab12Cd.nuvex-tmp", "half a sto");
          },
-         {"line 5"}, 4, IDYES, false, "is not written, so that the file", "same", false},
-        {"tools: a folder in its place", Store::Tools, folder, {"cannot be opened", "a folder has its name"}, 0,
+         {}, 5, IDNO, true, "", tools, false, RunAs::Test, {{".toolstore.dat.Ab12Cd.nuvex-tmp", "<gone>"}}},
+        {"tools: a byte-order mark and CR LF line ends", Store::Tools, write("\xEF\xBB\xBF" + WithCrLf(tools)), {}, 5,
+         IDNO, true, "", tools, false},
+        {"tools: a full disk", Store::Tools, write(WithCrLf(tools)), {}, 5, IDNO, false, "File too large", "same", false,
+         RunAs::Test, {}, 100},
+        {"tools: a garbage line, agreed, but no copy can be kept", Store::Tools,
+         noRoomForACopy(WithLine(tools, 5, "this is not a tool")), {"line 5"}, 4, IDYES, false,
+         "is not written, so that the file", "same", false},
+        {"tools: a folder in its place", Store::Tools, folder, {"cannot be opened", "is a folder, not a file"}, 0,
          IDYES, false, "The tool store is not written", "<folder>", false},
-        {"tools: the target cannot be written", Store::Tools, blockedSave, {}, 5, IDYES, false, "cannot be saved",
-         "same", false},
+        {"tools: a pipe in its place", Store::Tools, pipe, {"cannot be opened", "is a pipe, not a file"}, 0, IDYES,
+         false, "The tool store is not written", "<special>", false},
+        {"tools: a link to /dev/zero", Store::Tools, linkTo("/dev/zero"),
+         {"cannot be opened", "is a device, not a file"}, 0, IDYES, false, "The tool store is not written",
+         "-> /dev/zero", false},
+        {"tools: a link to a store beside it, written through", Store::Tools,
+         [&](const std::string& path) {
+             WriteFileBytes(path + ".real", WithCrLf(tools));
+             linkTo("toolstore.dat.real")(path);
+         },
+         {}, 5, IDNO, true, "", "-> toolstore.dat.real", false, RunAs::Test, {{"toolstore.dat.real", tools}}},
+        {"tools: a store the person may not read", Store::Tools, withMode(tools, 0000),
+         {"cannot be opened (Permission denied)", "will not write it there"}, 0, IDYES, false,
+         "The tool store is not written", "same", false, RunAs::OrdinaryUser},
+        // Only the dialog keeps this one from being written over: the
+        // writer may write it, but what it holds was never read.
+        {"tools: a store the person may write but not read", Store::Tools, withMode(tools, 0200),
+         {"cannot be opened (Permission denied)"}, 0, IDYES, false, "The tool store is not written", "same", false,
+         RunAs::OrdinaryUser},
+        {"tools: a store the person may not write", Store::Tools, withMode(tools, 0444), {}, 5, IDYES, false,
+         "is read-only: you may not write it", "same", false, RunAs::OrdinaryUser},
         {"machines: missing", Store::Machines, [](const std::string& path) { fs::remove(path); }, {}, 0, IDNO, true,
          "", "0\n", false},
         {"machines: empty", Store::Machines, write(""), {"poststore.dat, line 1", "is empty", ".bad"}, 0, IDYES, true,
@@ -213,54 +334,83 @@ TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
          write(WithLine(kShippedMachines, 4, "this is not a machine")),
          {"line 4: a machine switch is missing or not a number", "The list shows the 1 machines"}, 1, IDNO, false, "",
          "same", false},
-        {"machines: a garbage line, agreed, but its copy cannot be made", Store::Machines,
-         [&](const std::string& path) {
-             WriteFileBytes(path, WithLine(kShippedMachines, 4, "this is not a machine"));
-             fs::create_directory(path + ".bad.new");
-         },
-         {"line 4"}, 1, IDYES, false, "is not written, so that the file", "same", false},
-        {"machines: a folder in its place", Store::Machines, folder, {"cannot be opened", "a folder has its name"}, 0,
+        {"machines: a zero byte in a name, agreed", Store::Machines,
+         write(WithLine(kShippedMachines, 2, "Power\0Control"s)),
+         {"line 2: a line of the machine store holds a zero byte"}, 1, IDYES, true, "", secondMachine, true},
+        {"machines: text after the last machine, agreed", Store::Machines, write(kShippedMachines + "left over"s),
+         {"line 10: text follows the last machine of the count"}, 2, IDYES, true, "", kShippedMachines, true},
+        {"machines: a byte-order mark and CR LF line ends", Store::Machines,
+         write("\xEF\xBB\xBF" + WithCrLf(kShippedMachines)), {}, 2, IDNO, true, "", kShippedMachines, false},
+        {"machines: a full disk", Store::Machines, write(WithCrLf(kShippedMachines)), {}, 2, IDNO, false,
+         "File too large", "same", false, RunAs::Test, {}, 20},
+        {"machines: a garbage line, agreed, but no copy can be kept", Store::Machines,
+         noRoomForACopy(WithLine(kShippedMachines, 4, "this is not a machine")), {"line 4"}, 1, IDYES, false,
+         "is not written, so that the file", "same", false},
+        {"machines: a folder in its place", Store::Machines, folder, {"cannot be opened", "is a folder, not a file"}, 0,
          IDYES, false, "The machine store is not written", "<folder>", false},
-        {"machines: the target cannot be written", Store::Machines, blockedSave, {}, 2, IDYES, false,
-         "cannot be saved", "same", false},
+        {"machines: a pipe in its place", Store::Machines, pipe, {"cannot be opened", "is a pipe, not a file"}, 0,
+         IDYES, false, "The machine store is not written", "<special>", false},
+        {"machines: a link to /dev/zero", Store::Machines, linkTo("/dev/zero"),
+         {"cannot be opened", "is a device, not a file"}, 0, IDYES, false, "The machine store is not written",
+         "-> /dev/zero", false},
+        {"machines: a store the person may not read", Store::Machines, withMode(kShippedMachines, 0000),
+         {"cannot be opened (Permission denied)", "will not write it there"}, 0, IDYES, false,
+         "The machine store is not written", "same", false, RunAs::OrdinaryUser},
+        {"machines: a store the person may write but not read", Store::Machines, withMode(kShippedMachines, 0200),
+         {"cannot be opened (Permission denied)"}, 0, IDYES, false, "The machine store is not written", "same", false,
+         RunAs::OrdinaryUser},
+        {"machines: a store the person may not write", Store::Machines, withMode(kShippedMachines, 0444), {}, 2, IDYES,
+         false, "is read-only: you may not write it", "same", false, RunAs::OrdinaryUser},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // A fresh store folder with both shipped stores.
-        const std::string storeFolder = ProgramFile("Toolstore");
-        fs::remove_all(storeFolder);
-        fs::create_directory(storeFolder);
-        WriteFileBytes(storeFolder + "/toolstore.dat", tools);
-        WriteFileBytes(storeFolder + "/poststore.dat", kShippedMachines);
+        const std::string storeFolder = FreshStoreFolder(tools);
         const std::string file = c.store == Store::Tools ? "toolstore.dat" : "poststore.dat";
         const std::string path = storeFolder + "/" + file;
         c.make(path);
-        const std::map<std::string, std::string> before = Snapshot(storeFolder);
-        messages.clear();
+        const std::map<std::string, std::string> before = FolderSnapshot(storeFolder);
 
-        RunDialog(c.store, path, c.rewrite);
+        // The ordinary user reaches the program folder, the store's folder
+        // and the store.
+        const std::optional<std::string> packed =
+            RunRowAs(c.runAs, {m_folder.Path(), storeFolder, path}, c.name, [&] {
+                std::optional<FileSizeLimit> fullDisk;
+                if (c.diskBytes != 0)
+                    fullDisk.emplace(c.diskBytes);
+                return RunDialog(c.store, path, c.rewrite).Pack();
+            });
+        if (!packed)
+            continue;
+        const DialogRun run = DialogRun::Unpack(*packed);
 
-        EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(!openAfterOk, c.okCloses);
-        const std::string opening = messages.empty() ? std::string() : messages.front();
+        EXPECT_EQ(run.shown, c.shown);
+        EXPECT_EQ(!run.openAfterOk, c.okCloses);
+        const std::string opening = run.messages.empty() ? std::string() : run.messages.front();
         if (c.openMessage.empty()) {
-            EXPECT_TRUE(c.okMessage.empty() ? messages.empty() : messages.size() == 1) << opening;
+            EXPECT_EQ(run.messages.size(), c.okMessage.empty() ? 0u : 1u) << opening;
         } else {
             for (const std::string& part : c.openMessage)
                 EXPECT_NE(opening.find(part), std::string::npos) << part << " in: " << opening;
         }
         if (!c.okMessage.empty()) {
-            ASSERT_FALSE(messages.empty());
-            EXPECT_NE(messages.back().find(c.okMessage), std::string::npos) << messages.back();
+            ASSERT_FALSE(run.messages.empty());
+            EXPECT_NE(run.messages.back().find(c.okMessage), std::string::npos) << run.messages.back();
         }
 
-        std::map<std::string, std::string> after = Snapshot(storeFolder);
+        // Every file of the folder as it was, but for what the row names:
+        // nothing else changed, nothing was left behind.
         std::map<std::string, std::string> expected = before;
         if (c.storeAfter != "same")
             expected[file] = c.storeAfter;
         if (c.keptAside)
             expected[file + ".bad"] = before.count(file) != 0 ? before.at(file) : std::string();
-        EXPECT_EQ(after, expected);
+        for (const auto& [name, bytes] : c.othersAfter) {
+            if (bytes == "<gone>")
+                expected.erase(name);
+            else
+                expected[name] = bytes;
+        }
+        EXPECT_EQ(FolderSnapshot(storeFolder), expected);
     }
 }
 
@@ -276,12 +426,129 @@ TEST_F(StoreFailuresTest, DamagedCopiesNeverReplaceAnEarlierCopy)
     RunDialog(Store::Tools, path, IDYES);
     EXPECT_EQ(ReadFileBytes(path + ".bad"), first);
     WriteFileBytes(path, second);
-    messages.clear();
-    RunDialog(Store::Tools, path, IDYES);
+    const DialogRun run = RunDialog(Store::Tools, path, IDYES);
     EXPECT_EQ(ReadFileBytes(path + ".bad"), first) << "the earlier copy stays";
     EXPECT_EQ(ReadFileBytes(path + ".bad2"), second);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.front().find("toolstore.dat.bad2"), std::string::npos) << messages.front();
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_NE(run.messages.front().find("toolstore.dat.bad2"), std::string::npos) << run.messages.front();
+}
+
+// A store whose name on disk is in other letter case (a program folder
+// copied from a system that does not tell them apart) is read and written
+// in place: no second store beside it.
+TEST_F(StoreFailuresTest, AStoreNamedInOtherLetterCaseIsWrittenInPlace)
+{
+    const std::string tools = ReadFileBytes(SourcePath("resources/Toolstore/toolstore.dat"));
+    const std::string folder = FreshStoreFolder(tools);
+    fs::remove(folder + "/toolstore.dat");
+    fs::remove(folder + "/poststore.dat");
+    WriteFileBytes(folder + "/TOOLSTORE.DAT", WithCrLf(tools));
+    WriteFileBytes(folder + "/PostStore.Dat", WithCrLf(kShippedMachines));
+    EXPECT_EQ(RunDialog(Store::Tools, folder + "/toolstore.dat", IDNO).shown, 5);
+    EXPECT_EQ(RunDialog(Store::Machines, folder + "/poststore.dat", IDNO).shown, 2);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(FolderSnapshot(folder), (std::map<std::string, std::string>{{"PostStore.Dat", kShippedMachines},
+                                                                          {"TOOLSTORE.DAT", tools}}));
+}
+
+// Two processes save one store at the same moment, many times over: the
+// store is always one whole list, one of the two, and nothing is left in
+// the folder.
+TEST_F(StoreFailuresTest, TwoWritersAtOnceLeaveOneWholeStore)
+{
+    const std::string folder = FreshStoreFolder("0\n");
+    const std::string toolPath = folder + "/toolstore.dat";
+    const std::string machinePath = folder + "/poststore.dat";
+    // Lists large enough that a write takes a while.
+    CToolList five, six;
+    ASSERT_TRUE(five.Read(SourcePath("resources/Toolstore/toolstore.dat")).Whole());
+    for (int i = 0; i < 400; ++i) {
+        five.Tools().push_back(five[0]);
+        five.Tools().back().name += " " + std::to_string(i);
+    }
+    six = five;
+    six.Tools().push_back(six[1]);
+    six.Tools().back().name += " again";
+    CPostprocessorList two, three;
+    ASSERT_TRUE(two.ReadText(kShippedMachines).ok());
+    for (int i = 0; i < 400; ++i)
+        two.Entries().push_back(two[1]);
+    three = two;
+    three.Entries().push_back(three[0]);
+    const std::string fiveText = five.Format().value();
+    const std::string sixText = six.Format().value();
+    std::string twoText, threeText;
+    ASSERT_TRUE(two.FormatText(twoText).ok());
+    ASSERT_TRUE(three.FormatText(threeText).ok());
+
+    // Each child writes once and answers by its exit: 0 written, 1 not.
+    const auto writer = [](const std::function<bool()>& save) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(save() ? 0 : 1);
+        return child;
+    };
+    constexpr int kTrials = 60;
+    int failures = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE(trial);
+        const pid_t children[] = {
+            writer([&] { return five.Save(toolPath).ok(); }),
+            writer([&] { return six.Save(toolPath).ok(); }),
+            writer([&] { return two.Write(machinePath.c_str()).ok(); }),
+            writer([&] { return three.Write(machinePath.c_str()).ok(); }),
+        };
+        for (const pid_t child : children) {
+            ASSERT_GT(child, 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            failures += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        const std::string tools = ReadFileBytes(toolPath);
+        EXPECT_TRUE(tools == fiveText || tools == sixText) << "a mixed tool store of " << tools.size() << " bytes";
+        const std::string machines = ReadFileBytes(machinePath);
+        EXPECT_TRUE(machines == twoText || machines == threeText)
+            << "a mixed machine store of " << machines.size() << " bytes";
+        EXPECT_EQ(FolderSnapshot(folder).size(), 2u) << "nothing is left beside the stores";
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(failures, 0) << "every writer saved its list";
+}
+
+// The stores' writers with any path: names of 250 to 255 bytes save and
+// read back like a short one (the temporary name stays within the folder's
+// limit); a name longer than the folder allows is refused with why.
+TEST_F(StoreFailuresTest, LongNamesSaveAndTooLongOnesAreRefused)
+{
+    const std::string folder = FreshStoreFolder("0\n");
+    CToolList tools;
+    ASSERT_TRUE(tools.Read(SourcePath("resources/Toolstore/toolstore.dat")).Whole());
+    CPostprocessorList machines;
+    ASSERT_TRUE(machines.ReadText(kShippedMachines).ok());
+    for (const size_t length : {250u, 252u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string longName = folder + "/" + std::string(length - 4, 't') + ".dat";
+        ASSERT_TRUE(tools.Save(longName).ok());
+        CToolList read;
+        EXPECT_TRUE(read.Read(longName).Whole());
+        EXPECT_EQ(read.size(), tools.size());
+        ASSERT_TRUE(machines.Write(longName.c_str()).ok());
+        EXPECT_EQ(ReadFileBytes(longName), kShippedMachines);
+        fs::remove(longName);
+    }
+
+    const std::string tooLong = folder + "/" + std::string(256, 'n');
+    const Status toolsSaved = tools.Save(tooLong);
+    ASSERT_FALSE(toolsSaved.ok());
+    EXPECT_EQ(toolsSaved.error().code, ErrorCode(StrimoError::ToolStoreCannotWrite));
+    EXPECT_NE(toolsSaved.error().context.find("has a name longer than its folder allows"), std::string::npos)
+        << toolsSaved.error().context;
+    const Status machinesSaved = machines.Write(tooLong.c_str());
+    ASSERT_FALSE(machinesSaved.ok());
+    EXPECT_EQ(machinesSaved.error().code, ErrorCode(FeatureError::MachineStoreCannotWrite));
+    EXPECT_NE(machinesSaved.error().context.find("has a name longer than its folder allows"), std::string::npos);
+    EXPECT_EQ(FolderSnapshot(folder).size(), 2u) << "the two stores, nothing else";
 }
 
 } // namespace

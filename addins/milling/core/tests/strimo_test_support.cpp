@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "addins/milling/core/addin/strimo_ids.h"
@@ -14,6 +15,7 @@
 #include "addins/milling/geometry/tests/shapes.h"
 #include "ientitycomponent.h"
 #include "ientityrecord.h"
+#include "platform/base/tests/ordinary_user.h"
 #include "platform/kernel/classobject.h"
 #include "platform/kernel/module.h"
 
@@ -40,6 +42,39 @@ std::vector<DrawnEntity> DrawnEntities(IHostDocument* document)
 }
 
 std::string SourcePath(const std::string& relative) { return std::string(NUVEX_TEST_SOURCE_DIR) + "/" + relative; }
+
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            files[name] = "<folder>";
+        else if (!entry.is_regular_file())
+            files[name] = "<special>";
+        else
+            files[name] = ReadFileBytes(entry.path().string());
+    }
+    return files;
+}
+
+std::optional<std::string> RunRowAs(RunAs who, const std::vector<std::string>& owned, const std::string& row,
+                                    const std::function<std::string()>& body)
+{
+    if (who == RunAs::Test)
+        return body();
+    for (const std::string& path : owned)
+        if (::chown(path.c_str(), kOrdinaryUserId, kOrdinaryUserId) != 0)
+            return "cannot give " + path + " to the ordinary user";
+    const std::optional<std::string> answer = RunAsOrdinaryUser(body);
+    if (!answer)
+        std::cerr << "passed over \"" << row << "\": the test cannot switch to an ordinary user, who alone meets "
+                     "this fault\n";
+    return answer;
+}
 
 std::string ReadText(const std::string& path)
 {

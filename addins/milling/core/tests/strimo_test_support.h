@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,22 +100,41 @@ struct DrawnEntity {
 };
 std::vector<DrawnEntity> DrawnEntities(IHostDocument* document);
 
+// Every entry of a folder (hidden ones too) with its bytes; folders as
+// "<folder>", symbolic links as "-> <target>", pipes and devices as
+// "<special>".
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
+
+// Where a row of a failure table runs: in the test, or in a child that
+// switched to an ordinary user, for faults root never meets (a file it may
+// not read or write).
+enum class RunAs { Test, OrdinaryUser };
+// Runs `body` as `who` and hands back its answer. For an ordinary user the
+// `owned` paths are given to that user first. Nothing when the test cannot
+// switch users: the row named `row` is then passed over, which the error
+// stream says.
+std::optional<std::string> RunRowAs(RunAs who, const std::vector<std::string>& owned, const std::string& row,
+                                    const std::function<std::string()>& body);
+
 // The source tree's path of a file.
 std::string SourcePath(const std::string& relative);
 std::string ReadText(const std::string& path);
 
-// Answers every file dialog with `path` (or cancels with an empty one) and
-// every message box with OK, recording what was asked.
+// Answers every file dialog with `path` (or cancels with an empty one),
+// every question (a Yes or No message box) with `question` and every other
+// message box with OK, recording what was asked.
 class DialogAnswers {
 public:
-    explicit DialogAnswers(std::string path) : m_path(std::move(path))
+    explicit DialogAnswers(std::string path, int question = IDOK) : m_path(std::move(path))
     {
-        SetDialogAnswerHook([this](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        SetDialogAnswerHook([this, question](const DialogRequest& request) -> std::optional<DialogAnswer> {
             requests.push_back(request);
             DialogAnswer answer;
             if (request.kind != DialogRequestKind::MessageBox) {
                 answer.button = m_path.empty() ? IDCANCEL : IDOK;
                 answer.path = m_path;
+            } else if ((request.type & 0xF) == MB_YESNO) {
+                answer.button = question;
             }
             return answer;
         });

@@ -301,7 +301,8 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
     }
     // A list longer than a store holds would read back as a damaged store.
     CToolList many;
-    many.Tools().assign(static_cast<size_t>(kMaxToolCount) + 1, Tool("A", 1, 1));
+    for (long i = 0; i <= kMaxToolCount; ++i)
+        many.Tools().push_back(Tool("T" + std::to_string(i), 1, 1));
     EXPECT_EQ(CodeOf(many.Save(path)), StrimoError::ToolStoreTooManyTools);
     EXPECT_EQ(ReadFileBytes(path), "0\n");
     many.Tools().pop_back();
@@ -313,12 +314,12 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
     CToolList good;
     good.Tools().push_back(Tool("A", 1, 1));
     // A failed write names the file, the step that failed and the system's
-    // reason. The target is a folder: the rename fails and the temporary
-    // goes.
+    // reason, and leaves nothing behind.
     std::filesystem::create_directory(folder.File("taken"));
     const std::pair<std::string, std::string> failures[] = {
-        {folder.File("no such folder/toolstore.dat"), "the temporary file cannot be created: "},
-        {folder.File("taken"), "the file cannot be put in place: "},
+        {folder.File("no such folder/toolstore.dat"),
+         "cannot be written: no file can be made in its folder (No such file or directory)"},
+        {folder.File("taken"), "is a folder, not a file"},
     };
     for (const auto& [target, step] : failures) {
         SCOPED_TRACE(target);
@@ -328,7 +329,8 @@ TEST(ToolStore, AFailedWriteKeepsTheOldFile)
             EXPECT_EQ(saved.error().context.rfind(target + ": " + step, 0), 0u) << saved.error().context;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.File("taken.new")));
+    EXPECT_EQ(FolderSnapshot(folder.Path()),
+              (std::map<std::string, std::string>{{"taken", "<folder>"}, {"toolstore.dat", "0\n"}}));
 }
 
 TEST(ToolStore, TheShippedStoresLoadWhole)

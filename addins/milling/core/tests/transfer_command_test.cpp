@@ -209,6 +209,11 @@ TEST_F(TransferCommandTest, EachFailureIsToldAndKeepsTheEarlierFile)
         {"a folder in the settings file's place",
          [&] { std::filesystem::create_directory(ProgramFile("KVL.ini")); }, E_FAIL,
          StrimoError::TransferSettingsCannotOpen, "KVL.ini cannot be read", false},
+        {"a pipe in the settings file's place", [&] { ASSERT_EQ(::mkfifo(ProgramFile("KVL.ini").c_str(), 0644), 0); },
+         E_FAIL, StrimoError::TransferSettingsCannotOpen, "is a pipe, not a file", false},
+        {"a link to /dev/zero in the settings file's place",
+         [&] { std::filesystem::create_symlink("/dev/zero", ProgramFile("KVL.ini")); }, E_FAIL,
+         StrimoError::TransferSettingsCannotOpen, "is a device, not a file", false},
         {"an empty settings file", [&] { WriteProgramFile("KVL.ini", ""); }, E_FAIL, StrimoError::TransferNoDriver,
          "names no driver program", false},
         {"no driver on the first line", [&] { WriteProgramFile("KVL.ini", "\nout.nc\n"); }, E_FAIL,
@@ -225,14 +230,26 @@ TEST_F(TransferCommandTest, EachFailureIsToldAndKeepsTheEarlierFile)
              std::filesystem::create_directory(ProgramFile("folder.nc"));
          },
          E_FAIL, StrimoError::TransferCannotWrite, "folder.nc", false},
+        {"the NC file is a pipe",
+         [&] {
+             WriteProgramFile("KVL.ini", driver + "\npipe.nc\n");
+             ASSERT_EQ(::mkfifo(ProgramFile("pipe.nc").c_str(), 0644), 0);
+         },
+         E_FAIL, StrimoError::TransferCannotWrite, "is a pipe, not a file", false},
+        {"the NC file is reached through a link",
+         [&] {
+             WriteProgramFile("KVL.ini", driver + "\nlink.nc\n");
+             std::filesystem::create_symlink("out.nc", ProgramFile("link.nc"));
+         },
+         S_OK, std::nullopt, "", true},
         {"a driver that cannot be started",
          [&] { WriteProgramFile("KVL.ini", ProgramFile("no_such_driver") + "\nout.nc\n"); }, S_OK,
          StrimoError::TransferDriverNotStarted, "could not be started", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::filesystem::remove_all(ProgramFile("KVL.ini"));
-        std::filesystem::remove(ProgramFile("ran.txt"));
+        for (const char* name : {"KVL.ini", "ran.txt", "pipe.nc", "link.nc"})
+            std::filesystem::remove_all(ProgramFile(name));
         WriteProgramFile("out.nc", earlier);
         row.make();
         DialogAnswers answers("");
@@ -241,16 +258,21 @@ TEST_F(TransferCommandTest, EachFailureIsToldAndKeepsTheEarlierFile)
         LONG result = 0;
         EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), row.answer);
         EXPECT_EQ(result, row.answer == S_OK ? 2 : 0);
-        ASSERT_TRUE(Command().LastError().has_value());
-        EXPECT_EQ(Command().LastError()->code, row.status);
-        ASSERT_EQ(answers.Messages().size(), 1u);
-        EXPECT_NE(answers.Messages()[0].find(row.told), std::string::npos) << answers.Messages()[0];
+        if (row.status) {
+            ASSERT_TRUE(Command().LastError().has_value());
+            EXPECT_EQ(Command().LastError()->code, *row.status);
+            ASSERT_EQ(answers.Messages().size(), 1u);
+            EXPECT_NE(answers.Messages()[0].find(row.told), std::string::npos) << answers.Messages()[0];
+        } else {
+            EXPECT_FALSE(Command().LastError().has_value());
+            EXPECT_TRUE(answers.Messages().empty());
+        }
         if (row.written) {
             EXPECT_NE(ReadFileBytes(ProgramFile("out.nc")), earlier);
         } else {
             EXPECT_EQ(ReadFileBytes(ProgramFile("out.nc")), earlier);
         }
-        EXPECT_FALSE(std::filesystem::exists(ProgramFile("ran.txt")));
+        EXPECT_EQ(std::filesystem::exists(ProgramFile("ran.txt")), !row.status) << "only a transfer runs the driver";
         // Nothing of the write is left beside the file.
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
             EXPECT_EQ(entry.path().filename().string().find("out.nc."), std::string::npos) << entry.path();
