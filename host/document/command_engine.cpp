@@ -94,6 +94,11 @@ void CNuvexDoc::SetCurrentCommandLevel(int32_t level)
     m_currentLevel = level;
 }
 
+std::vector<uintptr_t> CNuvexDoc::RootSelectionIds() const
+{
+    return m_rootHandler != nullptr ? m_rootHandler->GetSelection() : std::vector<uintptr_t>{};
+}
+
 IAddinCommand* CNuvexDoc::GetActiveCommandObject() const
 {
     if (m_currentLevel < 0) {
@@ -222,8 +227,8 @@ void CNuvexDoc::EndCommandLevel(LONG code, LONG result, IDocumentView* view, BOO
     // Taken first, so that the hand-over keeps the selection even when
     // the root is cancelled below.
     CSelectionSetObject selection;
-    if ((result & kPassSelection) != 0 && m_rootHandler != nullptr) {
-        for (uintptr_t id : m_rootHandler->GetSelection()) {
+    if ((result & kPassSelection) != 0) {
+        for (uintptr_t id : RootSelectionIds()) {
             selection.Add(id);
         }
     }

@@ -30,11 +30,17 @@ ULONG CHostClassFactory::AddRef()
     return static_cast<ULONG>(++m_referenceCount);
 }
 
+// An unbalanced Release (a borrower's more than its references) changes
+// nothing: the counts never fall below 0, so the next AddRef counts again.
 ULONG CHostClassFactory::Release()
 {
-    --m_lockCount;
-    --m_referenceCount;
-    return m_referenceCount > 0 ? static_cast<ULONG>(m_referenceCount) : 0;
+    if (m_referenceCount == 0) {
+        return 0;
+    }
+    if (m_lockCount > 0) {
+        --m_lockCount;
+    }
+    return static_cast<ULONG>(--m_referenceCount);
 }
 
 namespace {
@@ -85,6 +91,10 @@ try {
 
 HRESULT CHostClassFactory::LockServer(BOOL lock)
 try {
-    m_lockCount += lock ? 1 : -1;
+    if (lock) {
+        ++m_lockCount;
+    } else if (m_lockCount > 0) {
+        --m_lockCount;
+    }
     return S_OK;
 } catch (...) { return TranslateCurrentException("IClassFactory::LockServer"); }

@@ -1,7 +1,9 @@
 // CHostClassFactory: the class factory of the host's own document objects
 // (CLSID_HostObjectFactory). It makes a model object, an id group, a colour
 // attachment or an attribute set, chosen by the requested interface. It is
-// embedded in its owner and never destroyed by Release.
+// embedded in its owner and never destroyed by Release. AddRef and Release
+// move the lock count with the reference count; neither count falls below
+// 0, whatever a caller releases or unlocks too often.
 #pragma once
 
 #include "platform/com/unknwn.h"

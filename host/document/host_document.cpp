@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "host/document/command_engine.h"
@@ -148,23 +149,26 @@ try {
     if (object == nullptr) {
         return E_POINTER;
     }
-    *object = m_activeObject != nullptr ? m_activeObject : static_cast<IUnknown*>(m_document.GetCurrentGroup());
+    *object = m_activeObject ? m_activeObject.Get() : static_cast<IUnknown*>(m_document.GetCurrentGroup());
     return S_OK;
 } catch (...) { return TranslateCurrentException("IHostDocument::GetActiveObject"); }
 
 // A group hears that it became current (and, when none is set, the old one
-// that it no longer is). Another object is kept but told nothing: it has no
-// such operation, and an operation it lacks must not be called on it.
+// that it no longer is). Another object is kept, with a reference of the
+// document's own until another active object or null replaces it or the
+// document closes, but told nothing: it has no such operation, and an
+// operation it lacks must not be called on it.
 HRESULT CHostDocument::SetActiveObject(IUnknown* object)
 try {
     ComPtr<IIdGroup> group;
+    // The earlier object goes last, after the new state is in place, so
+    // that a release calling back sees it.
+    ComPtr<IUnknown> earlier = std::move(m_activeObject);
     if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_IIdGroup, group.ReceiveVoid())) && group) {
-        m_activeObject = nullptr;
         m_document.SetCurrentGroup(group.Get());
     } else if (object != nullptr) {
-        m_activeObject = object;
+        m_activeObject = ComPtr<IUnknown>::Share(object);
     } else {
-        m_activeObject = nullptr;
         m_document.SetCurrentGroup(nullptr);
     }
     m_document.BroadcastChangeEvent();
@@ -495,8 +499,11 @@ try {
         return E_POINTER;
     }
     set->RemoveAll();
+    // No level hands objects back to the root: result bit 0x1 hands the
+    // root selection to a command, so the root's own selection is the one
+    // list this slot can give, and only while no command runs.
     if (m_document.GetCurrentLevel() == 0) {
-        for (uintptr_t id : m_document.m_passOnIds) {
+        for (uintptr_t id : m_document.RootSelectionIds()) {
             set->Add(id);
         }
     }

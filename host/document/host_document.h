@@ -13,6 +13,7 @@
 #include "idocumentmodified.h"
 #include "ihost.h"
 #include "objectmodel/reference_count.h"
+#include "platform/com/unknwn.h"
 
 class CNuvexDoc;
 
@@ -121,12 +122,17 @@ public:
     HRESULT STDMETHODCALLTYPE GetFileIndexOf(IUnknown* object, int32_t* fileIndex) override;
     HRESULT STDMETHODCALLTYPE GetObjectByFileIndex(int32_t fileIndex, IUnknown** object) override;
 
+    // Lets go of the active object that is no group; the document calls it
+    // while its lists still exist, so that the object may call back as it goes.
+    void ForgetActiveObject() { m_activeObject.Reset(); }
+
     virtual ~CHostDocument() = default;
 
 private:
     CNuvexDoc& m_document;
     CReferenceCount m_references{Lifetime::OwnerHeld};
-    // The active object when it is no id group (borrowed, as the current
-    // group is); null otherwise.
-    IUnknown* m_activeObject = nullptr;
+    // The active object when it is no id group, with a reference of its
+    // own: the caller may let go of it while GetActiveObject still hands
+    // it out. Null otherwise.
+    ComPtr<IUnknown> m_activeObject;
 };

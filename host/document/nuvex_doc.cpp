@@ -72,6 +72,7 @@ CNuvexDoc::~CNuvexDoc()
     // Drop the lists while the host document object still exists: objects
     // may call back into it as they go.
     m_selectionHandler->ClearSelection();
+    m_hostDocument->ForgetActiveObject();
     ReleaseObjectLists();
     m_pendingUndo.clear();
     m_undoSteps.clear();
@@ -121,6 +122,7 @@ void CNuvexDoc::ResetDocument()
     m_currentAttributes = ComPtr<CAttributeSet>::Share(new CAttributeSet());
     m_currentColour = ComPtr<CCollectionB>::Share(new CCollectionB());
     m_currentGroup = nullptr;
+    m_hostDocument->ForgetActiveObject();
     ReleaseObjectLists();
     m_objectFlags.clear();
     PushRootLevel();

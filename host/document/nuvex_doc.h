@@ -273,6 +273,10 @@ public:
     // unless another is set.
     void SetRootHandler(IRootEventHandler* handler) { m_rootHandler = handler; }
     CHostEntitySet& SelectionHandler() { return *m_selectionHandler; }
+    // The ids of the records selected at the root, in order: what result
+    // bit 0x1 hands a command as a pick, and what the host document's
+    // GetRootSelection gives at the root. Empty without a root handler.
+    std::vector<uintptr_t> RootSelectionIds() const;
     // Starts host command index, or with flag 0 on the running command
     // toggles it off. Always TRUE.
     BOOL StartCommand(int32_t index, int32_t flag);
@@ -492,8 +496,6 @@ private:
     IRootEventHandler* m_rootHandler = nullptr;
     CVector3 m_lastTypedPoint;
     uint32_t m_paintingContext = 0;
-    // The new objects that a finishing level handed to the root.
-    std::vector<uintptr_t> m_passOnIds;
     IDocumentCloseFlow* m_closeFlow = nullptr;
     std::unique_ptr<IDocumentPanes> m_panes;
     // The user agreed to close (SaveModified) and has not changed the

@@ -59,12 +59,16 @@ private:
     SelectedObject m_selected;
 };
 
-// A screen or window DC released with the holder.
+// A screen or window DC released with the holder. Kind::ScreenBelow: the
+// screen as the windows under `window` show it (GetScreenDCBelow).
 class ScopedWindowDC {
 public:
-    enum class Kind { Client, Window };
+    enum class Kind { Client, Window, ScreenBelow };
     explicit ScopedWindowDC(HWND window, Kind kind = Kind::Client)
-        : m_window(window), m_dc(kind == Kind::Window ? GetWindowDC(window) : GetDC(window))
+        : m_window(kind == Kind::ScreenBelow ? nullptr : window),
+          m_dc(kind == Kind::Window        ? GetWindowDC(window)
+               : kind == Kind::ScreenBelow ? GetScreenDCBelow(window)
+                                           : GetDC(window))
     {
     }
     ~ScopedWindowDC()

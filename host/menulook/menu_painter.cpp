@@ -113,7 +113,9 @@ void CMenuLookPainter::CaptureBackground(HWND window, CMenuWindowRecord& record)
         return;
     }
     const SIZE size = WindowSize(window);
-    ScopedWindowDC screen(nullptr, ScopedWindowDC::Kind::Window);
+    // What lies under the window: every window here keeps its own pixels,
+    // so the screen's DC would show the popup itself once it is visible.
+    ScopedWindowDC screen(window, ScopedWindowDC::Kind::ScreenBelow);
     if (screen.Get() == nullptr) {
         return;
     }

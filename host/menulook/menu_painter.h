@@ -63,6 +63,11 @@ public:
     static CMenuLookPainter* Unregister(int styleCode);
     static CMenuLookPainter* FindByStyle(int styleCode);
 
+    // Copies what lies under the window at the record's position, once
+    // (the shadow blends over it): the screen as the windows below the
+    // window show it, whatever the window itself has painted.
+    static void CaptureBackground(HWND window, CMenuWindowRecord& record);
+
     int StyleCode() const { return m_styleCode; }
     MenuMeasureRoutine Measure() const { return m_measure; }
     MenuDrawRoutine Draw() const { return m_draw; }
@@ -81,8 +86,6 @@ protected:
     };
     // Captures the background first.
     FrameContext BeginFrame(HWND window);
-    // Copies the screen under the window once (the shadow blends over it).
-    static void CaptureBackground(HWND window, CMenuWindowRecord& record);
     static void DrawPopupShadow(HWND window, HDC dc, const CMenuWindowRecord& record);
     // The client rectangle in window coordinates.
     static RECT ClientInWindow(HWND window);

@@ -89,11 +89,12 @@ LRESULT OnNcPaint(HWND window, CMenuWindowRecord& record, WPARAM wParam, LPARAM 
     }
     // 4. The screen under the window, before the system paints over it.
     if (painter != nullptr && painter->HasOwnFrame() && *callPrevious) {
-        RECT frame{};
-        GetWindowRect(window, &frame);
         if (record.background == nullptr) {
+            RECT frame{};
+            GetWindowRect(window, &frame);
             record.position = POINT{frame.left, frame.top};
         }
+        CMenuLookPainter::CaptureBackground(window, record);
     }
     return result;
 }

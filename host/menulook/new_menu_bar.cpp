@@ -385,7 +385,7 @@ CSize CNewMenuBar::CalcLayout(DWORD mode, int length)
     if (count > 0 && (m_dwStyle & CBRS_SIZE_FIXED) == 0) {
         const bool dynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
         if (dynamic && (mode & LM_MRUWIDTH) != 0) {
-            SizeItems(data, count, m_mruWidth, FALSE);
+            SizeItems(data, count, m_nMRUWidth, FALSE);
             size = CalcSize(data, count);
             ApplyLayout(data, count);
         } else if (dynamic && (mode & LM_HORZDOCK) != 0) {
@@ -404,7 +404,7 @@ CSize CNewMenuBar::CalcLayout(DWORD mode, int length)
             SizeItems(data, count, along, (mode & LM_LENGTHY) != 0);
             size = CalcSize(data, count);
         } else if (dynamic && floating) {
-            SizeItems(data, count, m_mruWidth, FALSE);
+            SizeItems(data, count, m_nMRUWidth, FALSE);
             size = CalcSize(data, count);
         } else if (floating) {
             size = CalcSize(data, count);
@@ -420,7 +420,7 @@ CSize CNewMenuBar::CalcLayout(DWORD mode, int length)
     }
     if ((mode & LM_COMMIT) != 0) {
         if (floating && (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0) {
-            m_mruWidth = size.cx;
+            m_nMRUWidth = size.cx;
         }
         ApplyLayout(data, count);
     }

@@ -183,7 +183,6 @@ private:
     WNDPROC m_framePrevious = nullptr;
     HWND m_client = nullptr;
     WNDPROC m_clientPrevious = nullptr;
-    int m_mruWidth = 32767;
 };
 
 LRESULT MenuBarMsgFilterHook(int code, WPARAM wParam, LPARAM lParam);

@@ -190,6 +190,12 @@ void CNewStatusBar::OnPaint()
     EndPaint(m_hWnd, &ps);
 }
 
+void CNewStatusBar::PreSubclassWindow()
+{
+    ModifyStyle(0, CCS_BOTTOM | CCS_NOPARENTALIGN);
+    CStatusBar::PreSubclassWindow();
+}
+
 LRESULT CNewStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

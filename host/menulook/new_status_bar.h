@@ -16,6 +16,11 @@ public:
     void DrawSizeGrip(HDC dc, const RECT& rect);
 
 protected:
+    // The control neither aligns itself with its parent nor moves itself:
+    // the frame's layout places the bar, at the bottom (CCS_BOTTOM |
+    // CCS_NOPARENTALIGN), also on a status window made elsewhere and
+    // subclassed.
+    void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

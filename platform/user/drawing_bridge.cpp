@@ -215,7 +215,7 @@ HDC MakeWindowDC(Window* w, DcArea area, const RECT* clip, DWORD clipFlags)
     return dc;
 }
 
-void ComposeScreen()
+void ComposeScreen(const Window* below)
 {
     WindowSystem& system = System();
     const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
@@ -226,6 +226,9 @@ void ComposeScreen()
     // Bottom first, so that the topmost window ends up in front.
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         const Window* w = *it;
+        if (w == below) {
+            break;
+        }
         if ((w->style & WS_VISIBLE) == 0 || w->pixels.empty()) {
             continue;
         }

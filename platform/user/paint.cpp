@@ -427,6 +427,24 @@ HDC GetDCEx(HWND hwnd, HRGN, DWORD flags) { return MakeDC(hwnd, flags); }
 HDC GetDC(HWND hwnd) { return MakeDC(hwnd, DCX_CACHE | StyleClipFlagsOf(hwnd)); }
 HDC GetWindowDC(HWND hwnd) { return MakeDC(hwnd, DCX_WINDOW | DCX_CACHE | StyleClipFlagsOf(hwnd)); }
 
+HDC GetScreenDCBelow(HWND hwnd)
+{
+    WindowSystem& system = System();
+    const Window* w = W(hwnd);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    while (w->parent != nullptr && w->parent != system.Desktop()) {
+        w = w->parent;
+    }
+    ComposeScreen(w);
+    HDC dc = MakeScreenDC();
+    if (dc != nullptr) {
+        system.dcs[dc] = DeviceContextRecord{nullptr, false};
+    }
+    return dc;
+}
+
 int ReleaseDC(HWND, HDC dc)
 {
     auto& dcs = System().dcs;

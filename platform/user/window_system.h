@@ -332,8 +332,9 @@ bool ShownPart(const Window* w, const RECT& screenArea, RECT* shown);
 // A DC on the whole screen surface.
 HDC MakeScreenDC();
 // Copies the visible top-level windows into the screen's pixels, so that a
-// window DC of the screen reads what a person sees.
-void ComposeScreen();
+// window DC of the screen reads what a person sees; with `below`, only the
+// windows under that top-level window (it and those above it left out).
+void ComposeScreen(const Window* below = nullptr);
 void FreeDC(HDC dc);
 } // namespace nuvex::user
 

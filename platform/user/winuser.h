@@ -652,6 +652,13 @@ NUVEX_PLATFORM_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 NUVEX_PLATFORM_API HDC GetDC(HWND hwnd);
 NUVEX_PLATFORM_API HDC GetWindowDC(HWND hwnd);
 NUVEX_PLATFORM_API HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
+// Not a system call: a DC of the whole screen as the windows under the
+// top-level window of `hwnd` show it, that window and those above it left
+// out (null for a window that does not exist); released with ReleaseDC.
+// Every window here keeps its own pixels, so the screen's window DC shows a
+// window as soon as it is visible, whatever it has painted: what lies under
+// a window (the ground a popup's shadow blends over) is read through this.
+NUVEX_PLATFORM_API HDC GetScreenDCBelow(HWND hwnd);
 NUVEX_PLATFORM_API int ReleaseDC(HWND hwnd, HDC dc);
 NUVEX_PLATFORM_API HWND WindowFromDC(HDC dc);
 

@@ -130,23 +130,3 @@ void CMillingFeature::AddDrawnExtents(double minimum[3], double maximum[3], bool
     }
 }
 
-void CMillingFeature::RecordNcBlock(int count, const INT* codes, const INT* kinds, const VARIANT* values)
-{
-    CRecordedBlock block;
-    if (count > 0) {
-        const size_t n = static_cast<size_t>(count);
-        block.codes.assign(codes, codes + n);
-        block.kinds.assign(kinds, kinds + n);
-        block.values.assign(values, values + n);
-        block.texts.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            if (kinds[i] == 3 && values[i].pcVal != nullptr) {
-                const std::string text = values[i].pcVal;
-                block.texts[i] = std::make_unique<char[]>(text.size() + 1);
-                std::copy(text.c_str(), text.c_str() + text.size() + 1, block.texts[i].get());
-                block.values[i].pcVal = block.texts[i].get();
-            }
-        }
-    }
-    m_recordedBlocks.push_back(std::move(block));
-}

@@ -76,16 +76,6 @@ public:
                                           const CMovePoint& end, double radius) = 0;
 };
 
-// One NC block as handed to the postprocessor, kept when output is recorded.
-struct CRecordedBlock {
-    std::vector<INT> codes;
-    std::vector<INT> kinds;
-    std::vector<VARIANT> values;
-    // Owned copies of text values; the values' pointers point into them and
-    // stay valid when the block moves.
-    std::vector<std::unique_ptr<char[]>> texts;
-};
-
 // What the NC output needs of the operation and the machine store. The
 // caller (the job) fills it from the operation and the store's current
 // machine; a store without a current machine leaves the switches off.
@@ -105,8 +95,9 @@ struct CNcOutputContext {
     // The N value of the next block. Features of one program share the
     // context, so numbers continue from feature to feature.
     int nextBlockNumber = 1;
-    // Set on the operation's last feature: only then is the program-end
-    // block written, so a controller runs every feature.
+    // Set on the operation's last feature with moves: only then is the
+    // program-end block written, so a controller runs every feature and
+    // the program ends even when features without moves follow.
     bool lastFeature = true;
     // The tool store's tools in their places: a feature calls its mill with
     // T and the mill's place in this list (the first tool is T1).
@@ -129,8 +120,6 @@ public:
     virtual int GetType() const = 0;
     // The pocket's parameter image has no Outside value.
     virtual bool ImageHasOutside() const { return true; }
-    // The pocket never keeps the NC blocks it writes.
-    virtual bool RecordsNcBlocks() const { return true; }
 
     // Record of the feature (layout in featurerecord.cpp). Load needs the
     // entity factory to re-create move entities; it changes nothing on error.
@@ -139,11 +128,11 @@ public:
     std::vector<uint8_t> SaveRecord() const;
     Result<size_t> Load(const uint8_t* data, size_t size, CMoveEntityFactory* factory);
 
-    // Whether WriteNc keeps the blocks it wrote with the feature.
-    enum class NcBlocks : uint8_t { Discard, Keep };
     // Appends the feature's NC program (see ncoutput.cpp). number > 0 writes
-    // a "Phase n" heading; NcBlocks::Keep keeps the blocks written.
-    Status WriteNc(std::vector<std::string>& lines, int number, NcBlocks blocks, CNcOutputContext& context);
+    // a "Phase n" heading. The feature keeps no copy of the blocks: what
+    // follows a program block by block (the simulation) takes them from the
+    // writer (CNcFeatureWriter::SetBlockSink) as they are written.
+    Status WriteNc(std::vector<std::string>& lines, int number, CNcOutputContext& context);
 
     // Tree label: the name, with " <hiddenText>" appended when hidden.
     std::string GetLabel(const std::string& hiddenText) const;
@@ -178,10 +167,6 @@ public:
     // The extents of the moves, counted the same way.
     const CMoveExtents& Extents() const { return m_extents; }
 
-    void RecordNcBlock(int count, const INT* codes, const INT* kinds, const VARIANT* values);
-    void ClearNcBlocks() { m_recordedBlocks.clear(); }
-    const std::vector<CRecordedBlock>& RecordedBlocks() const { return m_recordedBlocks; }
-
     // Expires when the feature is destroyed, so that a holder of a plain
     // pointer to it (the simulation) can tell it is gone before using it.
     std::weak_ptr<const void> Lifetime() const { return m_lifetime; }
@@ -198,7 +183,6 @@ protected:
     // Changed only through AppendMove, ClearMoves and SetMoves, which keep
     // the counts below.
     std::vector<CMove> m_moves;
-    std::vector<CRecordedBlock> m_recordedBlocks;
 
 private:
     void CountMove(const CMove& move);

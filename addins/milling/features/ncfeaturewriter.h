@@ -34,10 +34,10 @@ class CNcTokenBlock;
 
 class CNcFeatureWriter {
 public:
-    // The program of `feature` as WriteNc(lines, number, record, context)
-    // writes it. Feature and context must outlive the writer; the context's
-    // next block number moves on when the program is complete.
-    CNcFeatureWriter(CMillingFeature& feature, int number, bool record, CNcOutputContext& context);
+    // The program of `feature` as WriteNc(lines, number, context) writes
+    // it. Feature and context must outlive the writer; the context's next
+    // block number moves on when the program is complete.
+    CNcFeatureWriter(CMillingFeature& feature, int number, CNcOutputContext& context);
 
     // Appends the blocks of the next moves to `lines` until at least `count`
     // lines were appended (one move's blocks, the retract and the program
@@ -88,13 +88,12 @@ private:
     Status Refused(const char* what);
     // Formats a block, appends its line and passes it to the sink with the
     // stretch from `from` to `to` (centre set: an arc about it).
-    bool Emit(const CNcTokenBlock& block, bool separate, bool keep, const PrintedPoint& from,
+    bool Emit(const CNcTokenBlock& block, bool separate, const PrintedPoint& from,
               const PrintedPoint& to, const NcGridPoint* centre, bool clockwise, std::vector<std::string>& lines);
 
     CMillingFeature& m_feature;
     CNcOutputContext& m_context;
     int m_number;
-    bool m_record;
     Stage m_stage = Stage::Start;
     size_t m_nextMove = 0;
     int m_blockNumber = 1;

@@ -10,7 +10,7 @@
 // person at the machine changes it; a G0 X Y Z block at the start of the
 // first move; one block per move that changes something (no empty lines); a
 // G0 Z retract to the height the feature started at; and, on the program's
-// last feature only, the program end. I and J are offsets of the arc centre
+// last feature with moves only, the program end. I and J are offsets of the arc centre
 // from the arc's printed start point. Points are written relative to the
 // operation origin, Z negated with Inverted-Z.
 //
@@ -181,7 +181,7 @@ bool IsPlungeMove(const CMove& move)
            std::fabs(move.end.y - move.start.y) <= kPlungeReach && move.end.z < move.start.z;
 }
 
-bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, bool keep, const PrintedPoint& from,
+bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, const PrintedPoint& from,
                             const PrintedPoint& to, const NcGridPoint* centre, bool clockwise,
                             std::vector<std::string>& lines)
 {
@@ -199,8 +199,6 @@ bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, bool keep
     if (FAILED(hr))
         return false;
     lines.emplace_back(text);
-    if (m_record && keep && m_feature.RecordsNcBlocks())
-        m_feature.RecordNcBlock(block.Count(), block.Codes(), block.Kinds(), block.Values());
     if (m_blocks != nullptr) {
         CNcWrittenBlock written;
         written.line = lines.size() - 1;
@@ -223,8 +221,8 @@ bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, bool keep
     return true;
 }
 
-CNcFeatureWriter::CNcFeatureWriter(CMillingFeature& feature, int number, bool record, CNcOutputContext& context)
-    : m_feature(feature), m_context(context), m_number(number), m_record(record), m_blockNumber(context.nextBlockNumber)
+CNcFeatureWriter::CNcFeatureWriter(CMillingFeature& feature, int number, CNcOutputContext& context)
+    : m_feature(feature), m_context(context), m_number(number), m_blockNumber(context.nextBlockNumber)
 {
 }
 
@@ -346,7 +344,7 @@ bool CNcFeatureWriter::WriteToolCall(int place, std::vector<std::string>& lines)
         if (machine.lineNumbers)
             block.AddInteger(kNcBlockNumber, m_blockNumber++);
         words(block);
-        return Emit(block, machine.separator, true, m_first, m_first, nullptr, false, lines);
+        return Emit(block, machine.separator, m_first, m_first, nullptr, false, lines);
     };
     if (!m_context.programStarted) {
         // The program says what its numbers mean before the first of them.
@@ -429,7 +427,7 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         firstBlock.AddReal(kNcX, NcGridCoordinate(m_first.x));
         firstBlock.AddReal(kNcY, NcGridCoordinate(m_first.y));
         firstBlock.AddReal(kNcZ, NcGridCoordinate(m_first.z));
-        if (!Emit(firstBlock, m_context.machine.separator, true, m_first, m_first, nullptr, false, lines))
+        if (!Emit(firstBlock, m_context.machine.separator, m_first, m_first, nullptr, false, lines))
             return Refused("first block");
         m_motion = kNcRapid;
         m_previous = m_first;
@@ -461,7 +459,7 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
                 spindle.AddInteger(kNcBlockNumber, m_blockNumber++);
             spindle.AddReal(kNcSpindleSpeed, NcGridCoordinate(m_spindleSpeed));
             spindle.Add(kNcSpindleClockwise);
-            if (!Emit(spindle, machine.separator, true, m_previous, m_previous, nullptr, false, lines))
+            if (!Emit(spindle, machine.separator, m_previous, m_previous, nullptr, false, lines))
                 return false;
             m_spindleStarted = true;
         }
@@ -492,7 +490,7 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
         }
         const PrintedPoint from = m_previous;
         m_previous = end;
-        return Emit(b, machine.separator, true, from, end, centre, code == kNcArcClockwise, lines);
+        return Emit(b, machine.separator, from, end, centre, code == kNcArcClockwise, lines);
     };
     const INT code = !IsFeedMove(move.flag) ? kNcRapid
                      : IsLineMove(move.flag) ? kNcLinear
@@ -537,13 +535,13 @@ Status CNcFeatureWriter::Finish(std::vector<std::string>& lines)
     retract.Add(kNcRapid);
     retract.AddReal(kNcZ, NcGridCoordinate(m_first.z));
     const PrintedPoint above{m_previous.x, m_previous.y, m_first.z};
-    if (!Emit(retract, false, true, m_previous, above, nullptr, false, lines))
+    if (!Emit(retract, false, m_previous, above, nullptr, false, lines))
         return Refused("retract");
     m_previous = above;
     if (m_context.lastFeature) {
         CNcTokenBlock end;
         end.Add(kNcProgramEnd);
-        if (!Emit(end, false, false, m_previous, m_first, nullptr, false, lines))
+        if (!Emit(end, false, m_previous, m_first, nullptr, false, lines))
             return Refused("program end");
     }
     m_context.nextBlockNumber = m_blockNumber;
@@ -551,14 +549,12 @@ Status CNcFeatureWriter::Finish(std::vector<std::string>& lines)
     return Ok{};
 }
 
-Status CMillingFeature::WriteNc(std::vector<std::string>& lines, int number, NcBlocks blocks,
-                                CNcOutputContext& context)
+Status CMillingFeature::WriteNc(std::vector<std::string>& lines, int number, CNcOutputContext& context)
 {
-    const bool record = blocks == NcBlocks::Keep;
     // Formats into locals and appends only when every block formatted, so a
     // refused block leaves the lines as they were.
     std::vector<std::string> out;
-    CNcFeatureWriter writer(*this, number, record, context);
+    CNcFeatureWriter writer(*this, number, context);
     const Status written = writer.Write(out, out.max_size());
     if (!written.ok())
         return written;

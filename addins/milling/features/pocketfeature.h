@@ -17,7 +17,6 @@ class CPocketFeature : public CMillingFeature {
 public:
     int GetType() const override { return 0; }
     bool ImageHasOutside() const override { return false; }
-    bool RecordsNcBlocks() const override { return false; }
 
     // Computes the moves from closed contours already chained from the picks
     // (see pockettoolpath.cpp). The moves are emptied first; on an error the

@@ -177,6 +177,67 @@ TEST_F(BarsTest, StatusPanesEndAfterTheirTextAndTheLastStretchesToTheGrip)
     EXPECT_TRUE(IsRectEmpty(&none));
 }
 
+// The frame lays the status bar out: its control neither aligns itself
+// with its parent nor moves itself, whether the bar made its window or took
+// over a status window made elsewhere.
+TEST_F(BarsTest, TheStatusBarLeavesItsPlaceToTheFrame)
+{
+    constexpr DWORD kPlacedByFrame = CCS_BOTTOM | CCS_NOPARENTALIGN;
+    EXPECT_EQ(m_frame->m_statusBar.GetStyle() & kPlacedByFrame, kPlacedByFrame);
+    HWND made = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20,
+                                m_frame->GetSafeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(static_cast<DWORD>(GetWindowLongA(made, GWL_STYLE)) & CCS_NOPARENTALIGN, 0u);
+    CNewStatusBar taken;
+    ASSERT_TRUE(taken.SubclassWindow(made));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(made, GWL_STYLE)) & kPlacedByFrame, kPlacedByFrame);
+    taken.DestroyWindow();
+}
+
+// A pane's icon stands before its text: drawn at its own size two pixels
+// in from the pane's left edge, with the text moved right by the icon's
+// width and one pixel.
+TEST_F(BarsTest, APaneIconStandsBeforeItsText)
+{
+    CNewStatusBar& bar = m_frame->m_statusBar;
+    constexpr int kPane = 1;
+    constexpr int kIconSize = 10;
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    RECT pane{};
+    bar.GetPaneRect(kPane, &pane);
+    // The first column from the pane's left edge that holds a text pixel.
+    auto firstTextColumn = [&] {
+        bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (int x = pane.left + 1; x < pane.right - 1; ++x)
+            for (int y = pane.top + 1; y < pane.bottom - 1; ++y)
+                if (Pixel(bar.GetSafeHwnd(), POINT{x, y}) == text)
+                    return x;
+        return -1;
+    };
+    const int before = firstTextColumn();
+    ASSERT_GT(before, 0) << "the pane shows its text";
+
+    const COLORREF green = RGB(0, 200, 0);
+    std::vector<uint32_t> colourBits(kIconSize * kIconSize, 0xFF00C800u);
+    HBITMAP colour = CreateBitmap(kIconSize, kIconSize, 1, 32, colourBits.data());
+    const std::vector<uint8_t> maskBits(2 * kIconSize, 0); // rows of 16 bits: the image shows everywhere
+    HBITMAP mask = CreateBitmap(kIconSize, kIconSize, 1, 1, maskBits.data());
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    ASSERT_NE(icon, nullptr);
+    bar.SendMessage(SB_SETICON, kPane, reinterpret_cast<LPARAM>(icon));
+
+    const int after = firstTextColumn();
+    EXPECT_EQ(after, before + kIconSize + 1) << "the text moves right by the icon's width and one pixel";
+    for (const POINT at : {POINT{pane.left + 2, pane.top + 1}, POINT{pane.left + 1 + kIconSize, pane.top + kIconSize}})
+        EXPECT_EQ(Pixel(bar.GetSafeHwnd(), at), green) << at.x - pane.left << ", " << at.y - pane.top;
+    EXPECT_NE(Pixel(bar.GetSafeHwnd(), POINT{pane.left + 1, pane.top + 1}), green) << "the icon starts two pixels in";
+    bar.SendMessage(SB_SETICON, kPane, 0);
+    DestroyIcon(icon);
+}
+
 // A status bar with no window above it lets the control paint its panes
 // into the paint DC: painted through a DC already ended, the panes would
 // stay blank.

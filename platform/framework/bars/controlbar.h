@@ -78,6 +78,11 @@ public:
     CWnd* m_pDockSite = nullptr;
     // The side the bar was docked to last (where it goes back from floating).
     UINT m_uMRUDockID = AFX_IDW_DOCKBAR_TOP;
+    // The width of the bar's last floating layout, which a bar of dynamic
+    // size lays itself out to again when it floats (LM_MRUWIDTH): the rows
+    // a person gave a floating toolbar by its frame's corner. The dock
+    // state keeps it, so the bar floats in the same shape after a restart.
+    int m_nMRUWidth = 32767;
 
     // The bar style (CBRS_*).
     DWORD GetBarStyle() const { return m_dwStyle; }
@@ -165,6 +170,11 @@ public:
     CToolBarCtrl& GetToolBarCtrl() const;
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    // Docked: the fixed layout. Floating: rows no wider than `length`, the
+    // most recently used width with LM_MRUWIDTH, or, while its floating
+    // frame is sized by a corner, the width the corner gives (the frame's
+    // rectangle follows the rows); the width of a committed layout (and of
+    // every layout while sized) becomes the most recently used one.
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler) override;
 
@@ -172,6 +182,10 @@ private:
     // Lays the buttons out in rows no longer than `length` (wrap marks),
     // and answers the size of the result.
     CSize WrapButtons(int length, BOOL horizontal);
+    // The bar's width for the cursor's place while its floating frame is
+    // sized by a corner, and the frame's rectangle for a bar of `size`.
+    int WidthAtSizingCorner(CSize* edges) const;
+    void FollowSizingCorner(CSize size, CSize edges);
     // Stands for the bar's own window with the control's members; it never
     // owns the window.
     mutable CToolBarCtrl m_control;

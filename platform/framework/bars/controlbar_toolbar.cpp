@@ -265,16 +265,69 @@ CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
     return size;
 }
 
+int CToolBar::WidthAtSizingCorner(CSize* edges) const
+{
+    // The bar fills its floating frame's client area: the frame's edges
+    // are what its window has beyond that.
+    HWND frame = ::GetParent(::GetParent(m_hWnd));
+    CRect client(0, 0, 0, 0);
+    if (frame != nullptr) {
+        ::GetClientRect(frame, &client);
+    }
+    *edges = CSize(m_rectFloatSizing.Width() - client.Width(), m_rectFloatSizing.Height() - client.Height());
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    const bool left = m_nFloatSizingHit == HTTOPLEFT || m_nFloatSizingHit == HTBOTTOMLEFT;
+    const int outer = left ? m_rectFloatSizing.right - cursor.x : cursor.x - m_rectFloatSizing.left;
+    return std::max(outer - edges->cx, 0);
+}
+
+void CToolBar::FollowSizingCorner(CSize size, CSize edges)
+{
+    // The corner held moves; the opposite one stays.
+    const bool left = m_nFloatSizingHit == HTTOPLEFT || m_nFloatSizingHit == HTBOTTOMLEFT;
+    const bool top = m_nFloatSizingHit == HTTOPLEFT || m_nFloatSizingHit == HTTOPRIGHT;
+    CRect& r = m_rectFloatSizing;
+    const int width = size.cx + edges.cx;
+    const int height = size.cy + edges.cy;
+    if (left) {
+        r.left = r.right - width;
+    } else {
+        r.right = r.left + width;
+    }
+    if (top) {
+        r.top = r.bottom - height;
+    } else {
+        r.bottom = r.top + height;
+    }
+}
+
 CSize CToolBar::CalcDynamicLayout(int length, DWORD mode)
 {
-    if ((mode & (LM_HORZDOCK | LM_VERTDOCK)) != 0 || length < 0) {
+    if ((mode & (LM_HORZDOCK | LM_VERTDOCK)) != 0) {
         return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_VERTDOCK) == 0);
+    }
+    const bool sizing = m_nFloatSizingHit != 0 && (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
+    CSize edges(0, 0);
+    if (sizing) {
+        length = WidthAtSizingCorner(&edges);
+    } else if ((mode & LM_MRUWIDTH) != 0) {
+        length = m_nMRUWidth;
+    } else if (length < 0) {
+        return CalcFixedLayout((mode & LM_STRETCH) != 0, TRUE);
     }
     // A floating bar: rows no wider than `length`.
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, TRUE);
     const CSize items = WrapButtons(length + inside.Width(), TRUE);
-    return CSize(items.cx - inside.Width(), items.cy - inside.Height());
+    const CSize size(items.cx - inside.Width(), items.cy - inside.Height());
+    if (sizing) {
+        FollowSizingCorner(size, edges);
+    }
+    if (sizing || (mode & LM_COMMIT) != 0) {
+        m_nMRUWidth = size.cx;
+    }
+    return size;
 }
 
 void CToolBar::OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler)

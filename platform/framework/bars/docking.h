@@ -132,6 +132,8 @@ struct CControlBarInfo {
     CPoint m_pointPos;     // the floating frame's top-left (screen)
     int m_nRow = 0;
     int m_nColumn = 0;
+    // The bar's most recently used floating width (CControlBar::m_nMRUWidth).
+    int m_nMRUWidth = 32767;
 };
 
 class NUVEX_PLATFORM_API CDockState : public CObject {
@@ -141,7 +143,9 @@ public:
 
     // Written under the profile key as "<profile>-Summary" and
     // "<profile>-Bar<n>" sub-keys; LoadState answers false (and keeps
-    // nothing) when the profile has no complete layout.
+    // nothing) when the profile has no complete layout. A bar written
+    // without its floating width (a layout saved before the width was
+    // kept) reads with the default width, one row.
     BOOL SaveState(LPCSTR profileName) const;
     BOOL LoadState(LPCSTR profileName);
     void Clear() { m_arrBarInfo.clear(); }

@@ -79,7 +79,8 @@ BOOL CDockState::SaveState(LPCSTR profileName) const
                   WriteInt(key, "Floating", info.m_bFloating ? 1 : 0) &&
                   WriteInt(key, "DockBarID", static_cast<int>(info.m_uDockBarID)) &&
                   WriteInt(key, "XPos", info.m_pointPos.x) && WriteInt(key, "YPos", info.m_pointPos.y) &&
-                  WriteInt(key, "Row", info.m_nRow) && WriteInt(key, "Column", info.m_nColumn);
+                  WriteInt(key, "Row", info.m_nRow) && WriteInt(key, "Column", info.m_nColumn) &&
+                  WriteInt(key, "MRUWidth", info.m_nMRUWidth);
         RegCloseKey(key);
     }
     return written ? TRUE : FALSE;
@@ -117,6 +118,10 @@ BOOL CDockState::LoadState(LPCSTR profileName)
                               ReadInt(key, "Floating", &floating) && ReadInt(key, "DockBarID", &dock) &&
                               ReadInt(key, "XPos", &info.m_pointPos.x) && ReadInt(key, "YPos", &info.m_pointPos.y) &&
                               ReadInt(key, "Row", &info.m_nRow) && ReadInt(key, "Column", &info.m_nColumn);
+        int width = 0;
+        if (complete && ReadInt(key, "MRUWidth", &width) && width > 0) {
+            info.m_nMRUWidth = width;
+        }
         RegCloseKey(key);
         if (!complete) {
             return FALSE;
@@ -137,6 +142,7 @@ void AfxGetDockState(CWnd* frame, CDockState& state)
         CControlBarInfo info;
         info.m_nBarID = static_cast<UINT>(bar->GetDlgCtrlID());
         info.m_bVisible = (bar->GetStyle() & WS_VISIBLE) != 0 ? TRUE : FALSE;
+        info.m_nMRUWidth = bar->m_nMRUWidth;
         if (CDockBar* dock = bar->m_pDockBar) {
             info.m_uDockBarID = static_cast<UINT>(dock->GetDlgCtrlID());
             info.m_bFloating = dock->IsFloatingDockBar() ? TRUE : FALSE;
@@ -175,6 +181,8 @@ void AfxSetDockState(CWnd* frame, const CDockState& state)
         if (bar == nullptr) {
             continue;
         }
+        // Before it floats, so that its frame takes the rows it had.
+        bar->m_nMRUWidth = info->m_nMRUWidth;
         if (info->m_bFloating) {
             AfxFloatControlBar(frame, bar, info->m_pointPos);
         } else if (CDockBar* dock = AfxGetDockBar(frame, info->m_uDockBarID)) {

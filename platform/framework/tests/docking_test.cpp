@@ -10,6 +10,7 @@
 #include "platform/display/headless/headless_display.h"
 #include "platform/framework/bars/docking.h"
 #include "platform/framework/docview/framewnd.h"
+#include "platform/kernel/registry.h"
 #include "platform/user/inspect.h"
 
 namespace {
@@ -266,6 +267,66 @@ TEST_F(Docking, BarStateIsSavedReloadedAndApplied)
     missing.m_arrBarInfo.push_back(CControlBarInfo{});
     EXPECT_FALSE(missing.LoadState("Nothing"));
     EXPECT_EQ(missing.m_arrBarInfo.size(), 1u);
+}
+
+// A floating toolbar sized by its frame's corner into rows keeps that
+// width: laid out again it takes the same rows, and the saved layout
+// applied to a bar that was never sized (the next start) floats it in the
+// same shape. A layout saved before the width was kept floats it in one row.
+TEST_F(Docking, AFloatingToolbarKeepsItsRowsThroughTheSavedLayout)
+{
+    ScopedConfigDir config;
+    ASSERT_TRUE(AfxFloatControlBar(&host, &toolbar, CPoint(600, 300)));
+    ASSERT_NE(FloatingFrame(), nullptr);
+    CRect oneRow;
+    ::GetWindowRect(FloatingFrame(), &oneRow);
+    // The bottom-right corner dragged left to a third of the frame's width.
+    Drag(CPoint(oneRow.right - 2, oneRow.bottom - 2), CPoint(oneRow.left + oneRow.Width() / 3, oneRow.bottom - 2));
+    CRect rows;
+    ::GetWindowRect(FloatingFrame(), &rows);
+    ASSERT_LT(rows.Width(), oneRow.Width());
+    ASSERT_GT(rows.Height(), oneRow.Height()) << "the buttons wrap into rows";
+    EXPECT_EQ(rows.TopLeft(), oneRow.TopLeft()) << "the corner opposite the one held stays";
+    const int width = toolbar.m_nMRUWidth;
+    EXPECT_LT(width, oneRow.Width());
+    auto* frame = static_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(FloatingFrame()));
+    ASSERT_NE(frame, nullptr);
+    frame->RecalcLayout();
+    CRect again;
+    ::GetWindowRect(FloatingFrame(), &again);
+    EXPECT_EQ(again, rows) << "laid out again, the bar keeps its rows";
+
+    CDockState saved;
+    AfxGetDockState(&host, saved);
+    ASSERT_EQ(saved.m_arrBarInfo.size(), 1u);
+    EXPECT_EQ(saved.m_arrBarInfo[0].m_nMRUWidth, width);
+    ASSERT_TRUE(saved.SaveState("Rows"));
+
+    struct Case {
+        const char* name;
+        bool widthKept;
+    };
+    for (const Case c : {Case{"with_its_width", true}, Case{"saved_before_the_width_was_kept", false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.widthKept) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Nuvex\\Workbench\\Rows-Bar0", &key), ERROR_SUCCESS);
+            EXPECT_EQ(RegDeleteValueA(key, "MRUWidth"), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+        // The next start: the bar has its first shape, docked, one row.
+        ASSERT_TRUE(AfxDockControlBar(&host, &toolbar, AFX_IDW_DOCKBAR_TOP));
+        toolbar.m_nMRUWidth = CControlBarInfo{}.m_nMRUWidth;
+        CDockState loaded;
+        ASSERT_TRUE(loaded.LoadState("Rows"));
+        ASSERT_EQ(loaded.m_arrBarInfo.size(), 1u);
+        EXPECT_EQ(loaded.m_arrBarInfo[0].m_nMRUWidth, c.widthKept ? width : CControlBarInfo{}.m_nMRUWidth);
+        AfxSetDockState(&host, loaded);
+        ASSERT_NE(FloatingFrame(), nullptr);
+        CRect restored;
+        ::GetWindowRect(FloatingFrame(), &restored);
+        EXPECT_EQ(restored.Size(), c.widthKept ? rows.Size() : oneRow.Size());
+    }
 }
 
 TEST(FrameDocking, TheFramesMembersDockFloatAndRestoreItsBars)

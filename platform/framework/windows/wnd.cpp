@@ -262,12 +262,15 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     if (m_hWnd == nullptr) {
         return FALSE;
     }
+    PreSubclassWindow();
     WNDPROC old = InstallFrameworkProc(m_hWnd);
     if (old != nullptr) {
         m_pfnSuper = old;
     }
     return TRUE;
 }
+
+void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {

@@ -71,6 +71,12 @@ public:
     BOOL SubclassWindow(HWND hwnd);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
+    // Called once the object is tied to its window and before the
+    // framework's procedure is put in front of the window's own: when the
+    // object creates its window (before its first creation message) and
+    // when it subclasses one that exists. A class whose window needs some
+    // styles, whoever made it, sets them here. The base does nothing.
+    virtual void PreSubclassWindow();
 
     // Creation ---------------------------------------------------------------
     // The class name may be null (the framework's default class). Returns

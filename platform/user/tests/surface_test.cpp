@@ -114,5 +114,39 @@ TEST_F(Surfaces, PrintDrawsTheWindowAndItsChildrenIntoAnotherDc)
     ReleaseDC(nullptr, screen);
 }
 
+// The screen's window DC shows every visible top-level window, also one
+// that has painted nothing yet; the screen below a window leaves that
+// window (asked through it or one of its children) and those above it out.
+TEST_F(Surfaces, TheScreenBelowAWindowLeavesItAndThoseAboveItOut)
+{
+    HWND under = CreateWindowExA(0, "Faced", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr,
+                                 nullptr);
+    UpdateWindow(under);
+    HWND popup = CreateWindowExA(WS_EX_TOPMOST, "Faced", "", WS_POPUP, 40, 30, 100, 80, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND inside = MakeChild("inside", popup, {0, 0, 20, 20});
+    // Shown without painting: its buffer holds its first fill.
+    SetWindowPos(popup, HWND_TOPMOST, 40, 30, 100, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOREDRAW);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF fill = GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(face, fill);
+    HDC screen = GetWindowDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 50, 40), fill) << "the whole screen shows the popup as it is";
+    ReleaseDC(nullptr, screen);
+    for (HWND asked : {popup, inside}) {
+        HDC below = GetScreenDCBelow(asked);
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(GetPixel(below, 50, 40), face) << "the window under the popup";
+        EXPECT_EQ(GetPixel(below, 120, 100), GetSysColor(COLOR_DESKTOP)) << "the desktop beside it";
+        ReleaseDC(nullptr, below);
+    }
+    HDC belowUnder = GetScreenDCBelow(under);
+    EXPECT_EQ(GetPixel(belowUnder, 50, 40), GetSysColor(COLOR_DESKTOP)) << "nothing lies under the lowest window";
+    ReleaseDC(nullptr, belowUnder);
+    DestroyWindow(popup);
+    EXPECT_EQ(GetScreenDCBelow(popup), nullptr) << "a window that is gone";
+    DestroyWindow(under);
+}
+
 } // namespace
 } // namespace nuvex::user::testing

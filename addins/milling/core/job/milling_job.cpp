@@ -333,14 +333,14 @@ Status CMillingJob::WriteNcCode(std::vector<std::string>& lines, long operation,
         return Ok{};
     CNcOutputContext context = OutputContext(*source);
     Status result = Ok{};
+    const size_t ending = source->ProgramEndFeature();
     for (size_t j = 0; j < source->m_features.size(); ++j) {
         CMillingFeature& feature = *source->m_features[j];
-        context.lastFeature = j + 1 == source->m_features.size();
+        context.lastFeature = j == ending;
         const bool numbered = phases == Phases::Numbered;
         if (numbered && headings != nullptr)
             headings->push_back(lines.size());
-        const Status written =
-            feature.WriteNc(lines, numbered ? static_cast<int>(j) + 1 : -1, CMillingFeature::NcBlocks::Keep, context);
+        const Status written = feature.WriteNc(lines, numbered ? static_cast<int>(j) + 1 : -1, context);
         if (!written.ok() && result.ok())
             result = Passed(written.error(), feature.m_name);
     }
@@ -375,7 +375,7 @@ Status CMillingJob::WriteFeatureNcCode(std::vector<std::string>& lines, long ope
     if (written == nullptr)
         return Ok{};
     CNcOutputContext context = OutputContext(*source);
-    const Status status = written->WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+    const Status status = written->WriteNc(lines, -1, context);
     if (status.ok())
         return Ok{};
     return Passed(status.error(), written->m_name);

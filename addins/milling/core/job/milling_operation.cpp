@@ -24,6 +24,14 @@ void CMillingOperationBase::AddFeature(std::unique_ptr<CMillingFeature> feature)
         m_features.push_back(std::move(feature));
 }
 
+size_t CMillingOperationBase::ProgramEndFeature() const
+{
+    for (size_t i = m_features.size(); i > 0; --i)
+        if (!m_features[i - 1]->Moves().empty())
+            return i - 1;
+    return m_features.size();
+}
+
 void CMillingOperationBase::Draw(IGraphicsContext* context) const
 {
     for (const auto& feature : m_features)

@@ -41,6 +41,10 @@ public:
     {
         return index < m_features.size() ? m_features[index].get() : nullptr;
     }
+    // The feature whose program ends the operation's: the last one with
+    // moves, since a feature without moves writes nothing, not even the
+    // program end. GetFeatureCount() when no feature has moves.
+    size_t ProgramEndFeature() const;
     // Borrowed from the add-in; null when the operation has no machine.
     IPostprocessor* m_postprocessor = nullptr;
     std::vector<std::unique_ptr<CMillingFeature>> m_features;

@@ -43,6 +43,7 @@ CNcCodePaneSource::CNcCodePaneSource(bool hasOperations, const CMillingOperation
         return;
     for (size_t i = 0; i < operation->GetFeatureCount(); ++i)
         m_features.push_back(operation->GetFeature(i));
+    m_programEnd = operation->ProgramEndFeature();
 }
 
 bool CNcCodePaneSource::Follows(const CMillingOperation* operation) const
@@ -65,9 +66,9 @@ bool CNcCodePaneSource::Fetch()
     bool startsFeature = false;
     while (written.empty() && m_feature < m_features.size()) {
         if (!m_writer) {
-            // Only the operation's last feature ends the program.
-            m_context.lastFeature = m_feature + 1 == m_features.size();
-            m_writer.emplace(*m_features[m_feature], static_cast<int>(m_feature) + 1, false, m_context);
+            // Only the operation's last feature with moves ends the program.
+            m_context.lastFeature = m_feature == m_programEnd;
+            m_writer.emplace(*m_features[m_feature], static_cast<int>(m_feature) + 1, m_context);
             m_writerStarted = false;
         }
         // A feature that cannot be written (no postprocessor, a speed a

@@ -76,6 +76,8 @@ private:
 
     const CMillingOperation* m_operation;
     std::vector<CMillingFeature*> m_features;
+    // The feature that writes the program end (CMillingOperation::ProgramEndFeature).
+    size_t m_programEnd = 0;
     CNcOutputContext m_context;
     size_t m_feature = 0;
     std::optional<CNcFeatureWriter> m_writer;

@@ -70,7 +70,7 @@ SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillin
     // of path, so lines and motion pair by construction.
     std::vector<std::string> text;
     std::vector<CNcWrittenBlock> blocks;
-    CNcFeatureWriter writer(feature, 1, false, context);
+    CNcFeatureWriter writer(feature, 1, context);
     writer.SetBlockSink(&blocks);
     const Status written = writer.Write(text, text.max_size());
     if (!written.ok())

@@ -514,6 +514,34 @@ TEST_F(MillingJobTest, AnUnnumberedProgramHoldsOnlyNcBlocks)
     EXPECT_EQ(lines.front(), "Phase 1");
 }
 
+// The program ends after the operation's last feature that has moves: a
+// feature without moves after it writes nothing, so the program end comes
+// with the one before it, once, in Save NC File's program and in the pane.
+TEST_F(MillingJobTest, AProgramEndsAfterTheLastFeatureWithMoves)
+{
+    CMillingJob* job = TwoOperationJob();
+    CMillingOperation* operation = job->GetOperation(0);
+    operation->AddFeature(std::make_unique<CContourFeature>());
+    ASSERT_EQ(operation->GetFeatureCount(), 2u);
+    EXPECT_EQ(operation->ProgramEndFeature(), 0u);
+    std::vector<std::string> lines;
+    for (const CMillingJob::Phases phases : {CMillingJob::Phases::Unnumbered, CMillingJob::Phases::Numbered}) {
+        ASSERT_TRUE(job->WriteNcCode(lines, 0, phases).ok());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "M30");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "M30"), 1);
+    }
+    const std::vector<std::string> pane = job->NcCodePaneLines();
+    ASSERT_FALSE(pane.empty());
+    EXPECT_EQ(pane.back(), "M30");
+    EXPECT_EQ(std::count(pane.begin(), pane.end(), "M30"), 1);
+    // With no feature that has moves, nothing is written at all.
+    EXPECT_EQ(job->GetOperation(1)->ProgramEndFeature(), 0u) << "the pocket has moves";
+    auto empty = std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false);
+    empty->AddFeature(std::make_unique<CContourFeature>());
+    EXPECT_EQ(empty->ProgramEndFeature(), 1u);
+}
+
 TEST_F(MillingJobTest, WriteNcCodeOfNoOperationIsEmptyAndWithoutAMachineFails)
 {
     CMillingJob* job = TwoOperationJob();

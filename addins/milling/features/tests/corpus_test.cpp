@@ -353,7 +353,7 @@ TEST_P(CorpusToolpath, KeepsClearanceCutsWhatItCanReachAndReadsBack)
         context.machine = {true, dialect == 0, dialect == 1};
         context.origin = origin;
         std::vector<std::string> lines;
-        ASSERT_TRUE(program.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(program.WriteNc(lines, -1, context).ok());
         EXPECT_LE(WorstArcRadiusDifference(ReadProgram(pp.p, lines)), kPrintedRadiusTolerance + 1e-9);
         // Run through the project's own NC reader and compared with the
         // toolpath: the report names the worst move of each measure.

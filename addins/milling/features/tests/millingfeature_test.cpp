@@ -116,29 +116,4 @@ TEST(MillingFeature, LabelShowsHiddenAndPlainName)
     EXPECT_EQ(f.GetLabel("Hidden"), "Contour 2");
 }
 
-TEST(MillingFeature, RecordedBlocksOwnTheirTexts)
-{
-    CContourFeature f;
-    char text[] = "comment";
-    INT codes[2] = {kNcComment, kNcX};
-    INT kinds[2] = {kNcKindText, kNcKindReal};
-    VARIANT values[2] = {};
-    values[0].vt = kNcTextVariantType;
-    values[0].pcVal = text;
-    values[1].vt = VT_R8;
-    values[1].dblVal = 2.5;
-    f.RecordNcBlock(2, codes, kinds, values);
-    f.RecordNcBlock(0, codes, kinds, values);
-    for (int i = 0; i < 20; ++i)
-        f.RecordNcBlock(1, codes, kinds, values); // the array grows and moves its blocks
-    std::strcpy(text, "changed");
-    ASSERT_EQ(f.RecordedBlocks().size(), 22u);
-    EXPECT_STREQ(f.RecordedBlocks()[0].values[0].pcVal, "comment");
-    EXPECT_STREQ(f.RecordedBlocks()[21].values[0].pcVal, "comment");
-    EXPECT_DOUBLE_EQ(f.RecordedBlocks()[0].values[1].dblVal, 2.5);
-    EXPECT_TRUE(f.RecordedBlocks()[1].codes.empty());
-    f.ClearNcBlocks();
-    EXPECT_TRUE(f.RecordedBlocks().empty());
-}
-
 } // namespace

@@ -129,7 +129,7 @@ TEST(NcOutput, GoldenProgramsInBothDialects)
         CNcOutputContext context = Context(pp.p);
         context.machine = c.machine;
         std::vector<std::string> lines;
-        ASSERT_TRUE(f.WriteNc(lines, 1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(f.WriteNc(lines, 1, context).ok());
         std::ifstream in(DataPath(c.file));
         std::stringstream golden;
         golden << in.rdbuf();
@@ -201,7 +201,7 @@ TEST(NcOutput, WordsOfSingleMoves)
         context.origin = c.origin;
         context.invertedZ = c.invertedZ;
         std::vector<std::string> lines;
-        ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
         // Before the moves: the program's first block, the mill's name and
         // T, and the block to the first move's start.
         constexpr size_t kBefore = 4;
@@ -221,23 +221,22 @@ TEST(NcOutput, HeadingSeparatorAndNothingToWrite)
     CContourFeature f;
     FillPart(f);
     std::vector<std::string> lines;
-    ASSERT_TRUE(f.WriteNc(lines, 2, CMillingFeature::NcBlocks::Discard, context).ok());
+    ASSERT_TRUE(f.WriteNc(lines, 2, context).ok());
     EXPECT_EQ(lines.front(), "Phase 2");
     EXPECT_NE(lines[1].find(' '), std::string::npos) << lines[1];
     EXPECT_EQ(lines[lines.size() - 2].find(' '), std::string::npos); // the retract
     EXPECT_EQ(lines.back().find(' '), std::string::npos);            // the program end
     lines.clear();
-    ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+    ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
     EXPECT_NE(lines.front().rfind("Phase", 0), 0u);
 
     CContourFeature empty;
     lines.clear();
-    EXPECT_TRUE(empty.WriteNc(lines, 1, CMillingFeature::NcBlocks::Keep, context).ok());
+    EXPECT_TRUE(empty.WriteNc(lines, 1, context).ok());
     EXPECT_TRUE(lines.empty());
-    EXPECT_TRUE(empty.RecordedBlocks().empty());
 
     CNcOutputContext none;
-    Status status = f.WriteNc(lines, 1, CMillingFeature::NcBlocks::Discard, none);
+    Status status = f.WriteNc(lines, 1, none);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().code, FeatureError::NoPostprocessor);
     EXPECT_TRUE(lines.empty());
@@ -253,10 +252,10 @@ TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
     FillPart(second);
     std::vector<std::string> lines;
     context.lastFeature = false;
-    ASSERT_TRUE(first.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+    ASSERT_TRUE(first.WriteNc(lines, -1, context).ok());
     const size_t firstCount = lines.size();
     context.lastFeature = true;
-    ASSERT_TRUE(second.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+    ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
     int ends = 0, expectedNumber = 1;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
@@ -269,9 +268,31 @@ TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(lines.back(), "M30");
     EXPECT_EQ(lines[firstCount - 1], "G00Z20"); // the first feature ends with its retract
-    // Every block but the program end is recorded.
-    EXPECT_EQ(first.RecordedBlocks().size(), firstCount);
-    EXPECT_EQ(second.RecordedBlocks().size(), lines.size() - firstCount - 1);
+}
+
+// Writing a program changes nothing of the feature: every write gives the
+// same lines, and the feature's record (what the drawing stores) stays byte
+// for byte as it was, however often its program is saved or shown.
+TEST(NcOutput, WritingAProgramLeavesTheFeatureAsItWas)
+{
+    Postprocessor pp(0);
+    CNcOutputContext context;
+    context.postprocessor = pp.p;
+    context.machine = {true, false, true};
+    CContourFeature feature;
+    FillPart(feature);
+    const std::vector<uint8_t> before = feature.SaveRecord();
+    std::vector<std::string> first;
+    for (int write = 0; write < 3; ++write) {
+        SCOPED_TRACE(write);
+        context.nextBlockNumber = 1;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(feature.WriteNc(lines, -1, context).ok());
+        if (write == 0)
+            first = lines;
+        EXPECT_EQ(lines, first);
+        EXPECT_EQ(feature.SaveRecord(), before);
+    }
 }
 
 // A program written a few lines at a time is the program WriteNc writes,
@@ -302,9 +323,9 @@ TEST(NcOutput, AProgramWrittenInStepsIsTheWholeProgram)
         whole.lastFeature = false;
         CNcOutputContext stepped = whole;
         std::vector<std::string> expected;
-        ASSERT_TRUE(feature.WriteNc(expected, c.number, CMillingFeature::NcBlocks::Discard, whole).ok());
+        ASSERT_TRUE(feature.WriteNc(expected, c.number, whole).ok());
 
-        CNcFeatureWriter writer(feature, c.number, false, stepped);
+        CNcFeatureWriter writer(feature, c.number, stepped);
         std::vector<std::string> lines;
         size_t calls = 0;
         while (!writer.Done()) {
@@ -321,7 +342,6 @@ TEST(NcOutput, AProgramWrittenInStepsIsTheWholeProgram)
         EXPECT_EQ(stepped.nextBlockNumber, whole.nextBlockNumber) << "the next feature's numbers go on from here";
         EXPECT_TRUE(stepped.programStarted);
         EXPECT_EQ(stepped.toolInSpindle, 2) << "the next feature knows the mill in the spindle";
-        EXPECT_TRUE(feature.RecordedBlocks().empty()) << "nothing is recorded without the switch";
         EXPECT_TRUE(writer.Write(lines, 5).ok());
         EXPECT_EQ(lines, expected) << "a finished writer writes nothing more";
     }
@@ -398,6 +418,7 @@ TEST(NcOutput, TheProgramNamesEachMillAndStopsWhereItChanges)
         context.tools = store;
         CContourFeature features[3];
         std::vector<std::string> lines;
+        std::vector<CNcWrittenBlock> firstBlocks;
         for (int i = 0; i < 3; ++i) {
             FillPart(features[i]);
             if (i > 0) {
@@ -405,17 +426,22 @@ TEST(NcOutput, TheProgramNamesEachMillAndStopsWhereItChanges)
                 features[i].m_params.tool.diameter = wide.diameter;
             }
             context.lastFeature = i == 2;
-            ASSERT_TRUE(features[i].WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            CNcFeatureWriter writer(features[i], -1, context);
+            if (i == 0)
+                writer.SetBlockSink(&firstBlocks);
+            ASSERT_TRUE(writer.Write(lines, lines.max_size()).ok());
+            ASSERT_TRUE(writer.Done());
         }
         EXPECT_EQ(ProgramOutline(pp.p, lines), expected) << Join(lines);
         EXPECT_EQ(toolpathcheck::CheckFeedsAndSpeeds(pp.p, lines, kFeed, kPlunge, kSpindle), "") << Join(lines);
-        // The blocks are recorded with their features, the first block with
-        // the first.
+        // The blocks come with their lines, the program's first block with
+        // the first feature's (the simulation pairs them).
         std::vector<INT> start = {kNcPlaneXY, kNcAbsolute, kNcMetric};
         if (layout.machine.lineNumbers)
             start.insert(start.begin(), kNcBlockNumber);
-        ASSERT_FALSE(features[0].RecordedBlocks().empty());
-        EXPECT_EQ(features[0].RecordedBlocks().front().codes, start);
+        ASSERT_FALSE(firstBlocks.empty());
+        EXPECT_EQ(firstBlocks.front().codes, start);
+        EXPECT_EQ(firstBlocks.front().line, 0u);
     }
     // The words as the first dialect writes them without blanks.
     Postprocessor pp(0);
@@ -428,10 +454,10 @@ TEST(NcOutput, TheProgramNamesEachMillAndStopsWhereItChanges)
     second.m_params.tool.diameter = 10;
     std::vector<std::string> lines;
     context.lastFeature = false;
-    ASSERT_TRUE(first.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+    ASSERT_TRUE(first.WriteNc(lines, -1, context).ok());
     const size_t firstLines = lines.size();
     context.lastFeature = true;
-    ASSERT_TRUE(second.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+    ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
     ASSERT_GT(lines.size(), firstLines + 5);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
               (std::vector<std::string>{"N1G17G90G71", "N2 ;Mill 6, diameter 6", "N3T2", "N4G00X0Y0Z20"}));
@@ -477,7 +503,7 @@ TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
         CNcOutputContext context = Context(pp.p);
         c.change(context.tools);
         std::vector<std::string> lines{"kept"};
-        const Status status = f.WriteNc(lines, 1, CMillingFeature::NcBlocks::Keep, context);
+        const Status status = f.WriteNc(lines, 1, context);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error().code, c.code);
         EXPECT_NE(status.error().context.find(c.named), std::string::npos) << status.error().context;
@@ -493,7 +519,7 @@ TEST(NcOutput, AWriterWithoutMovesOrPostprocessorWritesNothing)
     CContourFeature empty;
     CNcOutputContext context = Context(pp.p);
     std::vector<std::string> lines;
-    CNcFeatureWriter nothing(empty, 1, true, context);
+    CNcFeatureWriter nothing(empty, 1, context);
     EXPECT_TRUE(nothing.Write(lines, 10).ok());
     EXPECT_TRUE(nothing.Done());
     EXPECT_TRUE(lines.empty()) << "no heading for a feature without moves";
@@ -501,7 +527,7 @@ TEST(NcOutput, AWriterWithoutMovesOrPostprocessorWritesNothing)
     CContourFeature part;
     FillPart(part);
     CNcOutputContext bare;
-    CNcFeatureWriter refused(part, 1, true, bare);
+    CNcFeatureWriter refused(part, 1, bare);
     const Status status = refused.Write(lines, 10);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().code, FeatureError::NoPostprocessor);
@@ -522,7 +548,7 @@ TEST(NcOutput, ParsedBackGivesTheSameMoves)
         CContourFeature f;
         FillPart(f);
         std::vector<std::string> lines;
-        ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+        ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
         INT count = 0;
         INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens];
         VARIANT values[kNcMaxBlockTokens] = {};
@@ -657,7 +683,7 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
             context.machine = machine;
             context.origin = origin;
             std::vector<std::string> lines;
-            ASSERT_TRUE(f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+            ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
             const std::vector<ReadBlock> blocks = ReadProgram(pp.p, lines);
 
             // Every arc: the two radii of its printed numbers agree.
@@ -779,7 +805,7 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         context.tools = {tool};
         context.origin = c.origin;
         std::vector<std::string> lines{"kept"};
-        const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+        const Status status = f.WriteNc(lines, -1, context);
         if (c.refused[0] == '\0') {
             EXPECT_TRUE(status.ok());
             continue;
@@ -791,7 +817,6 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         EXPECT_NE(text.find("Pocket 1"), std::string::npos) << text;
         EXPECT_NE(text.find("99999.998"), std::string::npos) << "the limit is named: " << text;
         EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
-        EXPECT_TRUE(f.RecordedBlocks().empty());
     }
 }
 
@@ -814,9 +839,9 @@ TEST(NcOutput, FeedsAndSpeedsInEveryDialectAndLayout)
             FillPart(second);
             std::vector<std::string> lines;
             context.lastFeature = false;
-            ASSERT_TRUE(first.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            ASSERT_TRUE(first.WriteNc(lines, -1, context).ok());
             context.lastFeature = true;
-            ASSERT_TRUE(second.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context).ok());
+            ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
             EXPECT_EQ(toolpathcheck::CheckFeedsAndSpeeds(pp.p, lines, kFeed, kPlunge, kSpindle), "") << Join(lines);
             size_t spindleStarts = 0;
             for (const std::string& l : lines)
@@ -882,7 +907,7 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
             }
             CNcOutputContext context = Context(pp.p);
             std::vector<std::string> lines{"kept"};
-            const Status status = f.WriteNc(lines, -1, CMillingFeature::NcBlocks::Keep, context);
+            const Status status = f.WriteNc(lines, -1, context);
             if (c.field[0] == '\0') {
                 EXPECT_TRUE(status.ok());
                 continue;
@@ -892,7 +917,6 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
             EXPECT_NE(status.error().context.find(c.field), std::string::npos) << status.error().context;
             EXPECT_NE(status.error().context.find("Pocket 1"), std::string::npos) << status.error().context;
             EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
-            EXPECT_TRUE(f.RecordedBlocks().empty());
         }
     }
     // A feature of rapids only needs no speeds.
@@ -901,7 +925,7 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
     ASSERT_TRUE(rapids.AppendMove(Line(kMoveRapid, {0, 0, 5}, {3, 0, 5}), nullptr).ok());
     CNcOutputContext context = Context(pp.p);
     std::vector<std::string> lines;
-    EXPECT_TRUE(rapids.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context).ok());
+    EXPECT_TRUE(rapids.WriteNc(lines, -1, context).ok());
 }
 
 // The written blocks a reader follows (the simulation): one per program
@@ -926,7 +950,7 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
         context.invertedZ = true;
         std::vector<std::string> lines;
         std::vector<CNcWrittenBlock> blocks;
-        CNcFeatureWriter writer(*f, 1, false, context);
+        CNcFeatureWriter writer(*f, 1, context);
         writer.SetBlockSink(&blocks);
         while (!writer.Done())
             ASSERT_TRUE(writer.Write(lines, 4).ok());

@@ -135,7 +135,7 @@ ReadBackReport CheckProgramReadBack(const std::vector<CMove>& moves, const CTool
         context.origin = origin;
         context.tools = {tool};
         std::vector<std::string> lines;
-        const Status written = feature.WriteNc(lines, -1, CMillingFeature::NcBlocks::Discard, context);
+        const Status written = feature.WriteNc(lines, -1, context);
         if (!written.ok()) {
             const bool outOfRange = written.error().code == FeatureError::CoordinateOutOfRange;
             report.outOfRange = report.outOfRange || outOfRange;
