@@ -276,16 +276,14 @@ TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
 TEST(NcOutput, WritingAProgramLeavesTheFeatureAsItWas)
 {
     Postprocessor pp(0);
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
-    context.machine = {true, false, true};
     CContourFeature feature;
     FillPart(feature);
     const std::vector<uint8_t> before = feature.SaveRecord();
     std::vector<std::string> first;
     for (int write = 0; write < 3; ++write) {
         SCOPED_TRACE(write);
-        context.nextBlockNumber = 1;
+        // Each write a program of its own.
+        CNcOutputContext context = Context(pp.p, {true, false, true});
         std::vector<std::string> lines;
         ASSERT_TRUE(feature.WriteNc(lines, -1, context).ok());
         if (write == 0)
