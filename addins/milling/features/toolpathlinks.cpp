@@ -57,10 +57,10 @@ public:
             // passes of a pocket keep the step from one another. A pass
             // segment farther than the stop from the child's whole box has
             // no child segment within it.
-            for (int i = 0; i < Count() && !best.found; ++i) {
+            auto tryPassSegment = [&](int i) {
                 const SegmentBox& box = m_boxes.Box(i);
                 if (childFinite && BoxDistance(box, childBox) > stop)
-                    continue;
+                    return;
                 childGrid.Query(Grown(box, stop), childFound);
                 for (int j : childFound) {
                     if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
@@ -68,9 +68,37 @@ public:
                     const Pair p = Measure(other, i, j);
                     if (stop > p.distance) {
                         best = p;
-                        break;
+                        return;
                     }
                 }
+            };
+            if (childFinite) {
+                // The same pass segments in the same order, without a look
+                // at each of a long pass's many far from the child (the
+                // islands of a large field): the tree's ranges left to
+                // right, leaving out a range whose box lies farther from the
+                // child's than the stop by more than rounding (no box in it
+                // lies nearer).
+                if (m_nodes.empty())
+                    Build(0, Count());
+                const double beyond = stop * (1.0 + kRangeRounding);
+                std::vector<int> ranges{0};
+                while (!ranges.empty() && !best.found) {
+                    const Node& node = m_nodes[static_cast<size_t>(ranges.back())];
+                    ranges.pop_back();
+                    if (BoxDistance(node.box, childBox) > beyond)
+                        continue;
+                    if (node.left >= 0) {
+                        ranges.push_back(node.right);
+                        ranges.push_back(node.left);
+                        continue;
+                    }
+                    for (int i = node.lo; i < node.hi && !best.found; ++i)
+                        tryPassSegment(i);
+                }
+            } else {
+                for (int i = 0; i < Count() && !best.found; ++i)
+                    tryPassSegment(i);
             }
             if (best.found) {
                 Take(child, best);
@@ -135,6 +163,9 @@ public:
 private:
     // First reach of the search without a stop distance (drawing units).
     static constexpr double kFirstReach = 0.01;
+    // The relative rounding a range's box distance is allowed beyond the
+    // stop before the range is left out.
+    static constexpr double kRangeRounding = 1e-12;
     static constexpr int kLeafSize = 8;
 
     // A node of the tree over ranges of the pass's segments in chain order:

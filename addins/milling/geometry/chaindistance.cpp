@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int kLeafSize = 16;
+// WithinAlong searches the tree instead of scanning the segments of its
+// grown box when they are more than this many times what its caller wants.
+constexpr size_t kDenseAlong = 16;
 
 // The box that a query starts from: a point, or (Within) the box round a
 // piece whose points all ask the same question.
@@ -460,12 +463,17 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     const bool same = m_pieceReach >= 0.0 && ExactlyEqual(m_pieceReach, reach) &&
                       piece.unbounded == m_piece.unbounded && ExactlyEqual(piece.minX, m_piece.minX) &&
                       ExactlyEqual(piece.minY, m_piece.minY) && ExactlyEqual(piece.maxX, m_piece.maxX) &&
-                      ExactlyEqual(piece.maxY, m_piece.maxY);
+                      ExactlyEqual(piece.maxY, m_piece.maxY) &&
+                      (m_pieceNear.size() <= m_pieceMost || most <= m_pieceMost);
     if (!same) {
         m_pieceReach = -1.0;
-        WithinAlong(piece, reach, m_pieceNear);
+        // More than `most` answer the same as any larger number: the
+        // search stops there, and the list cut short serves only callers
+        // that want no more.
+        WithinAlong(piece, reach, m_pieceNear, most);
         m_piece = piece;
         m_pieceReach = reach;
+        m_pieceMost = most;
     }
     if (m_pieceNear.size() > most)
         return DistanceAndNearest(p, limit, enough, slack, out, from);
@@ -530,7 +538,7 @@ void CChainDistance::Within(const SegmentBox& box, double reach, std::vector<int
 }
 
 void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among,
-                                 std::vector<int>& out) const
+                                 std::vector<int>& out, size_t most) const
 {
     out.clear();
     if (box.unbounded) {
@@ -551,12 +559,15 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
     for (int k : among) {
         const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
         const double squared = SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box);
-        if (b.unbounded || !(squared > 0.0 && squared >= squaredReach))
+        if (b.unbounded || !(squared > 0.0 && squared >= squaredReach)) {
             out.push_back(k);
+            if (out.size() > most)
+                return;
+        }
     }
 }
 
-void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out) const
+void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out, size_t most) const
 {
     if (box.unbounded) {
         Within(box, reach, out);
@@ -571,12 +582,27 @@ void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vecto
         m_alongReach = -1.0;
         Within(m_alongBox, reach, m_along);
         if (m_alongBox.unbounded) {
-            WithinAmong(box, reach, m_along, out);
+            WithinAmong(box, reach, m_along, out, most);
             return;
         }
         m_alongReach = reach;
     }
-    WithinAmong(box, reach, m_along, out);
+    // Where the chain runs back and forth densely, the grown box holds many
+    // times the segments a caller that wants at most `most` needs, and a
+    // search of the tree that stops there costs less than a scan of them.
+    if (most < m_along.size() / kDenseAlong) {
+        out.clear();
+        Search(
+            box, [&] { return reach; },
+            [&](int k) {
+                const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
+                if (b.unbounded || !IsSquaredBeyond(SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box), reach))
+                    out.push_back(k);
+                return out.size() > most;
+            });
+        return;
+    }
+    WithinAmong(box, reach, m_along, out, most);
 }
 
 bool CChainDistance::IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const

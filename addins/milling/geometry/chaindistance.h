@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "addins/milling/geometry/curvelist.h"
@@ -63,13 +64,17 @@ public:
     void Within(const SegmentBox& box, double reach, std::vector<int>& out) const;
     // Within for a box among the segments that Within gave for a box
     // holding it (by the same reach): the same segments, found without a
-    // search of the tree.
-    void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out) const;
+    // search of the tree. A caller that needs them only when there are at
+    // most `most` sets it: the search stops at the first `most` + 1.
+    void WithinAmong(const SegmentBox& box, double reach, const std::vector<int>& among, std::vector<int>& out,
+                     size_t most = std::numeric_limits<size_t>::max()) const;
     // Within for boxes asked one after another along the chain, as the
     // pieces of an offset come: one search of the tree for a box round the
     // first, grown by its size, serves those after it that lie in that box
-    // (by WithinAmong). The same segments as Within, in another order.
-    void WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out) const;
+    // (by WithinAmong). The same segments as Within, in another order; at
+    // most `most` + 1 of them (as WithinAmong).
+    void WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out,
+                     size_t most = std::numeric_limits<size_t>::max()) const;
     // IsNearer among the given segments only: those Within a box that holds
     // p, by a reach of at least threshold.
     bool IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const;
@@ -114,9 +119,11 @@ private:
     mutable double m_alongReach = -1.0;
     mutable std::vector<int> m_along;
     // The piece that DistanceAndNearestOnPiece last took segments for, the
-    // reach it took them by (below zero: none yet) and the segments.
+    // reach it took them by (below zero: none yet) and the segments, at most
+    // m_pieceMost + 1 of them.
     mutable SegmentBox m_piece;
     mutable double m_pieceReach = -1.0;
+    mutable size_t m_pieceMost = 0;
     mutable std::vector<int> m_pieceNear;
 };
 

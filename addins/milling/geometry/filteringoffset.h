@@ -85,6 +85,8 @@ private:
     void MakeCandidates(double distance, double slack, const ScratchVector<Range>& features,
                         std::vector<std::pair<int, CPoint2D>>& tangentSplits);
     int SplitCandidates(const std::vector<std::pair<int, CPoint2D>>& tangentSplits);
+    void MarkBuried(double distance, double slack);
+    bool IsBuried(const CSegment2D& candidate, double from, double to, double reach, int depth);
     int KeepPortions(double distance, double slack, int n, Pieces* pieces);
     void CutAtNeighbours(double distance, double slack, std::vector<std::pair<int, CPoint2D>>& tangentSplits);
     CArcSegment2D ConeArc(int v, double distance, int onSide) const;
@@ -125,6 +127,14 @@ private:
     ScratchVector<std::array<int, 2>> m_neighbours, m_keptNeighbours;
     ScratchVector<int> m_candidateOf;
     ScratchVector<char> m_narrowed;
+    // Candidates of the last stage that lie wholly within the chain's
+    // distance (see MarkBuried): they take no part in the splitting and
+    // keep no portion. Empty when none is marked.
+    ScratchVector<char> m_buried;
+    std::vector<CChainDistance::Near> m_buriedNear;
+    // The chain's segments that buried the last parts found buried, the
+    // latest first (-1: none).
+    std::array<int, 4> m_lastBurying{};
     struct Cut {
         int candidate;
         Split from, to;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "addins/milling/geometry/offsetalong.h"
 #include "addins/milling/geometry/offsetfilter.h"
@@ -19,6 +20,17 @@ namespace {
 // costs less than a search of its own only while they are few (short
 // candidates, short distances).
 constexpr size_t kSharedSearchMost = 24;
+
+// A stage looks for buried candidates (see MarkBuried) only among at least
+// kBuriedLeast candidates, and only when the middles of at least half of
+// kBuriedSamples of them, spread over the list, lie within the distance:
+// elsewhere most candidates lie on the outline, and the search would cost
+// each of them a query for nothing.
+constexpr int kBuriedLeast = 256;
+constexpr int kBuriedSamples = 32;
+// How many times a part of a candidate is halved before it counts as not
+// buried.
+constexpr int kBuriedDepth = 6;
 
 // Orders splits (each of a candidate below n) by candidate, then along:
 // `order` receives their indices in that order, and candidate k's are
@@ -89,11 +101,23 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
     if (m_search == PairSearch::Indexed)
         for (int k = 0; k < total; ++k)
             boxes[k] = IntersectionBox(*candidates[k], kClosedSegment);
+    // A buried candidate crosses others only where they are buried too:
+    // its box is left out of the search (a box that meets none), unless
+    // some box is unbounded and the search takes another way.
+    const bool anyBuried = !m_buried.empty();
+    auto buried = [&](int k) { return anyBuried && k < n && m_buried[static_cast<size_t>(k)]; };
+    if (anyBuried && m_search == PairSearch::Indexed &&
+        std::none_of(boxes.begin(), boxes.end(), [](const SegmentBox& box) { return box.unbounded; })) {
+        const double infinity = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < n; ++k)
+            if (buried(k))
+                boxes[k] = SegmentBox{infinity, infinity, -infinity, -infinity, false};
+    }
     for (const auto& [k, p] : tangentSplits)
         splits.push_back({candidates[k]->DistanceAlong(p, 1), p, -1, k});
     SegmentPoints points;
     auto split = [&](int i, int j) {
-        if (i >= n)
+        if (i >= n || buried(i) || buried(j))
             return;
         const int found = candidates[i]->Intersect(*candidates[j], points, kClosedSegment, kClosedSegment);
         for (int k = 0; k < found; ++k) {
@@ -132,6 +156,8 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
     int keptCount = 0;
     std::vector<Split>& bounds = m_bounds;
     for (int k = 0; k < n; ++k) {
+        if (!m_buried.empty() && m_buried[static_cast<size_t>(k)])
+            continue;
         CSegment2D& candidate = *candidates[k];
         const double length = Length(candidate);
         bool searched = false;
@@ -237,11 +263,97 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
     return keptCount;
 }
 
+// True when every point of the part of `candidate` from `from` to `to`
+// along it lies nearer to the chain than `reach`: when both ends of the
+// part's chord lie nearer than reach, less the most an arc part bulges from
+// its chord, to one segment of the chain near the part's middle (along a
+// line the distance from a line segment or from a point has no maximum
+// between the ends), or else, up to `depth` times over, each of its halves
+// does.
+bool CFilteringOffset::IsBuried(const CSegment2D& candidate, double from, double to, double reach, int depth)
+{
+    const double middle = 0.5 * (from + to);
+    double bulge = 0.0;
+    if (candidate.GetType() == kSegmentTypeArc) {
+        const double radius = static_cast<const CArcSegment2D&>(candidate).radius;
+        const double half = 0.5 * (to - from) / radius;
+        // Beyond half a turn the chord no longer spans the arc.
+        bulge = half <= 0.5 * kPi ? radius * (1.0 - std::cos(half)) : std::numeric_limits<double>::infinity();
+    }
+    const CPoint2D a = PointAlong(candidate, from), b = PointAlong(candidate, to);
+    // Whether both ends of the chord lie nearer than reach, less the bulge,
+    // to the chain's segment k (for an arc, to the point q of it).
+    auto covers = [&](int k, const CPoint2D& q) {
+        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
+        const bool line = segment.GetType() == kSegmentTypeLine;
+        const CPoint2D qa = line ? NearestOnSegment(segment, a) : q;
+        const CPoint2D qb = line ? NearestOnSegment(segment, b) : q;
+        return std::max((qa - a).Length(), (qb - b).Length()) + bulge < reach;
+    };
+    // The lines that buried the last parts mostly bury this one too: the
+    // offsets of neighbouring segments run side by side, and the parts of
+    // one candidate follow one another.
+    if (bulge < reach)
+        for (const int k : m_lastBurying)
+            if (k >= 0 && m_chain.segments[static_cast<size_t>(k)]->GetType() == kSegmentTypeLine && covers(k, {}))
+                return true;
+    const CPoint2D m = PointAlong(candidate, middle);
+    if (!(m_near.DistanceAndNearest(m, reach, -1.0, 0.0, m_buriedNear) < reach))
+        return false;
+    if (bulge < reach)
+        for (const CChainDistance::Near& near : m_buriedNear)
+            // The distance from an arc is bounded by that from its point
+            // nearest the middle.
+            if (covers(near.index, near.point)) {
+                std::rotate(m_lastBurying.begin(), m_lastBurying.end() - 1, m_lastBurying.end());
+                m_lastBurying.front() = near.index;
+                return true;
+            }
+    return depth > 0 && IsBuried(candidate, from, middle, reach, depth - 1) &&
+           IsBuried(candidate, middle, to, reach, depth - 1);
+}
+
+// Marks the candidates that lie wholly nearer to the chain than the
+// distance, by twice the slack: they keep no portion, and every point where
+// one crosses another candidate lies nearer than the distance too, by more
+// than the tolerance within which a candidate's splits merge, so that the
+// splits they make divide only portions that are dropped. Leaving
+// them out of the crossing search keeps every kept portion as it was, to
+// the last bit, while a chain whose detail is much finer than the distance
+// (jagged outlines) no longer has every candidate crossing hundreds of
+// others. Only the last stage marks them: the stages before keep the
+// features' shares and neighbours, which these splits name.
+void CFilteringOffset::MarkBuried(double distance, double slack)
+{
+    m_buried.clear();
+    const int n = static_cast<int>(m_candidates.size());
+    const double reach = distance - 2.0 * slack;
+    if (n < kBuriedLeast || !(reach > 0.0))
+        return;
+    int sampled = 0;
+    for (int k = 0; k < kBuriedSamples; ++k) {
+        const CSegment2D& candidate = *m_candidates[static_cast<size_t>(k) * static_cast<size_t>(n) / kBuriedSamples];
+        sampled += m_near.Distance(PointAlong(candidate, 0.5 * Length(candidate)), reach) < reach ? 1 : 0;
+    }
+    if (2 * sampled < kBuriedSamples)
+        return;
+    m_buried.assign(static_cast<size_t>(n), 0);
+    m_lastBurying.fill(-1);
+    for (int k = 0; k < n; ++k) {
+        const CSegment2D& candidate = *m_candidates[static_cast<size_t>(k)];
+        m_buried[static_cast<size_t>(k)] = IsBuried(candidate, 0.0, Length(candidate), reach, kBuriedDepth) ? 1 : 0;
+    }
+}
+
 int CFilteringOffset::Portions(double distance, ScratchVector<Range>& features, Pieces* pieces)
 {
     const double slack = DistanceSlack(distance);
     std::vector<std::pair<int, CPoint2D>> tangentSplits;
     MakeCandidates(distance, slack, features, tangentSplits);
+    if (pieces)
+        MarkBuried(distance, slack);
+    else
+        m_buried.clear();
     const int n = SplitCandidates(tangentSplits);
     const int keptCount = KeepPortions(distance, slack, n, pieces);
     std::swap(features, m_kept);
