@@ -156,16 +156,14 @@ PointPlace CChainIndex::ClassifyPoint(const CPoint2D& point) const
 
 int CChainIndex::ContainsList(const CCurveList& other) const
 {
-    for (const auto& segment : other.segments) {
-        const PointPlace answer = ClassifyPoint(segment->GetStartPoint());
-        if (answer == PointPlace::Outside)
-            return 0;
-        if (answer == PointPlace::Inside)
-            return 1;
-    }
+    return PlaceOfList(other) == PointPlace::Inside ? 1 : 0;
+}
+
+PointPlace CChainIndex::PlaceOfList(const CCurveList& other) const
+{
     if (other.segments.empty())
-        return 0;
-    return ClassifyPoint(other.segments.back()->GetEndPoint()) == PointPlace::Inside ? 1 : 0;
+        return PointPlace::Outside;
+    return PlaceOfChain(other, [&](const CPoint2D& p) { return ClassifyPoint(p); });
 }
 
 } // namespace toolpath

@@ -65,8 +65,10 @@ public:
     // boxes reach the point's height can meet the horizontal probe, and they
     // are tested in chain order as the chain's own probe tests them.
     PointPlace ClassifyPoint(const CPoint2D& point) const;
-    // The answer of Chain().ContainsList(other, 0).
+    // The answers of Chain().ContainsList(other, 0) and
+    // Chain().PlaceOfList(other, 0).
     int ContainsList(const CCurveList& other) const;
+    PointPlace PlaceOfList(const CCurveList& other) const;
 
 private:
     const CScannedBoxes& Search() const;

@@ -79,6 +79,11 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
     const double linkDistance = params.tool.diameter * params.tool.radialStep / 100.0;
     std::vector<CRegionNode*> linked;
     for (size_t i = 0; i < islands.size(); ++i) {
+        // An island outline that coincides with its boundary pass (a slot
+        // exactly the tool's width round the island) is cut with that pass.
+        CCurveList& root = *roots[static_cast<size_t>(islandRoot[i])];
+        if (root.PlaceOfList(*islands[i], 0) == PointPlace::On && islands[i]->PlaceOfList(root, 0) == PointPlace::On)
+            continue;
         nodes.push_back(std::make_unique<CRegionNode>());
         CRegionNode& node = *nodes.back();
         node.pass = islands[i].get();

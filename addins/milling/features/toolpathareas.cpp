@@ -14,9 +14,11 @@ bool BoxesMeet(const SegmentBox& a, const SegmentBox& b)
     return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
 }
 
-bool LoopContains(const CCurveList& outer, const CCurveList& inner)
+// Whether the outer loop holds the inner one (which does not cross it): it
+// lies inside or coincides with it.
+bool LoopHolds(const CCurveList& outer, const CCurveList& inner)
 {
-    return const_cast<CCurveList&>(outer).ContainsList(inner, 0) != 0;
+    return const_cast<CCurveList&>(outer).PlaceOfList(inner, 0) != PointPlace::Outside;
 }
 
 } // namespace
@@ -35,7 +37,7 @@ ChainList CutAway(ChainList areas, const std::vector<const CCurveList*>& cuts, P
             const int n = area->Combine(*cut, CombineMode::Difference, pieces, search);
             if (n <= 0) {
                 // Apart, touching, or one inside the other.
-                if (!LoopContains(*cut, *area))
+                if (!LoopHolds(*cut, *area))
                     next.push_back(std::move(area));
                 continue;
             }
@@ -59,7 +61,7 @@ std::vector<int> HolesInside(CCurveList& area, const std::vector<const CCurveLis
         if (!b.unbounded && !box.unbounded &&
             (b.minX < box.minX || b.maxX > box.maxX || b.minY < box.minY || b.maxY > box.maxY))
             continue;
-        if (area.ContainsList(*loops[i], 0))
+        if (area.PlaceOfList(*loops[i], 0) != PointPlace::Outside)
             holes.push_back(static_cast<int>(i));
     }
     return holes;
@@ -83,7 +85,7 @@ int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCur
     double bestArea = -1.0;
     const SegmentBox box = ChainBox(loop);
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopContains(*candidates[i], loop))
+        if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopHolds(*candidates[i], loop))
             continue;
         if (best < 0) {
             best = static_cast<int>(i);

@@ -109,12 +109,22 @@ Indexes IndexesOf(const ChainList& chains, PairSearch search)
     return indexes;
 }
 
-// ContainsList of outer for inner, through outer's index when it has one.
-bool Contains(const CChainIndex* index, const CCurveList& outer, const CCurveList& inner)
+// PlaceOfList of outer for inner (which does not cross it), through outer's
+// index when it has one.
+PointPlace PlaceIn(const CChainIndex* index, const CCurveList& outer, const CCurveList& inner)
 {
     if (index != nullptr)
-        return index->ContainsList(inner) != 0;
-    return const_cast<CCurveList&>(outer).ContainsList(inner, 0) != 0;
+        return index->PlaceOfList(inner);
+    return const_cast<CCurveList&>(outer).PlaceOfList(inner, 0);
+}
+
+// Whether outer holds inner (which does not cross it): inner lies inside it
+// or coincides with it. A loop that coincides with an area lies in it; an
+// island outline that coincides with a pass stands in the pass, which goes
+// round it and no further in.
+bool Holds(const CChainIndex* index, const CCurveList& outer, const CCurveList& inner)
+{
+    return PlaceIn(index, outer, inner) != PointPlace::Outside;
 }
 
 // Whether two chains cross (IntersectWith, flag words 0x13); chains whose
@@ -176,6 +186,27 @@ void DropPointSegments(CCurveList& chain)
             s.end());
 }
 
+// Replaces every arc of a chain that lies within the tolerance of its chord
+// by that chord. Such an arc is a sliver of a corner round a feature far
+// smaller than the tool (a micron jog in a wall): a millimetre long or less
+// on a radius of the tool, it prints as an arc whose rounded ends put its
+// centre off, and the program read back takes a path the toolpath has not.
+// The chord is the arc within the tolerance, on whichever side.
+void ChordFlatArcs(CCurveList& chain)
+{
+    for (auto& segment : chain.segments) {
+        if (segment->GetType() != kSegmentTypeArc)
+            continue;
+        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+        if (arc.IsFullCircle())
+            continue;
+        const double sweep = arc.SweepAngle();
+        if (sweep > kPi || !(arc.radius * (1.0 - std::cos(0.5 * sweep)) < g_geometryTolerance))
+            continue;
+        segment = std::make_unique<CLineSegment2D>(arc.GetStartPoint(), arc.GetEndPoint());
+    }
+}
+
 } // namespace
 
 ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging)
@@ -190,6 +221,8 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     options.cornerAngleDegrees = kCornerAngleLimitDegrees;
     options.staging = staging;
     chain.Offset(distance, options, results);
+    for (auto& r : results)
+        ChordFlatArcs(*r);
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     ChainList closed;
     for (auto& r : results) {
@@ -259,7 +292,7 @@ void ClipToAreas(std::unique_ptr<CCurveList> loop, const ChainList& areas,
             // Apart or only touching: the loop lies wholly in the area or
             // wholly outside it, and one point off the area's outline tells
             // which. Areas do not overlap, so one that holds it is the only one.
-            if (Contains(areaIndex, *areas[a], *loop)) {
+            if (Holds(areaIndex, *areas[a], *loop)) {
                 out.push_back(std::move(loop));
                 return;
             }
@@ -308,7 +341,7 @@ ChainList KeepReachable(ChainList& loops, const std::vector<int>& loopSource, co
                     // Apart, only touching, or holding the outline (an
                     // island standing in the area, which goes round it):
                     // the piece stays unless the outline covers it.
-                    if (!outline.ContainsList(*piece, 0))
+                    if (outline.PlaceOfList(*piece, 0) == PointPlace::Outside)
                         next.push_back(std::move(piece));
                     continue;
                 }
@@ -341,7 +374,7 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
     for (size_t o = 0; o < originals.outlines.size(); ++o) {
         const CCurveList& outline = *originals.outlines[o];
         for (const CCurveList* loop : freeLoops) {
-            if (Contains(nullptr, *loop, outline)) {
+            if (Holds(nullptr, *loop, outline)) {
                 inside.push_back(static_cast<int>(o));
                 standing.push_back(outline.Copy());
                 break;
@@ -403,12 +436,12 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
         const int count = Combined(indexes[a].get(), indexes[b].get(), *islands[a], *islands[b], CombineMode::Union, pieces);
         // 0: the outlines only touch; one may still hold the other.
         if (count <= 0) {
-            if (Contains(indexes[a].get(), *islands[a], *islands[b])) {
+            if (Holds(indexes[a].get(), *islands[a], *islands[b])) {
                 absorb(a, b);
                 ++version[a];
                 return true;
             }
-            if (Contains(indexes[b].get(), *islands[b], *islands[a])) {
+            if (Holds(indexes[b].get(), *islands[b], *islands[a])) {
                 std::swap(islands[a], islands[b]);
                 absorb(a, b);
                 reindex(a);
@@ -495,9 +528,11 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
             const int n = Combined(boundaryIndexes[k].get(), island.get(), *boundary, *islands[i], CombineMode::Difference, pieces);
             // An outline that only touches the pass (an island at exactly
             // the tool's width from the wall) cuts nothing out of it: both
-            // are kept and the tool goes round both.
+            // are kept and the tool goes round both. One that coincides
+            // with the pass leaves it too: the pass is where the tool keeps
+            // its distance from both, and the outline stands in it.
             if (n <= 0) {
-                if (!Contains(island.get(), *islands[i], *boundary)) {
+                if (PlaceIn(island.get(), *islands[i], *boundary) != PointPlace::Inside) {
                     next.push_back(std::move(boundary));
                     nextIndexes.push_back(std::move(boundaryIndexes[k]));
                 }
@@ -547,9 +582,16 @@ Status NestContours(ContourTable& t, int outside, PairSearch search)
             crossJ = j;
             return;
         }
-        if (Contains(indexes[a].get(), *t.contours[a], *t.contours[b]))
+        // Contours that coincide touch all along.
+        const PointPlace bInA = PlaceIn(indexes[a].get(), *t.contours[a], *t.contours[b]);
+        if (bInA == PointPlace::On) {
+            crossI = i;
+            crossJ = j;
+            return;
+        }
+        if (bInA == PointPlace::Inside)
             containers[b].push_back(i);
-        if (Contains(indexes[b].get(), *t.contours[b], *t.contours[a]))
+        else if (PlaceIn(indexes[b].get(), *t.contours[b], *t.contours[a]) == PointPlace::Inside)
             containers[a].push_back(j);
     });
     if (crossI >= 0)
@@ -642,7 +684,7 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
                 continue; // its outline is part of a boundary pass now
             int r = -1;
             for (size_t b = firstRoot; b < boundaryEnd && r < 0; ++b)
-                if (Contains(boundaryIndexes[b - firstRoot].get(), *roots[b], *islands[i]))
+                if (Holds(boundaryIndexes[b - firstRoot].get(), *roots[b], *islands[i]))
                     r = static_cast<int>(b - firstRoot);
             // An island outline outside every boundary pass is dropped.
             if (r < 0)

@@ -165,6 +165,11 @@ struct WalkParams {
     std::function<void()> afterLevel;
 };
 
+// Appends moves to a feature as one continuous path: each move starts at the
+// very numbers the move before it ended at. The pieces a walk joins meet
+// only within the tolerance (an arc's end is worked out from its centre,
+// the line after it keeps its own start), and a program whose moves do not
+// meet puts an arc's start off its radius.
 class CMoveWriter {
 public:
     CMoveWriter(CMillingFeature& feature, CMoveEntityFactory* factory) : m_feature(feature), m_factory(factory) {}
@@ -172,8 +177,12 @@ public:
     Status Segment(const CSegment2D& segment, double z);
 
 private:
+    Status Append(CMove move);
+
     CMillingFeature& m_feature;
     CMoveEntityFactory* m_factory;
+    bool m_started = false;
+    CMovePoint m_end; // where the last move ended
 };
 
 // Walks every root of the tree once per level; each pass is cut exactly once

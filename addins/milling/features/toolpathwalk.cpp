@@ -4,7 +4,44 @@
 // (WalkLevels, see toolpathsteps.h).
 #include "addins/milling/features/toolpathsteps.h"
 
+#include <cmath>
+
 namespace toolpath {
+
+namespace {
+
+// How far apart the end of one move and the start of the next may lie for
+// the two to be one point (drawing units): the pieces of a pass are joined
+// within the chaining tolerance of the offset. Farther apart they are not
+// joined: the walk would have lost its way, and the check of the moves tells.
+constexpr double kJoinedMoves = 1e-3;
+
+bool Joined(const CMovePoint& a, const CMovePoint& b)
+{
+    return std::fabs(a.x - b.x) <= kJoinedMoves && std::fabs(a.y - b.y) <= kJoinedMoves &&
+           std::fabs(a.z - b.z) <= kJoinedMoves;
+}
+
+} // namespace
+
+Status CMoveWriter::Append(CMove move)
+{
+    if (m_started && Joined(m_end, move.start)) {
+        // A full circle ends where it starts, to the bit, or it would read
+        // as an arc of almost no sweep.
+        const bool fullCircle = IsArcMove(move.flag) && ExactlyEqual(move.start.x, move.end.x) &&
+                                ExactlyEqual(move.start.y, move.end.y) && ExactlyEqual(move.start.z, move.end.z);
+        move.start = m_end;
+        if (fullCircle)
+            move.end = m_end;
+    }
+    Status appended = m_feature.AppendMove(move, m_factory);
+    if (appended.ok()) {
+        m_started = true;
+        m_end = move.end;
+    }
+    return appended;
+}
 
 Status CMoveWriter::Line(uint8_t flag, const CMovePoint& from, const CMovePoint& to)
 {
@@ -12,7 +49,7 @@ Status CMoveWriter::Line(uint8_t flag, const CMovePoint& from, const CMovePoint&
     m.flag = flag;
     m.start = from;
     m.end = to;
-    return m_feature.AppendMove(m, m_factory);
+    return Append(m);
 }
 
 Status CMoveWriter::Segment(const CSegment2D& s, double z)
@@ -26,10 +63,15 @@ Status CMoveWriter::Segment(const CSegment2D& s, double z)
         m.flag = arc.ccw ? kMoveArcCounterClockwise : kMoveArcClockwise;
         m.centre = {arc.centre.x, arc.centre.y, z};
         m.radius = arc.radius;
+        // A whole pass of one arc, cut from a point to a point within the
+        // tolerance of it, is a full circle: it ends where it starts, to the
+        // bit, and not a hair before or after (an arc of almost no sweep).
+        if (arc.IsFullCircle())
+            m.end = m.start;
     } else {
         m.flag = kMoveFeedLine;
     }
-    return m_feature.AppendMove(m, m_factory);
+    return Append(m);
 }
 
 namespace {
@@ -53,9 +95,14 @@ Frame Enter(CRegionNode* node, const CChainPosition& start)
     return f;
 }
 
+// Where a child is linked at the very point of its parent's pass (a pass
+// that touches it, an island outline that coincides with it) the tool is
+// already there: no move, and no retract.
 Status Link(CMoveWriter& out, const WalkParams& p, const CRegionNode& child, const CPoint2D& from, const CPoint2D& to,
             double z)
 {
+    if (from.IsEqual(to))
+        return Ok{};
     if (p.link == LinkStyle::Feed && !child.retractLink)
         return out.Line(kMoveFeedLine, {from.x, from.y, z}, {to.x, to.y, z});
     FEATURE_TRY(out.Line(kMoveRapid, {from.x, from.y, z}, {from.x, from.y, p.safe}));

@@ -109,7 +109,9 @@ int CArcSegment2D::Offset(double distance, int rightSide)
 {
     const bool shrinks = (ccw != 0) != (rightSide != 0);
     const double newRadius = shrinks ? radius - distance : radius + distance;
-    if (!(newRadius > 0.0))
+    // An arc that shrinks to within the tolerance of its centre is a point:
+    // as an arc it would turn a whole circle of no size round it.
+    if (!(newRadius > g_geometryTolerance))
         return 0;
     radius = newRadius;
     return 1;

@@ -357,18 +357,16 @@ PointPlace CCurveList::ClassifyByRayCrossings(CPoint2D point, const std::vector<
 
 int CCurveList::ContainsList(const CCurveList& other, int refreshOrientation)
 {
+    return PlaceOfList(other, refreshOrientation) == PointPlace::Inside ? 1 : 0;
+}
+
+PointPlace CCurveList::PlaceOfList(const CCurveList& other, int refreshOrientation)
+{
     if (refreshOrientation)
         IsClockwise(0);
-    for (const auto& segment : other.segments) {
-        const PointPlace answer = ClassifyPoint(segment->GetStartPoint(), 0);
-        if (answer == PointPlace::Outside)
-            return 0;
-        if (answer == PointPlace::Inside)
-            return 1;
-    }
     if (other.segments.empty())
-        return 0;
-    return ClassifyPoint(other.segments.back()->GetEndPoint(), 0) == PointPlace::Inside ? 1 : 0;
+        return PointPlace::Outside;
+    return PlaceOfChain(other, [&](const CPoint2D& p) { return ClassifyPoint(p, 0); });
 }
 
 void CCurveList::Simplify(double tolerance, SimplifySide side)

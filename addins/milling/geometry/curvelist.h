@@ -11,6 +11,7 @@
 // drop results.
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -137,8 +138,13 @@ public:
     // already known.
     PointPlace ClassifyByRayCrossings(CPoint2D point, const std::vector<CPoint2D>& points,
                                       const std::vector<int>& indices) const;
-    // 1 when the other chain (not empty) lies inside this one.
+    // 1 when the other chain (not empty) lies inside this one: it does not
+    // cross this chain (it may touch it) and PlaceOfList answers Inside.
     int ContainsList(const CCurveList& other, int refreshOrientation);
+    // Where the other chain (not empty), which does not cross this closed
+    // one, lies: Inside, Outside, or On when it coincides with this chain
+    // within the tolerance (PlaceOfChain).
+    PointPlace PlaceOfList(const CCurveList& other, int refreshOrientation);
     // Replaces flat arcs (at most a half turn) by their chords and merges
     // runs of nearly collinear lines; never merges the whole chain into one
     // line. With a side, only the changes that move the chain to that side
@@ -149,7 +155,9 @@ public:
     // (a bit set of the arriving and leaving groups).
     CrossingCode ClassifyCrossing(int k, const CPoint2D& c, const CPoint2D& b) const;
 
-    // Crossing points between all pairs of segments (joints excluded).
+    // Crossing points between all pairs of segments (joints excluded, also
+    // where a stretch of the chain shorter than the chaining tolerance
+    // joins two segments).
     int SelfIntersections(std::vector<CPoint2D>* points, PairSearch search = PairSearch::Indexed) const;
     int IntersectSegment(const CSegment2D& segment, std::vector<CPoint2D>* points, std::vector<int>* indices,
                          SegmentFlags chainFlags, SegmentFlags segmentFlags) const;
@@ -194,8 +202,37 @@ public:
 
 private:
     const CSegment2D& Seg(int i) const { return *segments[static_cast<size_t>(i)]; }
+    bool NearStretch(int from, int to, const CPoint2D& point) const;
+    // Whether a point found between segments i < j is where they meet: at a
+    // joint of the chain between them, or within a stretch of it shorter
+    // than the offset's chaining tolerance.
+    bool AtJointBetween(int i, int j, const CPoint2D& point, bool closed) const;
     PointPlace ClassifyAmong(const CPoint2D& point, const std::vector<int>* among) const;
 };
+
+// Where a chain that does not cross a closed one lies against it, from the
+// answers of classify (a point's PointPlace against the closed chain) for
+// the chain's probe points: each segment's start and, when the start is on
+// the closed chain, points within the segment (halfway, and at the golden
+// sections, which no symmetry of a drawn part puts on a touching point
+// together with the start and the middle). The first probe point off the
+// closed chain decides; when every one is on it the two coincide within the
+// tolerance and the answer is On. The points within a segment tell a chain
+// that touches the other at the starts of its segments (a circle that
+// begins where it touches a pass) from one that runs along it.
+template <typename Classify>
+PointPlace PlaceOfChain(const CCurveList& chain, Classify&& classify)
+{
+    constexpr double kWithin[] = {0.5, 0.3819660112501051, 0.6180339887498949};
+    for (const auto& segment : chain.segments) {
+        PointPlace answer = classify(segment->GetStartPoint());
+        for (size_t k = 0; answer == PointPlace::On && k < std::size(kWithin); ++k)
+            answer = classify(PointAlong(*segment, kWithin[k] * segment->GetLength()));
+        if (answer != PointPlace::On)
+            return answer;
+    }
+    return PointPlace::On;
+}
 
 // The order of positions along a chain from its start: by segment, then by
 // distance along the segment; equal positions keep their order. Returns the

@@ -29,8 +29,49 @@ SegmentFlags CCurveList::NearestMask(int i, bool closed) const
     return 0x11;
 }
 
+namespace {
+
+// Segments joined by a stretch of the chain shorter than this meet at one
+// joint (drawing units): a jog or a fillet far below anything a tool can
+// cut, as outlines drawn or imported carry them.
+constexpr double kDegenerateStretch = kChainingToleranceFactor * kDefaultGeometryTolerance;
+// The most segments such a stretch is looked for along.
+constexpr int kDegenerateStretchSegments = 8;
+
+} // namespace
+
+// The chain from the end of segment `from` forwards to the start of segment
+// `to`: whether it is shorter than kDegenerateStretch and the point lies
+// within the tolerance of it.
+bool CCurveList::NearStretch(int from, int to, const CPoint2D& point) const
+{
+    const int count = GetCount();
+    const CPoint2D joint = Seg(from).GetEndPoint();
+    double length = 0.0;
+    int steps = 0;
+    for (int k = (from + 1) % count; k != to; k = (k + 1) % count) {
+        if (++steps > kDegenerateStretchSegments)
+            return false;
+        length += Seg(k).GetLength();
+        if (!(length < kDegenerateStretch))
+            return false;
+    }
+    return (point - joint).Length() < length + g_geometryTolerance;
+}
+
+bool CCurveList::AtJointBetween(int i, int j, const CPoint2D& point, bool closed) const
+{
+    if (NearStretch(i, j, point))
+        return true;
+    return closed && NearStretch(j, i, point);
+}
+
 // Joints are excluded: every segment is taken without its end point (the
-// last segment of an open chain without its start point instead).
+// last segment of an open chain without its start point instead), and a
+// point where two segments meet at a joint, or at the two ends of a stretch
+// of the chain too short to tell from a joint, is no crossing. So an outline
+// with a jog or a fillet of a micron does not cross itself where the
+// segments round it meet within the tolerance.
 int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch search) const
 {
     if (points)
@@ -54,10 +95,13 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch sear
     SegmentPoints found;
     auto visit = [&](int i, int j) {
         const int count = Seg(i).Intersect(Seg(j), found, 0x11, flagsOf(j));
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < count; ++k) {
+            if (AtJointBetween(i, j, found[k], closed))
+                continue;
             if (points)
                 points->push_back(found[k]);
-        total += count;
+            ++total;
+        }
     };
     // Consecutive segments of a chain lie together: the tree over runs of
     // them finds the same pairs as the grid, in the same order, for less.

@@ -103,9 +103,12 @@ int OneGoOffset(const CCurveList& chain, double distance, const OffsetOptions& o
     // The walk over the crossing records can lose its way where the chain
     // collapses, touches itself or doubles back; its result must never hand
     // out a path nearer to the chain than the distance (the tool would cut
-    // into the part) or break a closed chain's offset open. Such a result,
-    // and an empty one, is replaced by the filtering offset.
-    if (count == 0 || !OffsetResultIsSound(chain, distance, lists, near)) {
+    // into the part), break a closed chain's offset open or lose the outer
+    // loop of an offset to the outside (the island it runs round would be
+    // cut away). Such a result, and an empty one, is replaced by the
+    // filtering offset.
+    if (count == 0 || !OffsetResultIsSound(chain, distance, lists, near) ||
+        !OffsetKeepsOuterLoop(chain, distance, options.SideFlag(), lists)) {
         lists.clear();
         count = FilteredOffset(chain, distance, options.SideFlag(), lists, 0, 0.0, options.search);
     }

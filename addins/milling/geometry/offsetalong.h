@@ -17,21 +17,9 @@ namespace offsetfilter {
 // to rounding; portions inside it lie nearer by much more.
 inline double DistanceSlack(double distance) { return 10.0 * g_geometryTolerance + 1e-9 * distance; }
 
-// Points along a candidate and how far along a point lies, to the last
-// bits: the kernel reads directions within the tolerance of an axis or of
-// one another as the same, which on a circle of radius r moves a point by up
-// to r times the tolerance, more than the tolerance itself once r is large.
-inline CPoint2D PointAlong(const CSegment2D& segment, double along)
-{
-    if (segment.GetType() == kSegmentTypeLine) {
-        const CPoint2D s = segment.GetStartPoint();
-        const CPoint2D d = (segment.GetEndPoint() - s).Normalized();
-        return s + d * along;
-    }
-    const auto& arc = static_cast<const CArcSegment2D&>(segment);
-    const double angle = std::atan2(arc.startDir.y, arc.startDir.x) + (arc.ccw ? 1.0 : -1.0) * along / arc.radius;
-    return arc.centre + CPoint2D(std::cos(angle), std::sin(angle)) * arc.radius;
-}
+// Points along a candidate (PointAlong, segment2d.h) and how far along a
+// point lies, to the last bits.
+using ::PointAlong;
 
 // For a point on the segment (up to the tolerance): one a little before an
 // arc's start reads as at its start, not as nearly a turn along.

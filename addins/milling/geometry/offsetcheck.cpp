@@ -223,3 +223,72 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
     }
     return true;
 }
+
+bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
+                          const std::vector<std::unique_ptr<CCurveList>>& lists)
+{
+    if (chain.segments.empty() || !chain.IsClosed())
+        return true;
+    // Counter-clockwise chains hold their inside on the left (side 0); a
+    // chain of no area has no outside to tell.
+    double length = 0.0;
+    const double area = chain.SignedArea(&length);
+    if (!(std::fabs(area) > kDegenerateAreaFactor * g_geometryTolerance * length))
+        return true;
+    const bool clockwise = area < 0.0;
+    if ((side != 0) == clockwise)
+        return true; // the offset goes inwards
+    // The extremes along -x, +x, -y, +y.
+    CPoint2D extremes[4];
+    bool first = true;
+    auto take = [&](const CPoint2D& p) {
+        if (first) {
+            for (CPoint2D& e : extremes)
+                e = p;
+            first = false;
+            return;
+        }
+        if (p.x < extremes[0].x)
+            extremes[0] = p;
+        if (p.x > extremes[1].x)
+            extremes[1] = p;
+        if (p.y < extremes[2].y)
+            extremes[2] = p;
+        if (p.y > extremes[3].y)
+            extremes[3] = p;
+    };
+    for (const auto& segment : chain.segments) {
+        if (segment->GetType() == kSegmentTypeArc) {
+            const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+            take(arc.GetMinXPoint());
+            take(arc.GetMaxXPoint());
+            take(arc.GetMinYPoint());
+            take(arc.GetMaxYPoint());
+        } else {
+            take(segment->GetStartPoint());
+        }
+    }
+    const CPoint2D away[4] = {{-distance, 0.0}, {distance, 0.0}, {0.0, -distance}, {0.0, distance}};
+    const double reach = 0.5 * distance;
+    for (int k = 0; k < 4; ++k) {
+        const CPoint2D witness = extremes[k] + away[k];
+        bool found = false;
+        for (const auto& list : lists) {
+            for (const auto& piece : list->segments) {
+                const SegmentBox box = IntersectionBox(*piece, kClosedSegment);
+                if (IsFinite(box) && (witness.x < box.minX - reach || witness.x > box.maxX + reach ||
+                                      witness.y < box.minY - reach || witness.y > box.maxY + reach))
+                    continue;
+                if ((piece->ClosestPoint(witness, kClosedSegment) - witness).Length() < reach) {
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}

@@ -55,6 +55,17 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                          const std::vector<std::unique_ptr<CCurveList>>& lists,
                          const CChainDistance* tree = nullptr);
 
+// True unless the lists lack the outer loop of a closed chain's offset to
+// its outside (side: 1 right of travel). The chain's extreme point along
+// each axis direction, moved on by the distance, lies on that loop: nothing
+// of the chain lies beyond it. Every such point must lie within half the
+// distance of a list (sharp corners pass a little beyond it; any other loop
+// lies within the chain's hull, a whole distance away). The walk can drop
+// that loop where the chain doubles back in a notch narrower than the
+// distance, and still hand out closed lists that keep their distance.
+bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
+                          const std::vector<std::unique_ptr<CCurveList>>& lists);
+
 // The offset by filtering: every segment's offset and a circle round every
 // outer vertex, split where they cross, the portions that keep the distance
 // from the chain and lie on the offset side, chained into lists. distance > 0.

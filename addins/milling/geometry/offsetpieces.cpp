@@ -58,8 +58,10 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, i
     const bool arcI = GetGeometryGlobal() == S_OK;
     const CPoint2D rI = u - centreI;
     const CPoint2D rH = u - centreH;
+    // Two lines that double back make a spike: its tip bulges to both
+    // sides, the offset side too, and the offset goes round it.
     if (!arcH && !arcI)
-        return false;
+        return true;
     if (arcI && !arcH)
         return OnOffsetSide(l, rI);
     if (arcH && !arcI)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -186,3 +187,19 @@ public:
 private:
     CPoint2D ExtremePoint(const CPoint2D& axis) const;
 };
+
+// The point a distance along a segment from its start, to the last bits:
+// the kernel reads directions within the tolerance of an axis or of one
+// another as the same, which on a circle of radius r moves a point by up to
+// r times the tolerance, more than the tolerance itself once r is large.
+inline CPoint2D PointAlong(const CSegment2D& segment, double along)
+{
+    if (segment.GetType() == kSegmentTypeLine) {
+        const CPoint2D s = segment.GetStartPoint();
+        const CPoint2D d = (segment.GetEndPoint() - s).Normalized();
+        return s + d * along;
+    }
+    const auto& arc = static_cast<const CArcSegment2D&>(segment);
+    const double angle = std::atan2(arc.startDir.y, arc.startDir.x) + (arc.ccw ? 1.0 : -1.0) * along / arc.radius;
+    return arc.centre + CPoint2D(std::cos(angle), std::sin(angle)) * arc.radius;
+}

@@ -2,6 +2,7 @@
 // position flags, and a nearest pair of points. Every mixed pair (line and
 // arc) is computed by one piece of code whichever side is asked, so the
 // points come out in the same order. Conventions: see segment2d.h.
+#include <algorithm>
 #include <cmath>
 
 #include "addins/milling/geometry/segment2d.h"
@@ -11,6 +12,27 @@ namespace {
 bool OnBoth(const CSegment2D& a, const CPoint2D& p, SegmentFlags flagsA, const CSegment2D& b, SegmentFlags flagsB)
 {
     return a.IsPointOn(p, flagsA) && b.IsPointOn(p, flagsB);
+}
+
+// How far apart two lengths computed from the segments' coordinates may be
+// by rounding alone: a small multiple of the rounding of the largest
+// coordinate or radius involved, far below the tolerance for any part
+// within 1e5 of the origin.
+constexpr double kRoundingRelative = 1e-12;
+
+double Magnitude(const CSegment2D& s)
+{
+    if (s.GetType() == kSegmentTypeArc) {
+        const auto& arc = static_cast<const CArcSegment2D&>(s);
+        return std::max({std::fabs(arc.centre.x), std::fabs(arc.centre.y), arc.radius});
+    }
+    const auto& line = static_cast<const CLineSegment2D&>(s);
+    return std::max({std::fabs(line.start.x), std::fabs(line.start.y), std::fabs(line.end.x), std::fabs(line.end.y)});
+}
+
+double RoundingOf(const CSegment2D& a, const CSegment2D& b)
+{
+    return kRoundingRelative * std::max(Magnitude(a), Magnitude(b));
 }
 
 // Counts the two candidates of a carrier-circle or circle-circle meeting:
@@ -61,6 +83,20 @@ int IntersectLineArc(const CLineSegment2D& line, const CArcSegment2D& arc, Segme
     d.Normalize();
     const CPoint2D m = line.start + d * (arc.centre - line.start).Dot(d);
     const double h = (m - arc.centre).Length();
+    // A carrier that touches the circle but for the rounding of its
+    // coordinates touches it, at the foot of the centre. Rounded apart by
+    // delta, the two meeting points would lie sqrt(2 r delta) on either side
+    // of the touching point: farther apart than the tolerance on a part far
+    // from the origin, where the rounding alone dips a tangent carrier into
+    // the circle by 1e-12 and more, and each of the two is then taken for a
+    // crossing of the pieces that only touch there.
+    const double gap = std::fabs(h - arc.radius);
+    if (gap < g_geometryTolerance && gap <= RoundingOf(line, arc)) {
+        if (!OnBoth(line, m, flagsLine, arc, flagsArc))
+            return 0;
+        out[0] = m;
+        return 1;
+    }
     if (h > arc.radius)
         return 0;
     const CPoint2D k = d * std::sqrt(arc.radius * arc.radius - h * h);
@@ -75,9 +111,19 @@ int IntersectArcArc(const CArcSegment2D& a, const CArcSegment2D& b, SegmentPoint
     if (!(dist > g_geometryTolerance))
         return 0;
     const double r1 = a.radius, r2 = b.radius;
+    const CPoint2D u = v / dist;
+    // Circles that touch but for the rounding touch at one point (see the
+    // line and the arc above).
+    const double outside = std::fabs(dist - (r1 + r2)), inside = std::fabs(dist - std::fabs(r1 - r2));
+    if (std::min(outside, inside) < g_geometryTolerance && std::min(outside, inside) <= RoundingOf(a, b)) {
+        const CPoint2D touch = outside <= inside || r1 >= r2 ? a.centre + u * r1 : a.centre - u * r1;
+        if (!OnBoth(a, touch, flagsA, b, flagsB))
+            return 0;
+        out[0] = touch;
+        return 1;
+    }
     if (std::fabs(r1 - r2) > dist || r1 + r2 < dist)
         return 0;
-    const CPoint2D u = v / dist;
     const double along = (dist + (r1 * r1 - r2 * r2) / dist) * 0.5;
     const CPoint2D g = a.centre + u * along;
     const CPoint2D n = u.Perpendicular(1);

@@ -141,6 +141,12 @@ std::string Text(const CMovePoint& p)
     return s.str();
 }
 
+double MoveLength(const CMove& m)
+{
+    const PlaneCurve c = PlaneCurve::FromMove(m);
+    return std::hypot(c.Length(), m.end.z - m.start.z);
+}
+
 // How far a drawn point lies from the move (both in program coordinates).
 double OffMove(const CMovePoint& p, const CMove& m)
 {
@@ -204,7 +210,8 @@ std::string CompareDrawn(const std::vector<CMove>& moves, const std::vector<Draw
             continue;
         }
         int pieces = 0;
-        while (Distance3(at, m.end) > tolerance) {
+        const bool longArc = IsArcMove(m.flag) && MoveLength(m) > tolerance;
+        while (Distance3(at, m.end) > tolerance || (longArc && pieces == 0)) {
             if (next >= drawn.size())
                 return where.str() + "not drawn (nothing left)";
             if (++pieces > 64)
@@ -271,12 +278,6 @@ double OffDrawn(const CMovePoint& p, const DrawnMove& d)
     return std::hypot(Distance({p.x, p.y}, DrawnCurve(d)), p.z - d.start.z);
 }
 
-double MoveLength(const CMove& m)
-{
-    const PlaneCurve c = PlaneCurve::FromMove(m);
-    return std::hypot(c.Length(), m.end.z - m.start.z);
-}
-
 constexpr int kSamples = 24;
 
 } // namespace
@@ -308,7 +309,10 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
             }
             pieces.push_back(&drawn[next++]);
         }
-        while (!fullTurn && Distance3(at, m.end) > tolerance) {
+        // An arc that ends within the tolerance of where it starts but runs
+        // nearly a full turn is drawn all the same.
+        const bool longArc = IsArcMove(m.flag) && MoveLength(m) > tolerance;
+        while (!fullTurn && (Distance3(at, m.end) > tolerance || (longArc && pieces.empty()))) {
             if (next >= drawn.size()) {
                 result.difference = where.str() + "not drawn (nothing left)";
                 return result;

@@ -61,8 +61,11 @@ bool LinesMeet(const PlaneCurve& a, const PlaneCurve& b)
 {
     const CPoint2D r = a.end - a.start, s = b.end - b.start;
     const double denom = Cross(r, s);
-    if (std::fabs(denom) < 1e-300)
-        return false; // parallel: the end-point distances decide
+    // Parallel but for the rounding (lines on one carrier, as a link on the
+    // extension of an island's edge): the end-point distances decide. The
+    // crossing's parameters would be the rounding divided by the rounding.
+    if (std::fabs(denom) <= 1e-12 * Norm(r) * Norm(s))
+        return false;
     const double t = Cross(b.start - a.start, s) / denom;
     const double u = Cross(b.start - a.start, r) / denom;
     return t >= 0 && t <= 1 && u >= 0 && u <= 1;

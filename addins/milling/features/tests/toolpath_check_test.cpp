@@ -47,6 +47,11 @@ TEST(ToolpathCheck, DistancesBetweenLinesAndArcsAreExact)
         {"quarter_arc_to_point", A(0, 0, 1, 0, 0, 1), L(1, 1, 1, 1), std::sqrt(2.0) - 1.0},
         {"quarter_arc_missed_point", A(0, 0, 1, 0, 0, 1), L(-1, -1, -1, -1), std::hypot(2.0, 1.0)},
         {"arc_end_to_diagonal", A(0, 0, s, s, -s, s), L(2, -2, 3, -3), std::hypot(2 - s, 2 + s)},
+        // On one carrier, turned so that the two directions are parallel but
+        // for the rounding: the ends decide, not a crossing of the carriers.
+        {"lines_on_one_carrier",
+         L(-0.75416512459885277, -11.693747686898277, 0.44583487540114675, -13.772208655980929),
+         L(-8.8791651245988508, 2.3791651245988521, -2.3791651245988521, -8.8791651245988508), 3.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +107,17 @@ TEST(ToolpathCheck, FindsGougesUncutAreasAndLostCircles)
     EXPECT_EQ(CompareDrawn({circle}, {drawn}, {}, 1e-3), "");
     drawn.ccw = false;
     EXPECT_NE(CompareDrawn({circle}, {drawn}, {}, 1e-3), "");
+
+    // An arc of nearly a full turn whose ends lie within the tolerance of
+    // each other: drawn, it follows the move; not drawn, the move is lost.
+    CMove nearlyFull = circle;
+    nearlyFull.end = {5 * std::cos(-0.0004), 5 * std::sin(-0.0004), -1};
+    DrawnMove drawnArc = drawn;
+    drawnArc.ccw = true;
+    drawnArc.end = nearlyFull.end;
+    EXPECT_EQ(CompareDrawn({nearlyFull}, {drawnArc}, {}, 2e-3), "");
+    EXPECT_EQ(CompareProgram({nearlyFull}, {drawnArc}, {}, 2e-3).difference, "");
+    EXPECT_NE(CompareProgram({nearlyFull}, {}, {}, 2e-3).difference, "");
 }
 
 } // namespace

@@ -16,6 +16,34 @@ TEST(CurveListIntersectTest, SelfIntersections)
 {
     EXPECT_EQ(Rect(0, 0, 1, 1)->SelfIntersections(nullptr), 0);
     EXPECT_EQ(Gear(30)->SelfIntersections(nullptr), 0);
+    // Outlines that do not cross themselves, with a jog, a spike or fillets
+    // far below the tolerance of anything machined: the segments round such
+    // a feature meet at one joint, and no pair of them crosses.
+    const double j = 1e-6;
+    struct Case {
+        const char* name;
+        std::shared_ptr<CCurveList> list;
+        int crossings;
+    };
+    const Case cases[] = {
+        {"jog_in_bottom_edge", Polygon({{0, 0}, {50, 0}, {50, j}, {100, j}, {100, 60}, {0, 60}}), 0},
+        {"jog_in_top_edge", Polygon({{0, 0}, {100, 0}, {100, 60}, {50, 60}, {50, 60 + j}, {0, 60 + j}}), 0},
+        {"jog_in_right_edge", Polygon({{0, 0}, {100, 0}, {100, 30}, {100 + j, 30}, {100 + j, 60}, {0, 60}}), 0},
+        {"jog_of_two_tolerances", Polygon({{0, 0}, {100, 0}, {100, 60}, {50, 60}, {50, 60 + 2 * j}, {0, 60 + 2 * j}}),
+         0},
+        {"spike_out_and_back", Polygon({{0, 0}, {50, 0}, {50, j}, {50, 0}, {100, 0}, {100, 60}, {0, 60}}), 0},
+        {"fillets_0_01", RoundedRect(0, 0, 100, 60, 0.01), 0},
+        {"fillets_1e-5", RoundedRect(0, 0, 100, 60, 1e-5), 0},
+        {"fillets_1e-5_far", RoundedRect(1e5, 1e5, 1e5 + 100, 1e5 + 60, 1e-5), 0},
+        // A loop of 0.1 is no joint: the outline crosses itself there.
+        {"small_loop", Polygon({{0, 0}, {50, 0}, {50, 0.1}, {49.9, 0.1}, {49.9, -0.1}, {100, -0.1}, {100, 60}, {0, 60}}),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.list->SelfIntersections(nullptr), c.crossings);
+        EXPECT_EQ(c.list->SelfIntersections(nullptr, PairSearch::AllPairs), c.crossings);
+    }
     std::vector<CPoint2D> points;
     EXPECT_EQ(Polygon({{0, 0}, {2, 2}, {2, 0}, {0, 2}})->SelfIntersections(&points), 1);
     ASSERT_EQ(points.size(), 1u);

@@ -123,6 +123,40 @@ TEST(OffsetTest, PinchedShapeSplitsInTwo)
     EXPECT_NEAR(SignedArea(*results[0]), SignedArea(*results[1]), 1e-9);
 }
 
+TEST(OffsetTest, OutwardOffsetKeepsItsOuterLoop)
+{
+    // An island with a bay that opens down through a mouth narrower than
+    // twice the distance, beside a lip 0.3 wide: the walk's result kept the
+    // bay's loop and lost the outline round the island, which the filtering
+    // offset makes instead.
+    auto island = Polygon({{28, 0.45}, {24.7, 0.45}, {24.7, 0.65}, {25, 0.65}, {25, 7}, {15, 7}, {15, 0.65},
+                           {21.9, 0.65}, {21.9, 0.45}, {12, 0.45}, {12, 10}, {28, 10}});
+    const int clockwise = island->IsClockwise(0);
+    ASSERT_EQ(clockwise, 1);
+    for (OffsetStaging staging : {OffsetStaging::Staged, OffsetStaging::OneGo}) {
+        SCOPED_TRACE(staging == OffsetStaging::Staged ? "staged" : "one go");
+        OffsetOptions options;
+        options.side = OffsetOptions::Side::Left;
+        options.staging = staging;
+        Results results;
+        ASSERT_EQ(island->Offset(2.0, options, results), 2);
+        int outer = 0;
+        for (const auto& r : results) {
+            r->IsClockwise(0);
+            if (r->clockwise == clockwise && r->ContainsList(*island, 0)) {
+                ++outer;
+                double minX, minY, maxX, maxY;
+                r->GetBounds(minX, minY, maxX, maxY);
+                EXPECT_NEAR(minX, 10.0, 1e-9);
+                EXPECT_NEAR(minY, -1.55, 1e-9);
+                EXPECT_NEAR(maxX, 30.0, 1e-9);
+                EXPECT_NEAR(maxY, 12.0, 1e-9);
+            }
+        }
+        EXPECT_EQ(outer, 1);
+    }
+}
+
 struct PropertyFailure {
     std::string what;
 };

@@ -137,6 +137,14 @@ TEST(CArcSegment2DTest, OffsetSides)
     CArcSegment2D cw({0, 0}, 4.0, Dir(90), Dir(0), 0);
     ASSERT_EQ(cw.Offset(1.0, 1), 1);
     EXPECT_DOUBLE_EQ(cw.radius, 3.0);
+    // Shrunk to its centre but for the rounding, an arc is a point: no
+    // offset (0.8 - 0.8 in the arithmetic of the passes before it).
+    CArcSegment2D shrinking({0, 0}, 8.2 - 7.4, Dir(0), Dir(0), 1);
+    EXPECT_EQ(shrinking.Offset(0.8, 0), 0);
+    CArcSegment2D toTolerance({0, 0}, 1.0 + 0.5e-6, Dir(0), Dir(90), 1);
+    EXPECT_EQ(toTolerance.Offset(1.0, 0), 0);
+    CArcSegment2D beyondTolerance({0, 0}, 1.0 + 2e-6, Dir(0), Dir(90), 1);
+    EXPECT_EQ(beyondTolerance.Offset(1.0, 0), 1);
 }
 
 TEST(CArcSegment2DTest, ReverseAndClone)

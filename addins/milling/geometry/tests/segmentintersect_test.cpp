@@ -46,6 +46,21 @@ TEST(SegmentIntersectTest, Table)
         {"circles_touch_outside", Circle(0, 0, 1), Circle(2, 0, 1), kClosedSegment, kClosedSegment, {{1, 0}}},
         {"concentric", Circle(0, 0, 1), Circle(0, 0, 2), kClosedSegment, kClosedSegment, {}},
         {"end_excluded", Line(0, 0, 10, 0), Line(10, 0, 10, 5), kWithoutEnd, kClosedSegment, {}},
+        // Far from the origin the rounding of the coordinates alone moves a
+        // tangent pair in or out by 1e-12; touching pieces still meet once,
+        // at the touching point, not at two points microns apart.
+        {"line_touches_circle_far", Line(10008, 10002.1, 10072, 10002.1), Circle(10072, 10008, 5.9), kClosedSegment,
+         kClosedSegment, {{10072, 10002.1}}},
+        {"line_touches_circle_at_1e5", Line(1e5 - 3, 1e5 + 2.9, 1e5 + 3, 1e5 + 2.9), Circle(1e5 + 0.7, 1e5 + 0.1, 2.8),
+         kClosedSegment, kClosedSegment, {{1e5 + 0.7, 1e5 + 2.9}}},
+        {"circles_touch_outside_far", Circle(-1e5, 1e4, 2.3), Circle(-1e5 + 5.4, 1e4, 3.1), kClosedSegment,
+         kClosedSegment, {{-1e5 + 2.3, 1e4}}},
+        {"circles_touch_inside_far", Circle(3e4 + 0.3, 1e4, 7.7), Circle(3e4 + 2.2, 1e4, 5.8), kClosedSegment,
+         kClosedSegment, {{3e4 + 8.0, 1e4}}},
+        // A carrier that dips into the circle by more than the rounding
+        // crosses it twice, however little (here by 1e-8).
+        {"line_dips_into_circle", Line(-2, 1 - 1e-8, 2, 1 - 1e-8), Circle(0, 0, 1), kClosedSegment, kClosedSegment,
+         {{std::sqrt(2e-8 - 1e-16), 1 - 1e-8}, {-std::sqrt(2e-8 - 1e-16), 1 - 1e-8}}},
     };
     for (const IntersectCase& c : cases) {
         SCOPED_TRACE(c.name);

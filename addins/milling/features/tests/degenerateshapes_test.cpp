@@ -1,0 +1,290 @@
+// A generator of the shapes that break toolpaths, as a property test: rings
+// and rectangles whose gaps are whole numbers of tool widths give or take a
+// hair, islands placed so that a pass lands on their grown outline, pairs of
+// islands whose grown outlines touch at one point, outlines with tiny
+// fillets and jogs; each also moved far from the origin and turned. Every
+// toolpath is checked from its moves (machining_case.h), the pocket at three
+// step-overs and the inside and outside contour, each with three tools.
+//
+// The seed is printed; NUVEX_DEGENERATE_SEED sets another. A failing job
+// names its shape's numbers: reduce it and keep it as a row of
+// toolpathfaults_test.cpp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "addins/milling/features/tests/entitycomponentdocument.h"
+#include "addins/milling/features/tests/machining_case.h"
+#include "addins/milling/features/tests/toolpathtestsupport.h"
+
+namespace {
+
+using namespace machiningcase;
+using namespace shapes;
+
+constexpr unsigned kDefaultSeed = 20240611;
+
+struct Tool {
+    double diameter;
+    double allowance;
+};
+const Tool kTools[] = {{2.0, 0.0}, {6.0, 0.25}, {10.0, 0.0}};
+const double kStepOvers[] = {40.0, 55.0, 70.0};
+// Gaps off a whole number of tool widths: none, below the tolerance, above it.
+const double kHairs[] = {0.0, 1e-7, -1e-7, 1e-5, -1e-5};
+const double kFarAway[] = {0.0, 1e3, 1e4, 1e5, -1e5};
+
+// A rotation about the origin and a translation after it.
+struct Placement {
+    double angleRad = 0.0;
+    CPoint2D shift{0.0, 0.0};
+
+    CPoint2D Apply(const CPoint2D& p) const
+    {
+        const double c = std::cos(angleRad), s = std::sin(angleRad);
+        return CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift;
+    }
+};
+
+std::unique_ptr<CCurveList> Placed(const CCurveList& list, const Placement& at)
+{
+    auto out = std::make_unique<CCurveList>();
+    for (const auto& s : list.segments) {
+        if (s->GetType() == kSegmentTypeLine) {
+            out->Append(std::make_unique<CLineSegment2D>(at.Apply(s->GetStartPoint()), at.Apply(s->GetEndPoint())));
+            continue;
+        }
+        const auto& arc = static_cast<const CArcSegment2D&>(*s);
+        out->Append(std::make_unique<CArcSegment2D>(at.Apply(arc.centre), arc.radius, at.Apply(arc.GetStartPoint()),
+                                                    at.Apply(arc.GetEndPoint()), arc.ccw));
+    }
+    return out;
+}
+
+// One shape: its outlines in its own frame, named with every number in it.
+struct Shape {
+    std::string name;
+    std::function<Parts()> parts;
+};
+
+// What a family makes its shape from: the reach of the tool (radius plus
+// allowance), the step of the pocket's passes and the random choices.
+struct Draw {
+    double reach;
+    double step;
+    std::mt19937& random;
+
+    double Hair() { return kHairs[Pick(std::size(kHairs))]; }
+    int Whole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+    double Size(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
+    size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
+};
+
+std::string Number(double v)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << v;
+    return out.str();
+}
+
+template <typename... T>
+Parts Make(T... lists)
+{
+    return toolpathtest::Make(std::move(lists)...);
+}
+
+// A circle with a concentric island, the ring k tool widths wide give or
+// take a hair.
+Shape ConcentricRing(Draw& d)
+{
+    const int k = d.Whole(1, 2);
+    const double hair = d.Hair(), outer = std::round(d.Size(4.0, 8.0) * d.reach + 10.0);
+    const double inner = outer - (k * 2.0 * d.reach + hair);
+    return {"concentric_ring(outer " + Number(outer) + ", inner " + Number(inner) + ")",
+            [=] { return Make(Circle(0, 0, outer), Circle(0, 0, inner)); }};
+}
+
+// A circle with an island circle off its centre, nearest to the wall k tool
+// widths give or take a hair.
+Shape OffsetRing(Draw& d)
+{
+    const int k = d.Whole(1, 2);
+    const double hair = d.Hair(), outer = std::round(d.Size(6.0, 9.0) * d.reach + 10.0);
+    const double inner = std::round(outer * d.Size(0.3, 0.6));
+    const double shift = outer - inner - (k * 2.0 * d.reach + hair);
+    return {"offset_ring(outer " + Number(outer) + ", inner " + Number(inner) + " at " + Number(shift) + ")",
+            [=] { return Make(Circle(0, 0, outer), Circle(shift, 0, inner)); }};
+}
+
+// A rectangle with a rectangular island, each gap a whole number of tool
+// widths give or take a hair (the same hair on every side).
+Shape RectangleRing(Draw& d)
+{
+    const double hair = d.Hair();
+    const double w = std::round(d.Size(3.0, 6.0) * d.reach + 4.0), h = std::round(d.Size(2.0, 5.0) * d.reach + 4.0);
+    double gaps[4];
+    for (double& g : gaps)
+        g = d.Whole(1, 2) * 2.0 * d.reach + hair;
+    const double x0 = gaps[0], y0 = gaps[1], x1 = x0 + w, y1 = y0 + h, outerX = x1 + gaps[2], outerY = y1 + gaps[3];
+    return {"rectangle_ring(island " + Number(x0) + " " + Number(y0) + " " + Number(x1) + " " + Number(y1) +
+                " in 0 0 " + Number(outerX) + " " + Number(outerY) + ")",
+            [=] { return Make(Rect(0, 0, outerX, outerY), Rect(x0, y0, x1, y1)); }};
+}
+
+// An island (a square or a circle) whose gap to the wall is twice the
+// reach plus a whole number of steps: a pass lands on its grown outline, or
+// on the outline itself.
+Shape PassOnOutline(Draw& d)
+{
+    const int n = d.Whole(1, 3);
+    const double gap = 2.0 * d.reach + n * d.step;
+    const double side = std::round(d.Size(2.0, 4.0) * d.reach + 2.0);
+    const bool square = d.Pick(2) == 0;
+    const bool roundWall = d.Pick(2) == 0;
+    const double half = side / 2.0;
+    // The wall round the island at the gap from the middle of its sides (a
+    // square's corners come nearer to a round wall).
+    const double outer = half + gap;
+    const std::string name = std::string("pass_on_outline(") + (square ? "square " : "circle ") + Number(side) +
+                             (roundWall ? " in circle " : " in square ") + Number(outer) + ")";
+    return {name, [=] {
+                return Make(roundWall ? Circle(0, 0, outer) : Rect(-outer, -outer, outer, outer),
+                            square ? Rect(-half, -half, half, half) : Circle(0, 0, half));
+            }};
+}
+
+// Two round islands whose grown outlines touch at one point (give or take
+// a hair), in a rectangle.
+Shape TouchingIslands(Draw& d)
+{
+    const double hair = d.Hair();
+    const double a = std::round(d.Size(1.0, 3.0) * d.reach + 1.0), b = std::round(d.Size(1.0, 3.0) * d.reach + 1.0);
+    const double apart = a + b + 2.0 * d.reach + hair;
+    const double margin = std::round(d.Size(3.0, 5.0) * d.reach + 2.0);
+    const double w = 2.0 * margin + a + apart + b, h = 2.0 * margin + 2.0 * std::max(a, b);
+    const double cx = margin + a, cy = h / 2.0;
+    return {"touching_islands(radii " + Number(a) + " " + Number(b) + ", centres " + Number(apart) + " apart in " +
+                Number(w) + " x " + Number(h) + ")",
+            [=] { return Make(Rect(0, 0, w, h), Circle(cx, cy, a), Circle(cx + apart, cy, b)); }};
+}
+
+// A rectangle with fillets, a jog or a spike far smaller than any tool.
+Shape TinyFeatures(Draw& d)
+{
+    const double w = std::round(d.Size(8.0, 14.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 9.0) * d.reach + 10.0);
+    if (d.Pick(2) == 0) {
+        const double fillets[] = {1e-2, 1e-3, 1e-5};
+        const double r = fillets[d.Pick(std::size(fillets))];
+        return {"fillets(" + Number(r) + " on " + Number(w) + " x " + Number(h) + ")",
+                [=] { return Make(RoundedRect(0, 0, w, h, r)); }};
+    }
+    const double jogs[] = {1e-6, -1e-6, 1e-5, 2e-6};
+    const double jog = jogs[d.Pick(std::size(jogs))];
+    const double at = std::round(d.Size(0.2, 0.8) * w);
+    // Edges 0 to 3 get a jog; 4 a spike out of the bottom edge and back.
+    const size_t edge = d.Pick(5);
+    std::vector<CPoint2D> p;
+    switch (edge) {
+    case 0: p = {{0, 0}, {at, 0}, {at, jog}, {w, jog}, {w, h}, {0, h}}; break;
+    case 1: p = {{0, 0}, {w, 0}, {w, h}, {at, h}, {at, h + jog}, {0, h + jog}}; break;
+    case 2: p = {{0, 0}, {w, 0}, {w, h / 2}, {w + jog, h / 2}, {w + jog, h}, {0, h}}; break;
+    case 3: p = {{jog, 0}, {w, 0}, {w, h}, {0, h}, {0, h / 2}, {jog, h / 2}}; break;
+    default: {
+        // A spike out of the bottom edge and back, no longer than the
+        // tolerance: every pass would bulge round a longer one by its length,
+        // over a stretch shorter than the print grid.
+        const double spike = std::min(std::fabs(jog), 1e-6);
+        p = {{0, 0}, {at, 0}, {at, spike}, {at, 0}, {w, 0}, {w, h}, {0, h}};
+        break;
+    }
+    }
+    std::string name = "jog(" + Number(jog) + " in edge " + std::to_string(edge) + " at " + Number(at) + " of " +
+                       Number(w) + " x " + Number(h) + ")";
+    return {name, [p] { return Make(Polygon(p)); }};
+}
+
+using Family = Shape (*)(Draw&);
+const Family kFamilies[] = {ConcentricRing, OffsetRing, RectangleRing, PassOnOutline, TouchingIslands, TinyFeatures};
+
+Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool, double stepOver)
+{
+    Job job;
+    std::ostringstream name;
+    name.precision(17);
+    name << shape.name << " turned " << at.angleRad << " rad, moved by (" << at.shift.x << ", " << at.shift.y << ")";
+    job.name = name.str();
+    job.parts = [parts = shape.parts, at] {
+        Parts placed;
+        for (const auto& p : parts())
+            placed.push_back(Placed(*p, at));
+        return placed;
+    };
+    job.kind = kind;
+    job.diameter = tool.diameter;
+    job.allowance = tool.allowance;
+    job.radialStep = stepOver;
+    return job;
+}
+
+Placement Somewhere(std::mt19937& random)
+{
+    Placement at;
+    const double angles[] = {0.0, kPi / 6.0, 1.0, kPi / 2.0};
+    at.angleRad = angles[std::uniform_int_distribution<size_t>(0, std::size(angles) - 1)(random)];
+    const size_t x = std::uniform_int_distribution<size_t>(0, std::size(kFarAway) - 1)(random);
+    const size_t y = std::uniform_int_distribution<size_t>(0, std::size(kFarAway) - 1)(random);
+    at.shift = {kFarAway[x], kFarAway[y]};
+    return at;
+}
+
+// Every family with every tool: the pocket at each step-over, the contour
+// inside and outside once (its step-over only spaces its links); each of
+// them kRounds times, with shapes drawn anew.
+constexpr int kRounds = 2;
+
+std::vector<Job> Jobs(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Job> jobs;
+    for (int round = 0; round < kRounds; ++round)
+    for (Family family : kFamilies)
+        for (const Tool& tool : kTools) {
+            const double reach = tool.diameter / 2.0 + tool.allowance;
+            for (double stepOver : kStepOvers) {
+                Draw draw{reach, tool.diameter * stepOver / 100.0, random};
+                jobs.push_back(Placed(family(draw), Somewhere(random), Kind::Pocket, tool, stepOver));
+            }
+            Draw draw{reach, tool.diameter * 0.4, random};
+            const Shape shape = family(draw);
+            const Placement at = Somewhere(random);
+            jobs.push_back(Placed(shape, at, Kind::ContourInside, tool, 40.0));
+            jobs.push_back(Placed(shape, at, Kind::ContourOutside, tool, 40.0));
+        }
+    return jobs;
+}
+
+unsigned SeedOfRun()
+{
+    const char* text = std::getenv("NUVEX_DEGENERATE_SEED");
+    return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kDefaultSeed;
+}
+
+class DegenerateShapes : public EntityComponentTest {};
+
+TEST_F(DegenerateShapes, EveryToolpathIsSound)
+{
+    const unsigned seed = SeedOfRun();
+    std::cout << "degenerate shapes: seed " << seed << " (NUVEX_DEGENERATE_SEED)" << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    for (const Job& job : Jobs(seed)) {
+        const Outcome outcome = Machine(job);
+        for (const std::string& fault : Check(job, outcome))
+            ADD_FAILURE() << "seed " << seed << ": " << job << ": " << fault;
+    }
+}
+
+} // namespace

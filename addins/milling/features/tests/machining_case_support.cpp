@@ -1,0 +1,223 @@
+// One machining job run and checked from its moves (see machining_case.h).
+#include "addins/milling/features/tests/machining_case.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "addins/milling/features/contourfeature.h"
+#include "addins/milling/features/pocketfeature.h"
+#include "addins/milling/features/tests/toolpath_check.h"
+#include "addins/milling/features/tests/toolpathtestsupport.h"
+
+namespace machiningcase {
+
+namespace {
+
+using namespace toolpathcheck;
+
+// Outer corners that turn by less than 15 degrees are joined sharp, so the
+// cut may stay off the free boundary's corner arc by up to 1 - cos 7.5
+// degrees of the distance it keeps; plus the simplification of the passes
+// and the print grid.
+const double kSharpJoinShortfall = 1.0 - std::cos(7.5 * kPi / 180.0);
+constexpr double kPathSlack = 1e-3;
+// The rounding of a coordinate relative to its size, with the margin of a
+// few operations.
+constexpr double kRoundingRelative = 1e-12;
+// The feeds and speeds of the program, and an origin off the toolpath's own
+// numbers.
+constexpr double kFeed = 800.0;
+constexpr double kPlunge = 250.0;
+constexpr double kSpindle = 8000.0;
+const CMovePoint kProgramOrigin{0.1234, -0.0567, 0.5};
+// An arc of a smaller radius, or a move shorter than this, is a point that
+// the toolpath should not have made a move of.
+constexpr double kLeastExtent = 1e-9;
+
+std::string Number(double v)
+{
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string Point(const CMovePoint& p)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return out.str();
+}
+
+bool Same(const CMovePoint& a, const CMovePoint& b)
+{
+    return ExactlyEqual(a.x, b.x) && ExactlyEqual(a.y, b.y) && ExactlyEqual(a.z, b.z);
+}
+
+// How far a move takes the tool: a full circle, ending where it started,
+// its radius.
+double Extent(const CMove& m)
+{
+    if (IsArcMove(m.flag))
+        return m.radius;
+    const double plane = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y);
+    return std::max(plane, std::fabs(m.end.z - m.start.z));
+}
+
+// Whether the free area of the tool centre at the distance has any extent.
+bool FitsAt(const OutlineSet& outlines, double distance, Machining machining)
+{
+    return FreeArea(outlines, distance, machining).BoundaryLength() > 0.0;
+}
+
+} // namespace
+
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Pocket: return "pocket";
+    case Kind::ContourInside: return "contour_inside";
+    case Kind::ContourOutside: return "contour_outside";
+    }
+    return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, const Job& job)
+{
+    return out << job.name << " (" << KindName(job.kind) << ", tool " << job.diameter << ", allowance "
+               << job.allowance << ", step-over " << job.radialStep << " %)";
+}
+
+Outcome Machine(const Job& job)
+{
+    const Parts parts = job.parts();
+    CMillingParams params = toolpathtest::Params(0, -3, 3, job.diameter, job.allowance,
+                                                 job.kind == Kind::ContourOutside ? 1 : 0);
+    params.tool.radialStep = job.radialStep;
+    Outcome outcome;
+    if (job.kind == Kind::Pocket) {
+        CPocketFeature f;
+        outcome.status = f.ComputeFromContours(parts, params, nullptr);
+        outcome.moves = f.Moves();
+    } else {
+        CContourFeature f;
+        outcome.status = f.ComputeFromContours(parts, params, nullptr);
+        outcome.moves = f.Moves();
+    }
+    return outcome;
+}
+
+std::vector<std::string> Check(const Job& job, const Outcome& outcome)
+{
+    std::vector<std::string> faults;
+    auto fault = [&](const std::string& text) { faults.push_back(text); };
+    const Parts parts = job.parts();
+    const OutlineSet outlines(parts);
+    const Machining machining = job.kind == Kind::ContourOutside ? Machining::Outside : Machining::Inside;
+    const double radius = job.diameter / 2.0, distance = radius + job.allowance;
+    const std::vector<CMove>& moves = outcome.moves;
+
+    // The answer.
+    const bool fits = FitsAt(outlines, distance + kTouchSlack, machining);
+    const bool fitsWithin = fits || FitsAt(outlines, distance - kTouchSlack, machining);
+    if (!outcome.status.ok()) {
+        const std::string message = outcome.status.error().code.Message();
+        if (!(outcome.status.error().code == ErrorCode(FeatureError::NoToolpath)))
+            fault("failed: " + message);
+        else if (fits)
+            fault("no toolpath although the tool fits: " + message);
+        if (!moves.empty())
+            fault("an error with moves");
+        return faults;
+    }
+    if (moves.empty()) {
+        fault("success with no moves");
+        return faults;
+    }
+    if (!fitsWithin)
+        fault("a toolpath although the tool fits nowhere");
+
+    // Continuity and extent.
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const CMove& m = moves[i];
+        if (i > 0 && !Same(moves[i - 1].end, m.start))
+            fault("move " + std::to_string(i) + " starts at " + Point(m.start) + ", the move before ends at " +
+                  Point(moves[i - 1].end));
+        if (Extent(m) < kLeastExtent)
+            fault("move " + std::to_string(i) + " at " + Point(m.start) + " has no extent");
+        if (IsArcMove(m.flag) && !(m.radius > kLeastExtent))
+            fault("move " + std::to_string(i) + " is an arc of radius " + std::to_string(m.radius));
+    }
+
+    // Every move near the parts.
+    double minX, minY, maxX, maxY;
+    outlines.Bounds(minX, minY, maxX, maxY);
+    const double reach = distance + 1.0;
+    for (size_t i = 0; i < moves.size(); ++i)
+        for (const CMovePoint& p : {moves[i].start, moves[i].end})
+            if (p.x < minX - reach || p.x > maxX + reach || p.y < minY - reach || p.y > maxY + reach) {
+                fault("move " + std::to_string(i) + " reaches " + Point(p) + ", away from the parts");
+                break;
+            }
+
+    // Clearance, to the tolerance and the rounding of coordinates far from
+    // the origin.
+    const double magnitude = std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX), std::fabs(maxY)});
+    const double slack = kTouchSlack + kRoundingRelative * magnitude;
+    const Clearance clearance = MeasureClearance(moves, outlines, distance, machining, 0.0);
+    if (clearance.nearest < distance - slack) {
+        std::ostringstream out;
+        out.precision(10);
+        out << "move " << clearance.move << " comes " << distance - clearance.nearest << " nearer than "
+            << distance << " to an outline";
+        fault(out.str());
+    }
+    if (clearance.movesOutside > 0)
+        fault(std::to_string(clearance.movesOutside) + " cutting moves outside the machined area");
+
+    // The program, in every dialect and layout, read back through the
+    // project's NC reader as the toolpath's paths (or refused whole where a
+    // number leaves the range the reader takes).
+    CToolRecord tool;
+    tool.name = "Mill " + Number(job.diameter);
+    tool.diameter = job.diameter;
+    tool.feedSpeed = kFeed;
+    tool.plungeSpeed = kPlunge;
+    tool.spindleSpeed = kSpindle;
+    const ReadBackReport readBack = CheckProgramReadBack(moves, tool, kProgramOrigin);
+    if (!readBack.difference.empty()) {
+        std::ostringstream out;
+        out << "the program read back: " << readBack;
+        fault(out.str());
+    }
+
+    // Coverage or trace.
+    const FreeArea free(outlines, distance, machining);
+    const std::vector<PlaneCurve> cut = DeepestCut(moves);
+    if (job.kind == Kind::Pocket) {
+        const double step = job.diameter * job.radialStep / 100.0;
+        const double slack = kPathSlack + kSharpJoinShortfall * std::max(distance, step);
+        const double grid = job.gridStep > 0.0 ? job.gridStep : std::max(maxX - minX, maxY - minY) / 60.0;
+        const Coverage coverage = MeasureCoverage(free, outlines, cut, radius, grid, slack);
+        if (coverage.uncut > 0) {
+            std::ostringstream out;
+            out << coverage.uncut << " of " << coverage.reachable << " reachable points uncut, worst "
+                << coverage.worst << " beyond the tool at (" << coverage.worstAt.x << ", " << coverage.worstAt.y
+                << ")";
+            fault(out.str());
+        }
+    } else {
+        const double slack = kPathSlack + kSharpJoinShortfall * distance;
+        const Trace trace = MeasureTrace(free, cut, 0.1 * radius, slack);
+        if (trace.missedFraction > 0.0) {
+            std::ostringstream out;
+            out << 100.0 * trace.missedFraction << " % of the free boundary not followed, worst " << trace.worst
+                << " at (" << trace.worstAt.x << ", " << trace.worstAt.y << ")";
+            fault(out.str());
+        }
+    }
+    return faults;
+}
+
+} // namespace machiningcase

@@ -1,0 +1,105 @@
+// Shapes a machinist meets every day on which toolpaths went wrong: islands
+// whose grown outline touches or coincides with a pass, parts far from the
+// origin, passes that shrink to a point, tiny fillets and jogs, a narrow lip
+// by a wall, moves that did not meet. Each row is machined and checked from
+// its moves (machining_case.h); the rows the degenerate-shape generator
+// found are kept here too.
+#include <gtest/gtest.h>
+
+#include "addins/milling/features/tests/entitycomponentdocument.h"
+#include "addins/milling/features/tests/machining_case.h"
+#include "addins/milling/features/tests/toolpathtestsupport.h"
+
+namespace {
+
+using namespace machiningcase;
+using namespace shapes;
+using toolpathtest::Make;
+
+// A rounded rectangle 80 x 50 with corners of radius 8, its lower left
+// corner at (at, at).
+Parts FarRoundedRectangle(double at) { return Make(RoundedRect(at, at, at + 80, at + 50, 8)); }
+
+std::vector<Job> FaultJobs()
+{
+    std::vector<Job> jobs;
+    // Islands whose grown outline coincides with a pass or touches it: the
+    // island was dropped as lying outside every pass, and the passes stepped
+    // on through it.
+    const std::pair<const char*, double> gaps[] = {{"exactly", 0.0}, {"plus_1e_7", 1e-7}, {"less_1e_7", -1e-7}};
+    for (const auto& [gapName, gap] : gaps)
+        for (double step : {40.0, 70.0})
+            for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+                jobs.push_back({std::string("ring_of_tool_width_") + gapName + "_" + std::to_string(int(step)),
+                                [gap = gap] { return Make(Circle(0, 0, 40), Circle(0, 0, 34 + gap)); }, kind, 6.0, 0.0,
+                                step});
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"square_island_on_a_pass", [] { return Make(Circle(0, 0, 30), Rect(-12, -12, 12, 12)); }, kind,
+                        10.0});
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"island_touching_the_wall_pass", [] { return Make(Circle(0, 0, 40), Circle(5, 0, 25)); }, kind,
+                        10.0});
+    // A part far from the origin: tangent lines and arcs of its passes,
+    // rounded in their last bits, met at two points microns apart, and a
+    // pass came out empty and was linked at (0, 0).
+    for (double at : {1e4, 2e4, 5e4, 1e5, -1e4, -1e5})
+        jobs.push_back({"far_rounded_rectangle_" + std::to_string(static_cast<long>(at)),
+                        [at] { return FarRoundedRectangle(at); }, Kind::Pocket, 2.0, 0.0, 55.0});
+    // An island whose bay opens toward the bottom wall through a gap
+    // narrower than the tool, beside a lip 0.3 wide: the passes came to
+    // distance 0 from its outline.
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"island_with_a_narrow_lip_by_a_wall",
+                        [] {
+                            return Make(Rect(0, 0, 40, 25),
+                                        Polygon({{28, 0.45}, {24.7, 0.45}, {24.7, 0.65}, {25, 0.65}, {25, 7}, {15, 7},
+                                                 {15, 0.65}, {21.9, 0.65}, {21.9, 0.45}, {12, 0.45}, {12, 10},
+                                                 {28, 10}}));
+                        },
+                        kind, 4.0});
+    // The last pass of a circle whose radius is a whole number of steps
+    // beyond the tool shrinks to a point: nothing, not an arc of radius 0.
+    jobs.push_back({"circle_shrinking_to_a_point", [] { return Make(Circle(0, 0, 8.2)); }, Kind::Pocket, 2.0});
+    // Simple outlines with fillets far smaller than the tool: a line and the
+    // fillet after it met twice at their joint and read as crossing.
+    for (double radius : {0.01, 1e-5})
+        for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
+            jobs.push_back({"rectangle_with_fillets_" + std::to_string(radius),
+                            [radius] { return Make(RoundedRect(0, 0, 100, 60, radius)); }, kind, 6.0});
+    // Simple outlines with a jog or a spike of 1e-6 in an edge: no pair of
+    // their segments crosses, so they are machined as the rectangle.
+    const double j = 1e-6;
+    const std::pair<const char*, std::vector<CPoint2D>> jogs[] = {
+        {"jog_in_bottom_edge", {{0, 0}, {50, 0}, {50, j}, {100, j}, {100, 60}, {0, 60}}},
+        {"jog_in_top_edge", {{0, 0}, {100, 0}, {100, 60}, {50, 60}, {50, 60 + j}, {0, 60 + j}}},
+        {"jog_in_right_edge", {{0, 0}, {100, 0}, {100, 30}, {100 + j, 30}, {100 + j, 60}, {0, 60}}},
+        {"spike_in_bottom_edge", {{0, 0}, {50, 0}, {50, j}, {50, 0}, {100, 0}, {100, 60}, {0, 60}}},
+    };
+    for (const auto& [name, points] : jogs)
+        for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
+            jobs.push_back({name, [points] { return Make(Polygon(points)); }, kind, 6.0});
+    return jobs;
+}
+
+class ToolpathFault : public EntityComponentTest, public testing::WithParamInterface<Job> {};
+
+TEST_P(ToolpathFault, IsSound)
+{
+    const Job& job = GetParam();
+    const Outcome outcome = Machine(job);
+    for (const std::string& fault : Check(job, outcome))
+        ADD_FAILURE() << job << ": " << fault;
+}
+
+std::string JobName(const testing::TestParamInfo<Job>& info)
+{
+    std::string name = info.param.name + "_" + KindName(info.param.kind);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolpathFault, testing::ValuesIn(FaultJobs()), JobName);
+
+} // namespace
