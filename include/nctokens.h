@@ -55,8 +55,9 @@ enum NcTokenCode : int32_t {
     kNcToolOffset = 37,           // D (real)
     kNcG450 = 38,                 // G450, the controller's own meaning
     kNcG451 = 39,                 // G451, the controller's own meaning
+    kNcSpindleStop = 40,          // M5
 };
-inline constexpr int32_t kNcTokenCodeCount = 40;
+inline constexpr int32_t kNcTokenCodeCount = 41;
 
 // Value kinds of the kinds array.
 enum NcValueKind : int32_t {
@@ -174,6 +175,7 @@ inline constexpr NcWord kPowerControlWords[kNcTokenCodeCount] = {
     {"D", NcValueForm::Real, kNcStyleFeedSpeedTool},   // 37
     {"G450", NcValueForm::Fixed, kNcStyleAxis, 1},     // 38
     {"G451", NcValueForm::Fixed, kNcStyleAxis, 1},     // 39
+    {"M5", NcValueForm::Fixed, kNcStyleMWord},         // 40
 };
 
 inline constexpr NcWord kSiemensWords[kNcTokenCodeCount] = {
@@ -217,6 +219,7 @@ inline constexpr NcWord kSiemensWords[kNcTokenCodeCount] = {
     {"D", NcValueForm::Real, kNcStyleFeedSpeedTool},   // 37
     {"G450", NcValueForm::Fixed, kNcStyleAxis, 1},     // 38
     {"G451", NcValueForm::Fixed, kNcStyleAxis, 1},     // 39
+    {"M5", NcValueForm::Fixed, kNcStyleMWord},         // 40
 };
 
 } // namespace nc_detail
@@ -252,5 +255,5 @@ inline constexpr NcNumberCode kNcGCodes[] = {
 inline constexpr NcNumberCode kNcMCodes[] = {
     {0, kNcProgramStop}, {1, kNcOptionalStop},          {2, kNcProgramEnd},
     {30, kNcProgramEnd}, {3, kNcSpindleClockwise},      {4, kNcSpindleCounterClockwise},
-    {35, kNcM35},        {36, kNcM36},
+    {5, kNcSpindleStop}, {35, kNcM35},                  {36, kNcM36},
 };

@@ -74,7 +74,9 @@ HRESULT FormatBlock(const NcDialect& dialect, INT count, const INT* codes, const
         if (wordLength == 0) {
             continue;
         }
-        const size_t blank = (position > 0 && blanks) ? 1 : 0;
+        // A comment glued to the word before it would read back as part of
+        // that word, so it always gets its blank.
+        const size_t blank = (position > 0 && (blanks || codes[i] == kNcComment)) ? 1 : 0;
         if (wordLength + blank > kMaxText - position) {
             line[0] = '\0';
             return E_INVALIDARG;

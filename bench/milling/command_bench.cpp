@@ -222,6 +222,7 @@ struct Part {
         params.tool.feedSpeed = 450.0;
         params.tool.plungeSpeed = 150.0;
         params.tool.toolType = 1;
+        params.tool.name = "Flat end mill 3 mm"; // the program calls it by its place in the store
     }
 
     TestServices* Services() { return &services; }

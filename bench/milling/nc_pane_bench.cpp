@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,21 @@ struct Pane {
                              nullptr, 0) ||
             !control.Create(kRichEditLineStyle, CRect(0, 0, 400, 600), &window, 0))
             std::abort();
+        // A program folder with the shipped tool store only: the program
+        // calls its mill by its place there, and with no machine store it
+        // is written with every switch off, as before the store was read.
+        static const bool folder = [] {
+            namespace fs = std::filesystem;
+            std::string path = (fs::temp_directory_path() / "nuvex-nc-pane-bench-XXXXXX").string();
+            if (::mkdtemp(path.data()) == nullptr)
+                std::abort();
+            fs::create_directory(fs::path(path) / "Toolstore");
+            fs::copy_file(fs::path(NUVEX_BENCH_BIN_DIR) / "Toolstore" / "toolstore.dat",
+                          fs::path(path) / "Toolstore" / "toolstore.dat");
+            SetStrimoProgramFolder(path);
+            return true;
+        }();
+        (void)folder;
         addin = new CMillingAddin();
         addin->AddRef();
         addin->LoadPostprocessorsFrom(std::string(NUVEX_BENCH_BIN_DIR) + "/PostProc");
@@ -88,7 +104,12 @@ struct Pane {
         job->AddRef();
         auto operation = std::make_unique<CMillingOperation>(addin->Postprocessors()[0], "", CMovePoint{}, false);
         auto feature = std::make_unique<CContourFeature>();
-        // The speeds its program writes (a program without them is refused).
+        // The shipped store's mill, which the program calls by its place
+        // there, and the speeds its program writes (a program without them
+        // is refused).
+        feature->m_params.tool.name = "Flat end mill 6 mm";
+        feature->m_params.tool.toolType = 1;
+        feature->m_params.tool.diameter = 6.0;
         feature->m_params.tool.feedSpeed = 600.0;
         feature->m_params.tool.spindleSpeed = 12000.0;
         CMovePoint at{0, 0, -1};

@@ -59,9 +59,16 @@ TEST(FormatBlock, WritesWordsAndStyles)
          "G17 G90 G71 G40", "GGGpGGGpGGGpGGG"},
         {"stops", kSiemens, kNone, {{kNcProgramStop}, {kNcOptionalStop}, {kNcM35}, {kNcM36}}, "M0 M1 M35 M36",
          "MMpMMpMMMpMMM"},
+        {"spindle_stop", kPower, kNone, {{kNcSpindleStop}, {kNcProgramStop}}, "M5M0", "MMMM"},
+        {"siemens_spindle_stop", kSiemens, kNone, {{kNcBlockNumber, 4}, {kNcSpindleStop}}, "N4 M5", "GnpMM"},
         {"raw_text", kPower, kBlank, {{kNcRawText, 0, "Hello"}, {kNcX, 1}}, "Hello X1", "rrrrrpAn"},
         {"comment", kPower, kBlank, {{kNcX, 1}, {kNcComment, 0, " move to start"}}, "X1 ; move to start",
          "Anpccccccccccccccc"},
+        // A comment glued to the word before it would read back as part of
+        // that word: it always has a blank before it.
+        {"comment_without_blanks", kPower, kNone, {{kNcBlockNumber, 3}, {kNcComment, 0, "Mill 6, diameter 6"}},
+         "N3 ;Mill 6, diameter 6", "Gnpccccccccccccccccccc"},
+        {"comment_alone_without_blanks", kPower, kNone, {{kNcComment, 0, "x"}}, ";x", "cc"},
         {"tool_offset_and_g450", kSiemens, kNone, {{kNcToolOffset, -1.5}, {kNcG450}, {kNcG451}}, "D-1.5 G450 G451",
          "FnnnnpAnnnpAnnn"},
         {"unknown_codes_write_nothing", kPower, kBlank, {{kNcLinear}, {99}, {-1}, {kNcX, 1}}, "G01 X1", "GGGpAn"},

@@ -29,16 +29,17 @@ const INT kWordCodes[] = {
     kNcFeedPerRevolution, kNcCompensationOff, kNcCompensationLeft, kNcCompensationRight, kNcProgramEnd, kNcFeed,
     kNcSpindleSpeed, kNcTool, kNcX, kNcY, kNcZ, kNcCentreI, kNcCentreJ, kNcCentreK, kNcRadius,
     kNcSpindleClockwise, kNcSpindleCounterClockwise, kNcM36, kNcM35, kNcProgramStop, kNcOptionalStop,
-    kNcToolOffset, kNcG450, kNcG451,
+    kNcToolOffset, kNcG450, kNcG451, kNcSpindleStop,
 };
 
 class RandomBlocks {
 public:
     explicit RandomBlocks(uint32_t seed) : m_random(seed) {}
 
-    // A block of one to eight tokens with values inside the read ranges.
-    // Where blanks separate the words, also raw-text words and sometimes a
-    // comment at the end: glued to a word, text reads as part of it.
+    // A block of one to eight tokens with values inside the read ranges,
+    // sometimes with a comment at the end (the formatter puts a blank
+    // before it). Where blanks separate the words, also raw-text words:
+    // glued to a word, raw text reads as part of it.
     test::TokenBlock Next(bool blanks)
     {
         m_texts.clear();
@@ -53,7 +54,7 @@ public:
             const INT code = kWordCodes[Uniform(0, static_cast<int>(std::size(kWordCodes)) - 1)];
             rows.push_back({code, ValueFor(code)});
         }
-        if (blanks && Uniform(0, 4) == 0) {
+        if (Uniform(0, 4) == 0) {
             rows.push_back({kNcComment, 0, Text(" abcXYZ019.;-=", Uniform(0, 12), true)});
         }
         return test::MakeBlock(rows);

@@ -19,6 +19,12 @@ const char* FeatureErrorMessage(FeatureError code)
         return "a feed rate or spindle speed is not a number a controller reads (0.001 to 99999.998)";
     case FeatureError::CoordinateOutOfRange:
         return "a coordinate lies outside the numbers an NC program holds (-99999.999 to 99999.998)";
+    case FeatureError::ToolNotInStore:
+        return "the feature's mill is not in the tool store, so the program cannot call it by its place there";
+    case FeatureError::ToolChangedInStore:
+        return "the tool store's mill of that name is not the one the toolpath was computed with";
+    case FeatureError::ToolPlaceOutOfRange:
+        return "the mill's place in the tool store is beyond T32000, the highest tool number a program holds";
     case FeatureError::NoToolpath: return "the tool fits nowhere in the contours: no pass could be made";
 
     case FeatureError::MachineStoreCannotOpen: return "the machine store cannot be opened";

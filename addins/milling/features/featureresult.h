@@ -23,6 +23,9 @@ enum class FeatureError : int {
     NoToolpath = 13,         // the tool fits nowhere: not one pass could be made
     BadSpeed = 20,           // a feed rate or spindle speed the program needs cannot be written
     CoordinateOutOfRange = 21, // a coordinate or centre offset lies outside the NC numbers' range
+    ToolNotInStore = 22,     // the feature's mill is not in the tool store: the program cannot call it
+    ToolChangedInStore = 23, // the store's mill of that name has another type or diameter than the toolpath's
+    ToolPlaceOutOfRange = 24, // the mill's place in the store is beyond the highest tool number T holds
 
     // The machine store file (poststore.dat).
     MachineStoreCannotOpen = 31,    // the file is there but cannot be read (a folder, a path through a file)

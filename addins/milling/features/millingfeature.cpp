@@ -44,8 +44,39 @@ void CMillingFeature::SetMoves(std::vector<CMove> moves)
         CountMove(move);
 }
 
+void CMoveExtents::Add(const CMove& move)
+{
+    const auto take = [&](double value, double& lowest, double& highest) {
+        if (!std::isfinite(value)) {
+            finite = false;
+            return;
+        }
+        lowest = any ? std::min(lowest, value) : value;
+        highest = any ? std::max(highest, value) : value;
+    };
+    for (const CMovePoint& p : {move.start, move.end}) {
+        take(p.x, low.x, high.x);
+        take(p.y, low.y, high.y);
+        take(p.z, low.z, high.z);
+        any = true;
+    }
+    if (IsArcMove(move.flag)) {
+        const double dx = move.centre.x - move.start.x;
+        const double dy = move.centre.y - move.start.y;
+        if (!std::isfinite(dx) || !std::isfinite(dy)) {
+            finite = false;
+        } else {
+            offsetLow[0] = std::min(offsetLow[0], dx);
+            offsetHigh[0] = std::max(offsetHigh[0], dx);
+            offsetLow[1] = std::min(offsetLow[1], dy);
+            offsetHigh[1] = std::max(offsetHigh[1], dy);
+        }
+    }
+}
+
 void CMillingFeature::CountMove(const CMove& move)
 {
+    m_extents.Add(move);
     if (!IsFeedMove(move.flag))
         return;
     ++m_feedMoves;

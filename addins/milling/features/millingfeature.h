@@ -36,6 +36,21 @@ struct CMovePoint {
     double z = 0.0;
 };
 
+struct CMove;
+
+// The box of the moves' points (starts and ends) and the range of their
+// arcs' centre offsets from their starts (I and J), kept as moves come, so
+// that the NC output checks its numbers' range without scanning the moves.
+struct CMoveExtents {
+    bool any = false;   // a move was taken in
+    bool finite = true; // every number taken in was finite
+    CMovePoint low;
+    CMovePoint high;
+    double offsetLow[2] = {0.0, 0.0};  // x, y; 0 without arcs
+    double offsetHigh[2] = {0.0, 0.0};
+    void Add(const CMove& move);
+};
+
 // One tool move. Flag and geometry live in one element, so the move list and
 // its flags cannot drift apart. The entity is the drawing object the document
 // made for the move (null when no entity factory was given).
@@ -84,6 +99,14 @@ struct CNcOutputContext {
     // program-end block written, so a controller runs every feature and
     // the program ends even when features without moves follow.
     bool lastFeature = true;
+    // The tool store's tools in their places: a feature calls its mill with
+    // T and the mill's place in this list (the first tool is T1).
+    std::vector<CToolRecord> tools;
+    // Where the program stands, carried from feature to feature: whether
+    // its first block (plane, absolute coordinates, metric units) was
+    // written, and the place of the mill its last feature called (0: none).
+    bool programStarted = false;
+    int toolInSpindle = 0;
 };
 
 class CMillingFeature {
@@ -132,6 +155,7 @@ public:
         m_moves.clear();
         m_feedMoves = 0;
         m_plungeMoves = 0;
+        m_extents = {};
     }
     const std::vector<CMove>& Moves() const { return m_moves; }
     // Whether the moves hold a feed move, and a plunge (IsPlungeMove): the
@@ -140,6 +164,8 @@ public:
     // move first.
     bool HasFeedMoves() const { return m_feedMoves > 0; }
     bool HasPlungeMoves() const { return m_plungeMoves > 0; }
+    // The extents of the moves, counted the same way.
+    const CMoveExtents& Extents() const { return m_extents; }
 
     // Expires when the feature is destroyed, so that a holder of a plain
     // pointer to it (the simulation) can tell it is gone before using it.
@@ -163,6 +189,7 @@ private:
 
     size_t m_feedMoves = 0;
     size_t m_plungeMoves = 0;
+    CMoveExtents m_extents;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
 

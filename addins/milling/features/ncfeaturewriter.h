@@ -21,7 +21,7 @@
 struct CNcWrittenBlock {
     size_t line = 0; // index of the block's text in the lines appended to
     std::vector<INT> codes;
-    std::vector<VARIANT> values; // VT_I4, VT_R8 or empty: the writer writes no texts
+    std::vector<VARIANT> values; // VT_I4, VT_R8 or empty (a comment's text is not kept)
     CMovePoint start;
     CMovePoint end;
     bool arc = false;
@@ -73,6 +73,15 @@ private:
     // J) that would print outside the range the reader takes back.
     Status CheckCoordinates();
     Status OutOfRange(INT code, double value, size_t move);
+    // The place of the feature's mill in the tool store (1 for the first
+    // tool): the tool of its name, which must still be of its type and
+    // diameter, at a place T can call.
+    Result<int> ToolPlace() const;
+    // The blocks before the feature's first move: the program's first
+    // block (G17 G90 G71) when none was written yet; where the mill
+    // changes, the spindle stop; the mill's name and diameter as a
+    // comment and its T word; then, where it changes, the program stop.
+    bool WriteToolCall(int place, std::vector<std::string>& lines);
     // Writes the block of one move to `lines`; false when it was refused.
     bool WriteMove(const CMove& move, std::vector<std::string>& lines);
     Status Finish(std::vector<std::string>& lines);

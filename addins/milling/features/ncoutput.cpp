@@ -2,8 +2,13 @@
 // blocks, built as token blocks and formatted by the operation's
 // postprocessor.
 //
-// Per feature: an optional "Phase n" heading; a G0 X Y Z block at the start
-// of the first move; one block per move that changes something (no empty lines); a
+// Per feature: an optional "Phase n" heading; on the program's first
+// feature its first block, G17 G90 G71 (the XY plane, absolute coordinates,
+// millimetres); where the feature's mill is not the one the feature before
+// called, M5; a comment naming the mill and its diameter and T with the
+// mill's place in the tool store; where the mill changed, M0, so that the
+// person at the machine changes it; a G0 X Y Z block at the start of the
+// first move; one block per move that changes something (no empty lines); a
 // G0 Z retract to the height the feature started at; and, on the program's
 // last feature with moves only, the program end. I and J are offsets of the arc centre
 // from the arc's printed start point. Points are written relative to the
@@ -11,7 +16,8 @@
 //
 // A program is refused, before anything is written, when a coordinate would
 // print outside the range the NC words hold (-99999.999 <= v < 99999.999,
-// as the reader takes them).
+// as the reader takes them), or when the feature's mill cannot be called
+// by its place in the tool store (not there, or changed since).
 //
 // Feeds and speeds: before the feature's first feed block a block of its own
 // starts the spindle (S with the tool's spindle speed, M3). Each feed block
@@ -27,6 +33,7 @@
 // same radius within 0.0005 (ncprintedarc.h); an arc may print as two or
 // more blocks.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -38,6 +45,10 @@
 
 class CNcTokenBlock {
 public:
+    CNcTokenBlock() = default;
+    // A text value points into the block itself.
+    CNcTokenBlock(const CNcTokenBlock&) = delete;
+    CNcTokenBlock& operator=(const CNcTokenBlock&) = delete;
     void Add(INT code) { Push(code, kNcKindNone, VARIANT{}); }
     void AddInteger(INT code, int value)
     {
@@ -52,6 +63,15 @@ public:
         v.vt = VT_R8;
         v.dblVal = value;
         Push(code, kNcKindReal, v);
+    }
+    // The block keeps the text; a block holds one.
+    void AddText(INT code, std::string text)
+    {
+        m_text = std::move(text);
+        VARIANT v{};
+        v.vt = kNcTextVariantType;
+        v.pcVal = m_text.data();
+        Push(code, kNcKindText, v);
     }
 
     int Count() const { return m_count; }
@@ -70,6 +90,7 @@ private:
         ++m_count;
     }
     static constexpr int kMaxTokens = 8;
+    std::string m_text;
     int m_count = 0;
     INT m_codes[kMaxTokens] = {};
     INT m_kinds[kMaxTokens] = {};
@@ -125,6 +146,26 @@ const char* CoordinateName(INT code)
     }
 }
 
+// A number as NC words print it: three decimals, trailing zeros and a
+// trailing point dropped (6, 6.35, 0.5).
+std::string NumberText(double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    std::string number(text, written.ptr);
+    if (number.find('.') != std::string::npos) {
+        while (number.back() == '0')
+            number.pop_back();
+        if (number.back() == '.')
+            number.pop_back();
+    }
+    return number;
+}
+
+// How a program names a mill to the person at the machine: its name and
+// diameter ("Mill 6, diameter 6").
+std::string MillText(const CToolRecord& tool) { return tool.name + ", diameter " + NumberText(tool.diameter); }
+
 std::string CoordinateText(INT code, double value, size_t move)
 {
     char text[96];
@@ -163,6 +204,11 @@ bool CNcFeatureWriter::Emit(const CNcTokenBlock& block, bool separate, const Pri
         written.line = lines.size() - 1;
         written.codes.assign(block.Codes(), block.Codes() + block.Count());
         written.values.assign(block.Values(), block.Values() + block.Count());
+        // A text would point into the block, which goes: the sink keeps no
+        // texts (no reader of it needs the comment).
+        for (VARIANT& value : written.values)
+            if (value.vt == kNcTextVariantType)
+                value = VARIANT{};
         written.start = Unmap(from);
         written.end = Unmap(to);
         if (centre != nullptr) {
@@ -231,7 +277,17 @@ Status CNcFeatureWriter::CheckCoordinates()
     // point, the start, and the offsets of every arc's centre from its
     // start. The printed numbers may still move by a grid step (an arc's end
     // chosen next to the true one); Emit refuses those that then leave the
-    // range.
+    // range. The feature's extents answer at once; only a program that does
+    // not fit looks for its first number outside, to name it.
+    const CMoveExtents& extents = m_feature.Extents();
+    if (extents.finite) {
+        const CMovePoint low = Map(extents.low);
+        const CMovePoint high = Map(extents.high);
+        const double fits[] = {low.x, high.x, low.y, high.y, low.z, high.z, extents.offsetLow[0],
+                               extents.offsetHigh[0], extents.offsetLow[1], extents.offsetHigh[1]};
+        if (std::all_of(std::begin(fits), std::end(fits), [](double v) { return PrintableCoordinate(v); }))
+            return Ok{};
+    }
     const std::vector<CMove>& moves = m_feature.Moves();
     for (size_t i = 0; i < moves.size(); ++i) {
         const CMove& move = moves[i];
@@ -255,6 +311,64 @@ Status CNcFeatureWriter::CheckCoordinates()
         }
     }
     return Ok{};
+}
+
+Result<int> CNcFeatureWriter::ToolPlace() const
+{
+    const CToolRecord& mill = m_feature.m_params.tool;
+    const std::string what = m_feature.m_name + ": " + MillText(mill);
+    const std::vector<CToolRecord>& tools = m_context.tools;
+    for (size_t i = 0; i < tools.size(); ++i) {
+        if (tools[i].name != mill.name)
+            continue;
+        // Names are unique in a store: this is the tool the person chose,
+        // unless the store changed it since. Called by its place, another
+        // diameter would cut every wall off by the difference.
+        if (tools[i].toolType != mill.toolType || std::fabs(tools[i].diameter - mill.diameter) > kNcGridStep / 2)
+            return Error{FeatureError::ToolChangedInStore,
+                         what + "; the tool store's " + MillText(tools[i]) + " at place " + std::to_string(i + 1)};
+        if (i + 1 > static_cast<size_t>(kNcToolMax))
+            return Error{FeatureError::ToolPlaceOutOfRange, what + " at place " + std::to_string(i + 1)};
+        return static_cast<int>(i + 1);
+    }
+    return Error{FeatureError::ToolNotInStore, what};
+}
+
+bool CNcFeatureWriter::WriteToolCall(int place, std::vector<std::string>& lines)
+{
+    const CNcMachineSettings& machine = m_context.machine;
+    // One block that moves nothing, numbered where blocks are, its words
+    // added by `words`: its stretch stays at the program's first point.
+    const auto write = [&](const auto& words) {
+        CNcTokenBlock block;
+        if (machine.lineNumbers)
+            block.AddInteger(kNcBlockNumber, m_blockNumber++);
+        words(block);
+        return Emit(block, machine.separator, m_first, m_first, nullptr, false, lines);
+    };
+    if (!m_context.programStarted) {
+        // The program says what its numbers mean before the first of them.
+        const bool written = write([](CNcTokenBlock& block) {
+            block.Add(kNcPlaneXY);
+            block.Add(kNcAbsolute);
+            block.Add(kNcMetric);
+        });
+        if (!written)
+            return false;
+        m_context.programStarted = true;
+    }
+    // Another mill: the spindle stops, the program names the mill and
+    // stops, so that the person at the machine changes it.
+    const bool change = m_context.toolInSpindle != 0 && m_context.toolInSpindle != place;
+    if (change && !write([](CNcTokenBlock& block) { block.Add(kNcSpindleStop); }))
+        return false;
+    if (!write([&](CNcTokenBlock& block) { block.AddText(kNcComment, MillText(m_feature.m_params.tool)); }) ||
+        !write([&](CNcTokenBlock& block) { block.AddInteger(kNcTool, place); }))
+        return false;
+    if (change && !write([](CNcTokenBlock& block) { block.Add(kNcProgramStop); }))
+        return false;
+    m_context.toolInSpindle = place;
+    return true;
 }
 
 Status CNcFeatureWriter::OutOfRange(INT code, double value, size_t move)
@@ -292,6 +406,11 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         const Status coordinates = CheckCoordinates();
         if (!coordinates.ok())
             return coordinates;
+        const Result<int> place = ToolPlace();
+        if (!place.ok()) {
+            m_stage = Stage::Done;
+            return place.error();
+        }
         if (m_number > 0) {
             char heading[32];
             std::snprintf(heading, sizeof heading, "Phase% d", m_number);
@@ -299,6 +418,8 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         }
         const CMovePoint first = Map(m_feature.Moves().front().start);
         m_first = {NcGridValue(first.x), NcGridValue(first.y), NcGridValue(first.z)};
+        if (!WriteToolCall(place.value(), lines))
+            return Refused("tool call");
         CNcTokenBlock firstBlock;
         if (m_context.machine.lineNumbers)
             firstBlock.AddInteger(kNcBlockNumber, m_blockNumber++);

@@ -345,7 +345,7 @@ void CSimulationCommand::Choose(int index)
     settings.modal = machine.modal != 0;
     settings.separator = machine.separator != 0;
     settings.lineNumbers = machine.lineNumbers != 0;
-    SimulationProgram program = BuildSimulationProgram(*m_chosen, OperationOf(m_chosen), settings);
+    SimulationProgram program = BuildSimulationProgram(*m_chosen, OperationOf(m_chosen), settings, m_tools.Tools());
     m_lastMessage = program.message;
     m_simulation.SetLines(std::move(program.lines));
 

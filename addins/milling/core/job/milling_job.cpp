@@ -7,6 +7,7 @@
 
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/panes/nc_code_pane.h"
+#include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "idocumentmodified.h"
 #include "ientityrecord.h"
@@ -358,6 +359,11 @@ CNcOutputContext CMillingJob::OutputContext(const CMillingOperation& operation)
     context.machine.lineNumbers = machine.lineNumbers != 0;
     context.origin = operation.m_origin;
     context.invertedZ = operation.m_invertedZ != 0;
+    // The program calls each mill by its place in the store as it is now;
+    // the tools of a store read with faults are those of its good lines.
+    CToolList tools;
+    (void)tools.Read(ToolStorePath(StrimoProgramFolder()));
+    context.tools = tools.Tools();
     return context;
 }
 

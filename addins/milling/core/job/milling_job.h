@@ -172,7 +172,8 @@ public:
 private:
     ~CMillingJob();
     // The output context of an operation's program: its machine, origin and
-    // Z sense, and the store's current machine's switches.
+    // Z sense, the store's current machine's switches, and the tool store's
+    // tools (a program calls its mills by their places there).
     static CNcOutputContext OutputContext(const CMillingOperation& operation);
     // The lines of the NC code pane for what the job holds now.
     std::unique_ptr<CNcCodePaneSource> NcCodePaneSource() const;

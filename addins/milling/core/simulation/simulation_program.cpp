@@ -51,7 +51,7 @@ private:
 } // namespace
 
 SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillingOperation* operation,
-                                         const CNcMachineSettings& machine)
+                                         const CNcMachineSettings& machine, const std::vector<CToolRecord>& tools)
 {
     SimulationProgram program;
     IPostprocessor* postprocessor = operation != nullptr ? operation->m_postprocessor : nullptr;
@@ -64,6 +64,7 @@ SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillin
         context.invertedZ = operation->m_invertedZ != 0;
     }
     context.lastFeature = true;
+    context.tools = tools;
     // The same writer as the NC code pane's, Save NC File's and the
     // transfer's: each block it writes comes with its line and its stretch
     // of path, so lines and motion pair by construction.

@@ -10,6 +10,7 @@
 #include "addins/milling/core/simulation/simulation.h"
 
 class CMillingFeature;
+struct CToolRecord;
 class CMillingOperation;
 struct CNcMachineSettings;
 
@@ -29,5 +30,6 @@ struct SimulationProgram {
 // and stretches; the message says why. A program that cannot be written
 // whole keeps the lines written before the failure, and the message says
 // why.
+// `tools` is the tool store, by which the program calls the feature's mill.
 SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillingOperation* operation,
-                                         const CNcMachineSettings& machine);
+                                         const CNcMachineSettings& machine, const std::vector<CToolRecord>& tools);

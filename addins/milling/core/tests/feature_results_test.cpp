@@ -283,8 +283,11 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
 
     const std::string path = m_folder.Path() + "/pocket_and_contour.nc";
     ASSERT_EQ(SaveNcProgram(*job, path).Code(), std::nullopt);
-    // The program is the pocket's blocks without its program end, then the
-    // contour's, numbered on from the pocket's.
+    // The program is the pocket's blocks without its program end; where the
+    // 10 mm mill follows the 6 mm one, the spindle stop, the contour's mill
+    // named and called and the program stop for the change; then the
+    // contour's blocks after its program's first block, numbered on from
+    // the pocket's.
     std::vector<std::string> pocketLines;
     std::vector<std::string> contourLines;
     ASSERT_TRUE(job->WriteFeatureNcCode(pocketLines, 0, 0).ok());
@@ -293,8 +296,15 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     ASSERT_EQ(pocketLines.back(), "M30");
     pocketLines.pop_back();
     std::vector<std::string> expected = WithoutBlockNumbers(pocketLines);
-    for (const std::string& line : WithoutBlockNumbers(contourLines))
-        expected.push_back(line);
+    const std::vector<std::string> contourAlone = WithoutBlockNumbers(contourLines);
+    ASSERT_GE(contourAlone.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(contourAlone.begin(), contourAlone.begin() + 3),
+              (std::vector<std::string>{"G17 G90 G71", ";Flat end mill 10 mm, diameter 10", "T3"}));
+    expected.push_back("M5");
+    expected.push_back(contourAlone[1]);
+    expected.push_back(contourAlone[2]);
+    expected.push_back("M0");
+    expected.insert(expected.end(), contourAlone.begin() + 3, contourAlone.end());
     std::vector<std::string> written;
     std::istringstream program(ReadText(path));
     for (std::string line; std::getline(program, line);)
@@ -302,8 +312,8 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     EXPECT_EQ(WithoutBlockNumbers(written), expected);
     // The 10 mm mill's speeds from the tool store: the spindle started,
     // the plunge at its plunge rate, the first cut at its feed rate.
-    const std::vector<std::string> start = {"N3 S8000 M3", "N4 G01 Z-3 F250", "N5 X120 F800"};
-    ASSERT_GE(contourLines.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(contourLines.begin() + 2, contourLines.begin() + 5), start)
+    const std::vector<std::string> start = {"N6 S8000 M3", "N7 G01 Z-3 F250", "N8 X120 F800"};
+    ASSERT_GE(contourLines.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(contourLines.begin() + 5, contourLines.begin() + 8), start)
         << "the cut along the plate's lower side";
 }

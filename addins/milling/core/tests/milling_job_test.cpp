@@ -501,8 +501,10 @@ TEST_F(MillingJobTest, AnUnnumberedProgramHoldsOnlyNcBlocks)
         SCOPED_TRACE(line);
         EXPECT_EQ(line.find("Phase"), std::string::npos);
         ASSERT_EQ(postprocessor->ParseBlock(line.c_str(), &count, codes, kinds, values, styles), S_OK);
+        // Every word reads back as a word of the dialect (the mills are
+        // named in comments).
         for (INT t = 0; t < count; ++t)
-            EXPECT_NE(kinds[t], kNcKindText) << "token " << t;
+            EXPECT_NE(codes[t], kNcRawText) << "token " << t;
     }
     postprocessor->ParseBlock("", &count, codes, kinds, values, styles);
 
@@ -575,6 +577,7 @@ TEST_F(MillingJobTest, TheNcCodePaneShowsAtMostItsLimit)
     EXPECT_EQ(job->NcCodePaneLines(), std::vector<std::string>{"Operation 1"});
     // One feature of many short moves: more blocks than the pane shows.
     auto feature = std::make_unique<CContourFeature>();
+    feature->m_params.tool = ShippedMill(6);
     feature->m_params.tool.feedSpeed = 500.0;
     feature->m_params.tool.spindleSpeed = 10000.0;
     CMovePoint at{0, 0, 0};

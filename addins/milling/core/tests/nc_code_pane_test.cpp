@@ -35,6 +35,10 @@ COLORREF ColourAt(const NcCodePaneText& pane, LONG position)
 // word go with the word), by the Power Control word classes.
 COLORREF ExpectedColour(const std::string& line, size_t k)
 {
+    // A comment (a mill's name) runs from its ";" to the line's end.
+    const size_t comment = line.find(';');
+    if (comment != std::string::npos && k >= comment)
+        return NcStyleColour(kNcStyleComment);
     size_t at = k + 1;
     while (at > 0 && std::string_view("0123456789.-+= ").find(line[at - 1]) != std::string_view::npos)
         --at;
@@ -254,6 +258,7 @@ TEST_F(NcCodePaneTest, WithoutAPostprocessorEverythingStaysRed)
 std::unique_ptr<CMillingFeature> Zigzag(int moves)
 {
     auto feature = std::make_unique<CContourFeature>();
+    feature->m_params.tool = ShippedMill(6);
     feature->m_params.tool.feedSpeed = 400.0;
     feature->m_params.tool.spindleSpeed = 9000.0;
     CMovePoint at{0, 0, -1};

@@ -237,7 +237,7 @@ TEST_F(SimulationCommandTest, TheToolRunsAlongTheChosenFeature)
     EXPECT_FALSE(m_command->Wireframe());
     Draw(3100);
     EXPECT_EQ(m_command->Solid().GetMode(), 0);
-    EXPECT_DOUBLE_EQ(m_command->Solid().GetDiameter(), 4.0) << "the feature's own tool";
+    EXPECT_DOUBLE_EQ(m_command->Solid().GetDiameter(), 3.0) << "the feature's own tool";
 
     EXPECT_EQ(Control(kStop), 0);
     const long line = m_command->Simulation().LineIndex();
@@ -277,8 +277,10 @@ TEST_F(SimulationCommandTest, HelpOpensTheTopicInTheLanguageFolder)
     EXPECT_EQ(requests, (std::vector<std::string>{"help\\EN\\nuvex.chm::/khtml/simulation.htm"}));
 }
 
-// A tool store without the run's tool draws no tool, but the run goes on;
-// the person is told at the start why no tool will be seen.
+// A tool store without the run's tool: the person is told at the start that
+// it holds no tool, and at the choice that the feature's program cannot
+// call its mill, which the NC program would call by its place in the store;
+// nothing is run and no tool is drawn.
 TEST_F(SimulationCommandTest, NoToolInTheStoreDrawsNothing)
 {
     WriteProgramFile("Toolstore/toolstore.dat", "0\n");
@@ -292,12 +294,12 @@ TEST_F(SimulationCommandTest, NoToolInTheStoreDrawsNothing)
     }
     Field(kPhases).selection = 1;
     Control(kPhases, kNotifySelectionChange);
+    EXPECT_NE(m_command->LastMessage().find("not in the tool store"), std::string::npos) << m_command->LastMessage();
     Control(kStart);
     Draw(0);
     Draw(500);
     EXPECT_TRUE(m_gl.recorder.Matches({}));
-    EXPECT_TRUE(m_command->Simulation().Running());
-    EXPECT_FALSE(m_ncCode.rowFormats.empty());
+    EXPECT_TRUE(m_ncCode.rowFormats.empty());
 }
 
 // The listing follows the run: the row being run is always among the rows

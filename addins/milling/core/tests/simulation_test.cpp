@@ -213,7 +213,9 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
     ASSERT_FALSE(contour->Moves().empty());
     CMillingOperation operation(m_addin->Postprocessors().at(0), "", CMovePoint{}, false);
     CNcMachineSettings machine;
-    const SimulationProgram program = BuildSimulationProgram(*contour, &operation, machine);
+    // The store holds the contour's mill at place 1.
+    const std::vector<CToolRecord> store = {contour->m_params.tool};
+    const SimulationProgram program = BuildSimulationProgram(*contour, &operation, machine, store);
     EXPECT_TRUE(program.message.empty()) << program.message;
     ASSERT_EQ(program.text.size(), program.lines.size() + 1);
     EXPECT_EQ(program.text[0], "Phase 1");
@@ -225,7 +227,8 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
         ASSERT_FALSE(line.tokens.empty());
         const int32_t code = line.tokens[0].code;
         const char* word = code == kNcRapid ? "G00" : code == kNcLinear ? "G01" : code == kNcArcClockwise ? "G02"
-                           : code == kNcArcCounterClockwise ? "G03" : code == kNcSpindleSpeed ? "S" : "M";
+                           : code == kNcArcCounterClockwise ? "G03" : code == kNcSpindleSpeed ? "S"
+                           : code == kNcPlaneXY ? "G17" : code == kNcComment ? ";" : code == kNcTool ? "T1" : "M";
         EXPECT_EQ(program.text[j + 1].rfind(word, 0), 0u);
         sawArc = sawArc || line.segment.arc;
     }
@@ -233,7 +236,7 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
 
     // Without a machine the tool still runs, the text stays empty.
     CMillingOperation bare(CMovePoint{}, false);
-    const SimulationProgram silent = BuildSimulationProgram(*contour, &bare, machine);
+    const SimulationProgram silent = BuildSimulationProgram(*contour, &bare, machine, store);
     EXPECT_TRUE(silent.text.empty());
     EXPECT_FALSE(silent.message.empty());
     EXPECT_EQ(silent.lines.size(), program.lines.size());
@@ -268,7 +271,7 @@ TEST_F(SimulationProgramTest, LinesAreThePrintedBlocks)
     CNcMachineSettings machine;
     machine.modal = true;
     machine.lineNumbers = true;
-    const SimulationProgram program = BuildSimulationProgram(feature, &operation, machine);
+    const SimulationProgram program = BuildSimulationProgram(feature, &operation, machine, {feature.m_params.tool});
     ASSERT_TRUE(program.message.empty()) << program.message;
     ASSERT_EQ(program.lines.size() + 1, program.text.size());
 

@@ -167,6 +167,17 @@ void StrimoTest::WriteProgramFile(const std::string& relative, const std::string
 
 std::unique_ptr<CNuvexDoc> StrimoTest::NewDocument() { return std::make_unique<CNuvexDoc>(m_services, m_output); }
 
+CToolRecord ShippedMill(double diameter)
+{
+    CToolRecord tool;
+    tool.toolType = 1;
+    tool.diameter = diameter;
+    char name[64];
+    std::snprintf(name, sizeof name, "Flat end mill %g mm", diameter);
+    tool.name = name;
+    return tool;
+}
+
 namespace {
 
 // A pocket's or contour's parameters with one flat end mill.
@@ -177,16 +188,12 @@ CMillingParams SquareParams(double bottom, double step, double diameter, double 
     params.zBottom = bottom;
     params.zSafePlane = 20.0;
     params.zEngage = 2.0;
+    params.tool = ShippedMill(diameter);
     params.tool.verticalStep = step;
     params.tool.radialStep = 40.0;
-    params.tool.diameter = diameter;
     params.tool.feedSpeed = feed;
     params.tool.plungeSpeed = plunge;
     params.tool.spindleSpeed = spindle;
-    params.tool.toolType = 1;
-    char name[64];
-    std::snprintf(name, sizeof name, "Flat end mill %g mm", diameter);
-    params.tool.name = name;
     return params;
 }
 
@@ -210,7 +217,7 @@ std::unique_ptr<CMillingFeature> MakeSquareContour(double size, CMoveEntityFacto
     auto contour = std::make_unique<CContourFeature>();
     std::vector<std::unique_ptr<CCurveList>> contours;
     contours.push_back(shapes::Rect(0, 0, size, size));
-    CMillingParams params = SquareParams(-3.0, 1.5, 4.0, 300.0, 80.0, 15000.0);
+    CMillingParams params = SquareParams(-3.0, 1.5, 3.0, 300.0, 80.0, 15000.0);
     params.outside = 1;
     contour->m_params = params;
     EXPECT_TRUE(contour->ComputeFromContours(contours, params, factory).ok());

@@ -83,9 +83,14 @@ protected:
 };
 
 // A pocket of a square outline with a square island, and a contour of a
-// square, made through the features' own computation.
+// square, made through the features' own computation, with mills of the
+// shipped tool store (6 and 3 mm), so that their programs can call them.
 std::unique_ptr<CMillingFeature> MakeSquarePocket(double size, double islandSize, CMoveEntityFactory* factory);
 std::unique_ptr<CMillingFeature> MakeSquareContour(double size, CMoveEntityFactory* factory);
+// The shipped tool store's flat end mill of that diameter (3, 6 or 10 mm)
+// by its name, type and diameter, the values a program calls it by; its
+// speeds are left at 0.
+CToolRecord ShippedMill(double diameter);
 
 // The line and arc entities of a document, in its order, with the ids of
 // the records that hold them.

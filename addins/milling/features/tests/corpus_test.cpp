@@ -337,6 +337,7 @@ TEST_P(CorpusToolpath, KeepsClearanceCutsWhatItCanReachAndReadsBack)
     // The program in both dialects, away from the origin so that the
     // printed numbers are not the toolpath's own.
     CContourFeature program;
+    program.m_params.tool = params.tool;
     program.m_params.tool.feedSpeed = kFeed;
     program.m_params.tool.plungeSpeed = kPlunge;
     program.m_params.tool.spindleSpeed = kSpindle;
@@ -348,6 +349,7 @@ TEST_P(CorpusToolpath, KeepsClearanceCutsWhatItCanReachAndReadsBack)
         Postprocessor pp(dialect);
         CNcOutputContext context;
         context.postprocessor = pp.p;
+        context.tools = {program.m_params.tool};
         context.machine = {true, dialect == 0, dialect == 1};
         context.origin = origin;
         std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "addins/milling/features/contourfeature.h"
@@ -37,11 +38,39 @@ constexpr double kFeed = 600.0;
 constexpr double kPlunge = 150.0;
 constexpr double kSpindle = 12000.0;
 
+// The tool store of the tests: a drill, then the mill of the features, so
+// that the mill is T2.
+std::vector<CToolRecord> TestStore()
+{
+    CToolRecord drill;
+    drill.name = "Twist drill 5";
+    drill.toolType = 2;
+    drill.diameter = 5;
+    CToolRecord mill;
+    mill.name = "Mill 6";
+    mill.toolType = 1;
+    mill.diameter = 6;
+    return {drill, mill};
+}
+
+// The feature's tool: the store's mill with the given speeds.
 void SetSpeeds(CMillingFeature& f, double feed = kFeed, double plunge = kPlunge, double spindle = kSpindle)
 {
+    f.m_params.tool = TestStore()[1];
     f.m_params.tool.feedSpeed = feed;
     f.m_params.tool.plungeSpeed = plunge;
     f.m_params.tool.spindleSpeed = spindle;
+}
+
+// The context of a program written through `postprocessor` with the test
+// store.
+CNcOutputContext Context(IPostprocessor* postprocessor, CNcMachineSettings machine = {})
+{
+    CNcOutputContext context;
+    context.postprocessor = postprocessor;
+    context.machine = machine;
+    context.tools = TestStore();
+    return context;
 }
 
 // A small part: approach, plunge, a square-ish loop with both arc senses, a
@@ -97,8 +126,7 @@ TEST(NcOutput, GoldenProgramsInBothDialects)
         CContourFeature f;
         FillPart(f);
         Postprocessor pp(c.dialect);
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
+        CNcOutputContext context = Context(pp.p);
         context.machine = c.machine;
         std::vector<std::string> lines;
         ASSERT_TRUE(f.WriteNc(lines, 1, context).ok());
@@ -125,7 +153,7 @@ TEST(NcOutput, WordsOfSingleMoves)
         CNcMachineSettings machine;
         CMovePoint origin;
         bool invertedZ;
-        std::vector<std::string> expected; // the move lines, between first block and retract
+        std::vector<std::string> expected; // the move lines, between the first move's block and the retract
     };
     const std::vector<Case> cases = {
         {"modal_feed_lines_share_one_g1",
@@ -135,7 +163,7 @@ TEST(NcOutput, WordsOfSingleMoves)
          {Line(kMoveFeedLine, {0, 0, 0}, {5, 0, 0}), Line(kMoveFeedLine, {5, 0, 0}, {5, 5, 0})},
          {false, false, false}, {}, false, {"S12000M3", "G01X5F600", "G01Y5"}},
         {"z_only_with_numbers_plunges", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, -2})}, {true, false, true}, {}, false,
-         {"N2S12000M3", "N3G01Z-2F150"}},
+         {"N5S12000M3", "N6G01Z-2F150"}},
         {"z_up_runs_at_the_feed_rate", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, 2})}, {true, false, false}, {}, false,
          {"S12000M3", "G01Z2F600"}},
         {"rates_change_and_a_rapid_keeps_the_rate",
@@ -149,7 +177,7 @@ TEST(NcOutput, WordsOfSingleMoves)
          {}, false, {"S12000M3", "G01X3Z-1F600"}},
         {"repeat_point_writes_nothing",
          {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, 0}), Line(kMoveFeedLine, {0, 0, 0}, {1, 0, 0})},
-         {true, false, true}, {}, false, {"N2S12000M3", "N3G01X1F600"}},
+         {true, false, true}, {}, false, {"N5S12000M3", "N6G01X1F600"}},
         {"origin_and_inverted_z_plunges", {Line(kMoveFeedLine, {15, 20, 5}, {15, 20, 0})}, {true, false, false},
          {10, 20, 5}, true, {"S12000M3", "G01Z5F150"}},
         {"full_circle_arc_keeps_ij",
@@ -168,16 +196,18 @@ TEST(NcOutput, WordsOfSingleMoves)
         for (const CMove& m : c.moves)
             ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
         Postprocessor pp(0);
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
+        CNcOutputContext context = Context(pp.p);
         context.machine = c.machine;
         context.origin = c.origin;
         context.invertedZ = c.invertedZ;
         std::vector<std::string> lines;
         ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
-        ASSERT_EQ(lines.size(), c.expected.size() + 3) << Join(lines);
+        // Before the moves: the program's first block, the mill's name and
+        // T, and the block to the first move's start.
+        constexpr size_t kBefore = 4;
+        ASSERT_EQ(lines.size(), kBefore + c.expected.size() + 2) << Join(lines);
         for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_EQ(lines[i + 1], c.expected[i]);
+            EXPECT_EQ(lines[kBefore + i], c.expected[i]);
         for (const std::string& l : lines)
             EXPECT_FALSE(l.empty());
     }
@@ -186,8 +216,7 @@ TEST(NcOutput, WordsOfSingleMoves)
 TEST(NcOutput, HeadingSeparatorAndNothingToWrite)
 {
     Postprocessor pp(0);
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
+    CNcOutputContext context = Context(pp.p);
     context.machine = {true, true, false};
     CContourFeature f;
     FillPart(f);
@@ -216,8 +245,7 @@ TEST(NcOutput, HeadingSeparatorAndNothingToWrite)
 TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
 {
     Postprocessor pp(0);
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
+    CNcOutputContext context = Context(pp.p);
     context.machine = {true, false, true};
     CContourFeature first, second;
     FillPart(first);
@@ -248,16 +276,14 @@ TEST(NcOutput, OperationProgramRunsEveryFeatureWithContinuingNumbers)
 TEST(NcOutput, WritingAProgramLeavesTheFeatureAsItWas)
 {
     Postprocessor pp(0);
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
-    context.machine = {true, false, true};
     CContourFeature feature;
     FillPart(feature);
     const std::vector<uint8_t> before = feature.SaveRecord();
     std::vector<std::string> first;
     for (int write = 0; write < 3; ++write) {
         SCOPED_TRACE(write);
-        context.nextBlockNumber = 1;
+        // Each write a program of its own.
+        CNcOutputContext context = Context(pp.p, {true, false, true});
         std::vector<std::string> lines;
         ASSERT_TRUE(feature.WriteNc(lines, -1, context).ok());
         if (write == 0)
@@ -289,16 +315,14 @@ TEST(NcOutput, AProgramWrittenInStepsIsTheWholeProgram)
         SCOPED_TRACE(c.name);
         CContourFeature feature;
         FillPart(feature);
-        CNcOutputContext whole;
-        whole.postprocessor = pp.p;
+        CNcOutputContext whole = Context(pp.p);
         whole.machine = c.machine;
         whole.nextBlockNumber = 7;
         whole.lastFeature = false;
+        CNcOutputContext stepped = whole;
         std::vector<std::string> expected;
         ASSERT_TRUE(feature.WriteNc(expected, c.number, whole).ok());
 
-        CNcOutputContext stepped = whole;
-        stepped.nextBlockNumber = 7;
         CNcFeatureWriter writer(feature, c.number, stepped);
         std::vector<std::string> lines;
         size_t calls = 0;
@@ -314,8 +338,176 @@ TEST(NcOutput, AProgramWrittenInStepsIsTheWholeProgram)
         }
         EXPECT_EQ(lines, expected);
         EXPECT_EQ(stepped.nextBlockNumber, whole.nextBlockNumber) << "the next feature's numbers go on from here";
+        EXPECT_TRUE(stepped.programStarted);
+        EXPECT_EQ(stepped.toolInSpindle, 2) << "the next feature knows the mill in the spindle";
         EXPECT_TRUE(writer.Write(lines, 5).ok());
         EXPECT_EQ(lines, expected) << "a finished writer writes nothing more";
+    }
+}
+
+// What the blocks of a program say, in order, as the parser reads them:
+// the program's first block, each mill's name and T, spindle and program
+// stops, the spindle start, moves (a run of blocks that move as one entry)
+// and the end; "refused" for a word the dialect does not read back.
+std::vector<std::string> ProgramOutline(IPostprocessor* postprocessor, const std::vector<std::string>& lines)
+{
+    std::vector<std::string> outline;
+    INT count = 0;
+    INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens];
+    VARIANT values[kNcMaxBlockTokens] = {};
+    for (const std::string& line : lines) {
+        EXPECT_EQ(postprocessor->ParseBlock(line.c_str(), &count, codes, kinds, values, nullptr), S_OK);
+        std::vector<INT> block(codes, codes + count);
+        const auto has = [&](INT code) { return std::find(block.begin(), block.end(), code) != block.end(); };
+        std::string entry;
+        for (INT t = 0; t < count; ++t) {
+            if (codes[t] == kNcComment)
+                entry = std::string(";") + values[t].pcVal;
+            else if (codes[t] == kNcTool)
+                entry = "T" + std::to_string(values[t].lVal);
+            else if (codes[t] == kNcRawText)
+                entry = "refused: " + line;
+        }
+        if (!entry.empty()) {
+        } else if (has(kNcPlaneXY) && has(kNcAbsolute) && has(kNcMetric)) {
+            entry = "G17 G90 G71";
+        } else if (has(kNcSpindleStop)) {
+            entry = "M5";
+        } else if (has(kNcProgramStop)) {
+            entry = "M0";
+        } else if (has(kNcSpindleSpeed) && has(kNcSpindleClockwise)) {
+            entry = "S M3";
+        } else if (has(kNcProgramEnd)) {
+            entry = "end";
+        } else if (has(kNcX) || has(kNcY) || has(kNcZ) || has(kNcCentreI)) {
+            entry = "move";
+        } else {
+            entry = "other: " + line;
+        }
+        if (entry != "move" || outline.empty() || outline.back() != "move")
+            outline.push_back(entry);
+    }
+    count = 0;
+    postprocessor->ParseBlock("", &count, codes, kinds, values, nullptr);
+    return outline;
+}
+
+// A program of three features, the second and third with another mill than
+// the first: it states plane, absolute coordinates and millimetres first,
+// names each feature's mill with its diameter and calls it by its place in
+// the store before the feature's first move, and where the mill changes
+// stops the spindle and the program so that the person changes it; in both
+// dialects, with and without blanks and line numbers.
+TEST(NcOutput, TheProgramNamesEachMillAndStopsWhereItChanges)
+{
+    std::vector<CToolRecord> store = TestStore();
+    CToolRecord wide = store[1];
+    wide.name = "Mill 10";
+    wide.diameter = 10;
+    store.push_back(wide);
+    const std::vector<std::string> expected = {
+        "G17 G90 G71", ";Mill 6, diameter 6",   "T2", "move", "S M3", "move", "M5",
+        ";Mill 10, diameter 10", "T3", "M0", "move", "S M3", "move",
+        ";Mill 10, diameter 10", "T3", "move", "S M3", "move", "end"};
+    for (const toolpathcheck::ProgramLayout& layout : toolpathcheck::EveryProgramLayout()) {
+        SCOPED_TRACE(layout.Name());
+        Postprocessor pp(layout.dialect);
+        CNcOutputContext context = Context(pp.p, layout.machine);
+        context.tools = store;
+        CContourFeature features[3];
+        std::vector<std::string> lines;
+        std::vector<CNcWrittenBlock> firstBlocks;
+        for (int i = 0; i < 3; ++i) {
+            FillPart(features[i]);
+            if (i > 0) {
+                features[i].m_params.tool.name = wide.name;
+                features[i].m_params.tool.diameter = wide.diameter;
+            }
+            context.lastFeature = i == 2;
+            CNcFeatureWriter writer(features[i], -1, context);
+            if (i == 0)
+                writer.SetBlockSink(&firstBlocks);
+            ASSERT_TRUE(writer.Write(lines, lines.max_size()).ok());
+            ASSERT_TRUE(writer.Done());
+        }
+        EXPECT_EQ(ProgramOutline(pp.p, lines), expected) << Join(lines);
+        EXPECT_EQ(toolpathcheck::CheckFeedsAndSpeeds(pp.p, lines, kFeed, kPlunge, kSpindle), "") << Join(lines);
+        // The blocks come with their lines, the program's first block with
+        // the first feature's (the simulation pairs them).
+        std::vector<INT> start = {kNcPlaneXY, kNcAbsolute, kNcMetric};
+        if (layout.machine.lineNumbers)
+            start.insert(start.begin(), kNcBlockNumber);
+        ASSERT_FALSE(firstBlocks.empty());
+        EXPECT_EQ(firstBlocks.front().codes, start);
+        EXPECT_EQ(firstBlocks.front().line, 0u);
+    }
+    // The words as the first dialect writes them without blanks.
+    Postprocessor pp(0);
+    CNcOutputContext context = Context(pp.p, {true, false, true});
+    context.tools = store;
+    CContourFeature first, second;
+    FillPart(first);
+    FillPart(second);
+    second.m_params.tool.name = "Mill 10";
+    second.m_params.tool.diameter = 10;
+    std::vector<std::string> lines;
+    context.lastFeature = false;
+    ASSERT_TRUE(first.WriteNc(lines, -1, context).ok());
+    const size_t firstLines = lines.size();
+    context.lastFeature = true;
+    ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
+    ASSERT_GT(lines.size(), firstLines + 5);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"N1G17G90G71", "N2 ;Mill 6, diameter 6", "N3T2", "N4G00X0Y0Z20"}));
+    EXPECT_EQ(lines[firstLines - 1], "G00Z20");
+    const auto number = [&](size_t k) { return std::to_string(std::stoi(lines[firstLines - 2].substr(1)) + k); };
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + firstLines, lines.begin() + firstLines + 5),
+              (std::vector<std::string>{"N" + number(1) + "M5", "N" + number(2) + " ;Mill 10, diameter 10",
+                                        "N" + number(3) + "T3", "N" + number(4) + "M0",
+                                        "N" + number(5) + "G00X0Y0Z20"}));
+}
+
+// A program calls its mill by its place in the tool store: a mill the store
+// no longer holds, or holds changed, cannot be called, and the program is
+// refused before anything is written, naming the feature, the mill and the
+// store's tool.
+TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
+{
+    Postprocessor pp(0);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<CToolRecord>&)> change;
+        FeatureError code;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"removed", [](std::vector<CToolRecord>& store) { store.pop_back(); }, FeatureError::ToolNotInStore,
+         "Pocket 1: Mill 6, diameter 6"},
+        {"another_diameter", [](std::vector<CToolRecord>& store) { store[1].diameter = 8; },
+         FeatureError::ToolChangedInStore, "the tool store's Mill 6, diameter 8 at place 2"},
+        {"made_a_drill", [](std::vector<CToolRecord>& store) { store[1].toolType = 2; },
+         FeatureError::ToolChangedInStore, "at place 2"},
+        {"beyond_the_highest_tool_number",
+         [](std::vector<CToolRecord>& store) {
+             store.insert(store.begin(), static_cast<size_t>(kNcToolMax), store[0]);
+         },
+         FeatureError::ToolPlaceOutOfRange, "at place 32002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContourFeature f;
+        FillPart(f);
+        f.m_name = "Pocket 1";
+        CNcOutputContext context = Context(pp.p);
+        c.change(context.tools);
+        std::vector<std::string> lines{"kept"};
+        const Status status = f.WriteNc(lines, 1, context);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().code, c.code);
+        EXPECT_NE(status.error().context.find(c.named), std::string::npos) << status.error().context;
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+        EXPECT_FALSE(context.programStarted);
+        EXPECT_EQ(context.toolInSpindle, 0);
     }
 }
 
@@ -323,8 +515,7 @@ TEST(NcOutput, AWriterWithoutMovesOrPostprocessorWritesNothing)
 {
     Postprocessor pp(0);
     CContourFeature empty;
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
+    CNcOutputContext context = Context(pp.p);
     std::vector<std::string> lines;
     CNcFeatureWriter nothing(empty, 1, context);
     EXPECT_TRUE(nothing.Write(lines, 10).ok());
@@ -349,8 +540,7 @@ TEST(NcOutput, ParsedBackGivesTheSameMoves)
     for (int dialect : {0, 1}) {
         SCOPED_TRACE(dialect);
         Postprocessor pp(dialect);
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
+        CNcOutputContext context = Context(pp.p);
         context.machine = {true, true, true};
         context.origin = {1, 2, 3};
         CContourFeature f;
@@ -487,8 +677,7 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
         for (const CNcMachineSettings& machine : {CNcMachineSettings{true, true, true}, CNcMachineSettings{}}) {
             SCOPED_TRACE(testing::Message() << "dialect " << dialect << " modal " << machine.modal);
             Postprocessor pp(dialect);
-            CNcOutputContext context;
-            context.postprocessor = pp.p;
+            CNcOutputContext context = Context(pp.p);
             context.machine = machine;
             context.origin = origin;
             std::vector<std::string> lines;
@@ -610,8 +799,8 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         for (const CMove& m : c.moves)
             ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
         Postprocessor pp(0);
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
+        CNcOutputContext context = Context(pp.p);
+        context.tools = {tool};
         context.origin = c.origin;
         std::vector<std::string> lines{"kept"};
         const Status status = f.WriteNc(lines, -1, context);
@@ -641,8 +830,7 @@ TEST(NcOutput, FeedsAndSpeedsInEveryDialectAndLayout)
             SCOPED_TRACE(testing::Message() << "dialect " << dialect << " modal " << machine.modal << " separator "
                                             << machine.separator << " numbers " << machine.lineNumbers);
             Postprocessor pp(dialect);
-            CNcOutputContext context;
-            context.postprocessor = pp.p;
+            CNcOutputContext context = Context(pp.p);
             context.machine = machine;
             CContourFeature first, second;
             FillPart(first);
@@ -715,8 +903,7 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
                 }
                 make(f, c.plunges);
             }
-            CNcOutputContext context;
-            context.postprocessor = pp.p;
+            CNcOutputContext context = Context(pp.p);
             std::vector<std::string> lines{"kept"};
             const Status status = f.WriteNc(lines, -1, context);
             if (c.field[0] == '\0') {
@@ -732,9 +919,9 @@ TEST(NcOutput, SpeedsAControllerCannotReadAreRefused)
     }
     // A feature of rapids only needs no speeds.
     CContourFeature rapids;
+    rapids.m_params.tool = TestStore()[1];
     ASSERT_TRUE(rapids.AppendMove(Line(kMoveRapid, {0, 0, 5}, {3, 0, 5}), nullptr).ok());
-    CNcOutputContext context;
-    context.postprocessor = pp.p;
+    CNcOutputContext context = Context(pp.p);
     std::vector<std::string> lines;
     EXPECT_TRUE(rapids.WriteNc(lines, -1, context).ok());
 }
@@ -755,8 +942,7 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
         ASSERT_TRUE(arcs.AppendMove(m, nullptr).ok());
     for (CContourFeature* f : {&part, &arcs}) {
         SCOPED_TRACE(f == &part ? "part" : "hard arcs");
-        CNcOutputContext context;
-        context.postprocessor = pp.p;
+        CNcOutputContext context = Context(pp.p);
         context.machine = {true, true, true};
         context.origin = {1, 2, 3};
         context.invertedZ = true;

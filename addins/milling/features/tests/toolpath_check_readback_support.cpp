@@ -133,6 +133,7 @@ ReadBackReport CheckProgramReadBack(const std::vector<CMove>& moves, const CTool
         context.postprocessor = pp.p;
         context.machine = layout.machine;
         context.origin = origin;
+        context.tools = {tool};
         std::vector<std::string> lines;
         const Status written = feature.WriteNc(lines, -1, context);
         if (!written.ok()) {

@@ -538,13 +538,20 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
     EXPECT_TRUE(messages.empty()) << messages.front();
     std::printf("the program after the contour's Recalculate: %s\n", screenshot.c_str());
 
-    // The program holds the pocket's cuts inside the plate and the
-    // contour's along its sides, a tool radius outside.
+    // The program states plane, absolute coordinates and millimetres, names
+    // the 6 mm mill and calls it by its place in the tool store before the
+    // pocket's cuts inside the plate; then it stops the spindle, names and
+    // calls the 10 mm mill and stops for the change before the contour's
+    // cuts along the plate's sides, a tool radius outside.
     const std::string first = ReadFile(firstNc);
     const std::string again = ReadFile(secondNc);
-    const size_t pocketCorner = first.find(kPocketCorner);
-    EXPECT_NE(pocketCorner, std::string::npos) << "no pocket corner in:\n" << first;
-    size_t from = pocketCorner == std::string::npos ? 0 : pocketCorner;
+    size_t from = 0;
+    for (const char* block : {" G17 G90 G71\n", " ;Flat end mill 6 mm, diameter 6\n", " T2\n", kPocketCorner, " M5\n",
+                              " ;Flat end mill 10 mm, diameter 10\n", " T3\n", " M0\n"}) {
+        const size_t at = first.find(block, from);
+        EXPECT_NE(at, std::string::npos) << "no \"" << block << "\" in order in:\n" << first;
+        from = at == std::string::npos ? from : at;
+    }
     for (const char* cut : kContourCuts) {
         const size_t at = first.find(cut, from);
         EXPECT_NE(at, std::string::npos) << "no contour cut \"" << cut << "\" after the pocket in:\n" << first;

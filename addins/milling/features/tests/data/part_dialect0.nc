@@ -1,4 +1,7 @@
 Phase 1
+G17G90G71
+;Mill 6, diameter 6
+T2
 G00X0Y0Z20
 Z2
 S12000M3

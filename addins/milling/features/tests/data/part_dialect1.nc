@@ -1,4 +1,7 @@
 Phase 1
+G17 G90 G71
+;Mill 6, diameter 6
+T2
 G0 X0 Y0 Z20
 Z2
 S12000 M3
