@@ -49,10 +49,20 @@ function(nuvex_add_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
-    PROPERTIES ENVIRONMENT "NUVEX_DISPLAY=headless"
-      ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DIR=set:${CMAKE_BINARY_DIR}/mesa-shader-cache"
-      RUN_SERIAL ${serial}
+    PROPERTIES ENVIRONMENT "NUVEX_DISPLAY=headless" RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
+  # The discovery hands each word of its PROPERTIES on as a word of its own,
+  # so a property of several values given there breaks into words that
+  # pair up wrongly (and lose the properties after it, RUN_SERIAL among
+  # them). The environment changes are set by a script CTest reads after
+  # the discovered tests, on the list of them that the discovery names.
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_script}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"
+    "    [==[LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DIR=set:${CMAKE_BINARY_DIR}/mesa-shader-cache]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # nuvex_add_test_support(NAME SOURCES src... LIBS lib... [DEFINITIONS def...])
