@@ -103,22 +103,7 @@ public:
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&tops));
-        // Windows that are gone lose their SDL window. First the input the
-        // X server already sent to one of them is read (SDL drops an event
-        // of a window it no longer has): a key a person typed as a dialog
-        // closed reaches the window that has the focus now. And the
-        // keyboard goes to the foreground window before the window that
-        // had it goes, so that no key falls between them.
-        const bool windowsGo = std::any_of(m_windows.begin(), m_windows.end(),
-                                           [](const auto& shown) { return IsWindow(shown.first) == FALSE; });
-        if (windowsGo) {
-            if (m_x) {
-                m_x->ReadAllSent(m_windows.begin()->second.window);
-            }
-            SDL_PumpEvents();
-            m_focusMayBeLost = true;
-            RestoreKeyboardFocus();
-        }
+        // Windows that are gone lose their SDL window.
         for (auto it = m_windows.begin(); it != m_windows.end();) {
             if (IsWindow(it->first) == FALSE) {
                 SDL_DestroyWindow(it->second.window);

@@ -18,7 +18,6 @@ XCalls::XCalls()
     m_setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(m_library, "XSetErrorHandler"));
     m_raise = reinterpret_cast<int (*)(Display*, Window)>(dlsym(m_library, "XRaiseWindow"));
     m_flush = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XFlush"));
-    m_sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(m_library, "XSync"));
     m_queryPointer = reinterpret_cast<int (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*)>(
         dlsym(m_library, "XQueryPointer"));
     m_internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(m_library, "XInternAtom"));
@@ -28,18 +27,6 @@ XCalls::XCalls()
                                              unsigned long*, unsigned long*, unsigned char**)>(
         dlsym(m_library, "XGetWindowProperty"));
     m_free = reinterpret_cast<int (*)(void*)>(dlsym(m_library, "XFree"));
-}
-
-bool XCalls::ReadAllSent(SDL_Window* window) const
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (m_sync == nullptr || window == nullptr || SDL_GetWindowWMInfo(window, &info) == SDL_FALSE ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    m_sync(info.info.x11.display, False);
-    return true;
 }
 
 std::map<std::string, int32_t> XCalls::DesktopSettings(SDL_Window* window) const

@@ -43,11 +43,6 @@ public:
     // value kept from earlier events); false when it cannot be asked.
     bool ButtonsDown(SDL_Window* window, Uint32* buttons) const;
 
-    // Waits until every event the X server sent the program through
-    // `window`'s connection is read (a round trip), so that SDL takes them
-    // in at its next look; false when it cannot be asked.
-    bool ReadAllSent(SDL_Window* window) const;
-
     // The integer settings the desktop's settings manager publishes
     // (xsettings.h), asked of the X server through `window`'s connection;
     // none when no manager runs or it cannot be asked.
@@ -63,7 +58,6 @@ private:
     int (*m_raise)(Display*, Window) = nullptr;
     int (*m_queryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
     int (*m_flush)(Display*) = nullptr;
-    int (*m_sync)(Display*, Bool) = nullptr;
     Atom (*m_internAtom)(Display*, const char*, Bool) = nullptr;
     Window (*m_selectionOwner)(Display*, Atom) = nullptr;
     int (*m_defaultScreen)(Display*) = nullptr;
