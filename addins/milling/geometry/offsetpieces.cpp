@@ -58,8 +58,8 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, i
     const bool arcI = GetGeometryGlobal() == S_OK;
     const CPoint2D rI = u - centreI;
     const CPoint2D rH = u - centreH;
-    // Two lines that double back make a spike: its tip bulges to both
-    // sides, the offset side too, and the offset goes round it.
+    // Straight segments that reverse direction meet in a sharp point that
+    // stands out on either side of the chain, so the offset arcs round it.
     if (!arcH && !arcI)
         return true;
     if (arcI && !arcH)
