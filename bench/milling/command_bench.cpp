@@ -132,32 +132,6 @@ public:
     IClassFactory* strimo = nullptr;
 };
 
-// The document's pane pages handing every command the one panel of the run,
-// in which the run types the depth as a person does.
-class BenchPanes final : public IDocumentPanes {
-public:
-    explicit BenchPanes(FakePanel& panel) : m_panel(panel) {}
-    HRESULT ShowPane(LONG, LONG) override { return S_OK; }
-    HRESULT GetActivePane(LONG, LONG* item) override
-    {
-        *item = 0;
-        return S_OK;
-    }
-    HRESULT GetPaneObject(LONG, LONG, IUnknown** object) override
-    {
-        *object = nullptr;
-        return E_FAIL;
-    }
-    HRESULT CreateControlPanel(LONG, LONG, IControlPanel** out) override
-    {
-        *out = &m_panel;
-        return S_OK;
-    }
-
-private:
-    FakePanel& m_panel;
-};
-
 // One document with the part and an operation, made once for the run.
 struct Part {
     Part()
@@ -173,7 +147,7 @@ struct Part {
         SetStrimoProgramFolder(bin);
         StrimoGetClassObject(CLSID_StrimoAddin, IID_IClassFactory, reinterpret_cast<void**>(&services.strimo));
         document = std::make_unique<CNuvexDoc>(services, output);
-        document->SetPanes(std::make_unique<BenchPanes>(panel));
+        document->SetPanes(std::make_unique<FakePanes>(panel));
         host = document->GetHostDocument();
         addin = new CMillingAddin();
         addin->AddRef();

@@ -14,6 +14,7 @@
 #include "icontrols.h"
 #include "ientity.h"
 #include "ihost.h"
+#include "host/document/document_panes.h"
 #include "objectmodel/vector3.h"
 #include "platform/user/tests/message_recorder.h"
 
@@ -772,3 +773,29 @@ nuvex::user::testing::Expect DocumentCall(const char* method, const Args&... arg
 {
     return nuvex::user::testing::Called("document", method, args...);
 }
+
+// The document's pane pages as a frame would give them, handing out one fake
+// panel, so that a test can choose tools in the Name list.
+class FakePanes final : public IDocumentPanes {
+public:
+    explicit FakePanes(FakePanel& panel) : m_panel(panel) {}
+    HRESULT ShowPane(LONG, LONG) override { return S_OK; }
+    HRESULT GetActivePane(LONG, LONG* item) override
+    {
+        *item = 0;
+        return S_OK;
+    }
+    HRESULT GetPaneObject(LONG, LONG, IUnknown** object) override
+    {
+        *object = nullptr;
+        return E_FAIL;
+    }
+    HRESULT CreateControlPanel(LONG, LONG, IControlPanel** out) override
+    {
+        *out = &m_panel;
+        return S_OK;
+    }
+
+private:
+    FakePanel& m_panel;
+};

@@ -20,32 +20,6 @@
 #include "ientityrecord.h"
 #include "objectmodel/selection_set_object.h"
 
-// The document's pane pages as a frame would give them, handing out one fake
-// panel, so that a test can choose tools in the Name list.
-class FakePanes final : public IDocumentPanes {
-public:
-    explicit FakePanes(FakePanel& panel) : m_panel(panel) {}
-    HRESULT ShowPane(LONG, LONG) override { return S_OK; }
-    HRESULT GetActivePane(LONG, LONG* item) override
-    {
-        *item = 0;
-        return S_OK;
-    }
-    HRESULT GetPaneObject(LONG, LONG, IUnknown** object) override
-    {
-        *object = nullptr;
-        return E_FAIL;
-    }
-    HRESULT CreateControlPanel(LONG, LONG, IControlPanel** out) override
-    {
-        *out = &m_panel;
-        return S_OK;
-    }
-
-private:
-    FakePanel& m_panel;
-};
-
 class FeatureCommandTest : public StrimoTest {
 protected:
     void SetUp() override
