@@ -411,6 +411,23 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedEndsTheProgramAndSaysWhy)
     }
 }
 
+// A drawing named relative to the folder the program was started in is
+// looked for there, not in the program's own folder that the start-up
+// enters: the message names the drawing where the person meant it.
+TEST_F(StartupTest, ADrawingNamedRelativeToTheStartFolderIsLookedForThere)
+{
+    namespace fs = std::filesystem;
+    const fs::path start = folder.Path().parent_path() / "start";
+    fs::create_directories(start / "parts");
+    fs::current_path(start);
+    RunningProgram program({"parts/../parts/missing.nvx"});
+    EXPECT_FALSE(program.Start());
+    ASSERT_EQ(program.messages.size(), 1u);
+    const std::string meant = (start / "parts" / "missing.nvx").string();
+    EXPECT_NE(program.messages[0].find("\"" + meant + "\" cannot be opened: it does not exist"), std::string::npos)
+        << program.messages[0];
+}
+
 // Language files that are there but cannot be read, and entries without a
 // number, are told in the first message box with the file and the line; the
 // program starts with what it could read.

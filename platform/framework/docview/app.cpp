@@ -13,6 +13,7 @@
 #include "platform/framework/windows/ids.h"
 #include "platform/framework/docview/view.h"
 #include "platform/kernel/help.h"
+#include "platform/kernel/path.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/resource_records.h"
 #include "platform/user/commdlg.h"
@@ -219,6 +220,20 @@ void CWinApp::SetCommandLine(int argc, const char* const* argv)
     for (int i = 0; i < argc; ++i) {
         m_commandLine.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
+    // The folder the program was started in: the start-up may enter the
+    // program's own folder before the command line's file is opened.
+    m_startFolder = AbsolutePath(".");
+}
+
+CString CWinApp::CommandLineFile(const CString& name) const
+{
+    // A file named relative to where the person started the program is
+    // that file, wherever the program has gone since.
+    const char* text = name.GetString();
+    if (text[0] == '\0' || text[0] == '/' || m_startFolder.empty()) {
+        return name;
+    }
+    return CString(AbsolutePath(m_startFolder + "/" + text).c_str());
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info)
@@ -248,12 +263,12 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
         }
         return m_pMainWnd != nullptr ? TRUE : FALSE;
     case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName) != nullptr ? TRUE : FALSE;
+        return OpenDocumentFile(CommandLineFile(info.m_strFileName)) != nullptr ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
         // Printing is not offered; the document is opened and the program
         // ends, as after printing.
-        if (OpenDocumentFile(info.m_strFileName) == nullptr) {
+        if (OpenDocumentFile(CommandLineFile(info.m_strFileName)) == nullptr) {
             return FALSE;
         }
         return FALSE;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/api.h"
@@ -92,6 +93,9 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     // Runs what the command line asks; FALSE when the program should end.
     BOOL ProcessShellCommand(CCommandLineInfo& info);
+    // The command line's file name, taken from the folder the program was
+    // started in when it is relative.
+    CString CommandLineFile(const CString& name) const;
     BOOL OnIdle(LONG count) override;
     int ExitInstance() override;
 
@@ -169,6 +173,7 @@ public:
     BOOL m_bHelpMode = FALSE;
     // The untitled documents' counter of templates made by the program.
     std::vector<CString> m_commandLine;
+    std::string m_startFolder;
 
 protected:
     std::vector<CDocTemplate*> m_templates;
