@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "addins/milling/features/chainindex.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/pickedcurves.h"
 #include "addins/milling/features/toolpathsteps.h"
@@ -78,11 +79,18 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
     }
     const double linkDistance = params.tool.diameter * params.tool.radialStep / 100.0;
     std::vector<CRegionNode*> linked;
+    // A root's index is built for its first island: the islands' points are
+    // placed against it without a scan of the whole pass each.
+    std::vector<std::unique_ptr<CChainIndex>> rootIndexes(roots.size());
     for (size_t i = 0; i < islands.size(); ++i) {
         // An island outline that coincides with its boundary pass (a slot
         // exactly the tool's width round the island) is cut with that pass.
         CCurveList& root = *roots[static_cast<size_t>(islandRoot[i])];
-        if (root.PlaceOfList(*islands[i], 0) == PointPlace::On && islands[i]->PlaceOfList(root, 0) == PointPlace::On)
+        std::unique_ptr<CChainIndex>& rootIndex = rootIndexes[static_cast<size_t>(islandRoot[i])];
+        if (search == PairSearch::Indexed && !rootIndex)
+            rootIndex = std::make_unique<CChainIndex>(root);
+        const PointPlace place = rootIndex ? rootIndex->PlaceOfList(*islands[i]) : root.PlaceOfList(*islands[i], 0);
+        if (place == PointPlace::On && islands[i]->PlaceOfList(root, 0) == PointPlace::On)
             continue;
         nodes.push_back(std::make_unique<CRegionNode>());
         CRegionNode& node = *nodes.back();
