@@ -79,17 +79,18 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
     }
     const double linkDistance = params.tool.diameter * params.tool.radialStep / 100.0;
     std::vector<CRegionNode*> linked;
-    // A root's index is built for its first island: the islands' points are
-    // placed against it without a scan of the whole pass each.
+    // A root that holds many islands is asked through an index of its
+    // segments, made on its first island.
     std::vector<std::unique_ptr<CChainIndex>> rootIndexes(roots.size());
     for (size_t i = 0; i < islands.size(); ++i) {
         // An island outline that coincides with its boundary pass (a slot
         // exactly the tool's width round the island) is cut with that pass.
-        CCurveList& root = *roots[static_cast<size_t>(islandRoot[i])];
-        std::unique_ptr<CChainIndex>& rootIndex = rootIndexes[static_cast<size_t>(islandRoot[i])];
-        if (search == PairSearch::Indexed && !rootIndex)
-            rootIndex = std::make_unique<CChainIndex>(root);
-        const PointPlace place = rootIndex ? rootIndex->PlaceOfList(*islands[i]) : root.PlaceOfList(*islands[i], 0);
+        const size_t r = static_cast<size_t>(islandRoot[i]);
+        CCurveList& root = *roots[r];
+        if (search == PairSearch::Indexed && !rootIndexes[r])
+            rootIndexes[r] = std::make_unique<CChainIndex>(root);
+        const PointPlace place =
+            rootIndexes[r] ? rootIndexes[r]->PlaceOfList(*islands[i]) : root.PlaceOfList(*islands[i], 0);
         if (place == PointPlace::On && islands[i]->PlaceOfList(root, 0) == PointPlace::On)
             continue;
         nodes.push_back(std::make_unique<CRegionNode>());

@@ -227,8 +227,8 @@ double CCurveList::SignedArea(double* scale) const
         const CPoint2D b = segment->GetEndPoint() - origin;
         twiceArea += a.x * b.y - b.x * a.y;
         if (segment->GetType() == kSegmentTypeArc) {
-            // The sweep once for the length (as GetLength takes it) and the
-            // bulge: it costs an arc tangent.
+            // The sweep once for the length and the bulge: it costs an
+            // inverse cosine or sine.
             const auto& arc = static_cast<const CArcSegment2D&>(*segment);
             const double sweep = arc.SweepAngle();
             length += sweep * arc.radius;
