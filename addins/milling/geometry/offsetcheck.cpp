@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "addins/milling/geometry/offsetalong.h"
 
@@ -282,12 +283,18 @@ bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
     }
     const CPoint2D away[4] = {{-distance, 0.0}, {distance, 0.0}, {0.0, -distance}, {0.0, distance}};
     const double reach = 0.5 * distance;
+    // The pieces' boxes, each made when a witness first asks for it: the
+    // four witnesses mostly scan the same first pieces.
+    std::vector<SegmentBox> boxes;
     for (int k = 0; k < 4; ++k) {
         const CPoint2D witness = extremes[k] + away[k];
         bool found = false;
+        size_t at = 0;
         for (const auto& list : lists) {
             for (const auto& piece : list->segments) {
-                const SegmentBox box = IntersectionBox(*piece, kClosedSegment);
+                if (at == boxes.size())
+                    boxes.push_back(IntersectionBox(*piece, kClosedSegment));
+                const SegmentBox& box = boxes[at++];
                 if (IsFinite(box) && (witness.x < box.minX - reach || witness.x > box.maxX + reach ||
                                       witness.y < box.minY - reach || witness.y > box.maxY + reach))
                     continue;
