@@ -35,12 +35,16 @@ constexpr int kBuriedSamples = 32;
 // buried.
 constexpr int kBuriedDepth = 6;
 // With the indexed crossing search, buried candidates are looked for only
-// where the boxes of the sampled candidates whose middles lie within the
-// distance meet at least this many other candidates' boxes on average: the
-// search then spares that many crossing tests a buried candidate. Where
-// they meet a few (gears and polygons offset by a few percent of their
-// size, a handful each) finding the buried ones costs more than it spares;
-// on outlines of spikes much finer than the distance they meet dozens.
+// on chains of lines, and only where the boxes of the sampled candidates
+// whose middles lie within the distance meet at least this many other
+// candidates' boxes on average: the search then spares that many crossing
+// tests a buried candidate. Where they meet a few (polygons offset by a few
+// percent of their size, a handful each) finding the buried ones costs more
+// than it spares; on outlines of spikes much finer than the distance they
+// meet dozens. On chains with arcs a candidate is proved buried only by a
+// query of the chain each time (the lines that buried the one before are
+// tried first, arcs are not) and an arc candidate is halved again and
+// again: there the search cost more than it spared however many boxes met.
 constexpr size_t kBuriedOverlapsLeast = 16;
 
 // Orders splits (each of a candidate below n) by candidate, then along:
@@ -355,6 +359,9 @@ void CFilteringOffset::MarkBuried(double distance, double slack)
     if (2 * sampled < kBuriedSamples)
         return;
     if (m_search == PairSearch::Indexed) {
+        if (std::any_of(m_chain.segments.begin(), m_chain.segments.end(),
+                        [](const auto& s) { return s->GetType() == kSegmentTypeArc; }))
+            return;
         // The boxes are those the crossing search takes (SplitCandidates
         // keeps them).
         ScratchVector<SegmentBox>& boxes = m_boxes;
