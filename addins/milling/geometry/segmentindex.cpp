@@ -20,8 +20,8 @@ double BoxDistance(const SegmentBox& a, const SegmentBox& b)
 {
     if (a.unbounded || b.unbounded)
         return 0.0;
-    const double dx = std::max({0.0, a.minX - b.maxX, b.minX - a.maxX});
-    const double dy = std::max({0.0, a.minY - b.maxY, b.minY - a.maxY});
+    const double dx = std::max(std::max(0.0, a.minX - b.maxX), b.minX - a.maxX);
+    const double dy = std::max(std::max(0.0, a.minY - b.maxY), b.minY - a.maxY);
     return std::hypot(dx, dy);
 }
 
@@ -92,9 +92,8 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         // is a length of about radius times the tolerance.
         margin = 8.0 * tol * (1.0 + arc->radius);
     }
-    double scale = std::fabs(box.minX);
-    for (const double side : {box.maxX, box.minY, box.maxY})
-        scale = std::max(scale, std::fabs(side));
+    const double scale = std::max(std::max(std::max(std::fabs(box.minX), std::fabs(box.maxX)), std::fabs(box.minY)),
+                                  std::fabs(box.maxY));
     margin += scale * 1e-12;
     box.minX -= margin;
     box.minY -= margin;
