@@ -550,8 +550,9 @@ TEST(OffsetTest, LoopsJoinedWithinTheChainingToleranceAreClosed)
         CloseJoinedLoops(lists);
         EXPECT_EQ(lists[0]->IsClosed(), c.closed);
         EXPECT_EQ(lists[0]->GetCount(), c.segments);
-        if (!c.closed)
+        if (!c.closed) {
             EXPECT_TRUE(lists[0]->GetEndPoint().IsEqual(before));
+        }
         for (size_t k = 1; k < lists[0]->segments.size(); ++k)
             EXPECT_LT((lists[0]->segments[k]->GetStartPoint() - lists[0]->segments[k - 1]->GetEndPoint()).Length(),
                       2 * gap);
