@@ -37,10 +37,18 @@
 // ("baseline_ms") and its ratio over theirs ("baseline_ratio", above 1: our
 // pocket is faster). The baseline runs up to kLargestBaseline segments: at
 // 10 000 its plain offsets of the chords take many minutes per pocket.
+//
+// With --digest the program times nothing: it computes every case once and
+// prints per case a hash of what it made (see PrintDigests), so that two
+// builds that must make the same toolpaths are compared with diff.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <random>
@@ -354,11 +362,156 @@ BENCHMARK(MergeRow)
     ->MinTime(benchsupport::MinSeconds(kMinSeconds))
     ->ComputeStatistics("least", benchsupport::Least);
 
+// A 64-bit FNV-1a hash of bytes: the same input gives the same value on
+// every build, and a change of one bit changes it.
+class Digest {
+public:
+    void Add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            m_value ^= bytes[i];
+            m_value *= 0x100000001b3ULL;
+        }
+    }
+    // The bits of the number: -0.0 and 0.0, or two NaNs, differ.
+    void Add(double value)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(&bits, sizeof bits);
+    }
+    void Add(const CMovePoint& p)
+    {
+        Add(p.x);
+        Add(p.y);
+        Add(p.z);
+    }
+    void Add(const CPoint2D& p)
+    {
+        Add(p.x);
+        Add(p.y);
+    }
+    uint64_t Value() const { return m_value; }
+
+private:
+    uint64_t m_value = 0xcbf29ce484222325ULL;
+};
+
+// Every move's kind and every number of it, in order.
+uint64_t DigestOf(const std::vector<CMove>& moves)
+{
+    Digest d;
+    for (const CMove& m : moves) {
+        d.Add(&m.flag, sizeof m.flag);
+        d.Add(m.start);
+        d.Add(m.end);
+        d.Add(m.centre);
+        d.Add(m.radius);
+    }
+    return d.Value();
+}
+
+// Every outline's segments in order: kind, ends, and an arc's centre,
+// radius and sense.
+uint64_t DigestOf(const Chains& outlines)
+{
+    Digest d;
+    for (const auto& chain : outlines) {
+        const int count = chain->GetCount();
+        d.Add(&count, sizeof count);
+        for (const auto& s : chain->segments) {
+            const int type = s->GetType();
+            d.Add(&type, sizeof type);
+            d.Add(s->GetStartPoint());
+            d.Add(s->GetEndPoint());
+            if (type == kSegmentTypeArc) {
+                const auto& arc = static_cast<const CArcSegment2D&>(*s);
+                d.Add(arc.centre);
+                d.Add(arc.radius);
+                d.Add(&arc.ccw, sizeof arc.ccw);
+            }
+        }
+    }
+    return d.Value();
+}
+
+template <typename Feature>
+void PrintToolpathDigest(const char* family, Chains (*make)(int), int size)
+{
+    const Chains part = make(size);
+    Feature f;
+    const bool ok = f.ComputeFromContours(part, Params(), nullptr).ok();
+    std::printf("%s/%d %s moves %zu digest %016llx\n", family, size, ok ? "ok" : "failed", f.Moves().size(),
+                static_cast<unsigned long long>(DigestOf(f.Moves())));
+    std::fflush(stdout);
+}
+
+// Computes every case once, in the order of the timed rows, and prints one
+// line per case: its name and size, whether it succeeded, how many moves or
+// outlines it made and the hash of them (every move's kind and the bits of
+// every number). Sizes above `largest` are left out.
+void PrintDigests(int largest)
+{
+    for (const int size : {100, 1000, 10000, 100000}) {
+        if (size > largest)
+            continue;
+        PrintToolpathDigest<CContourFeature>("ContourGear", Part, size);
+        PrintToolpathDigest<CPocketFeature>("PocketGear", Part, size);
+        PrintToolpathDigest<CContourFeature>("ContourPolygon", PolygonPart, size);
+        PrintToolpathDigest<CPocketFeature>("PocketPolygon", PolygonPart, size);
+        PrintToolpathDigest<CContourFeature>("ContourField", FieldPart, size);
+        PrintToolpathDigest<CPocketFeature>("PocketField", FieldPart, size);
+    }
+    for (const int k : {100, 1000, 10000}) {
+        if (k > largest)
+            continue;
+        Chains islands, holes;
+        for (int i = 0; i < k; ++i) {
+            islands.push_back(shapes::Circle(1.5 * i, (i % 2) * 0.5, 1.0));
+            islands.back()->IsClockwise(0);
+        }
+        toolpath::MergeIslands(islands, holes);
+        std::printf("MergeRow/%d outlines %zu holes %zu digest %016llx\n", k, islands.size(), holes.size(),
+                    static_cast<unsigned long long>(DigestOf(islands) ^ (DigestOf(holes) * 31)));
+        std::fflush(stdout);
+    }
+}
+
+void PrintHelp()
+{
+    benchmark::PrintDefaultHelp();
+    std::fprintf(stdout,
+                 "  [--digest[=<largest size>]]\n"
+                 "          Time nothing: compute every case once and print per case its name and size,\n"
+                 "          whether it succeeded, its move count and a hash of all its moves (each move's\n"
+                 "          kind and the bits of every number), MergeRow cases a hash of the merged outlines.\n"
+                 "          Two builds make the same toolpaths to the bit when their outputs are the same\n"
+                 "          (compare with diff). Sizes above <largest size> are left out.\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--digest") == 0) {
+            PrintDigests(100000);
+            return 0;
+        }
+        if (std::strncmp(arg, "--digest=", 9) == 0) {
+            char* end = nullptr;
+            const long largest = std::strtol(arg + 9, &end, 10);
+            if (end == arg + 9 || *end != '\0' || largest <= 0) {
+                std::fprintf(stderr, "milling_bench: --digest= takes a positive size, not \"%s\"\n", arg + 9);
+                return 1;
+            }
+            PrintDigests(static_cast<int>(std::min(largest, 100000L)));
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv, PrintHelp);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchsupport::GrowthTable reporter(GoalOf);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "addins/milling/features/chainindex.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/pickedcurves.h"
 #include "addins/milling/features/toolpathsteps.h"
@@ -78,11 +79,19 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
     }
     const double linkDistance = params.tool.diameter * params.tool.radialStep / 100.0;
     std::vector<CRegionNode*> linked;
+    // A root that holds many islands is asked through an index of its
+    // segments, made on its first island.
+    std::vector<std::unique_ptr<CChainIndex>> rootIndexes(roots.size());
     for (size_t i = 0; i < islands.size(); ++i) {
         // An island outline that coincides with its boundary pass (a slot
         // exactly the tool's width round the island) is cut with that pass.
-        CCurveList& root = *roots[static_cast<size_t>(islandRoot[i])];
-        if (root.PlaceOfList(*islands[i], 0) == PointPlace::On && islands[i]->PlaceOfList(root, 0) == PointPlace::On)
+        const size_t r = static_cast<size_t>(islandRoot[i]);
+        CCurveList& root = *roots[r];
+        if (search == PairSearch::Indexed && !rootIndexes[r])
+            rootIndexes[r] = std::make_unique<CChainIndex>(root);
+        const PointPlace place =
+            rootIndexes[r] ? rootIndexes[r]->PlaceOfList(*islands[i]) : root.PlaceOfList(*islands[i], 0);
+        if (place == PointPlace::On && islands[i]->PlaceOfList(root, 0) == PointPlace::On)
             continue;
         nodes.push_back(std::make_unique<CRegionNode>());
         CRegionNode& node = *nodes.back();

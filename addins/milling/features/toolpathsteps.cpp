@@ -371,10 +371,24 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 {
     std::vector<int> inside;
     ChainList standing;
+    // Each outline is tested against the loops its box meets, in loop order
+    // as before: a loop whose box lies apart from the outline's does not
+    // hold it. A loop's index is made when an outline first asks it.
+    std::vector<SegmentBox> loopBoxes;
+    loopBoxes.reserve(freeLoops.size());
+    for (const CCurveList* loop : freeLoops)
+        loopBoxes.push_back(ChainBox(*loop));
+    const CChainFinder loopFinder(std::move(loopBoxes), search);
+    Indexes loopIndexes(freeLoops.size());
+    std::vector<int> near;
     for (size_t o = 0; o < originals.outlines.size(); ++o) {
         const CCurveList& outline = *originals.outlines[o];
-        for (const CCurveList* loop : freeLoops) {
-            if (Holds(nullptr, *loop, outline)) {
+        loopFinder.Find(ChainBox(outline), near);
+        for (int l : near) {
+            const size_t k = static_cast<size_t>(l);
+            if (search == PairSearch::Indexed && !loopIndexes[k])
+                loopIndexes[k] = std::make_unique<CChainIndex>(*freeLoops[k]);
+            if (Holds(loopIndexes[k].get(), *freeLoops[k], outline)) {
                 inside.push_back(static_cast<int>(o));
                 standing.push_back(outline.Copy());
                 break;

@@ -252,9 +252,18 @@ CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_ch
         }
         m_levels.push_back(std::move(above));
     }
-    // The rectangles: a leaf's from its segments, an inner node's from the
-    // corners of its children's. Each is grown by a margin that covers the
-    // rounding of the projections.
+    // The rectangles along the chords wait for the first point query: the
+    // box queries (the offset's check asks only those) never read them.
+}
+
+// The rectangles: a leaf's from its segments, an inner node's from the
+// corners of its children's. Each is grown by a margin that covers the
+// rounding of the projections.
+void CChainDistance::SettleRectangles() const
+{
+    m_rectangles = true;
+    const CCurveList& chain = m_chain;
+    const int count = static_cast<int>(m_boxes.size());
     auto settle = [](Node& node, const Extent& extent, double ux, double uy) {
         if (!(extent.minU <= extent.maxU))
             return;
@@ -344,6 +353,8 @@ void CChainDistance::Search(const SegmentBox& p, Radius&& radius, Visit&& visit,
     // A point query also has the rectangles along the chords: both bounds
     // hold every segment of the node, so the larger distance does too.
     const bool point = ExactlyEqual(p.minX, p.maxX) && ExactlyEqual(p.minY, p.maxY);
+    if (point && !m_rectangles)
+        SettleRectangles();
     const CPoint2D at(p.minX, p.minY);
     auto distanceOf = [&](int level, int index) {
         const Node& node = m_levels[static_cast<size_t>(level)][static_cast<size_t>(index)];

@@ -102,6 +102,8 @@ private:
         int level, index;
         double squared;
     };
+    // Works out every node's rectangle along its chord.
+    void SettleRectangles() const;
     template <typename Radius, typename Visit>
     void Search(const SegmentBox& query, Radius&& radius, Visit&& visit, std::array<int, 2> first = {0, -1}) const;
 
@@ -111,7 +113,10 @@ private:
     // The leaves first, each further level the parents of the one before,
     // node i holding nodes 2i and 2i + 1 of the level below; the last level
     // has one node.
-    std::vector<ScratchVector<Node>> m_levels;
+    // Their rectangles are worked out at the first point query
+    // (m_rectangles), which may come through a const query.
+    mutable std::vector<ScratchVector<Node>> m_levels;
+    mutable bool m_rectangles = false;
     mutable std::vector<Pending> m_stack;
     // What WithinAlong found last: the segments within m_alongReach of
     // m_alongBox (none searched while m_alongReach is below zero).

@@ -226,12 +226,16 @@ double CCurveList::SignedArea(double* scale) const
         const CPoint2D a = segment->GetStartPoint() - origin;
         const CPoint2D b = segment->GetEndPoint() - origin;
         twiceArea += a.x * b.y - b.x * a.y;
-        length += segment->GetLength();
         if (segment->GetType() == kSegmentTypeArc) {
+            // The sweep once for the length and the bulge: it costs an
+            // inverse cosine or sine.
             const auto& arc = static_cast<const CArcSegment2D&>(*segment);
             const double sweep = arc.SweepAngle();
+            length += sweep * arc.radius;
             const double bulge = arc.radius * arc.radius * (sweep - std::sin(sweep));
             twiceArea += arc.ccw ? bulge : -bulge;
+        } else {
+            length += segment->GetLength();
         }
     }
     if (scale != nullptr)

@@ -39,16 +39,31 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         box.unbounded = true;
         return box;
     }
-    const CPoint2D s = segment.GetStartPoint();
-    box.minX = box.maxX = s.x;
-    box.minY = box.maxY = s.y;
-    const CPoint2D end = segment.GetEndPoint();
-    Include(box, end.x, end.y);
+    // Every box of every chain comes through here, often several times
+    // over: the ends are read from the segment's own fields (the same sums
+    // as its virtual end points) rather than through two virtual calls.
+    const bool isArc = segment.GetType() == kSegmentTypeArc;
+    const auto* arc = isArc ? static_cast<const CArcSegment2D*>(&segment) : nullptr;
+    const auto* line = isArc ? nullptr : static_cast<const CLineSegment2D*>(&segment);
+    double sx, sy, ex, ey;
+    if (isArc) {
+        sx = arc->centre.x + arc->startDir.x * arc->radius;
+        sy = arc->centre.y + arc->startDir.y * arc->radius;
+        ex = arc->centre.x + arc->endDir.x * arc->radius;
+        ey = arc->centre.y + arc->endDir.y * arc->radius;
+    } else {
+        sx = line->start.x;
+        sy = line->start.y;
+        ex = line->end.x;
+        ey = line->end.y;
+    }
+    box.minX = box.maxX = sx;
+    box.minY = box.maxY = sy;
+    Include(box, ex, ey);
     const double tol = g_geometryTolerance;
     double margin = 4.0 * tol;
-    if (segment.GetType() == kSegmentTypeArc) {
-        const auto& arc = static_cast<const CArcSegment2D&>(segment);
-        if (!(arc.radius > 0.0) || !std::isfinite(arc.radius)) {
+    if (isArc) {
+        if (!(arc->radius > 0.0) || !std::isfinite(arc->radius)) {
             box.unbounded = true;
             return box;
         }
@@ -59,9 +74,9 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         // direction that does not lie between them the other way round.
         // Where rounding decides, the direction lies at an end, which the
         // box holds already within the margin.
-        const bool full = arc.IsFullCircle();
-        const CVector2D& s = arc.ccw ? arc.startDir : arc.endDir;
-        const CVector2D& e = arc.ccw ? arc.endDir : arc.startDir;
+        const bool full = arc->IsFullCircle();
+        const CVector2D& s = arc->ccw ? arc->startDir : arc->endDir;
+        const CVector2D& e = arc->ccw ? arc->endDir : arc->startDir;
         const bool half = s.x * e.y - s.y * e.x >= 0.0;
         // Plain numbers: the points' type is polymorphic, and building four
         // of them costs more than the rest of the box.
@@ -71,13 +86,15 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
             const double fromStart = s.x * ay - s.y * ax, toEnd = ax * e.y - ay * e.x;
             const bool swept = half ? fromStart >= 0.0 && toEnd >= 0.0 : !(fromStart < 0.0 && toEnd < 0.0);
             if (full || swept)
-                Include(box, arc.centre.x + ax * arc.radius, arc.centre.y + ay * arc.radius);
+                Include(box, arc->centre.x + ax * arc->radius, arc->centre.y + ay * arc->radius);
         }
         // Directions are compared within the tolerance, which on the circle
         // is a length of about radius times the tolerance.
-        margin = 8.0 * tol * (1.0 + arc.radius);
+        margin = 8.0 * tol * (1.0 + arc->radius);
     }
-    const double scale = std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+    double scale = std::fabs(box.minX);
+    for (const double side : {box.maxX, box.minY, box.maxY})
+        scale = std::max(scale, std::fabs(side));
     margin += scale * 1e-12;
     box.minX -= margin;
     box.minY -= margin;

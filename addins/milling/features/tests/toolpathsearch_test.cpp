@@ -3,6 +3,7 @@
 // nesting, passes, links and moves, to the last bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -72,6 +73,17 @@ std::vector<PartCase> Parts()
     cases.push_back({"islands_merging", IslandField(4.5)});
     cases.push_back({"nested_islands", NestedIslands()});
     cases.push_back({"two_islands_merged", Make(Rect(0, 0, 100, 60), Circle(40, 30, 5), Circle(55, 30, 5))});
+    // A ring of islands whose grown outlines meet round a free area, with
+    // islands standing in that area and one outside the ring.
+    Chains ring = Make(Rect(0, 0, 100, 100));
+    for (int k = 0; k < 12; ++k) {
+        const double a = 2.0 * M_PI * k / 12.0;
+        ring.push_back(Circle(50 + 20 * std::cos(a), 50 + 20 * std::sin(a), 4.5));
+    }
+    ring.push_back(Circle(50, 50, 2));
+    ring.push_back(Moved(Gear(6, 0.5), {44, 56}));
+    ring.push_back(Circle(85, 15, 3));
+    cases.push_back({"islands_in_a_ring", std::move(ring)});
     return cases;
 }
 
