@@ -9,8 +9,8 @@
 #include "iids.h"
 #include "ipolylineset.h"
 #include "ivalues.h"
+#include "platform/base/logfont.h"
 #include "platform/com/unknwn.h"
-#include "platform/gdi/logfont.h"
 
 struct IHostDocument;
 struct IPlane;

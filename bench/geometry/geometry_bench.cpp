@@ -119,7 +119,7 @@ int RunOffset(const CCurveList& list, PairSearch search)
 int RunFallback(const CCurveList& list, PairSearch search)
 {
     Results results;
-    return FilteredOffset(list, kOffsetDistance, list.clockwise, results, 0, 0.0, search);
+    return FilteredOffset(list, kOffsetDistance, list.clockwise, results, search);
 }
 
 int RunCombine(const CCurveList& a, const CCurveList& b, PairSearch search)

@@ -14,6 +14,12 @@
 //   into a graphics context, Enter (the feature handed to the active
 //   operation) and the operation's NC program as text.
 //
+// - NcProgram: the operation's NC program written as text from the same
+//   pocket, computed once.
+// - ToolStoreRead: the read of the tool store that each writing of a program
+//   makes (the program calls its mills by their places in the store), with
+//   its share of NcProgram ("share_percent").
+//
 // Each row reports the least processor time of one run ("ms"); the command's
 // row also its share above the bare computation ("overhead_percent"; the
 // goal is at most 20).
@@ -31,6 +37,7 @@
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/recording_host_support.h"
@@ -284,8 +291,51 @@ void CommandAcceptPath(benchmark::State& state)
         state.counters["overhead_percent"] = (least / g_bareSeconds - 1.0) * 100.0;
 }
 
+double g_programSeconds = 0.0;
+
+void NcProgram(benchmark::State& state)
+{
+    Part& part = ThePart();
+    auto feature = std::make_unique<CPocketFeature>();
+    if (!feature->GenerateToolpath(&part.picks, part.params, part.host, nullptr).ok()) {
+        state.SkipWithError("the pocket was not computed");
+        return;
+    }
+    CMillingOperation& operation = *part.job->GetOperation(0);
+    operation.AddFeature(std::move(feature));
+    std::vector<std::string> lines;
+    const double least = LeastSeconds(state, [&]() {
+        if (!part.job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok() || lines.empty())
+            state.SkipWithError("no NC program");
+    });
+    operation.RemoveFeature(0);
+    part.host->RemoveTemporaries(0, 0, 0);
+    g_programSeconds = least;
+    state.counters["ms"] = least * 1000.0;
+    state.counters["nc_lines"] = static_cast<double>(lines.size());
+}
+
+void ToolStoreRead(benchmark::State& state)
+{
+    ThePart(); // the program folder with the store
+    const std::string path = ToolStorePath(StrimoProgramFolder());
+    size_t tools = 0;
+    const double least = LeastSeconds(state, [&]() {
+        CToolList list;
+        (void)list.Read(path);
+        tools = list.Tools().size();
+    });
+    state.counters["ms"] = least * 1000.0;
+    state.counters["tools"] = static_cast<double>(tools);
+    if (g_programSeconds > 0.0)
+        state.counters["share_percent"] = least / g_programSeconds * 100.0;
+}
+
 } // namespace
 
 BENCHMARK(BareToolpath)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinSeconds(kMinSeconds))->UseManualTime();
 BENCHMARK(CommandAcceptPath)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinSeconds(kMinSeconds))
+    ->UseManualTime();
+BENCHMARK(NcProgram)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinSeconds(kMinSeconds))->UseManualTime();
+BENCHMARK(ToolStoreRead)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinSeconds(kMinSeconds))
     ->UseManualTime();

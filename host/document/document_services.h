@@ -101,11 +101,13 @@ public:
     virtual int32_t GetHostCommand(IAddin* addin, uint32_t addinCommandId) = 0;
     // A text of the language table's STATIC section, else the fallback.
     virtual std::string GetStaticText(int32_t id, const char* fallback) = 0;
-    // The scripting objects of the controls that add-ins placed on
-    // toolbars for their commands, in the order they were placed
-    // (borrowed: the controls own them). Each names, through
-    // GetCommandObject, its handler object for a document.
-    virtual std::vector<IControlBase*> GetCommandControls() { return {}; }
+    // The handler objects that the controls add-ins placed on toolbars for
+    // their commands made for `document`, in the order the controls were
+    // placed; a control without one for the document is passed over. Each
+    // comes with a reference of the caller's own: a handler called from the
+    // list may take its control, or its whole toolbar, away, and the rest
+    // of the list must stay alive.
+    virtual std::vector<ComPtr<IAddinCommand>> GetCommandHandlers(IHostDocument* /*document*/) { return {}; }
 
 protected:
     ~IDocumentServices() = default;

@@ -379,16 +379,10 @@ void CNuvexDoc::BroadcastChangeEvent()
     }
     // The handler objects that toolbar controls made for this document
     // show settings too (a feed field, a tool list), so they hear it as
-    // well; a control without one for the document is passed over.
-    for (IControlBase* control : m_services.GetCommandControls()) {
-        IAddinCommand* handler = nullptr;
-        if (control == nullptr || FAILED(control->GetCommandObject(GetHostDocument(), &handler)) ||
-            handler == nullptr) {
-            continue;
-        }
-        ComPtr<IAddinCommand> held = ComPtr<IAddinCommand>::Share(handler);
+    // well.
+    for (const ComPtr<IAddinCommand>& handler : m_services.GetCommandHandlers(GetHostDocument())) {
         LONG state = 0x10000000;
-        held->OnEvent(kEventSettingsChanged, nullptr, 1, 0, &state);
+        handler->OnEvent(kEventSettingsChanged, nullptr, 1, 0, &state);
     }
     m_output.UpdateAllViews();
 }

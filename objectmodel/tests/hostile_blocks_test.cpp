@@ -135,10 +135,10 @@ TEST(HostileBlocks, EveryLoaderRefusesCutShortAndOversizedBlocks)
             SCOPED_TRACE(length);
             // A copy of exactly that length, so the sanitizer sees any read
             // past it.
-            auto prefix = std::make_unique<BYTE[]>(length + 1);
-            std::copy(valid.begin(), valid.begin() + static_cast<ptrdiff_t>(length), prefix.get());
-            ExpectRefusedAndUnchanged(loader, std::vector<BYTE>(valid.begin(), valid.begin() + length),
-                                      prefix.get());
+            const std::vector<BYTE> cut(valid.begin(), valid.begin() + static_cast<ptrdiff_t>(length));
+            auto prefix = std::make_unique<BYTE[]>(cut.size() + 1);
+            std::copy(cut.begin(), cut.end(), prefix.get());
+            ExpectRefusedAndUnchanged(loader, cut, prefix.get());
         }
         std::vector<BYTE> longer = valid;
         longer.push_back(0);

@@ -16,8 +16,8 @@
 #pragma once
 
 #include "platform/base/api.h"
+#include "platform/base/logfont.h"
 #include "platform/base/types.h"
-#include "platform/gdi/logfont.h"
 #include "platform/gdi/surface.h"
 
 using COLOR16 = USHORT;

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "platform/base/api.h"
+#include "platform/base/logfont.h"
 #include "platform/base/types.h"
-#include "platform/gdi/logfont.h"
 
 struct TEXTMETRICA {
     LONG tmHeight;

@@ -1,6 +1,8 @@
 // Activation, keyboard focus, mouse capture, window-update locking, the
 // keyboard state and the cursor.
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "platform/kernel/resource.h"
 #include "platform/user/display_backend.h"
@@ -217,20 +219,44 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 HCURSOR GetCursor() { return System().currentCursor; }
 
+namespace {
+
+// Where a cursor comes from: the module (null for the system's cursors) and
+// the resource id.
+using CursorSource = std::pair<HINSTANCE, WORD>;
+
+// Cursors belong to the modules and the system they are loaded from, not to
+// one window system: a handle names the same cursor for the whole run,
+// across ResetWindowSystem, and is never given to another one, so a display
+// back-end that keeps the picture it made of a handle never shows it for
+// another cursor.
+struct CursorTable {
+    std::map<CursorSource, HCURSOR> bySource;
+    std::map<HCURSOR, CursorSource> sources;
+    uintptr_t next = 0xC0500010;
+};
+
+CursorTable& Cursors()
+{
+    static CursorTable table;
+    return table;
+}
+
+} // namespace
+
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
-    // Cursors are shared handles named by instance and id; the display
+    // Cursors are shared handles named by module and id; the display
     // back-end turns a handle into a picture.
     if (name == nullptr || !UserIsIntName(name)) {
         return nullptr;
     }
-    WindowSystem& system = System();
-    const uintptr_t key = (reinterpret_cast<uintptr_t>(instance) << 16) | reinterpret_cast<uintptr_t>(name);
-    auto it = system.stockCursors.find(key);
-    if (it != system.stockCursors.end()) {
+    const auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
+    CursorTable& table = Cursors();
+    const CursorSource source{instance, id};
+    if (auto it = table.bySource.find(source); it != table.bySource.end()) {
         return it->second;
     }
-    const auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     if (instance == nullptr) {
         if (id < 32512 || id > 32651) {
             return nullptr;
@@ -239,8 +265,10 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
         // A module's cursor exists only where its resources have one.
         return nullptr;
     }
-    auto cursor = reinterpret_cast<HCURSOR>(0x7C000000u + system.stockCursors.size() * 16u + 16u);
-    system.stockCursors[key] = cursor;
+    auto cursor = reinterpret_cast<HCURSOR>(table.next);
+    table.next += 16;
+    table.bySource.emplace(source, cursor);
+    table.sources.emplace(cursor, source);
     return cursor;
 }
 
@@ -261,19 +289,16 @@ BOOL SetDoubleClickTime(UINT milliseconds)
 
 bool GetCursorSource(HCURSOR cursor, HINSTANCE* instance, WORD* id)
 {
-    if (cursor == nullptr) {
+    const CursorTable& table = Cursors();
+    const auto it = table.sources.find(cursor);
+    if (cursor == nullptr || it == table.sources.end()) {
         return false;
     }
-    for (const auto& [key, handle] : System().stockCursors) {
-        if (handle == cursor) {
-            if (instance != nullptr) {
-                *instance = reinterpret_cast<HINSTANCE>(key >> 16);
-            }
-            if (id != nullptr) {
-                *id = static_cast<WORD>(key & 0xFFFF);
-            }
-            return true;
-        }
+    if (instance != nullptr) {
+        *instance = it->second.first;
     }
-    return false;
+    if (id != nullptr) {
+        *id = it->second.second;
+    }
+    return true;
 }

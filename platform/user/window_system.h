@@ -204,9 +204,6 @@ public:
     std::unordered_map<uintptr_t, std::unique_ptr<MenuData>> menus;
     uintptr_t nextMenu = 0x20010;
 
-    // Stock cursors by standard id.
-    std::map<uintptr_t, HCURSOR> stockCursors;
-
 private:
     std::unordered_map<uintptr_t, std::unique_ptr<Window>> m_windows;
     uintptr_t m_nextHandle = 0x10010;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/base/api.h"
+#include "platform/base/logfont.h"
 #include "platform/base/types.h"
-#include "platform/gdi/logfont.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/user/messages.h"
 #include "platform/user/notify.h"

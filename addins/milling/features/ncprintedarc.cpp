@@ -10,10 +10,11 @@
 #include <numbers>
 #include <optional>
 
+#include "addins/milling/geometry/geomtol.h"
+
 namespace {
 
 constexpr double kGridPerUnit = 1000.0;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The two printed radii may differ by this much, in grid units; a hair is
 // kept back so that the reader's own rounding cannot push it over.
 constexpr double kRadiusSlack = kNcArcRadiusTolerance * kGridPerUnit - 1e-6;
@@ -96,7 +97,9 @@ double Stray(const TrueArc& arc, Vec start, Vec centre, double sweep)
         return std::fabs(std::hypot(p.x - arc.centre.x, p.y - arc.centre.y) - arc.radius);
     };
     double worst = std::max(offAt(from), offAt(to));
-    if (shift.x != 0.0 || shift.y != 0.0) {
+    // A centre not shifted at all (exactly: D.u is then 0 everywhere) has
+    // its largest stray at the ends.
+    if (!ExactlyEqual(shift.x, 0.0) || !ExactlyEqual(shift.y, 0.0)) {
         const double along = std::atan2(shift.y, shift.x);
         for (double a : {along, along + std::numbers::pi}) {
             if (WithinSweep(a, from, sweep, arc.clockwise))
@@ -127,7 +130,8 @@ bool Better(const Choice& a, const Choice& b)
     const int bTier = Tier(b);
     if (aTier != bTier)
         return aTier < bTier;
-    if (aTier < 2 && a.centreOff != b.centreOff)
+    // Distances alike to the last bit leave the choice to the stray.
+    if (aTier < 2 && !ExactlyEqual(a.centreOff, b.centreOff))
         return a.centreOff < b.centreOff;
     return a.stray < b.stray;
 }

@@ -35,7 +35,7 @@
 
 namespace offsetwalk {
 
-int COffsetBuilder::Run(std::vector<std::unique_ptr<CCurveList>>& results, int simplify, double simplifyTolerance)
+int COffsetBuilder::Run(std::vector<std::unique_ptr<CCurveList>>& results)
 {
     BuildPieces();
     if (m_pieces.empty())
@@ -54,7 +54,7 @@ int COffsetBuilder::Run(std::vector<std::unique_ptr<CCurveList>>& results, int s
     std::vector<std::unique_ptr<CSegment2D>> output = OutputWalk();
     if (output.empty())
         return 0;
-    return Chain(std::move(output), results, simplify, simplifyTolerance);
+    return Chain(std::move(output), results);
 }
 
 } // namespace offsetwalk
@@ -99,7 +99,7 @@ int OneGoOffset(const CCurveList& chain, double distance, const OffsetOptions& o
         return OneGoOffset(chain, -distance, options.Mirrored(), results, near);
     std::vector<std::unique_ptr<CCurveList>> lists;
     offsetwalk::COffsetBuilder builder(chain, distance, options);
-    int count = builder.Run(lists, 0, 0.0);
+    int count = builder.Run(lists);
     // The walk over the crossing records can lose its way where the chain
     // collapses, touches itself or doubles back; its result must never hand
     // out a path nearer to the chain than the distance (the tool would cut
@@ -110,7 +110,7 @@ int OneGoOffset(const CCurveList& chain, double distance, const OffsetOptions& o
     if (count == 0 || !OffsetResultIsSound(chain, distance, lists, near) ||
         !OffsetKeepsOuterLoop(chain, distance, options.SideFlag(), lists)) {
         lists.clear();
-        count = FilteredOffset(chain, distance, options.SideFlag(), lists, 0, 0.0, options.search);
+        count = FilteredOffset(chain, distance, options.SideFlag(), lists, options.search);
     }
     // A corner arc where the chain bends only a little can be so short that
     // it reads as a full circle at the chaining tolerance.

@@ -58,7 +58,7 @@ public:
             m_limit = CVector2D(options.cornerAngleDegrees * kPi / 180.0);
     }
 
-    int Run(std::vector<std::unique_ptr<CCurveList>>& results, int simplify, double simplifyTolerance);
+    int Run(std::vector<std::unique_ptr<CCurveList>>& results);
 
 private:
     const CSegment2D& Source(int i) const { return *m_chain.segments[static_cast<size_t>(i)]; }
@@ -110,8 +110,8 @@ private:
     void EmitPortion(int& k, CPoint2D& p, int n, const CPoint2D& q, std::vector<std::unique_ptr<CSegment2D>>& out);
     std::vector<std::unique_ptr<CSegment2D>> OutputWalk();
 
-    int Chain(std::vector<std::unique_ptr<CSegment2D>> output, std::vector<std::unique_ptr<CCurveList>>& results,
-              int simplify, double simplifyTolerance);
+    int Chain(std::vector<std::unique_ptr<CSegment2D>> output,
+              std::vector<std::unique_ptr<CCurveList>>& results);
 
     const CCurveList& m_chain;
     double m_d;

@@ -4,8 +4,7 @@
 
 namespace offsetfilter {
 
-int ChainPieces(Pieces pieces, std::vector<std::unique_ptr<CCurveList>>& results, int simplify,
-                double simplifyTolerance)
+int ChainPieces(Pieces pieces, std::vector<std::unique_ptr<CCurveList>>& results)
 {
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     const int count = static_cast<int>(pieces.size());
@@ -68,8 +67,6 @@ int ChainPieces(Pieces pieces, std::vector<std::unique_ptr<CCurveList>>& results
         auto list = std::make_unique<CCurveList>();
         for (int m : chain)
             list->Append(std::move(pieces[m]));
-        if (simplify)
-            list->Simplify(simplifyTolerance);
         results.push_back(std::move(list));
         ++lists;
     }

@@ -40,10 +40,10 @@ private:
 };
 
 // Joins pieces end to start at the raised tolerance, forwards from each free
-// piece and then backwards from its start; simplifies each list when asked.
-// Returns how many lists it appended to results.
-int ChainPieces(Pieces pieces, std::vector<std::unique_ptr<CCurveList>>& results, int simplify,
-                double simplifyTolerance);
+// piece and then backwards from its start. Returns how many lists it
+// appended to results. (The offset's finishing step simplifies the lists
+// when its options ask.)
+int ChainPieces(Pieces pieces, std::vector<std::unique_ptr<CCurveList>>& results);
 
 // Every portion of a closed chain's offset meets another at each end. Where
 // the chain bends only slightly away from the offset side, the offsets of

@@ -257,13 +257,25 @@ bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
         if (p.y > extremes[3].y)
             extremes[3] = p;
     };
+    // Whether taking p would change no extreme.
+    auto within = [&](const CPoint2D& p) {
+        return !(p.x < extremes[0].x) && !(p.x > extremes[1].x) && !(p.y < extremes[2].y) && !(p.y > extremes[3].y);
+    };
     for (const auto& segment : chain.segments) {
         if (segment->GetType() == kSegmentTypeArc) {
             const auto& arc = static_cast<const CArcSegment2D&>(*segment);
-            take(arc.GetMinXPoint());
-            take(arc.GetMaxXPoint());
-            take(arc.GetMinYPoint());
-            take(arc.GetMaxYPoint());
+            // An arc's extreme along an axis is its circle's extreme or one
+            // of its ends: when none of these lies beyond the extremes so
+            // far, taking it changes nothing, and the test of whether the
+            // circle's extreme lies on the arc is spared.
+            const CPoint2D ends[2] = {arc.GetStartPoint(), arc.GetEndPoint()};
+            const CPoint2D axes[4] = {{-1.0, 0.0}, {1.0, 0.0}, {0.0, -1.0}, {0.0, 1.0}};
+            for (int k = 0; k < 4; ++k) {
+                if (!first && within(arc.centre + axes[k] * arc.radius) && within(ends[0]) && within(ends[1]))
+                    continue;
+                take(k == 0 ? arc.GetMinXPoint() : k == 1 ? arc.GetMaxXPoint() : k == 2 ? arc.GetMinYPoint()
+                                                                                     : arc.GetMaxYPoint());
+            }
         } else {
             take(segment->GetStartPoint());
         }

@@ -48,14 +48,14 @@ double NextGrowth(double growth, double overlap)
 } // namespace
 
 int FilteredOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
-                   int simplify, double simplifyTolerance, PairSearch search)
+                   PairSearch search)
 {
-    return FilteredOffsetInStages(chain, {distance}, side, results, simplify, simplifyTolerance, search);
+    return FilteredOffsetInStages(chain, {distance}, side, results, search);
 }
 
 int FilteredOffsetInStages(const CCurveList& chain, const std::vector<double>& distances, int side,
-                           std::vector<std::unique_ptr<CCurveList>>& results, int simplify, double simplifyTolerance,
-                           PairSearch search, bool uncrossed, const CChainDistance* near, bool grow)
+                           std::vector<std::unique_ptr<CCurveList>>& results, PairSearch search,
+                           bool uncrossed, const CChainDistance* near, bool grow)
 {
     if (distances.empty())
         return 0;
@@ -91,7 +91,7 @@ int FilteredOffsetInStages(const CCurveList& chain, const std::vector<double>& d
     if (kept.empty())
         return 0;
     if (!closed)
-        return ChainPieces(std::move(kept), results, simplify, simplifyTolerance);
+        return ChainPieces(std::move(kept), results);
     // The offset of a closed chain is made of closed outlines. A short
     // open list is a stub of portions left where several candidates cross
     // close together, shorter than the distance; it bounds nothing and
@@ -101,7 +101,7 @@ int FilteredOffsetInStages(const CCurveList& chain, const std::vector<double>& d
     // along it: a knot of slivers where candidates cross close together,
     // closed only by the chaining tolerance.
     std::vector<std::unique_ptr<CCurveList>> lists;
-    ChainPieces(std::move(kept), lists, simplify, simplifyTolerance);
+    ChainPieces(std::move(kept), lists);
     int written = 0;
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     for (auto& list : lists) {

@@ -70,7 +70,7 @@ bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
 // outer vertex, split where they cross, the portions that keep the distance
 // from the chain and lie on the offset side, chained into lists. distance > 0.
 int FilteredOffset(const CCurveList& chain, double distance, int side, std::vector<std::unique_ptr<CCurveList>>& results,
-                   int simplify, double simplifyTolerance, PairSearch search);
+                   PairSearch search);
 // The filtering offset by the last of distances (growing, each > 0), the
 // earlier ones narrowing the candidates: only the segments and vertices
 // whose candidates make up the outline at one distance are taken as
@@ -85,6 +85,5 @@ int FilteredOffset(const CCurveList& chain, double distance, int side, std::vect
 // A candidate is also cut where it runs within the distance of a segment
 // or vertex beside it on the outline at the stage before.
 int FilteredOffsetInStages(const CCurveList& chain, const std::vector<double>& distances, int side,
-                           std::vector<std::unique_ptr<CCurveList>>& results, int simplify, double simplifyTolerance,
-                           PairSearch search, bool uncrossed = false, const CChainDistance* near = nullptr,
-                           bool grow = false);
+                           std::vector<std::unique_ptr<CCurveList>>& results, PairSearch search,
+                           bool uncrossed = false, const CChainDistance* near = nullptr, bool grow = false);

@@ -25,8 +25,11 @@ constexpr size_t kSharedSearchMost = 24;
 // kBuriedLeast candidates, and only when the middles of at least half of
 // kBuriedSamples of them, spread over the list, lie within the distance:
 // elsewhere most candidates lie on the outline, and the search would cost
-// each of them a query for nothing.
-constexpr int kBuriedLeast = 256;
+// each of them a query for nothing. Below a thousand candidates the
+// crossings the buried ones would take part in cost less than finding them
+// (the passes of parts of a thousand segments take a sixth longer with the
+// search than without).
+constexpr int kBuriedLeast = 1024;
 constexpr int kBuriedSamples = 32;
 // How many times a part of a candidate is halved before it counts as not
 // buried.

@@ -158,7 +158,7 @@ int StagedOffset(const CCurveList& chain, double distance, const OffsetOptions& 
     // The plan has more than one step only for a chain that does not cross
     // itself.
     std::vector<std::unique_ptr<CCurveList>> lists;
-    const int count = FilteredOffsetInStages(chain, reached, options.SideFlag(), lists, 0, 0.0, options.search,
+    const int count = FilteredOffsetInStages(chain, reached, options.SideFlag(), lists, options.search,
                                              plan.steps.size() > 1, near ? &*near : nullptr, true);
     FinishOffset(chain, options, false, lists, results);
     return count;

@@ -263,8 +263,8 @@ std::vector<std::unique_ptr<CSegment2D>> COffsetBuilder::OutputWalk()
     return out;
 }
 
-int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output, std::vector<std::unique_ptr<CCurveList>>& results,
-          int simplify, double simplifyTolerance)
+int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output,
+                          std::vector<std::unique_ptr<CCurveList>>& results)
 {
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     const int count = static_cast<int>(output.size());
@@ -311,8 +311,6 @@ int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output, std::
             taken[best] = 1;
             position = best;
         }
-        if (simplify)
-            list->Simplify(simplifyTolerance);
         results.push_back(std::move(list));
         ++lists;
     }

@@ -277,7 +277,7 @@ class DragHandler : public CCountedObject<IAddinCommand, IID_IAddinCommand> {
 public:
     explicit DragHandler(nuvex::user::testing::MessageRecorder& recorder) : m_recorder(recorder) {}
     HRESULT STDMETHODCALLTYPE Create(IHostDocument*, LONG, LONG_PTR) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG, LONG* result) override
+    HRESULT STDMETHODCALLTYPE OnEvent(LONG event, void* value, LONG final, LONG, LONG*) override
     {
         if (event != kModelPoint) {
             m_recorder.Call("handler", "OnEvent", event, final);

@@ -185,19 +185,21 @@ void CAddinHost::BindToolbarControls(IHostDocument* document)
     }
 }
 
-std::vector<IControlBase*> CAddinHost::GetCommandControls()
+std::vector<ComPtr<IAddinCommand>> CAddinHost::GetCommandHandlers(IHostDocument* document)
 {
-    std::vector<IControlBase*> controls;
-    controls.reserve(m_toolbarControls.size());
+    // The handlers are taken while no add-in runs; the controls themselves
+    // stay behind, since a handler's event may remove them.
+    std::vector<ComPtr<IAddinCommand>> handlers;
     for (const ToolbarControlRecord& record : m_toolbarControls) {
         IUnknown* object = record.control->GetScriptingObject();
         ComPtr<IControlBase> base;
-        if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_IControlBase, base.ReceiveVoid())) && base) {
-            // The control owns its object; the list only borrows it.
-            controls.push_back(base.Get());
+        IAddinCommand* handler = nullptr;
+        if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_IControlBase, base.ReceiveVoid())) && base &&
+            SUCCEEDED(base->GetCommandObject(document, &handler)) && handler != nullptr) {
+            handlers.push_back(ComPtr<IAddinCommand>::Share(handler));
         }
     }
-    return controls;
+    return handlers;
 }
 
 void CAddinHost::ReleaseToolbarControls(IHostDocument* document)

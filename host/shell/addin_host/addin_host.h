@@ -232,8 +232,8 @@ public:
     const std::vector<RootHandlerClass>& GetRootHandlerClasses() override { return m_rootHandlers; }
     IHostApplication* GetHostApplication() override;
     std::string GetStaticText(int32_t id, const char* fallback) override;
-    // The scripting objects of the toolbar controls, in placing order.
-    std::vector<IControlBase*> GetCommandControls() override;
+    // The toolbar controls' handler objects for a document, in placing order.
+    std::vector<ComPtr<IAddinCommand>> GetCommandHandlers(IHostDocument* document) override;
 
 private:
     // The value a command state reads: the active document's, else the

@@ -4,6 +4,7 @@
 // their command.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,9 +240,14 @@ public:
         m_recorder.Call("handler" + std::to_string(m_number) + (m_document == documentA ? "A" : "B"), "OnEvent", event,
                         value == nullptr ? "null" : "value", final, kind);
         *result = 0;
+        if (whileHearing) {
+            whileHearing();
+        }
         return S_OK;
     }
     static inline IHostDocument* documentA = nullptr;
+    // What every handler does while it hears an event.
+    static inline std::function<void()> whileHearing;
 
 private:
     nuvex::user::testing::MessageRecorder& m_recorder;
@@ -290,6 +296,19 @@ TEST_F(ToolbarObjectTest, ControlHandlersHearTheChangeBroadcastOfTheirDocument)
     b.reset();
     ASSERT_EQ(a->GetHostDocument()->NotifySettingsChanged(), S_OK);
     EXPECT_TRUE(recorder.Matches({settings("handler22A"), settings("handler23A")}));
+
+    // The first handler lets go of the add-in's toolbar, and its controls
+    // go with it, while the broadcast is under way: the second handler
+    // still hears it, and nothing touches the controls that are gone.
+    recorder.Clear();
+    ControlHandler::whileHearing = [this] {
+        object = ComPtr<CToolbarObject>();
+        ControlHandler::whileHearing = nullptr;
+    };
+    ASSERT_EQ(a->GetHostDocument()->NotifySettingsChanged(), S_OK);
+    ControlHandler::whileHearing = nullptr;
+    EXPECT_TRUE(recorder.Matches({settings("handler22A"), settings("handler23A")}));
+    EXPECT_TRUE(host.ToolbarControls().empty());
     a.reset();
     host.AddinRecords()[0].classFactory = nullptr;
 }

@@ -1,12 +1,13 @@
 // Message boxes and file dialogs: answers through the hook and its record,
 // the checks a chosen file goes through, and the message box a person sees.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 
-#include "platform/display/headless/headless_display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/input.h"
@@ -21,6 +22,22 @@ namespace fs = std::filesystem;
 // List box queries of the file dialog's list.
 constexpr UINT kListGetText = 0x0189;
 constexpr UINT kListGetCount = 0x018B;
+
+// A key pressed and released.
+void PressKey(int key)
+{
+    InjectKey(key, KeyAction::Down);
+    InjectKey(key, KeyAction::Up);
+}
+
+// Lower-case letters, and Enter for '\n', typed as a person types a file
+// name into the dialog.
+void TypeName(std::string_view keys)
+{
+    for (char c : keys) {
+        PressKey(c == '\n' ? VK_RETURN : std::toupper(static_cast<unsigned char>(c)));
+    }
+}
 
 class CommonDialogTest : public WindowTest {
 protected:
@@ -159,9 +176,7 @@ TEST_F(CommonDialogTest, MessageBoxOnScreenAnswersTheKeyboard)
             if (next >= keys.size()) {
                 return false;
             }
-            InjectKey(keys[next], KeyAction::Down);
-            InjectKey(keys[next], KeyAction::Up);
-            ++next;
+            PressKey(keys[next++]);
             return true;
         });
         EXPECT_EQ(MessageBoxA(owner, "Replace the tool?", "Tools", c.type), c.expected);
@@ -197,8 +212,7 @@ TEST_F(CommonDialogTest, MessageBoxShowsItsTextAndIcon)
         if (surface.pixels != nullptr && x < surface.width && y < surface.height) {
             iconPixel = surface.pixels[static_cast<size_t>(y) * surface.stride + x];
         }
-        InjectKey(VK_RETURN, KeyAction::Down);
-        InjectKey(VK_RETURN, KeyAction::Up);
+        PressKey(VK_RETURN);
         return true;
     });
     EXPECT_EQ(MessageBoxA(owner, "Cannot open the file.", "Nuvex", MB_OK | MB_ICONERROR), IDOK);
@@ -485,11 +499,11 @@ TEST_F(CommonDialogTest, FileDialogOnScreenListsTheFolderAndTakesATypedName)
                 listed.emplace_back(text);
             }
             // Into the sub-folder by name, then a file there.
-            HeadlessTypeText("sub\n");
+            TypeName("sub\n");
             return true;
         }
         case 1:
-            HeadlessTypeText("new\n");
+            TypeName("new\n");
             return true;
         default:
             return false;
@@ -509,7 +523,7 @@ TEST_F(CommonDialogTest, FileDialogOnScreenListsTheFolderAndTakesATypedName)
         if (step++ > 0) {
             return false;
         }
-        HeadlessPressKeys({VK_ESCAPE});
+        PressKey(VK_ESCAPE);
         return true;
     });
     ofn = Request(0);

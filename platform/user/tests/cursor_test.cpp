@@ -47,5 +47,25 @@ TEST_F(Cursors, SystemAndModuleCursors)
     EXPECT_FALSE(GetCursorSource(reinterpret_cast<HCURSOR>(0x1234), nullptr, nullptr));
 }
 
+// A display back-end outlives window systems and keeps the picture it made
+// of each cursor handle, so a handle keeps naming its cursor when a fresh
+// window system starts, and a cursor first loaded after that gets a handle
+// of its own rather than one an earlier cursor had.
+TEST_F(Cursors, HandlesOutliveAFreshWindowSystem)
+{
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, nullptr);
+    ResetWindowSystem();
+    const HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_NE(hand, wait);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_WAIT), wait);
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(1);
+    WORD id = 0;
+    ASSERT_TRUE(GetCursorSource(wait, &instance, &id));
+    EXPECT_EQ(instance, nullptr);
+    EXPECT_EQ(id, static_cast<WORD>(reinterpret_cast<uintptr_t>(IDC_WAIT)));
+}
+
 } // namespace
 } // namespace nuvex::user::testing

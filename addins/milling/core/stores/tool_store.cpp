@@ -221,7 +221,7 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
             result.status = status;
             result.line = static_cast<int>(line);
         }
-        result.problems.push_back({status, static_cast<int>(line)});
+        result.problems.push_back({status, static_cast<int>(line), std::string()}); // no detail to add
     };
     // A byte-order mark, which some editors put before UTF-8 text, is no
     // part of the store's text.

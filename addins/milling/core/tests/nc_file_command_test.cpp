@@ -436,8 +436,9 @@ TEST_F(SampleDrawingTest, TheShippedDrawingIsTheSampleProgramsOutlines)
         return std::fabs(move.start.z) < 1e-9 && std::fabs(move.end.z) < 1e-9;
     };
     for (const DrawnEntity& drawn : DrawnEntities(host)) {
-        if (!flat(drawn.view))
+        if (!flat(drawn.view)) {
             ASSERT_EQ(host->RemoveObject(reinterpret_cast<IEntityRecord*>(drawn.id)), S_OK);
+        }
     }
     const std::string out = std::string(NUVEX_TEST_BIN_DIR) + "/../sample_part.out.nvx";
     ASSERT_TRUE(drawing->OnSaveDocument(out.c_str()));
@@ -561,14 +562,14 @@ TEST_F(NcFileFailuresTest, EveryFaultIsToldAndEarlierFilesKeepTheirBytes)
          },
          std::nullopt, "", {"real.nc"}},
         {"save: a link to /dev/zero", kCommandSaveNcFile, linkTo("/dev/zero", "zero.nc"), StrimoError::NcFileCannotWrite,
-         "is a device, not a file"},
+         "is a device, not a file", {}},
         {"save: a pipe in its place", kCommandSaveNcFile, pipe("pipe.nc"), StrimoError::NcFileCannotWrite,
-         "is a pipe, not a file"},
+         "is a pipe, not a file", {}},
         {"save: a name of 250 bytes", kCommandSaveNcFile, [&](const std::string& folder) { return folder + "/" + name250; },
          std::nullopt, "", {name250}},
         {"save: a name longer than the folder allows", kCommandSaveNcFile,
          [&](const std::string& folder) { return folder + "/" + name256; }, StrimoError::NcFileCannotWrite,
-         "has a name longer than its folder allows"},
+         "has a name longer than its folder allows", {}},
         {"save: an upper-case extension", kCommandSaveNcFile, earlierFile("PART.NC"), std::nullopt, "", {"PART.NC"}},
         {"save: a full disk", kCommandSaveNcFile, earlierFile("part.nc"), StrimoError::NcFileCannotWrite,
          "File too large", {}, 0, RunAs::Test, 100},
@@ -579,9 +580,10 @@ TEST_F(NcFileFailuresTest, EveryFaultIsToldAndEarlierFilesKeepTheirBytes)
              return path;
          },
          StrimoError::NcFileCannotWrite, "is read-only: you may not write it", {}, 0, RunAs::OrdinaryUser},
-        {"open: a pipe", kCommandOpenNcFile, pipe("pipe.nc"), StrimoError::NcFileCannotOpen, "is a pipe, not a file"},
+        {"open: a pipe", kCommandOpenNcFile, pipe("pipe.nc"), StrimoError::NcFileCannotOpen, "is a pipe, not a file",
+         {}},
         {"open: a link to /dev/zero", kCommandOpenNcFile, linkTo("/dev/zero", "zero.nc"), StrimoError::NcFileCannotOpen,
-         "is a device, not a file"},
+         "is a device, not a file", {}},
         {"open: through a symbolic link", kCommandOpenNcFile,
          [&](const std::string& folder) {
              text("real.nc", sample)(folder);
@@ -653,8 +655,9 @@ TEST_F(NcFileFailuresTest, EveryFaultIsToldAndEarlierFilesKeepTheirBytes)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_NE(messages[0].find(fault.told), std::string::npos) << messages[0];
         }
-        if (fault.command == kCommandOpenNcFile)
+        if (fault.command == kCommandOpenNcFile) {
             EXPECT_EQ(fields[2], std::to_string(fault.moves));
+        }
         std::map<std::string, std::string> expected = before;
         for (const std::string& name : fault.written)
             expected[name] = program;

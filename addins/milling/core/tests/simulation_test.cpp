@@ -289,10 +289,12 @@ TEST_F(SimulationProgramTest, LinesAreThePrintedBlocks)
         ASSERT_EQ(static_cast<size_t>(count), line.tokens.size());
         for (INT t = 0; t < count; ++t) {
             EXPECT_EQ(codes[t], line.tokens[t].code);
-            if (codes[t] == kNcX)
+            if (codes[t] == kNcX) {
                 EXPECT_NEAR(values[t].dblVal, line.segment.end.x, 1e-9);
-            if (codes[t] == kNcZ)
+            }
+            if (codes[t] == kNcZ) {
                 EXPECT_NEAR(values[t].dblVal, line.segment.end.z, 1e-9);
+            }
         }
         if (j > 0) {
             const CMovePoint& before = program.lines[j - 1].segment.end;

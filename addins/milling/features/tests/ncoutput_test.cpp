@@ -11,6 +11,7 @@
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/toolpath_check.h"
+#include "addins/milling/geometry/geomtol.h"
 #include "addins/milling/features/ncfeaturewriter.h"
 #include "postproc/postprocessor.h"
 
@@ -994,7 +995,7 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
             for (const CMove& m : f->Moves()) {
                 arcMoves += IsArcMove(m.flag) ? 1 : 0;
                 subGridMoves += std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 0.001 &&
-                                        !(IsArcMove(m.flag) && m.end.x == m.start.x && m.end.y == m.start.y)
+                                        !(IsArcMove(m.flag) && ExactlyEqual(m.end.x, m.start.x) && ExactlyEqual(m.end.y, m.start.y))
                                     ? 1
                                     : 0;
             }

@@ -10,6 +10,7 @@
 
 #include "addins/milling/features/ncfilereader.h"
 #include "addins/milling/features/tests/entitycomponentdocument.h"
+#include "addins/milling/geometry/geomtol.h"
 #include "ientitycomponent.h"
 #include "nctokens.h"
 #include "objectmodel/vector3.h"
@@ -462,7 +463,8 @@ std::string CheckFeedsAndSpeeds(IPostprocessor* postprocessor, const std::vector
                 if (!spindleOn)
                     problem = at_("a feed move before the spindle starts");
                 const bool down = invertedZ ? end.z > at.z : end.z < at.z;
-                const bool plunging = !arc && end.x == at.x && end.y == at.y && down;
+                // A plunge keeps X and Y as read, to the last digit.
+                const bool plunging = !arc && ExactlyEqual(end.x, at.x) && ExactlyEqual(end.y, at.y) && down;
                 const double wanted = plunging ? plunge : feed;
                 if (hasF && std::fabs(f - rate) < 5e-4)
                     problem = at_("F repeats the rate in force");

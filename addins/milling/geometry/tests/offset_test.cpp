@@ -400,7 +400,7 @@ TEST(FilteredOffsetTest, SlightBendsGiveOneClosedOutline)
     for (PairSearch search : {PairSearch::Indexed, PairSearch::AllPairs}) {
         SCOPED_TRACE(search == PairSearch::Indexed ? "indexed" : "all pairs");
         Results filtered, walked;
-        ASSERT_EQ(FilteredOffset(*star, 0.3, side, filtered, 0, 0.0, search), 1);
+        ASSERT_EQ(FilteredOffset(*star, 0.3, side, filtered, search), 1);
         EXPECT_EQ(filtered[0]->IsClosed(), 1);
         EXPECT_EQ(CheckOffset(*star, 0.3, side, filtered, 1e-4), "");
         ASSERT_EQ(star->Offset(0.3, side, walked, 0, 0.0, 0, 0.0, search), 1);
@@ -421,7 +421,7 @@ TEST(FilteredOffsetTest, SpikyRingsStayClosed)
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         const int side = ring->IsClockwise(0);
         Results filtered, offset;
-        ASSERT_EQ(FilteredOffset(*ring, 0.3, side, filtered, 0, 0.0, PairSearch::Indexed), 1);
+        ASSERT_EQ(FilteredOffset(*ring, 0.3, side, filtered, PairSearch::Indexed), 1);
         EXPECT_EQ(filtered[0]->IsClosed(), 1);
         EXPECT_EQ(CheckOffset(*ring, 0.3, side, filtered, 1e-4), "");
         ASSERT_EQ(ring->Offset(0.3, side, offset, 0, 0.0, 0, 0.0), 1);
@@ -550,8 +550,9 @@ TEST(OffsetTest, LoopsJoinedWithinTheChainingToleranceAreClosed)
         CloseJoinedLoops(lists);
         EXPECT_EQ(lists[0]->IsClosed(), c.closed);
         EXPECT_EQ(lists[0]->GetCount(), c.segments);
-        if (!c.closed)
+        if (!c.closed) {
             EXPECT_TRUE(lists[0]->GetEndPoint().IsEqual(before));
+        }
         for (size_t k = 1; k < lists[0]->segments.size(); ++k)
             EXPECT_LT((lists[0]->segments[k]->GetStartPoint() - lists[0]->segments[k - 1]->GetEndPoint()).Length(),
                       2 * gap);
@@ -568,7 +569,7 @@ TEST(FilteredOffsetTest, CirclesStayWhole)
             auto circle = arcs == 1 ? Circle(1, 2, 5) : TwoArcCircle(1, 2, 5);
             const int side = d > 0.0 ? circle->IsClockwise(0) : 1 - circle->IsClockwise(0);
             Results results;
-            ASSERT_EQ(FilteredOffset(*circle, 1.0, side, results, 0, 0.0, PairSearch::Indexed), 1);
+            ASSERT_EQ(FilteredOffset(*circle, 1.0, side, results, PairSearch::Indexed), 1);
             EXPECT_EQ(results[0]->IsClosed(), 1);
             EXPECT_NEAR(std::fabs(SignedArea(*results[0])), kPi * (5 - d) * (5 - d), 1e-6);
         }
@@ -588,7 +589,7 @@ TEST(FilteredOffsetTest, FineTeethGiveOneOutlineWithoutStrayCircles)
         for (int side : {outwards, 1 - outwards}) {
             SCOPED_TRACE(testing::Message() << teeth << " teeth, " << (side == outwards ? "outwards" : "inwards"));
             Results results;
-            ASSERT_EQ(FilteredOffset(*gear, 2.0, side, results, 0, 0.0, PairSearch::Indexed), 1);
+            ASSERT_EQ(FilteredOffset(*gear, 2.0, side, results, PairSearch::Indexed), 1);
             EXPECT_EQ(results[0]->IsClosed(), 1);
             EXPECT_EQ(CheckOffset(*gear, 2.0, side, results, 1e-4), "");
         }

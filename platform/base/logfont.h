@@ -1,5 +1,6 @@
 // LOGFONTA: the 60-byte font description that font creation and the
-// graphics context's text take.
+// graphics context's text take. A plain record among the base types: the
+// entity interfaces carry it to modules that do not draw themselves.
 #pragma once
 
 #include "platform/base/types.h"
