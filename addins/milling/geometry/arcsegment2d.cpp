@@ -135,28 +135,26 @@ int CArcSegment2D::IsPointOn(const CPoint2D& p, SegmentFlags flags) const
         return (flags & kInside) ? 1 : 0;
     const CVector2D& s = startDir;
     const CVector2D& e = endDir;
-    bool inside;
-    bool beyond;
-    if (ccw) {
-        if (e.IsLess(s)) {
-            inside = q.IsGreater(s) || q.IsLess(e);
-            beyond = q.IsLess(s) && q.IsGreater(e);
-        } else {
-            inside = q.IsGreater(s) && q.IsLess(e);
-            beyond = q.IsLess(s) || q.IsGreater(e);
-        }
-    } else {
-        if (s.IsLess(e)) {
-            inside = q.IsLess(s) || q.IsGreater(e);
-            beyond = q.IsGreater(s) && q.IsLess(e);
-        } else {
-            inside = q.IsLess(s) && q.IsGreater(e);
-            beyond = q.IsGreater(s) || q.IsLess(e);
-        }
-    }
-    if ((flags & kInside) && inside)
+    // Only the tests the flags ask for: most callers take the closed
+    // segment and never ask what lies beyond it.
+    const bool wantInside = (flags & kInside) != 0, wantBeyond = (flags & (kBeyondStart | kBeyondEnd)) != 0;
+    if (!wantInside && !wantBeyond)
+        return 0;
+    // Whether the ends run the other way round the circle's angular order.
+    const bool wraps = ccw ? e.IsLess(s) != 0 : s.IsLess(e) == 0;
+    auto inside = [&] {
+        if (ccw)
+            return wraps ? q.IsGreater(s) || q.IsLess(e) : q.IsGreater(s) && q.IsLess(e);
+        return wraps ? q.IsLess(s) && q.IsGreater(e) : q.IsLess(s) || q.IsGreater(e);
+    };
+    auto beyond = [&] {
+        if (ccw)
+            return wraps ? q.IsLess(s) && q.IsGreater(e) : q.IsLess(s) || q.IsGreater(e);
+        return wraps ? q.IsGreater(s) || q.IsLess(e) : q.IsGreater(s) && q.IsLess(e);
+    };
+    if (wantInside && inside())
         return 1;
-    if ((flags & (kBeyondStart | kBeyondEnd)) && beyond)
+    if (wantBeyond && beyond())
         return 1;
     return 0;
 }

@@ -37,8 +37,10 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
 // nearer.
 double SquaredDistance(double minX, double minY, double maxX, double maxY, const SegmentBox& q)
 {
-    const double dx = std::max({0.0, minX - q.maxX, q.minX - maxX});
-    const double dy = std::max({0.0, minY - q.maxY, q.minY - maxY});
+    // Nested pairs rather than a list: the same first largest, without the
+    // loop over the list that the compiler keeps in this hot a test.
+    const double dx = std::max(std::max(0.0, minX - q.maxX), q.minX - maxX);
+    const double dy = std::max(std::max(0.0, minY - q.maxY), q.minY - maxY);
     return dx * dx + dy * dy;
 }
 

@@ -16,9 +16,17 @@ bool IsArcSliver(const CSegment2D& piece, double length)
 
 void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists)
 {
+    // An arc's length costs an angle: it is asked only of an arc whose ends
+    // agree at the chaining tolerance, the one kind that can be a sliver.
+    auto endsAgree = [](const CSegment2D& segment) {
+        if (segment.GetType() != kSegmentTypeArc)
+            return false;
+        CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
+        return static_cast<const CArcSegment2D&>(segment).IsFullCircle();
+    };
     for (auto& list : lists)
         for (auto& segment : list->segments)
-            if (IsArcSliver(*segment, segment->GetLength()))
+            if (endsAgree(*segment) && IsArcSliver(*segment, segment->GetLength()))
                 segment = std::make_unique<CLineSegment2D>(segment->GetStartPoint(), segment->GetEndPoint());
 }
 

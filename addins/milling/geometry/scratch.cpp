@@ -3,6 +3,16 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define NUVEX_POISON(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
+#define NUVEX_UNPOISON(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
+#else
+#define NUVEX_POISON(block, bytes) ((void)(block), (void)(bytes))
+#define NUVEX_UNPOISON(block, bytes) ((void)(block), (void)(bytes))
+#endif
 
 namespace {
 
@@ -97,4 +107,85 @@ void ScratchRelease() noexcept
 {
     if (t_kept)
         t_kept->ReleaseAll();
+}
+
+namespace {
+
+// Segment blocks: two size classes, of 64 and kSegmentBlockMost bytes (a
+// line and an arc). Each kept block holds the next one's address in its
+// first bytes.
+constexpr size_t kSegmentClassBytes[2] = {64, kSegmentBlockMost};
+
+struct SegmentBlocks {
+    void* head[2] = {nullptr, nullptr};
+    size_t count[2] = {0, 0};
+    // 0: nothing kept yet; 1: kept, released when the thread ends; 2: the
+    // thread is ending, blocks go back to the heap at once.
+    int state = 0;
+};
+
+// Trivially destructible, so that no guard is asked at each use; the owner
+// below releases the blocks when the thread ends.
+constinit thread_local SegmentBlocks t_segments;
+
+void ReleaseSegmentBlocks() noexcept
+{
+    for (int c = 0; c < 2; ++c) {
+        while (void* block = t_segments.head[c]) {
+            NUVEX_UNPOISON(block, kSegmentClassBytes[c]);
+            t_segments.head[c] = *static_cast<void**>(block);
+            ::operator delete(block, kSegmentClassBytes[c]);
+        }
+        t_segments.count[c] = 0;
+    }
+}
+
+struct SegmentBlocksOwner {
+    ~SegmentBlocksOwner()
+    {
+        t_segments.state = 2;
+        ReleaseSegmentBlocks();
+    }
+};
+
+int SegmentClassOf(size_t bytes) { return bytes <= kSegmentClassBytes[0] ? 0 : bytes <= kSegmentBlockMost ? 1 : -1; }
+
+} // namespace
+
+void* SegmentBlockAllocate(size_t bytes)
+{
+    const int c = SegmentClassOf(bytes);
+    if (c < 0)
+        return ::operator new(bytes);
+    if (void* block = t_segments.head[c]) {
+        NUVEX_UNPOISON(block, kSegmentClassBytes[c]);
+        t_segments.head[c] = *static_cast<void**>(block);
+        --t_segments.count[c];
+        return block;
+    }
+    return ::operator new(kSegmentClassBytes[c]);
+}
+
+void SegmentBlockFree(void* block, size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    const int c = SegmentClassOf(bytes);
+    if (c < 0) {
+        ::operator delete(block, bytes);
+        return;
+    }
+    if (t_segments.state == 0) {
+        thread_local SegmentBlocksOwner owner;
+        (void)owner;
+        t_segments.state = 1;
+    }
+    if (t_segments.state != 1 || t_segments.count[c] >= kSegmentBlocksKept) {
+        ::operator delete(block, kSegmentClassBytes[c]);
+        return;
+    }
+    *static_cast<void**>(block) = t_segments.head[c];
+    t_segments.head[c] = block;
+    ++t_segments.count[c];
+    NUVEX_POISON(block, kSegmentClassBytes[c]);
 }

@@ -39,6 +39,19 @@ size_t ScratchKeptBytes() noexcept;
 // Gives every block the calling thread keeps back to the system.
 void ScratchRelease() noexcept;
 
+// The blocks of segments (every offset makes and drops them by the
+// thousand, more than the C library keeps at hand for one size, so that
+// most went through its slower paths): blocks of up to kSegmentBlockMost
+// bytes come from, and go back to, a list per size class kept by the
+// calling thread, of at most kSegmentBlocksKept blocks each; larger ones,
+// and blocks beyond that, from and to the heap. A block may be freed by
+// another thread than the one that made it. With the address sanitizer a
+// kept block is poisoned until it is handed out again.
+inline constexpr size_t kSegmentBlockMost = 128;
+inline constexpr size_t kSegmentBlocksKept = size_t{1} << 15;
+void* SegmentBlockAllocate(size_t bytes);
+void SegmentBlockFree(void* block, size_t bytes) noexcept;
+
 template <typename T>
 class ScratchAllocator {
 public:

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "addins/milling/geometry/point2d.h"
+#include "addins/milling/geometry/scratch.h"
 
 // Type codes answered by GetType.
 inline constexpr int kSegmentTypeLine = 0x2000001;
@@ -55,6 +56,13 @@ public:
 // Abstract segment: a line or an arc.
 class CSegment2D : public CCurve2D {
 public:
+    // Every offset makes and drops segments by the thousand: their blocks
+    // come from a list the thread keeps (scratch.h). The destructor is
+    // virtual, so that a segment deleted through this type gives back the
+    // size of its own.
+    static void* operator new(size_t bytes) { return SegmentBlockAllocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { SegmentBlockFree(block, bytes); }
+
     int IsCompoundKind() const override { return 0; }
     int IsSegmentKind() const override { return 1; }
 

@@ -20,8 +20,8 @@ double BoxDistance(const SegmentBox& a, const SegmentBox& b)
 {
     if (a.unbounded || b.unbounded)
         return 0.0;
-    const double dx = std::max({0.0, a.minX - b.maxX, b.minX - a.maxX});
-    const double dy = std::max({0.0, a.minY - b.maxY, b.minY - a.maxY});
+    const double dx = std::max(std::max(0.0, a.minX - b.maxX), b.minX - a.maxX);
+    const double dy = std::max(std::max(0.0, a.minY - b.maxY), b.minY - a.maxY);
     return std::hypot(dx, dy);
 }
 
@@ -92,9 +92,8 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         // is a length of about radius times the tolerance.
         margin = 8.0 * tol * (1.0 + arc->radius);
     }
-    double scale = std::fabs(box.minX);
-    for (const double side : {box.maxX, box.minY, box.maxY})
-        scale = std::max(scale, std::fabs(side));
+    const double scale = std::max(std::max(std::max(std::fabs(box.minX), std::fabs(box.maxX)), std::fabs(box.minY)),
+                                  std::fabs(box.maxY));
     margin += scale * 1e-12;
     box.minX -= margin;
     box.minY -= margin;
@@ -262,15 +261,33 @@ CPointCells::CPointCells(std::span<const CPoint2D> points, double cellSize) : m_
         if (std::isfinite(p.x) && std::isfinite(p.y))
             extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
     m_cellSize = std::max(m_cellSize, extent / 1e8);
-    m_entries.reserve(points.size());
+    // At most half the slots in use: probes stay short.
+    size_t slots = 16;
+    while (slots < 2 * points.size())
+        slots *= 2;
+    m_slotKey.assign(slots, kNoCell);
+    m_slotFirst.assign(slots, -1);
+    m_nextInCell.assign(points.size(), -1);
     for (int i = 0; i < static_cast<int>(points.size()); ++i) {
         int64_t x, y;
-        if (CellOf(points[static_cast<size_t>(i)], x, y))
-            m_entries.push_back({(static_cast<uint64_t>(y) << 32) | static_cast<uint64_t>(x), i});
-        else
+        if (!CellOf(points[static_cast<size_t>(i)], x, y)) {
             m_outside.push_back(i);
+            continue;
+        }
+        const size_t slot = SlotOf((static_cast<uint64_t>(y) << 32) | static_cast<uint64_t>(x));
+        m_slotKey[slot] = (static_cast<uint64_t>(y) << 32) | static_cast<uint64_t>(x);
+        m_nextInCell[static_cast<size_t>(i)] = m_slotFirst[slot];
+        m_slotFirst[slot] = i;
     }
-    std::sort(m_entries.begin(), m_entries.end());
+}
+
+size_t CPointCells::SlotOf(uint64_t key) const
+{
+    const size_t mask = m_slotKey.size() - 1;
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (m_slotKey[slot] != kNoCell && m_slotKey[slot] != key)
+        slot = (slot + 1) & mask;
+    return slot;
 }
 
 // Cells are numbered from 1 within 31 bits so that a neighbour's key never
@@ -289,18 +306,22 @@ bool CPointCells::CellOf(const CPoint2D& p, int64_t& x, int64_t& y) const
 void CPointCells::Near(const CPoint2D& p, std::vector<int>& out) const
 {
     out = m_outside;
+    auto take = [&](size_t slot) {
+        for (int i = m_slotFirst[slot]; i >= 0; i = m_nextInCell[static_cast<size_t>(i)])
+            out.push_back(i);
+    };
     int64_t x, y;
     if (!CellOf(p, x, y)) {
-        for (const auto& entry : m_entries)
-            out.push_back(entry.second);
+        for (size_t slot = 0; slot < m_slotKey.size(); ++slot)
+            take(slot);
     } else {
-        for (int64_t row = y - 1; row <= y + 1; ++row) {
-            const uint64_t first = (static_cast<uint64_t>(row) << 32) | static_cast<uint64_t>(x - 1);
-            const uint64_t last = (static_cast<uint64_t>(row) << 32) | static_cast<uint64_t>(x + 1);
-            auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair<uint64_t, int>{first, -1});
-            for (; it != m_entries.end() && it->first <= last; ++it)
-                out.push_back(it->second);
-        }
+        for (int64_t row = y - 1; row <= y + 1; ++row)
+            for (int64_t column = x - 1; column <= x + 1; ++column) {
+                const uint64_t key = (static_cast<uint64_t>(row) << 32) | static_cast<uint64_t>(column);
+                const size_t slot = SlotOf(key);
+                if (m_slotKey[slot] == key)
+                    take(slot);
+            }
     }
     std::sort(out.begin(), out.end());
 }

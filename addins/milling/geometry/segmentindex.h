@@ -96,19 +96,29 @@ private:
 // Points bucketed by square cells of one size (at least the size asked for,
 // larger where the coordinates are too large for it): Near(p) returns,
 // ascending, the indices of the points in the three by three cells round p,
-// among them every point within the asked size of p. One sorted array, no
-// per-cell allocation.
+// among them every point within the asked size of p. The cells that hold
+// points are found by their keys in an open-addressed table, each holding
+// the list of its points (linked through one array): built in one pass
+// over the points, with no sorting and no per-cell allocation.
 class CPointCells {
 public:
     CPointCells(std::span<const CPoint2D> points, double cellSize);
     void Near(const CPoint2D& p, std::vector<int>& out) const;
 
 private:
+    // No key of a cell: both its halves stay within 31 bits.
+    static constexpr uint64_t kNoCell = ~uint64_t{0};
+
     bool CellOf(const CPoint2D& p, int64_t& x, int64_t& y) const;
+    // The table slot of a cell's key: the one that holds it, or the empty
+    // slot where it would go.
+    size_t SlotOf(uint64_t key) const;
 
     double m_cellSize;
-    ScratchVector<std::pair<uint64_t, int>> m_entries; // (cell key, index), sorted
-    std::vector<int> m_outside;                      // points without a finite cell
+    ScratchVector<uint64_t> m_slotKey; // a cell's key, or kNoCell
+    ScratchVector<int> m_slotFirst;    // the slot's first point
+    ScratchVector<int> m_nextInCell;   // each point's next in its cell, or -1
+    std::vector<int> m_outside;        // points without a finite cell
 };
 
 // Calls visit(i, j) for the pairs i < j whose boxes overlap (every pair

@@ -29,10 +29,11 @@ double Magnitude(const CSegment2D& s)
 {
     if (s.GetType() == kSegmentTypeArc) {
         const auto& arc = static_cast<const CArcSegment2D&>(s);
-        return std::max({std::fabs(arc.centre.x), std::fabs(arc.centre.y), arc.radius});
+        return std::max(std::max(std::fabs(arc.centre.x), std::fabs(arc.centre.y)), arc.radius);
     }
     const auto& line = static_cast<const CLineSegment2D&>(s);
-    return std::max({std::fabs(line.start.x), std::fabs(line.start.y), std::fabs(line.end.x), std::fabs(line.end.y)});
+    return std::max(std::max(std::max(std::fabs(line.start.x), std::fabs(line.start.y)), std::fabs(line.end.x)),
+                    std::fabs(line.end.y));
 }
 
 double RoundingOf(const CSegment2D& a, const CSegment2D& b)

@@ -1,11 +1,19 @@
 // The offset's kept working memory: large blocks come back to the next
 // list of their size class, small ones are not kept, and what a thread
-// keeps stays within its bound and goes when it is released or ends.
+// keeps stays within its bound and goes when it is released or ends; the
+// blocks of segments come back to the next segment of their class, on any
+// thread, and stay poisoned for the address sanitizer while kept.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "addins/milling/geometry/scratch.h"
+#include "addins/milling/geometry/segment2d.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -112,5 +120,72 @@ TEST_F(ScratchTest, ThreadsKeepTheirOwnBlocks)
     EXPECT_EQ(keptThere, kScratchLeast);
     EXPECT_EQ(ScratchKeptBytes(), 0u);
 }
+
+std::unique_ptr<CSegment2D> LineSegment() { return std::make_unique<CLineSegment2D>(CPoint2D(0, 0), CPoint2D(1, 0)); }
+std::unique_ptr<CSegment2D> ArcSegment()
+{
+    return std::make_unique<CArcSegment2D>(CPoint2D(0, 0), 1.0, CPoint2D(1, 0), CPoint2D(0, 1), 1);
+}
+
+// A dropped segment's block serves the next segment of its size class (a
+// line's is not an arc's), and the segment made there is whole.
+TEST(SegmentBlocks, ADroppedSegmentsBlockServesTheNextOfItsClass)
+{
+    using Make = std::unique_ptr<CSegment2D> (*)();
+    struct Case {
+        const char* name;
+        Make first, second;
+        bool same;
+    };
+    const Case kCases[] = {
+        {"line_then_line", LineSegment, LineSegment, true},
+        {"arc_then_arc", ArcSegment, ArcSegment, true},
+        {"arc_then_line", ArcSegment, LineSegment, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CSegment2D> first = c.first();
+        const void* block = first.get();
+        first.reset();
+        std::unique_ptr<CSegment2D> second = c.second();
+        EXPECT_EQ(second.get() == block, c.same);
+        EXPECT_TRUE(second->GetEndPoint().IsEqual(c.second == ArcSegment ? CPoint2D(0, 1) : CPoint2D(1, 0)));
+    }
+}
+
+// Segments made on one thread may be dropped on another, whose kept blocks
+// serve its own next segments and go when it ends (the leak check of the
+// sanitized build sees none left).
+TEST(SegmentBlocks, SegmentsDroppedOnAnotherThreadServeThatThread)
+{
+    std::vector<std::unique_ptr<CSegment2D>> made;
+    for (int k = 0; k < 100; ++k)
+        made.push_back(k % 2 ? ArcSegment() : LineSegment());
+    const void* lastArc = made[99].get();
+    bool reused = false;
+    std::thread other([&] {
+        made.clear();
+        std::unique_ptr<CSegment2D> again = ArcSegment();
+        reused = again.get() == lastArc;
+    });
+    other.join();
+    EXPECT_TRUE(reused);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A kept block is poisoned: a segment used after it was dropped is caught
+// as it would be without the kept lists.
+TEST(SegmentBlocks, AKeptBlockIsPoisoned)
+{
+    for (const auto make : {LineSegment, ArcSegment}) {
+        std::unique_ptr<CSegment2D> segment = make();
+        const void* block = segment.get();
+        EXPECT_FALSE(__asan_address_is_poisoned(block));
+        segment.reset();
+        EXPECT_TRUE(__asan_address_is_poisoned(block));
+        EXPECT_TRUE(__asan_address_is_poisoned(static_cast<const char*>(block) + sizeof(CLineSegment2D) - 1));
+    }
+}
+#endif
 
 } // namespace
