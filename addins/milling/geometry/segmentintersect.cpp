@@ -15,10 +15,15 @@ bool OnBoth(const CSegment2D& a, const CPoint2D& p, SegmentFlags flagsA, const C
 }
 
 // How far apart two lengths computed from the segments' coordinates may be
-// by rounding alone: a small multiple of the rounding of the largest
-// coordinate or radius involved, far below the tolerance for any part
-// within 1e5 of the origin.
-constexpr double kRoundingRelative = 1e-12;
+// by rounding alone: some fifty times the rounding of one operation on the
+// largest coordinate or radius involved (2.2e-16 of it), 1e-9 at 1e5 from
+// the origin. No wider: a pair that a real gap (an island a hair narrower
+// than the tool's width from the wall, 1e-7) sets apart or dips in must
+// cross or miss as it does at the origin. A band of 1e-12 took that gap for
+// rounding at 1e5 on some pieces of an outline and not on others, the
+// rounding of a turned part deciding which, and the crossings of one
+// outline came out partly touching, partly crossing.
+constexpr double kRoundingRelative = 1e-14;
 
 double Magnitude(const CSegment2D& s)
 {

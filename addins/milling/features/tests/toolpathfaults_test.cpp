@@ -20,6 +20,15 @@ using toolpathtest::Make;
 // corner at (at, at).
 Parts FarRoundedRectangle(double at) { return Make(RoundedRect(at, at, at + 80, at + 50, 8)); }
 
+// A polygon turned about the origin by angle and then moved by shift.
+std::unique_ptr<CCurveList> Placed(std::vector<CPoint2D> points, double angle, CPoint2D shift)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (CPoint2D& p : points)
+        p = CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift;
+    return Polygon(points);
+}
+
 std::vector<Job> FaultJobs()
 {
     std::vector<Job> jobs;
@@ -57,6 +66,20 @@ std::vector<Job> FaultJobs()
                                                  {28, 10}}));
                         },
                         kind, 4.0});
+    // A square island in a square, the gap all round a hair (1e-7) narrower
+    // than the tool, turned and far from the origin: the ring's corners are
+    // cut. The grown island dips 1e-7 into the wall's pass, which at 1e5 was
+    // taken for rounding on some sides and not on others, so the crossings
+    // of one outline came out partly touching, partly crossing, and two of
+    // the four corners were lost.
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"ring_a_hair_narrower_than_the_tool_turned_at_1e5",
+                        [] {
+                            const double g = 2.0 - 1e-7, w = 2.0 * g + 2.0;
+                            return Make(Placed({{0, 0}, {w, 0}, {w, w}, {0, w}}, 1.0, {1e5, 0}),
+                                        Placed({{g, g}, {g + 2, g}, {g + 2, g + 2}, {g, g + 2}}, 1.0, {1e5, 0}));
+                        },
+                        kind, 2.0, 0.0, 70.0});
     // The last pass of a circle whose radius is a whole number of steps
     // beyond the tool shrinks to a point: nothing, not an arc of radius 0.
     jobs.push_back({"circle_shrinking_to_a_point", [] { return Make(Circle(0, 0, 8.2)); }, Kind::Pocket, 2.0});

@@ -30,6 +30,7 @@ struct IntersectCase {
 
 TEST(SegmentIntersectTest, Table)
 {
+    const double kDip = std::ldexp(1.0, -24);
     const double h = std::sqrt(0.75);
     const IntersectCase cases[] = {
         {"crossing_lines", Line(0, 0, 10, 0), Line(5, -5, 5, 5), kClosedSegment, kClosedSegment, {{5, 0}}},
@@ -61,6 +62,16 @@ TEST(SegmentIntersectTest, Table)
         // crosses it twice, however little (here by 1e-8).
         {"line_dips_into_circle", Line(-2, 1 - 1e-8, 2, 1 - 1e-8), Circle(0, 0, 1), kClosedSegment, kClosedSegment,
          {{std::sqrt(2e-8 - 1e-16), 1 - 1e-8}, {-std::sqrt(2e-8 - 1e-16), 1 - 1e-8}}},
+        // So do pieces far from the origin that meet by 2^-24 (6e-8, a
+        // number the coordinates there hold exactly), some ten thousand times
+        // the rounding of those coordinates.
+        {"line_dips_into_circle_at_1e5", Line(1e5 - 2, -1e5 + 1 - kDip, 1e5 + 2, -1e5 + 1 - kDip), Circle(1e5, -1e5, 1),
+         kClosedSegment, kClosedSegment,
+         {{1e5 + 3.4526697785636490e-4, -1e5 + 1 - kDip}, {1e5 - 3.4526697785636490e-4, -1e5 + 1 - kDip}}},
+        {"circles_overlap_at_1e5", Circle(-1e5, 1e5, 2), Circle(-1e5 + 5 - kDip, 1e5, 3), kClosedSegment,
+         kClosedSegment,
+         {{-1e5 + 1.9999999642372131, 1e5 - 3.7822102858801713e-4},
+          {-1e5 + 1.9999999642372131, 1e5 + 3.7822102858801713e-4}}},
     };
     for (const IntersectCase& c : cases) {
         SCOPED_TRACE(c.name);
