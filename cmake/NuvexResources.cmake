@@ -13,7 +13,6 @@ if(NOT TARGET nuvex_rescomp)
     ${CMAKE_SOURCE_DIR}/tools/rescomp/script_words.cpp
     ${CMAKE_SOURCE_DIR}/tools/rescomp/png_image.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/resource_records.cpp)
-  target_include_directories(nuvex_rescomp PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(nuvex_rescomp PRIVATE PNG::PNG)
   set_target_properties(nuvex_rescomp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()

@@ -1,19 +1,19 @@
 # Helpers that every module's CMakeLists.txt uses, so that tests, fuzz targets
 # and benchmarks are built the same way everywhere.
 
-# Include roots: module headers are included relative to the repository root
-# ("platform/base/types.h", "objectmodel/real.h"); the shared interface
-# headers of include/ by their own name ("iids.h").
-set(NUVEX_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+# Include roots are not set here: every source file gets those of the
+# modules its folder may use (nuvex_enforce_layers in NuvexModules.cmake,
+# run once every target is made).
 
 # Run path for anything placed in the program folder or one level below it.
 set(NUVEX_RPATH "$ORIGIN;$ORIGIN/..")
 
 # nuvex_add_test(NAME SOURCES src... LIBS lib... [WORKING_DIRECTORY dir] [DESKTOP] [SERIAL])
 # One GoogleTest executable, registered with CTest test by test. DESKTOP
-# tests drive a virtual X server with real input and wait on its timing, so
-# they run alone rather than beside a machine full of other tests; SERIAL
-# ones run alone too, for files their tests share. Tests
+# tests drive a virtual X server with real input and wait only on the state
+# the program or the server reports, so they run alone rather than beside a
+# machine full of other tests; SERIAL ones run alone too, for files their
+# tests share. Tests
 # render OpenGL with llvmpipe on the calling thread (LP_NUM_THREADS=0): no
 # rasterizer threads compete with the tests running beside them, and none
 # is alive half-way when LeakSanitizer scans the threads at exit (its scan
@@ -28,7 +28,6 @@ function(nuvex_add_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_include_directories(${name} PRIVATE ${NUVEX_INCLUDE_ROOTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Where the program folder and the sources are, for tests that load built
   # modules or read fixtures.
@@ -77,7 +76,6 @@ function(nuvex_add_test_support name)
     return()
   endif()
   add_library(${name} STATIC ${S_SOURCES})
-  target_include_directories(${name} PUBLIC ${NUVEX_INCLUDE_ROOTS})
   target_link_libraries(${name} PUBLIC ${S_LIBS})
   target_compile_definitions(${name} PRIVATE
     NUVEX_TEST_BIN_DIR="${NUVEX_BIN_DIR}"
@@ -93,7 +91,6 @@ function(nuvex_add_fuzz_target name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NUVEX_FUZZ)
     add_executable(${name}_fuzzer ${F_SOURCES})
-    target_include_directories(${name}_fuzzer PRIVATE ${NUVEX_INCLUDE_ROOTS})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name}_fuzzer PRIVATE ${F_LIBS})
@@ -106,7 +103,6 @@ function(nuvex_add_fuzz_target name)
     return()
   endif()
   add_executable(${name}_corpus ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tools/fuzz_corpus_driver.cpp)
-  target_include_directories(${name}_corpus PRIVATE ${NUVEX_INCLUDE_ROOTS})
   target_link_libraries(${name}_corpus PRIVATE ${F_LIBS})
   set_target_properties(${name}_corpus PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BUILD_RPATH "${NUVEX_BIN_DIR}")
@@ -120,7 +116,6 @@ function(nuvex_add_benchmark name)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
-  target_include_directories(${name} PRIVATE ${NUVEX_INCLUDE_ROOTS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench BUILD_RPATH "${NUVEX_BIN_DIR}")

@@ -13,6 +13,13 @@
 # resolve to no file in the tree (system and generated headers) are not
 # judged.
 #
+# Include lines are read as the preprocessor reads them: a line ending in a
+# backslash goes on in the next one, "#include_next" and "#import" count as
+# includes, and "#include NAME" is judged for every header that a
+# "#define NAME "x.h"" (or <x.h>) anywhere in the tree names. A NAME that
+# the tree never defines as a header comes from a library's own headers
+# (FT_FREETYPE_H), which are not judged either.
+#
 # usage: check_layering.sh REPO_ROOT [MANIFEST]
 set -u
 root=${1:?usage: check_layering.sh REPO_ROOT [MANIFEST]}
@@ -28,8 +35,24 @@ trap 'rm -f "$files" "$includes"' EXIT
 find . \( -path ./.git -o -path './build*' \) -prune -o -type f \
     \( -name '*.h' -o -name '*.hpp' -o -name '*.inl' -o -name '*.cpp' -o -name '*.c' \) -print |
     sed 's|^\./||' | LC_ALL=C sort >"$files"
-# file:line:text of every include line.
-tr '\n' '\0' <"$files" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' >"$includes"
+# file:line:text of every include line and of every definition of a name
+# as a header, continued lines joined (line: where the directive starts).
+tr '\n' '\0' <"$files" | xargs -0 -r awk '
+FNR == 1 { logical = "" }
+{
+    text = $0
+    sub(/\r$/, "", text)
+    if (logical == "") start = FNR
+    if (text ~ /\\$/) {
+        logical = logical substr(text, 1, length(text) - 1)
+        next
+    }
+    logical = logical text
+    if (logical ~ /^[ \t]*#[ \t]*(include|include_next|import)([^A-Za-z0-9_]|$)/ ||
+        logical ~ /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[<"]/)
+        print FILENAME ":" start ":" logical
+    logical = ""
+}' >"$includes"
 
 awk -v manifest="$manifest" -v listfile="$files" '
 function norm(p,    n, parts, out, k, i) {
@@ -97,15 +120,8 @@ BEGIN {
         }
     }
 }
-{
-    # file:line:text
-    file = $0; sub(/:.*/, "", file)
-    rest = substr($0, length(file) + 2)
-    lineno = rest; sub(/:.*/, "", lineno)
-    text = substr(rest, length(lineno) + 2)
-    if (!match(text, /include[ \t]*[<"][^>"]+[>"]/)) next
-    spec = substr(text, RSTART, RLENGTH)
-    sub(/^include[ \t]*/, "", spec)
+# Judges one include of file (at lineno) of the header spec ("x.h" or <x.h>).
+function judge(file, lineno, spec,    quoted, name, here, cand, target, from, to, testfile, tomod, why) {
     quoted = substr(spec, 1, 1) == "\""
     name = substr(spec, 2, length(spec) - 2)
 
@@ -123,27 +139,59 @@ BEGIN {
         cand = norm("include/" name)
         if (cand != "" && (cand in exists)) target = cand
     }
-    if (target == "") next
+    if (target == "") return
 
     from = unitof(file, "module tests")
-    if (from == "") next                     # benchmarks and tools use anything
+    if (from == "") return                   # benchmarks and tools use anything
     to = unitof(target, "module tests")
-    if (to == from) next
+    if (to == from) return
     testfile = (kind[from] == "tests") || intests(file, from)
-    if (testfile && unitof(target, "support") != "") next
+    if (testfile && unitof(target, "support") != "") return
     tomod = unitof(target, "module")
     if (!testfile && tomod != "" && intests(target, tomod)) {
         printf "%s:%s: includes %s (test code, which only tests may use)\n", file, lineno, target
         bad = 1
-        next
+        return
     }
     # A module and its tests folders use each other freely.
-    if (unitof(target, "module") == unitof(file, "module")) next
-    if (to != "" && kind[to] == "module" && ((from, to) in uses)) next
+    if (unitof(target, "module") == unitof(file, "module")) return
+    if (to != "" && kind[to] == "module" && ((from, to) in uses)) return
 
     why = (to == "") ? "which no module holds" : ("of " to ", which " from " may not use")
     printf "%s:%s: includes %s (%s)\n", file, lineno, target, why
     bad = 1
 }
+{
+    # file:line:text
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2)
+    lineno = rest; sub(/:.*/, "", lineno)
+    text = substr(rest, length(lineno) + 2)
+}
+# The first pass over the listing: every name defined as a header.
+NR == FNR {
+    if (match(text, /define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+([<][^>]+[>]|"[^"]+")/)) {
+        definition = substr(text, RSTART, RLENGTH)
+        sub(/^define[ \t]+/, "", definition)
+        macro = definition; sub(/[ \t].*/, "", macro)
+        sub(/^[A-Za-z0-9_]+[ \t]+/, "", definition)
+        headers[macro] = headers[macro] SUBSEP definition
+    }
+    next
+}
+# The second: every include, of a header written out or named by a macro.
+text ~ /^[ \t]*#[ \t]*(include|include_next|import)/ {
+    directive = text
+    sub(/^[ \t]*#[ \t]*(include_next|include|import)[ \t]*/, "", directive)
+    if (match(directive, /^([<][^>]+[>]|"[^"]+")/)) {
+        judge(file, lineno, substr(directive, RSTART, RLENGTH))
+    } else if (match(directive, /^[A-Za-z_][A-Za-z0-9_]*/)) {
+        macro = substr(directive, RSTART, RLENGTH)
+        if (macro in headers) {
+            n = split(substr(headers[macro], 2), specs, SUBSEP)
+            for (i = 1; i <= n; ++i) judge(file, lineno, specs[i])
+        }
+    }
+}
 END { exit bad ? 1 : 0 }
-' "$includes"
+' "$includes" "$includes"

@@ -45,13 +45,17 @@ cases=(
     "module including a tool|host/document/planted.cpp|#include \"tools/rescomp/planted_tool.h\"|host/document/planted.cpp:1:"
     "module folder missing from the manifest|host/planted/planted.cpp|int planted;|no manifest row for host/planted"
     "source folder at the top missing from the manifest|planted/planted.h|int planted;|no manifest row for planted"
+    "include through a macro|platform/gdi/planted.cpp|#define PLANTED_HEADER <platform/framework/ui.h>\nint planted;\n#include PLANTED_HEADER|platform/gdi/planted.cpp:3:"
+    "include continued on the next line|objectmodel/planted.cpp|int planted;\n#include \\\\\n\"host/document/host_document.h\"|objectmodel/planted.cpp:2:"
+    "directive continued after its hash|host/menulook/planted.cpp|#  \\\\\n  include \"host/document/host_document.h\"|host/menulook/planted.cpp:1:"
+    "include_next|postproc/planted.cpp|#include_next <objectmodel/real.h>|postproc/planted.cpp:1:"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r name file text expect <<<"$c"
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     mkdir -p "$copy/$(dirname "$file")"
-    printf '%s\n' "$text" >"$copy/$file"
+    printf '%b\n' "$text" >"$copy/$file"
     # A header the tool case points at, so that the include resolves.
     mkdir -p "$copy/tools/rescomp" && printf 'int tool;\n' >"$copy/tools/rescomp/planted_tool.h"
     out=$(bash "$check" "$copy" 2>&1)
@@ -89,13 +93,15 @@ allowed=(
     "a header of another folder by concern of the module|platform/framework/bars/planted.cpp|#include \"platform/framework/windows/wnd.h\""
     "tests use the test support|host/document/tests/planted_test.cpp|#include \"platform/display/sdl/tests/xserver_support.h\""
     "a module's own header by a relative name|host/shell/controls/planted.cpp|#include \"../application/connection_point.h\""
+    "a header of a module used, named by a macro|addins/milling/geometry/planted.cpp|#define PLANTED_HEADER \"objectmodel/real.h\"\n#include PLANTED_HEADER"
+    "a library's header named by a macro the tree does not define|platform/gdi/planted.cpp|#include FT_FREETYPE_H"
 )
 for c in "${allowed[@]}"; do
     IFS='|' read -r name file text <<<"$c"
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     mkdir -p "$copy/$(dirname "$file")"
-    printf '%s\n' "$text" >"$copy/$file"
+    printf '%b\n' "$text" >"$copy/$file"
     if ! out=$(bash "$check" "$copy" 2>&1); then
         fail "$name: refused: $out"
     fi
