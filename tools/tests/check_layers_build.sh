@@ -99,5 +99,14 @@ for c in "${allowed[@]}"; do
     fi
 done
 
+# A relative include that climbs out of its module is found beside the
+# including file, whatever the include roots: the include check refuses it
+# (its planted cases are the test layering_planted; on the tree itself, the
+# test layering), and the build runs that check as a step of every build.
+if [ -f "$build/build.ninja" ]; then
+    grep -E '^build all: phony ' "$build/build.ninja" | grep -qw layering_check ||
+        fail "the build's all does not run the include check (layering_check)"
+fi
+
 [ $failures -eq 0 ] && echo "the build refused every planted include and took every allowed one"
 exit $((failures > 0))
