@@ -1,0 +1,233 @@
+// Message boxes: the buttons of each type, what Esc answers, and the box a
+// person sees, built from a template of standard controls (its text wrapped
+// at a readable width, an icon painted beside it).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dc_guards.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gditext.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/commdlg_internal.h"
+#include "platform/user/window_system.h"
+
+namespace nuvex::user {
+namespace {
+
+constexpr int kMargin = 7;          // dialog units around the contents
+constexpr int kButtonWidth = 50;    // dialog units
+constexpr int kButtonHeight = 14;
+constexpr int kButtonGap = 4;
+constexpr int kIconPixels = 32;
+// The widest line of a message box's text, in average characters.
+constexpr int kReadableChars = 64;
+
+struct ButtonSpec {
+    int id;
+    const char* text;
+};
+
+std::vector<ButtonSpec> ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {};
+    }
+}
+
+// The button a box gives for `id`: itself, or for IDCANCEL (Esc, the close
+// box) Cancel where there is one and OK in a box with only OK; 0 for
+// nothing.
+int Resolve(const std::vector<ButtonSpec>& buttons, int id)
+{
+    for (const ButtonSpec& b : buttons) {
+        if (b.id == id) {
+            return id;
+        }
+    }
+    if (id == IDCANCEL && buttons.size() == 1 && buttons[0].id == IDOK) {
+        return IDOK;
+    }
+    return 0;
+}
+
+struct MessageBoxState {
+    UINT type = 0;
+    std::vector<ButtonSpec> buttons;
+    int defaultId = IDOK;
+    RECT icon{};
+};
+
+void PaintIcon(HDC dc, const RECT& r, UINT icon)
+{
+    COLORREF fill = RGB(0, 80, 200);
+    const char* glyph = "i";
+    switch (icon) {
+    case MB_ICONHAND: fill = RGB(200, 0, 0); glyph = "X"; break;
+    case MB_ICONQUESTION: glyph = "?"; break;
+    case MB_ICONEXCLAMATION: fill = RGB(230, 180, 0); glyph = "!"; break;
+    default: break;
+    }
+    HBRUSH brush = CreateSolidBrush(fill);
+    {
+        const SelectedObject withBrush(dc, brush);
+        const SelectedObject withPen(dc, GetStockObject(NULL_PEN));
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    }
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    RECT text = r;
+    DrawTextA(dc, glyph, 1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+INT_PTR MessageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* state = reinterpret_cast<MessageBoxState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        state = reinterpret_cast<MessageBoxState*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(state->defaultId), 0);
+        if (HWND button = GetDlgItem(dialog, state->defaultId)) {
+            SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+        }
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (state != nullptr) {
+            if (const int id = Resolve(state->buttons, LOWORD(wParam)); id != 0) {
+                EndDialog(dialog, id);
+            }
+        }
+        return TRUE;
+    case WM_PAINT:
+        if (state != nullptr && (state->type & MB_ICONMASK) != 0) {
+            PAINTSTRUCT ps{};
+            HDC dc = BeginPaint(dialog, &ps);
+            PaintIcon(dc, state->icon, state->type & MB_ICONMASK);
+            EndPaint(dialog, &ps);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+HFONT DialogFont()
+{
+    LOGFONTA lf{};
+    lf.lfHeight = -((kDialogPoints * 96 + 36) / 72);
+    lf.lfWeight = 400;
+    std::snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "%s", kDialogFace);
+    return CreateFontIndirectA(&lf);
+}
+
+DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& caption, MessageBoxState& state)
+{
+    HFONT font = DialogFont();
+    int baseX = 0;
+    int baseY = 0;
+    FontBaseUnits(font, &baseX, &baseY);
+    // Lines wrap at a width that reads well (about kReadableChars average
+    // characters), or at five eighths of a small screen; a word longer than
+    // that (a path) keeps its own line.
+    const int readable = std::min(GetSystemMetrics(SM_CXSCREEN) * 5 / 8, kReadableChars * baseX);
+    RECT measured{0, 0, std::max(readable, 1), 0};
+    {
+        const MemoryDC dc;
+        const SelectedObject selected(dc.Get(), font);
+        DrawTextA(dc.Get(), text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    }
+    DeleteObject(font);
+    auto toX = [&](int px) { return (px * 4 + baseX - 1) / baseX; };
+    auto toY = [&](int px) { return (px * 8 + baseY - 1) / baseY; };
+
+    const bool hasIcon = (state.type & MB_ICONMASK) != 0;
+    const int iconX = toX(kIconPixels);
+    const int iconY = toY(kIconPixels);
+    const int textX = kMargin + (hasIcon ? iconX + kMargin : 0);
+    const int textW = toX(measured.right - measured.left) + 1;
+    const int textH = toY(measured.bottom - measured.top);
+    const int textTop = hasIcon && textH < iconY ? kMargin + (iconY - textH) / 2 : kMargin;
+    const int contentBottom = std::max(textTop + textH, hasIcon ? kMargin + iconY : 0);
+    const int count = static_cast<int>(state.buttons.size());
+    const int buttonsW = count * kButtonWidth + (count - 1) * kButtonGap;
+    const int width = std::max(textX + textW + kMargin, buttonsW + 2 * kMargin);
+    const int buttonTop = contentBottom + 10;
+
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | DS_NOIDLEMSG;
+    t.exStyle = WS_EX_DLGMODALFRAME | ((state.type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
+    t.cx = static_cast<SHORT>(width);
+    t.cy = static_cast<SHORT>(buttonTop + kButtonHeight + kMargin);
+    t.fontPointSize = kDialogPoints;
+    t.fontFace = kDialogFace;
+    t.caption = caption;
+    DialogItemTemplate label;
+    label.className = "Static";
+    label.id = kTextControlId;
+    label.style = WS_CHILD | WS_VISIBLE | WS_GROUP | kStaticNoPrefix;
+    label.x = static_cast<SHORT>(textX);
+    label.y = static_cast<SHORT>(textTop);
+    label.cx = static_cast<SHORT>(textW);
+    label.cy = static_cast<SHORT>(textH);
+    label.text = text;
+    t.items.push_back(label);
+    int x = (width - buttonsW) / 2;
+    for (int i = 0; i < count; ++i) {
+        DialogItemTemplate button;
+        button.className = "Button";
+        button.id = state.buttons[i].id;
+        button.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                       (state.buttons[i].id == state.defaultId ? kButtonDefPush : kButtonPush);
+        button.x = static_cast<SHORT>(x);
+        button.y = static_cast<SHORT>(buttonTop);
+        button.cx = kButtonWidth;
+        button.cy = kButtonHeight;
+        button.text = state.buttons[i].text;
+        t.items.push_back(button);
+        x += kButtonWidth + kButtonGap;
+    }
+    const int iconLeft = kMargin * baseX / 4;
+    const int iconTop = kMargin * baseY / 8;
+    state.icon = RECT{iconLeft, iconTop, iconLeft + kIconPixels, iconTop + kIconPixels};
+    return t;
+}
+
+} // namespace
+} // namespace nuvex::user
+
+using namespace nuvex::user;
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    MessageBoxState state;
+    state.type = type;
+    state.buttons = ButtonsOf(type);
+    if (state.buttons.empty()) {
+        return 0;
+    }
+    const size_t defaultIndex = std::min<size_t>((type & MB_DEFMASK) >> 8, state.buttons.size() - 1);
+    state.defaultId = state.buttons[defaultIndex].id;
+    DialogRequest request;
+    request.kind = DialogRequestKind::MessageBox;
+    request.owner = owner;
+    request.text = text != nullptr ? text : "";
+    request.caption = caption != nullptr ? caption : "Error";
+    request.type = type;
+    if (auto answer = AskDialogHook(request)) {
+        // An answer the box cannot give is refused as a failure.
+        return Resolve(state.buttons, answer->button);
+    }
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, MessageBoxTemplate(request.text, request.caption, state),
+                                                   owner, MessageBoxProc, reinterpret_cast<LPARAM>(&state));
+    return result == -1 ? 0 : static_cast<int>(result);
+}
