@@ -1,8 +1,10 @@
 // The tick counter's seam and starting programs without waiting.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
 
 #include "platform/kernel/process.h"
 #include "platform/kernel/tickcount.h"
@@ -44,19 +46,26 @@ TEST(StartProgram, StartsWithoutWaiting)
 {
     TempFolder folder;
     const std::string script = folder / "driver.sh";
-    folder.Write("driver.sh", "#!/bin/sh\nsleep 1\ncd \"$(dirname \"$0\")\"\necho \"$1\" > part\nmv part done\n");
+    const std::string gate = folder / "gate";
+    const std::string answer = folder / "answer";
+    // The program waits at a gate (a FIFO) that the test opens only once
+    // StartProgram has returned, then writes its argument and the word it
+    // read into a second FIFO: a caller that waited for the program would
+    // never return, and each side waits on the other, never on a time.
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(answer.c_str(), 0600), 0);
+    folder.Write("driver.sh", "#!/bin/sh\ncd \"$(dirname \"$0\")\"\nread word < gate\necho \"$1 $word\" > answer\n");
     // The shell runs the script, so that a temporary folder mounted without
     // execution rights does not matter; its path is given in the system's form.
     ASSERT_TRUE(StartProgram("\\bin\\sh", {script, "WORK"}));
-    EXPECT_FALSE(std::filesystem::exists(folder / "done")) << "the caller must not wait for the program";
-    // The program's own work takes a moment; wait for it, bounded.
-    for (int i = 0; i < 200 && !std::filesystem::exists(folder / "done"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::ofstream open(gate); // opens once the program opens it to read
+        open << "started\n";
     }
-    std::ifstream done(folder / "done");
-    std::string word;
-    done >> word;
-    EXPECT_EQ(word, "WORK");
+    std::ifstream done(answer);
+    std::string line;
+    std::getline(done, line);
+    EXPECT_EQ(line, "WORK started");
 
     EXPECT_FALSE(StartProgram(folder / "missing", {}));
     EXPECT_FALSE(StartProgram("", {}));
