@@ -13,6 +13,117 @@ namespace toolpath {
 
 namespace {
 
+// Whether two boxes lie farther apart than `limit` (BoxDistance above it),
+// from the squares: the boxes' margins are far beyond their rounding.
+bool BoxesFarther(const SegmentBox& a, const SegmentBox& b, double limit)
+{
+    if (a.unbounded || b.unbounded)
+        return false;
+    const double dx = std::max({0.0, a.minX - b.maxX, b.minX - a.maxX});
+    const double dy = std::max({0.0, a.minY - b.maxY, b.minY - a.maxY});
+    return dx * dx + dy * dy > limit * limit;
+}
+
+// How near a box comes to a child chain, at the least: its distance from the
+// child's box, or from a disc round the child's segment boxes where that is
+// more. Round a round island the disc is much nearer the truth than the box,
+// whose corners reach out towards the pass segments that lie diagonally
+// from it.
+class CChildReach {
+public:
+    // childBox: the box of the segment boxes; finite: every one finite.
+    CChildReach(const std::vector<SegmentBox>& boxes, const SegmentBox& childBox, bool finite) : m_box(childBox)
+    {
+        if (!finite || childBox.unbounded)
+            return;
+        m_centre = CPoint2D((childBox.minX + childBox.maxX) / 2.0, (childBox.minY + childBox.maxY) / 2.0);
+        for (const SegmentBox& b : boxes)
+            m_radius = std::max(m_radius, std::hypot(std::max(m_centre.x - b.minX, b.maxX - m_centre.x),
+                                                     std::max(m_centre.y - b.minY, b.maxY - m_centre.y)));
+        m_disc = std::isfinite(m_radius);
+    }
+
+    double Below(const SegmentBox& box) const
+    {
+        const double toBox = BoxDistance(box, m_box);
+        if (!m_disc || box.unbounded)
+            return toBox;
+        const double dx = std::max({0.0, box.minX - m_centre.x, m_centre.x - box.maxX});
+        const double dy = std::max({0.0, box.minY - m_centre.y, m_centre.y - box.maxY});
+        const double toCentre = std::hypot(dx, dy);
+        // Less a margin far beyond the rounding of the distances measured.
+        const double toDisc = toCentre - m_radius - kRounding * (toCentre + m_radius);
+        return std::max(toBox, toDisc);
+    }
+
+private:
+    static constexpr double kRounding = 1e-9;
+
+    SegmentBox m_box;
+    bool m_disc = false;
+    CPoint2D m_centre;
+    double m_radius = 0.0;
+};
+
+// The circles of a child's arcs. Every point the nearest-pair search takes
+// on an arc lies on its circle, within rounding and the tolerance, so a
+// pass segment lies at least as far from the arc as its box from the
+// circle. Round an island that bound comes much nearer the distance
+// measured than the box of the arc: a pass round a wide field of islands
+// has many segments whose boxes come as near an island as the nearest one
+// does, and the search measures every one of them without it.
+class CArcCircles {
+public:
+    explicit CArcCircles(const CCurveList& chain)
+    {
+        m_circles.resize(chain.segments.size());
+        for (size_t j = 0; j < chain.segments.size(); ++j) {
+            if (chain.segments[j]->GetType() != kSegmentTypeArc)
+                continue;
+            const auto& arc = static_cast<const CArcSegment2D&>(*chain.segments[j]);
+            if (!(arc.radius > 0.0) || !std::isfinite(arc.radius) || !std::isfinite(arc.centre.x) ||
+                !std::isfinite(arc.centre.y))
+                continue;
+            // The tolerance the arc's points are taken within (as the
+            // boxes take it) and far more than the rounding of the sums.
+            const double scale = arc.radius + std::fabs(arc.centre.x) + std::fabs(arc.centre.y);
+            const double margin = 8.0 * g_geometryTolerance * (1.0 + arc.radius) + kRounding * scale;
+            m_circles[j] = {true, arc.centre, arc.radius - margin, arc.radius + margin};
+        }
+    }
+
+    // Whether child segment j lies farther than `limit` from every point of
+    // the box by its circle (false where no circle tells). Squares are
+    // compared: the margin is far beyond their rounding.
+    bool Farther(int j, const SegmentBox& box, double limit) const
+    {
+        const Circle& c = m_circles[static_cast<size_t>(j)];
+        if (!c.arc || box.unbounded)
+            return false;
+        const double nearX = std::max({0.0, box.minX - c.centre.x, c.centre.x - box.maxX});
+        const double nearY = std::max({0.0, box.minY - c.centre.y, c.centre.y - box.maxY});
+        const double outside = limit + c.high;
+        if (nearX * nearX + nearY * nearY > outside * outside)
+            return true;
+        const double inside = c.low - limit;
+        if (!(inside > 0.0))
+            return false;
+        const double farX = std::max(std::fabs(c.centre.x - box.minX), std::fabs(box.maxX - c.centre.x));
+        const double farY = std::max(std::fabs(c.centre.y - box.minY), std::fabs(box.maxY - c.centre.y));
+        return farX * farX + farY * farY < inside * inside;
+    }
+
+private:
+    static constexpr double kRounding = 1e-9;
+
+    struct Circle {
+        bool arc = false;
+        CPoint2D centre;
+        double low = 0.0, high = 0.0; // the radius less and plus the margin
+    };
+    std::vector<Circle> m_circles;
+};
+
 // The nearest-pair search of a pass with its children. The answer is that of
 // CCurveList::ClosestPoints of the pass with the child: the first pair of
 // segments (pass segment i, then child segment j) nearer than the stop
@@ -22,8 +133,9 @@ namespace {
 // Pairs nearer than the stop come from the child segments within the stop of
 // each pass segment in turn, until one is found; the least distance is searched within a reach that
 // starts at the stop distance and doubles until a pair lies within it,
-// nearest tree nodes first, each pass segment measured only against the
-// child segments within the best distance found so far.
+// nearest tree nodes first (by CChildReach), each pass segment measured only
+// against the child segments within the best distance found so far (by their
+// boxes and, for arcs, their circles).
 class CPassIndex {
 public:
     // boxes: those of the pass's segments (CPassBoxes).
@@ -110,6 +222,8 @@ public:
         // bound in force, until a pair lies within the reach.
         if (m_nodes.empty())
             Build(0, Count());
+        const CChildReach near(boxes, childBox, childFinite);
+        const CArcCircles circles(other);
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
         for (double reach = stopDistance > 0.0 ? stop : kFirstReach;; reach *= 2.0) {
             if (!std::isfinite(reach)) { // no finite distance: the plain search decides
@@ -118,7 +232,7 @@ public:
                 return;
             }
             auto bound = [&] { return best.found ? std::min(best.distance, reach) : reach; };
-            open.assign(1, {BoxDistance(m_nodes.front().box, childBox), 0});
+            open.assign(1, {near.Below(m_nodes.front().box), 0});
             while (!open.empty()) {
                 std::pop_heap(open.begin(), open.end(), std::greater<>());
                 const auto [gap, n] = open.back();
@@ -128,7 +242,7 @@ public:
                 const Node& node = m_nodes[static_cast<size_t>(n)];
                 if (node.left >= 0) {
                     for (int c : {node.left, node.right}) {
-                        const double g = BoxDistance(m_nodes[static_cast<size_t>(c)].box, childBox);
+                        const double g = near.Below(m_nodes[static_cast<size_t>(c)].box);
                         if (g <= bound()) {
                             open.emplace_back(g, c);
                             std::push_heap(open.begin(), open.end(), std::greater<>());
@@ -139,11 +253,12 @@ public:
                 for (int i = node.lo; i < node.hi; ++i) {
                     const double within = bound();
                     const SegmentBox& box = m_boxes.Box(i);
-                    if (BoxDistance(box, childBox) > within)
+                    if (near.Below(box) > within)
                         continue;
                     childGrid.Query(Grown(box, within), childFound);
                     for (int j : childFound) {
-                        if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > bound())
+                        const double limit = bound();
+                        if (BoxesFarther(box, boxes[static_cast<size_t>(j)], limit) || circles.Farther(j, box, limit))
                             continue;
                         const Pair p = Measure(other, i, j);
                         if (!(p.distance <= reach))

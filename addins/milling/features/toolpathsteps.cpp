@@ -209,7 +209,8 @@ void ChordFlatArcs(CCurveList& chain)
 
 } // namespace
 
-ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging)
+ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging,
+                       bool uncrossed)
 {
     // The offsets are made exact and simplified afterwards, only ever
     // further to the offset side: an offset keeps at least its distance from
@@ -220,6 +221,7 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     options.corners = OffsetOptions::Corners::SharpWhereFlat;
     options.cornerAngleDegrees = kCornerAngleLimitDegrees;
     options.staging = staging;
+    options.uncrossed = uncrossed;
     chain.Offset(distance, options, results);
     for (auto& r : results)
         ChordFlatArcs(*r);
@@ -260,13 +262,13 @@ OffsetStaging PassStepStaging(const CCurveList& pass, double step, double radius
 }
 
 IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance,
-                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf)
+                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf, bool uncrossed)
 {
     IslandOffsets out;
     for (size_t i = 0; i < islands.size(); ++i) {
         const int cw = islands[i]->clockwise;
         for (auto& p : OffsetClosed(*islands[i], distance, cw ? 0 : 1, tolerance,
-                                       stagingOf ? stagingOf(*islands[i]) : OffsetStaging::Staged)) {
+                                       stagingOf ? stagingOf(*islands[i]) : OffsetStaging::Staged, uncrossed)) {
             if (p->clockwise == cw) {
                 out.outlines.push_back(std::move(p));
                 out.outlineSource.push_back(static_cast<int>(i));
@@ -645,7 +647,7 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
         for (size_t k = 0; k < n; ++k)
             if (t.parent[k] < 0)
                 tops.push_back(t.contours[k].get());
-        IslandOffsets offsets = OffsetIslands(tops, distance, kOffsetTolerance);
+        IslandOffsets offsets = OffsetIslands(tops, distance, kOffsetTolerance, {}, true);
         IslandOffsets originals = CopyOutlines(offsets);
         ChainList holes;
         MergeIslands(offsets.outlines, holes, nullptr, search);
@@ -663,7 +665,8 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
     for (size_t k = 0; k < n; ++k) {
         if (!t.machined[k])
             continue;
-        ChainList boundaries = OffsetClosed(*t.contours[k], distance, t.contours[k]->clockwise, kOffsetTolerance);
+        ChainList boundaries = OffsetClosed(*t.contours[k], distance, t.contours[k]->clockwise, kOffsetTolerance,
+                                            OffsetStaging::Staged, true);
         // Boundary offsets with the opposite orientation are holes of the
         // offset outline, not areas to cut around.
         boundaries.erase(std::remove_if(boundaries.begin(), boundaries.end(),
@@ -671,7 +674,7 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
                          boundaries.end());
         if (boundaries.empty())
             continue;
-        IslandOffsets offsets = OffsetIslands(members[k], distance, kOffsetTolerance);
+        IslandOffsets offsets = OffsetIslands(members[k], distance, kOffsetTolerance, {}, true);
         const IslandOffsets originals = CopyOutlines(offsets);
         ChainList islands = std::move(offsets.outlines);
         ChainList holes;

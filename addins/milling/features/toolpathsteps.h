@@ -36,8 +36,10 @@ SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes);
 // Offsets a chain to a side (in stages where the chain turns a lot within
 // the distance, offsetstaging.h); keeps the closed results with their
 // orientation.
+// uncrossed: the chain is known not to cross itself (a usable contour), so
+// the offset need not search it again.
 ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance,
-                       OffsetStaging staging = OffsetStaging::Staged);
+                       OffsetStaging staging = OffsetStaging::Staged, bool uncrossed = false);
 
 // How to offset a pass (a region pass inwards, an island's outline outwards)
 // by a pocket's step: in one go where the step is no wider than the tool
@@ -63,9 +65,11 @@ struct IslandOffsets {
 // The outlines alone, copied (what the free loops are clipped against after
 // the outlines themselves have been merged).
 IslandOffsets CopyOutlines(const IslandOffsets& offsets);
-// stagingOf: how to offset each island (empty: staged).
+// stagingOf: how to offset each island (empty: staged); uncrossed: no
+// island crosses itself (usable contours).
 IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, double distance, double tolerance,
-                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {});
+                            const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {},
+                            bool uncrossed = false);
 
 class CChainIndex;
 class CPassBoxes;
@@ -127,7 +131,8 @@ Status NestContours(ContourTable& table, int outside, PairSearch search = PairSe
 // The first passes: per machined contour its inward offsets with its
 // islands' outlines cut out, enclosed free areas as roots; with outside the
 // outer pass around every top-level contour. Island outlines that stay whole
-// go to islands with the index of the root that contains them.
+// go to islands with the index of the root that contains them. The table's
+// contours are those KeepUsableContours kept: none crosses itself.
 void BuildPasses(ContourTable& table, double distance, int outside, ChainList& roots, ChainList& islands,
                  std::vector<int>& islandRoot, PairSearch search = PairSearch::Indexed);
 

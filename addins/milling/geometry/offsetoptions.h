@@ -35,6 +35,10 @@ struct OffsetOptions {
     double simplifyTolerance = 0.0;
     Staging staging = Staging::Staged;
     PairSearch search = PairSearch::Indexed;
+    // Set by a caller that has found the chain not to cross itself
+    // (SelfIntersections 0 under the tolerance in force): the staged offset
+    // does not search it for crossings again. The outlines are the same.
+    bool uncrossed = false;
 
     // The fixed signature's side flag: 1 is the right of the direction of
     // travel, 0 the left.

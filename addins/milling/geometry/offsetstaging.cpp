@@ -102,8 +102,9 @@ bool IsPolygon(const CCurveList& chain)
 }
 
 // `near` receives the chain's distance tree when the plan needs one, for
-// the offset to use in turn.
-StagePlan PlanStages(const CCurveList& chain, double distance, std::optional<CChainDistance>& near)
+// the offset to use in turn. uncrossed: the chain is known not to cross
+// itself.
+StagePlan PlanStages(const CCurveList& chain, double distance, bool uncrossed, std::optional<CChainDistance>& near)
 {
     if (chain.GetCount() < kTurningSamples || !chain.IsClosed() || !(distance > 0.0) || !std::isfinite(distance))
         return {{distance}, false};
@@ -125,7 +126,7 @@ StagePlan PlanStages(const CCurveList& chain, double distance, std::optional<CCh
     }
     // Only the outline of a region grows and shrinks like that: a chain
     // that crosses itself is offset in one go.
-    if (chain.SelfIntersections(nullptr) > 0)
+    if (!uncrossed && chain.SelfIntersections(nullptr) > 0)
         return {{distance}, false};
     // The stages after the first are chosen as the offset goes, from how
     // its candidates narrow.
@@ -137,7 +138,7 @@ StagePlan PlanStages(const CCurveList& chain, double distance, std::optional<CCh
 std::vector<double> OffsetStages(const CCurveList& chain, double distance)
 {
     std::optional<CChainDistance> near;
-    return PlanStages(chain, distance, near).steps;
+    return PlanStages(chain, distance, false, near).steps;
 }
 
 int StagedOffset(const CCurveList& chain, double distance, const OffsetOptions& options,
@@ -148,7 +149,7 @@ int StagedOffset(const CCurveList& chain, double distance, const OffsetOptions& 
     if (distance < 0.0)
         return StagedOffset(chain, -distance, options.Mirrored(), results);
     std::optional<CChainDistance> near;
-    const StagePlan plan = PlanStages(chain, distance, near);
+    const StagePlan plan = PlanStages(chain, distance, options.uncrossed, near);
     if (plan.steps.size() == 1 && !plan.filter)
         return OneGoOffset(chain, distance, options, results, near ? &*near : nullptr);
     std::vector<double> reached;

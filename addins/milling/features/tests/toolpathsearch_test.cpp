@@ -144,6 +144,7 @@ TEST(ToolpathSearch, IndexedLinksEqualClosestPoints)
     passes.push_back(Gear(60, 1.5));
     passes.push_back(Circle(0, 0, 20));
     passes.push_back(RandomStar(random, 80, 10, 25));
+    passes.push_back(Gear(400, 0.25)); // fine: many segments about as near an island as its nearest
     Chains children;
     children.push_back(Circle(0, 0, 3));
     children.push_back(Circle(8, 2, 1));
@@ -152,6 +153,8 @@ TEST(ToolpathSearch, IndexedLinksEqualClosestPoints)
     children.push_back(RoundedRect(10, -3, 16, 3, 1));
     children.push_back(Circle(60, 60, 2));
     children.push_back(Gear(45, 1.2)); // long, close to the gear pass
+    children.push_back(Circle(17, -9, 2.5));
+    children.push_back(Moved(Gear(6, 0.4), {-30, 12}));
     for (size_t p = 0; p < passes.size(); ++p)
         for (double stop : {0.0, 0.5, 2.0, 50.0}) {
             SCOPED_TRACE("pass " + std::to_string(p) + ", stop " + std::to_string(stop));

@@ -37,6 +37,40 @@ ChainList ClosedOffset(const CCurveList& chain, double distance, int side, Offse
     return closed;
 }
 
+// The staged offset through the options, told or not that the chain does
+// not cross itself.
+ChainList OptionsOffset(const CCurveList& chain, double distance, int side, bool uncrossed)
+{
+    OffsetOptions options;
+    options.side = OffsetOptions::SideOf(side);
+    options.corners = OffsetOptions::Corners::SharpWhereFlat;
+    options.cornerAngleDegrees = 165.0;
+    options.simplify = true;
+    options.simplifyTolerance = kSimplifyTolerance;
+    options.uncrossed = uncrossed;
+    ChainList results;
+    chain.Offset(distance, options, results);
+    return results;
+}
+
+// The same lists, segment by segment, to the bit.
+void ExpectSameLists(const ChainList& a, const ChainList& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) {
+        ASSERT_EQ(a[k]->GetCount(), b[k]->GetCount());
+        for (int i = 0; i < a[k]->GetCount(); ++i) {
+            const CSegment2D& p = *a[k]->segments[static_cast<size_t>(i)];
+            const CSegment2D& q = *b[k]->segments[static_cast<size_t>(i)];
+            ASSERT_EQ(p.GetType(), q.GetType());
+            EXPECT_EQ(p.GetStartPoint().x, q.GetStartPoint().x);
+            EXPECT_EQ(p.GetStartPoint().y, q.GetStartPoint().y);
+            EXPECT_EQ(p.GetEndPoint().x, q.GetEndPoint().x);
+            EXPECT_EQ(p.GetEndPoint().y, q.GetEndPoint().y);
+        }
+    }
+}
+
 double Perimeter(const CCurveList& chain)
 {
     double length = 0.0;
@@ -122,6 +156,10 @@ TEST(OffsetStages, StagedOutlinesEqualTheOffsetInOneGo)
                 for (const CPoint2D& q : Sample(*staged[k], 4))
                     EXPECT_NEAR(DistanceTo(*c.chain, q), c.distance, kDistanceTolerance);
             }
+            // A caller that knows the chain does not cross itself gets the
+            // very same outlines.
+            ExpectSameLists(OptionsOffset(*c.chain, c.distance, side, true),
+                            OptionsOffset(*c.chain, c.distance, side, false));
             std::sort(stagedAreas.begin(), stagedAreas.end());
             std::sort(negatedAreas.begin(), negatedAreas.end());
             std::sort(onceAreas.begin(), onceAreas.end());
