@@ -25,7 +25,9 @@
 // distance cases that have a goal it gives the goal (CPU ms on a machine
 // of the class the goals were set on) and whether the time meets it:
 // stroke outlines within 0.5 / 7 / 90 ms at 1 k / 10 k / 100 k segments,
-// polygons and gears of 1 k segments at 1 % within 1.3 ms.
+// gears of 1 k segments at 1 % within 1.3 ms, polygons of 1 k segments at
+// 1 % within 1.05 ms (three quarters of the 1.4 ms they took there before
+// their fixed cost was taken down).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -333,8 +335,9 @@ void RegisterDistanceCases()
 }
 
 // The goal of a case at a size in CPU ms, or 0 for none: stroke outlines
-// within 0.5 / 7 / 90 ms at 1 k / 10 k / 100 k segments, polygons and gears
-// of 1 k segments at 1 % within 1.3 ms, each offset staged.
+// within 0.5 / 7 / 90 ms at 1 k / 10 k / 100 k segments, gears of 1 k
+// segments at 1 % within 1.3 ms and polygons within 1.05 ms, each offset
+// staged.
 double GoalOf(const std::string& name, int64_t segments)
 {
     if (name.rfind("Distance/", 0) != 0 || name.find("_onego") != std::string::npos)
@@ -343,8 +346,9 @@ double GoalOf(const std::string& name, int64_t segments)
     if (name.find("/stroke_") != std::string::npos)
         return n == 1000 ? 0.5 : n == 10000 ? 7.0 : n == 100000 ? 90.0 : 0.0;
     const bool onePercent = name.find("_1pct_") != std::string::npos;
-    if (onePercent && n == 1000 &&
-        (name.find("/polygon_") != std::string::npos || name.find("/gear_") != std::string::npos))
+    if (onePercent && n == 1000 && name.find("/polygon_") != std::string::npos)
+        return 1.05;
+    if (onePercent && n == 1000 && name.find("/gear_") != std::string::npos)
         return 1.3;
     return 0.0;
 }

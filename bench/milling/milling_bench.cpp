@@ -24,7 +24,9 @@
 //
 // The pocket rows of the gear and polygon parts at 100 and 1 000 segments
 // also report their goal ("goal_ms": CPU ms on a machine of the class the
-// goals were set on, 2 and 15) and "goal_met" (1: the time meets it). After
+// goals were set on: seven tenths of what they took there before their
+// fixed cost was taken down, the gear part's 2.17 and 14.7 ms, the polygon
+// part's 1.97 and 12.1) and "goal_met" (1: the time meets it). After
 // the runs a table (bench/support/growth_table.h) gives every case's time by
 // size beside its goal, and its growth against n log n from the size
 // before: the 100 000 row's is the growth from 10 000 to 100 000.
@@ -260,13 +262,16 @@ double BaselineSeconds(const Chains& part)
 }
 
 // The goal of a case at a size in CPU ms, or 0 for none: pockets of the
-// gear and polygon parts within 2 ms at 100 segments and 15 ms at 1 000.
+// gear part within 1.52 ms at 100 segments and 10.3 ms at 1 000, of the
+// polygon part within 1.38 and 8.47 ms.
 double GoalOf(const std::string& family, int64_t segments)
 {
-    if (family != "PocketGear" && family != "PocketPolygon")
-        return 0.0;
     const int64_t n = benchsupport::NominalSize(segments);
-    return n == 100 ? 2.0 : n == 1000 ? 15.0 : 0.0;
+    if (family == "PocketGear")
+        return n == 100 ? 1.52 : n == 1000 ? 10.3 : 0.0;
+    if (family == "PocketPolygon")
+        return n == 100 ? 1.38 : n == 1000 ? 8.47 : 0.0;
+    return 0.0;
 }
 
 template <typename Feature>

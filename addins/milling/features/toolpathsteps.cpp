@@ -532,7 +532,9 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
     std::vector<bool> touched(islands.size(), false);
     if (islands.empty())
         return touched;
-    Indexes boundaryIndexes = IndexesOf(boundaries, search);
+    // A boundary's index is made when an island is first cut from it: the
+    // pieces the last island leaves are never searched again.
+    Indexes boundaryIndexes(boundaries.size());
     for (size_t i = 0; i < islands.size(); ++i) {
         const std::unique_ptr<CChainIndex> island =
             search == PairSearch::Indexed ? std::make_unique<CChainIndex>(*islands[i]) : nullptr;
@@ -540,6 +542,8 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
         Indexes nextIndexes;
         for (size_t k = 0; k < boundaries.size(); ++k) {
             auto& boundary = boundaries[k];
+            if (search == PairSearch::Indexed && !boundaryIndexes[k])
+                boundaryIndexes[k] = std::make_unique<CChainIndex>(*boundary);
             ChainList pieces;
             const int n = Combined(boundaryIndexes[k].get(), island.get(), *boundary, *islands[i], CombineMode::Difference, pieces);
             // An outline that only touches the pass (an island at exactly
@@ -558,7 +562,7 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
             for (auto& p : pieces) {
                 if (p->GetCount() > 0 && p->IsClosed()) {
                     p->IsClockwise(0);
-                    nextIndexes.push_back(search == PairSearch::Indexed ? std::make_unique<CChainIndex>(*p) : nullptr);
+                    nextIndexes.push_back(nullptr);
                     next.push_back(std::move(p));
                 }
             }

@@ -15,6 +15,11 @@ namespace offsetwalk {
 bool COffsetBuilder::NumberRuns()
 {
     int run = -1;
+    // Room for every piece and record at once: the lists grew a step at a
+    // time in every offset.
+    m_run.reserve(m_pieces.size());
+    m_alive.reserve(m_pieces.size());
+    m_order.reserve(m_records.size());
     for (int p = FirstAlive(); p >= 0; p = NextAlive(p)) {
         if (run < 0 || m_pieces[p].joint == 0)
             ++run;
