@@ -120,6 +120,9 @@ private:
     ScratchVector<Split> m_splits;
     ScratchVector<int> m_splitOrder, m_splitCursor;
     ScratchVector<SegmentBox> m_boxes;
+    // How many of the first candidates' boxes MarkBuried made in m_boxes for
+    // SplitCandidates (0: none).
+    int m_boxedCandidates = 0;
     std::vector<Split> m_bounds;
     // For each feature, the features beside its share on the outline at
     // the last distance (before it, after it; -1: none found), and those

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "addins/milling/geometry/offsetalong.h"
 
@@ -282,12 +283,43 @@ bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
     }
     const CPoint2D away[4] = {{-distance, 0.0}, {distance, 0.0}, {0.0, -distance}, {0.0, distance}};
     const double reach = 0.5 * distance;
+    // The pieces' boxes, each made when a witness first asks for it: the
+    // four witnesses mostly scan the same first pieces.
+    size_t pieces = 0;
+    for (const auto& list : lists)
+        pieces += list->segments.size();
+    std::vector<SegmentBox> boxes(pieces);
+    std::vector<char> made(pieces, 0);
     for (int k = 0; k < 4; ++k) {
         const CPoint2D witness = extremes[k] + away[k];
+        // An arc lies in its circle's box, and so does its own box but for
+        // a margin: a witness beyond reach of the circle's box grown by
+        // more than that margin is beyond reach of the arc's box, which
+        // then need not be made.
+        const auto beyondCircle = [&](const CSegment2D& piece) {
+            if (piece.GetType() != kSegmentTypeArc)
+                return false;
+            const auto& arc = static_cast<const CArcSegment2D&>(piece);
+            const double r = arc.radius;
+            const CPoint2D& c = arc.centre;
+            if (!(r > 0.0) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y))
+                return false;
+            const double grown = r + 16.0 * g_geometryTolerance * (1.0 + r) +
+                                 2e-12 * (std::fabs(c.x) + std::fabs(c.y) + r) + reach;
+            return std::fabs(witness.x - c.x) > grown || std::fabs(witness.y - c.y) > grown;
+        };
         bool found = false;
+        size_t at = 0;
         for (const auto& list : lists) {
             for (const auto& piece : list->segments) {
-                const SegmentBox box = IntersectionBox(*piece, kClosedSegment);
+                const size_t i = at++;
+                if (beyondCircle(*piece))
+                    continue;
+                if (!made[i]) {
+                    boxes[i] = IntersectionBox(*piece, kClosedSegment);
+                    made[i] = 1;
+                }
+                const SegmentBox& box = boxes[i];
                 if (IsFinite(box) && (witness.x < box.minX - reach || witness.x > box.maxX + reach ||
                                       witness.y < box.minY - reach || witness.y > box.maxY + reach))
                     continue;

@@ -34,6 +34,18 @@ constexpr int kBuriedSamples = 32;
 // How many times a part of a candidate is halved before it counts as not
 // buried.
 constexpr int kBuriedDepth = 6;
+// With the indexed crossing search, buried candidates are looked for only
+// on chains of lines, and only where the boxes of the sampled candidates
+// whose middles lie within the distance meet at least this many other
+// candidates' boxes on average: the search then spares that many crossing
+// tests a buried candidate. Where they meet a few (polygons offset by a few
+// percent of their size, a handful each) finding the buried ones costs more
+// than it spares; on outlines of spikes much finer than the distance they
+// meet dozens. On chains with arcs a candidate is proved buried only by a
+// query of the chain each time (the lines that buried the one before are
+// tried first, arcs are not) and an arc candidate is halved again and
+// again: there the search cost more than it spared however many boxes met.
+constexpr size_t kBuriedOverlapsLeast = 16;
 
 // Orders splits (each of a candidate below n) by candidate, then along:
 // `order` receives their indices in that order, and candidate k's are
@@ -100,10 +112,12 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
     ScratchVector<SegmentBox>& boxes = m_boxes;
     splits.clear();
     splits.reserve(4 * static_cast<size_t>(n));
-    boxes.assign(static_cast<size_t>(total), SegmentBox{});
-    if (m_search == PairSearch::Indexed)
-        for (int k = 0; k < total; ++k)
-            boxes[k] = IntersectionBox(*candidates[k], kClosedSegment);
+    // The candidates' boxes that MarkBuried made are kept.
+    const int boxed = m_search == PairSearch::Indexed ? std::min(m_boxedCandidates, n) : 0;
+    boxes.resize(static_cast<size_t>(total));
+    for (int k = boxed; k < total; ++k)
+        boxes[k] = m_search == PairSearch::Indexed ? IntersectionBox(*candidates[k], kClosedSegment) : SegmentBox{};
+    m_boxedCandidates = 0;
     // A buried candidate crosses others only where they are buried too:
     // its box is left out of the search (a box that meets none), unless
     // some box is unbounded and the search takes another way.
@@ -329,17 +343,43 @@ bool CFilteringOffset::IsBuried(const CSegment2D& candidate, double from, double
 void CFilteringOffset::MarkBuried(double distance, double slack)
 {
     m_buried.clear();
+    m_boxedCandidates = 0;
     const int n = static_cast<int>(m_candidates.size());
     const double reach = distance - 2.0 * slack;
     if (n < kBuriedLeast || !(reach > 0.0))
         return;
     int sampled = 0;
+    std::array<size_t, kBuriedSamples> within{};
     for (int k = 0; k < kBuriedSamples; ++k) {
-        const CSegment2D& candidate = *m_candidates[static_cast<size_t>(k) * static_cast<size_t>(n) / kBuriedSamples];
-        sampled += m_near.Distance(PointAlong(candidate, 0.5 * Length(candidate)), reach) < reach ? 1 : 0;
+        const size_t c = static_cast<size_t>(k) * static_cast<size_t>(n) / kBuriedSamples;
+        const CSegment2D& candidate = *m_candidates[c];
+        if (m_near.Distance(PointAlong(candidate, 0.5 * Length(candidate)), reach) < reach)
+            within[static_cast<size_t>(sampled++)] = c;
     }
     if (2 * sampled < kBuriedSamples)
         return;
+    if (m_search == PairSearch::Indexed) {
+        if (std::any_of(m_chain.segments.begin(), m_chain.segments.end(),
+                        [](const auto& s) { return s->GetType() == kSegmentTypeArc; }))
+            return;
+        // The boxes are those the crossing search takes (SplitCandidates
+        // keeps them).
+        ScratchVector<SegmentBox>& boxes = m_boxes;
+        boxes.resize(static_cast<size_t>(n));
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+            boxes[k] = IntersectionBox(*m_candidates[k], kClosedSegment);
+        m_boxedCandidates = n;
+        // A few of the sampled candidates tell the average.
+        const int counted = std::min(sampled, 8);
+        size_t overlaps = 0;
+        for (int s = 0; s < counted; ++s) {
+            const size_t c = within[static_cast<size_t>(s) * static_cast<size_t>(sampled) / static_cast<size_t>(counted)];
+            for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+                overlaps += k != c && boxes[k].Overlaps(boxes[c]) ? 1 : 0;
+        }
+        if (overlaps < kBuriedOverlapsLeast * static_cast<size_t>(counted))
+            return;
+    }
     m_buried.assign(static_cast<size_t>(n), 0);
     m_lastBurying.fill(-1);
     for (int k = 0; k < n; ++k) {
