@@ -62,24 +62,29 @@ Fit FitOf(double value)
 }
 
 // How the printed numbers of the moves fit the range: Outside when any
-// must leave it, Edge when any may.
+// must leave it, Edge when any may. An arc that prints as no one block
+// prints as two, split at its middle: its middle may be printed too (an arc
+// that sweeps past the range between ends inside it).
 Fit ProgramFit(const std::vector<CMove>& moves, CMovePoint origin)
 {
     Fit worst = Fit::Inside;
-    const auto take = [&](double value) {
-        const Fit fit = FitOf(value);
+    const auto take = [&](double value, Fit most) {
+        const Fit fit = std::min(FitOf(value), most);
         if (static_cast<int>(fit) > static_cast<int>(worst))
             worst = fit;
     };
     for (const CMove& m : moves) {
         for (const CMovePoint& p : {m.start, m.end}) {
-            take(p.x - origin.x);
-            take(p.y - origin.y);
-            take(p.z - origin.z);
+            take(p.x - origin.x, Fit::Outside);
+            take(p.y - origin.y, Fit::Outside);
+            take(p.z - origin.z, Fit::Outside);
         }
         if (IsArcMove(m.flag)) {
-            take(m.centre.x - m.start.x);
-            take(m.centre.y - m.start.y);
+            take(m.centre.x - m.start.x, Fit::Outside);
+            take(m.centre.y - m.start.y, Fit::Outside);
+            const CPoint2D middle = PlaneCurve::FromMove(m).At(0.5);
+            take(middle.x - origin.x, Fit::Edge);
+            take(middle.y - origin.y, Fit::Edge);
         }
     }
     return worst;

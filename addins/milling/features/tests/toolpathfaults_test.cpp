@@ -20,13 +20,22 @@ using toolpathtest::Make;
 // corner at (at, at).
 Parts FarRoundedRectangle(double at) { return Make(RoundedRect(at, at, at + 80, at + 50, 8)); }
 
-// A polygon turned about the origin by angle and then moved by shift.
-std::unique_ptr<CCurveList> Placed(std::vector<CPoint2D> points, double angle, CPoint2D shift)
+// An outline turned about the origin by angle and then moved by shift.
+std::unique_ptr<CCurveList> Placed(std::unique_ptr<CCurveList> list, double angle, CPoint2D shift)
 {
     const double c = std::cos(angle), s = std::sin(angle);
-    for (CPoint2D& p : points)
-        p = CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift;
-    return Polygon(points);
+    const auto at = [&](CPoint2D p) { return CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift; };
+    auto out = std::make_unique<CCurveList>();
+    for (const auto& segment : list->segments) {
+        if (segment->GetType() == kSegmentTypeLine) {
+            out->Append(std::make_unique<CLineSegment2D>(at(segment->GetStartPoint()), at(segment->GetEndPoint())));
+            continue;
+        }
+        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+        out->Append(std::make_unique<CArcSegment2D>(at(arc.centre), arc.radius, at(arc.GetStartPoint()),
+                                                    at(arc.GetEndPoint()), arc.ccw));
+    }
+    return out;
 }
 
 std::vector<Job> FaultJobs()
@@ -76,10 +85,21 @@ std::vector<Job> FaultJobs()
         jobs.push_back({"ring_a_hair_narrower_than_the_tool_turned_at_1e5",
                         [] {
                             const double g = 2.0 - 1e-7, w = 2.0 * g + 2.0;
-                            return Make(Placed({{0, 0}, {w, 0}, {w, w}, {0, w}}, 1.0, {1e5, 0}),
-                                        Placed({{g, g}, {g + 2, g}, {g + 2, g + 2}, {g, g + 2}}, 1.0, {1e5, 0}));
+                            return Make(Placed(Polygon({{0, 0}, {w, 0}, {w, w}, {0, w}}), 1.0, {1e5, 0}),
+                                        Placed(Polygon({{g, g}, {g + 2, g}, {g + 2, g + 2}, {g, g + 2}}), 1.0, {1e5, 0}));
                         },
                         kind, 2.0, 0.0, 70.0});
+    // A ring (turned a quarter, which puts its circles' starts on top) whose
+    // wall lies past the range a program's numbers hold, its passes' ends
+    // inside it: a pass round the island, nearly a full turn, prints as two
+    // arcs whose middle lies past the range, and the program is refused, as
+    // it must be, although no move ends outside.
+    jobs.push_back({"ring_past_the_numbers_a_program_holds",
+                    [] {
+                        return Make(Placed(Circle(0, 0, 47), kPi / 2.0, {1e4, -1e5}),
+                                    Placed(Circle(10.00001, 0, 27), kPi / 2.0, {1e4, -1e5}));
+                    },
+                    Kind::Pocket, 10.0, 0.0, 55.0});
     // The last pass of a circle whose radius is a whole number of steps
     // beyond the tool shrinks to a point: nothing, not an arc of radius 0.
     jobs.push_back({"circle_shrinking_to_a_point", [] { return Make(Circle(0, 0, 8.2)); }, Kind::Pocket, 2.0});
