@@ -41,7 +41,8 @@ void COffsetBuilder::BuildPieces()
     }
 }
 
-// f(r) of the doubling-back rule: r lies on the offset side of l.
+// Whether r points to the offset side of the direction l (beyond the
+// tolerance).
 bool COffsetBuilder::OnOffsetSide(const CPoint2D& l, const CPoint2D& r) const
 {
     const double c = l.Cross(r);
@@ -58,8 +59,9 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, i
     const bool arcI = GetGeometryGlobal() == S_OK;
     const CPoint2D rI = u - centreI;
     const CPoint2D rH = u - centreH;
-    // Straight segments that reverse direction meet in a sharp point that
-    // stands out on either side of the chain, so the offset arcs round it.
+    // Two lines meeting at u and going back along each other: u is a tip
+    // with material on neither side, so the offset goes round it on the
+    // offset side as on the other.
     if (!arcH && !arcI)
         return true;
     if (arcI && !arcH)
