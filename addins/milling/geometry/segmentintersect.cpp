@@ -25,18 +25,23 @@ bool OnBoth(const CSegment2D& a, const CPoint2D& p, SegmentFlags flagsA, const C
 // outline came out partly touching, partly crossing.
 constexpr double kRoundingRelative = 1e-14;
 
-double Magnitude(const CSegment2D& s)
+// The largest coordinate or radius of a segment. The callers know the
+// kinds of both segments: a test of many pairs asks for it of every pair
+// that comes within the tolerance of touching (neighbouring offsets of a
+// chain meet tangentially by the thousand), so it reads the fields directly.
+double Magnitude(const CArcSegment2D& arc)
 {
-    if (s.GetType() == kSegmentTypeArc) {
-        const auto& arc = static_cast<const CArcSegment2D&>(s);
-        return std::max(std::max(std::fabs(arc.centre.x), std::fabs(arc.centre.y)), arc.radius);
-    }
-    const auto& line = static_cast<const CLineSegment2D&>(s);
+    return std::max(std::max(std::fabs(arc.centre.x), std::fabs(arc.centre.y)), arc.radius);
+}
+
+double Magnitude(const CLineSegment2D& line)
+{
     return std::max(std::max(std::max(std::fabs(line.start.x), std::fabs(line.start.y)), std::fabs(line.end.x)),
                     std::fabs(line.end.y));
 }
 
-double RoundingOf(const CSegment2D& a, const CSegment2D& b)
+template <typename A, typename B>
+double RoundingOf(const A& a, const B& b)
 {
     return kRoundingRelative * std::max(Magnitude(a), Magnitude(b));
 }
