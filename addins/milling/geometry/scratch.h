@@ -47,8 +47,15 @@ void ScratchRelease() noexcept;
 // and blocks beyond that, from and to the heap. A block may be freed by
 // another thread than the one that made it. With the address sanitizer a
 // kept block is poisoned until it is handed out again.
+//
+// The lists stay short: a block handed out again is one freed a moment ago,
+// still in the processor's cache (4 096 blocks of the larger class are half
+// a megabyte). Lists of 32 768 blocks each handed out blocks long gone
+// from the cache and scattered over megabytes, so that the segments made
+// one after another lay far apart: a gear's offset at 100 000 segments
+// took a fifth longer than with no lists at all.
 inline constexpr size_t kSegmentBlockMost = 128;
-inline constexpr size_t kSegmentBlocksKept = size_t{1} << 15;
+inline constexpr size_t kSegmentBlocksKept = size_t{1} << 12;
 void* SegmentBlockAllocate(size_t bytes);
 void SegmentBlockFree(void* block, size_t bytes) noexcept;
 
