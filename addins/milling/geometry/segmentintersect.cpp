@@ -85,11 +85,33 @@ int IntersectLineLine(const CLineSegment2D& a, const CLineSegment2D& b, SegmentP
     return 1;
 }
 
+// Whether a line (taken no farther than its ends) and an arc's circle lie
+// too far apart for IntersectLineArc to find a point: each point it gives
+// lies on the line within the tolerance of its box (the position test
+// compares the coordinate along the line's main direction, across which the
+// line rises no faster) and within the tolerance of the circle, and is
+// computed to the rounding of the coordinates (far less than 1e-12 of their
+// sum). Tests of every pair meet mostly such pairs: the callers ask this
+// first, a few comparisons instead of a call that takes two roots and a
+// division.
+inline bool LineMissesCircle(const CLineSegment2D& line, const CArcSegment2D& arc, SegmentFlags flagsLine)
+{
+    if ((flagsLine & ~kClosedSegment) != 0 || !(arc.radius > 0.0))
+        return false;
+    const double minX = std::min(line.start.x, line.end.x), maxX = std::max(line.start.x, line.end.x);
+    const double minY = std::min(line.start.y, line.end.y), maxY = std::max(line.start.y, line.end.y);
+    const double sum = std::fabs(minX) + std::fabs(maxX) + std::fabs(minY) + std::fabs(maxY) +
+                       std::fabs(arc.centre.x) + std::fabs(arc.centre.y) + arc.radius;
+    const double reach = arc.radius + 4.0 * g_geometryTolerance + 2e-12 * sum;
+    return minX > arc.centre.x + reach || maxX < arc.centre.x - reach || minY > arc.centre.y + reach ||
+           maxY < arc.centre.y - reach;
+}
+
 int IntersectLineArc(const CLineSegment2D& line, const CArcSegment2D& arc, SegmentPoints& out, SegmentFlags flagsLine,
                      SegmentFlags flagsArc)
 {
     CPoint2D d = line.end - line.start;
-    if (d.IsZero())
+    if (IsWithinTolerance(d.x) && IsWithinTolerance(d.y))
         return 0;
     d.Normalize();
     const CPoint2D m = line.start + d * (arc.centre - line.start).Dot(d);
@@ -122,11 +144,11 @@ int IntersectArcArc(const CArcSegment2D& a, const CArcSegment2D& b, SegmentPoint
     if (!(dist > g_geometryTolerance))
         return 0;
     const double r1 = a.radius, r2 = b.radius;
-    const CPoint2D u = v / dist;
     // Circles that touch but for the rounding touch at one point (see the
     // line and the arc above).
     const double outside = std::fabs(dist - (r1 + r2)), inside = std::fabs(dist - std::fabs(r1 - r2));
     if (std::min(outside, inside) < g_geometryTolerance && std::min(outside, inside) <= RoundingOf(a, b)) {
+        const CPoint2D u = v / dist;
         const CPoint2D touch = outside <= inside || r1 >= r2 ? a.centre + u * r1 : a.centre - u * r1;
         if (!OnBoth(a, touch, flagsA, b, flagsB))
             return 0;
@@ -135,6 +157,7 @@ int IntersectArcArc(const CArcSegment2D& a, const CArcSegment2D& b, SegmentPoint
     }
     if (std::fabs(r1 - r2) > dist || r1 + r2 < dist)
         return 0;
+    const CPoint2D u = v / dist;
     const double along = (dist + (r1 * r1 - r2 * r2) / dist) * 0.5;
     const CPoint2D g = a.centre + u * along;
     const CPoint2D n = u.Perpendicular(1);
@@ -250,8 +273,10 @@ int CLineSegment2D::Intersect(const CSegment2D& other, SegmentPoints& out, Segme
     switch (other.GetType()) {
     case kSegmentTypeLine:
         return IntersectLineLine(*this, static_cast<const CLineSegment2D&>(other), out, flagsThis, flagsOther);
-    case kSegmentTypeArc:
-        return IntersectLineArc(*this, static_cast<const CArcSegment2D&>(other), out, flagsThis, flagsOther);
+    case kSegmentTypeArc: {
+        const auto& arc = static_cast<const CArcSegment2D&>(other);
+        return LineMissesCircle(*this, arc, flagsThis) ? 0 : IntersectLineArc(*this, arc, out, flagsThis, flagsOther);
+    }
     default:
         return 0;
     }
@@ -261,8 +286,10 @@ int CArcSegment2D::Intersect(const CSegment2D& other, SegmentPoints& out, Segmen
                              SegmentFlags flagsOther) const
 {
     switch (other.GetType()) {
-    case kSegmentTypeLine:
-        return IntersectLineArc(static_cast<const CLineSegment2D&>(other), *this, out, flagsOther, flagsThis);
+    case kSegmentTypeLine: {
+        const auto& line = static_cast<const CLineSegment2D&>(other);
+        return LineMissesCircle(line, *this, flagsOther) ? 0 : IntersectLineArc(line, *this, out, flagsOther, flagsThis);
+    }
     case kSegmentTypeArc:
         return IntersectArcArc(*this, static_cast<const CArcSegment2D&>(other), out, flagsThis, flagsOther);
     default:

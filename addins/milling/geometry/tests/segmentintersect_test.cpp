@@ -72,6 +72,17 @@ TEST(SegmentIntersectTest, Table)
          kClosedSegment,
          {{-1e5 + 1.9999999642372131, 1e5 - 3.7822102858801713e-4},
           {-1e5 + 1.9999999642372131, 1e5 + 3.7822102858801713e-4}}},
+        // A line that ends within the tolerance of a circle meets it there,
+        // though the line's box lies wholly beside the circle's; a hair
+        // beyond the tolerance it does not.
+        {"line_ends_short_of_circle", Line(1 + 5e-7, 0, 3, 0), Circle(0, 0, 1), kClosedSegment, kClosedSegment,
+         {{1, 0}}},
+        {"line_ends_above_circle", Line(0, 1 + 5e-7, 0, 3), Circle(0, 0, 1), kClosedSegment, kClosedSegment, {{0, 1}}},
+        {"circle_before_line_end", Circle(0, 0, 1), Line(-3, 0, -1 - 5e-7, 0), kClosedSegment, kClosedSegment,
+         {{-1, 0}}},
+        {"line_ends_short_of_circle_at_1e5", Line(1e5 + 1 + 5e-7, 1e5, 1e5 + 3, 1e5), Circle(1e5, 1e5, 1),
+         kClosedSegment, kClosedSegment, {{1e5 + 1, 1e5}}},
+        {"line_ends_beyond_tolerance", Line(1 + 2e-6, 0, 3, 0), Circle(0, 0, 1), kClosedSegment, kClosedSegment, {}},
     };
     for (const IntersectCase& c : cases) {
         SCOPED_TRACE(c.name);
