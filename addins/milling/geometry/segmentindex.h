@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -38,6 +39,41 @@ struct SegmentBox {
         return !(minX > other.maxX || maxX < other.minX || minY > other.maxY || maxY < other.minY);
     }
 };
+
+// A segment's conservative region in a frame of its own: the rectangle of
+// half extents hu along the unit direction (ux, uy) and hv across it,
+// centred at (cx, cy). A line's is the band of its box's margin round the
+// line itself, so that a long slanted line no longer claims the whole
+// rectangle its box spans (the offsets of a star's spikes: their boxes
+// meet hundreds of neighbours, the lines a few); an arc's is its box. A
+// box that meets nothing (or an unbounded one) gives an empty region, which
+// the box's own test rejects first.
+struct OrientedBox {
+    double ux = 1.0, uy = 0.0;
+    double cx = 0.0, cy = 0.0;
+    double hu = 0.0, hv = 0.0;
+
+    // Whether the rectangles overlap: no axis of either separates them.
+    bool Overlaps(const OrientedBox& other) const
+    {
+        const double dx = other.cx - cx, dy = other.cy - cy;
+        const double c = std::fabs(ux * other.ux + uy * other.uy), s = std::fabs(ux * other.uy - uy * other.ux);
+        return !(std::fabs(dx * ux + dy * uy) > hu + other.hu * c + other.hv * s ||
+                 std::fabs(dy * ux - dx * uy) > hv + other.hu * s + other.hv * c ||
+                 std::fabs(dx * other.ux + dy * other.uy) > other.hu + hu * c + hv * s ||
+                 std::fabs(dy * other.ux - dx * other.uy) > other.hv + hu * s + hv * c);
+    }
+};
+
+// The region of a segment whose IntersectionBox is box (under
+// kClosedSegment): every point the box holds as an intersection the segment
+// can accept lies within it.
+OrientedBox OrientedBoxOf(const CSegment2D& segment, const SegmentBox& box);
+// The rectangle round a set of regions (none empty), along the mean of their
+// directions taken as lines (a direction and its reverse count alike, each
+// by its length), so that a run of segments zigzagging along one line keeps
+// a narrow one.
+OrientedBox OrientedBoxAround(std::span<const OrientedBox> parts);
 
 // Euclidean distance between two boxes; 0 when they overlap or one is unbounded.
 double BoxDistance(const SegmentBox& a, const SegmentBox& b);
@@ -164,8 +200,15 @@ inline void Unite(SegmentBox& box, const SegmentBox& other)
 // boxes), tests its boxes against those of the runs found, and visits its
 // pairs ordered by i, then j. Unbounded boxes, which meet everything, go
 // through ForEachCandidatePair.
+// With `oriented` (one per box, OrientedBoxOf) the pairs whose regions miss
+// each other are left out too, and the tree's nodes hold the rectangle
+// round their runs' regions as well: such a pair can have no intersection
+// either, so a visit that acts on the intersections found acts the same,
+// while long slanted segments side by side (spikes) no longer meet every
+// neighbour their boxes span.
 template <typename Visit>
-void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& visit)
+void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& visit,
+                         std::span<const OrientedBox> oriented = {})
 {
     if (std::any_of(boxes.begin(), boxes.end(), [](const SegmentBox& box) { return box.unbounded; })) {
         ForEachCandidatePair(boxes, PairSearch::Indexed, [&](int i, int j) {
@@ -178,6 +221,7 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
     const int count = static_cast<int>(boxes.size());
     if (count < 2)
         return;
+    const bool regions = oriented.size() == boxes.size();
     const double infinity = std::numeric_limits<double>::infinity();
     std::vector<ScratchVector<SegmentBox>> levels(1);
     levels[0].assign(static_cast<size_t>((count + kRun - 1) / kRun),
@@ -194,6 +238,28 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
         }
         levels.push_back(std::move(above));
     }
+    // The regions round the nodes, level by level as the boxes; a node
+    // whose boxes all meet nothing has an empty box and needs none.
+    std::vector<ScratchVector<OrientedBox>> around(regions ? levels.size() : 0);
+    if (regions) {
+        ScratchVector<OrientedBox> parts;
+        auto isEmpty = [](const SegmentBox& box) { return box.minX > box.maxX || box.minY > box.maxY; };
+        for (size_t l = 0; l < levels.size(); ++l) {
+            around[l].resize(levels[l].size());
+            const int width = l == 0 ? kRun : 2;
+            for (size_t k = 0; k < levels[l].size(); ++k) {
+                parts.clear();
+                const size_t begin = k * static_cast<size_t>(width);
+                const size_t end = std::min(begin + static_cast<size_t>(width), l == 0 ? boxes.size() : levels[l - 1].size());
+                for (size_t c = begin; c < end; ++c)
+                    if (l == 0 ? !isEmpty(boxes[c]) : !isEmpty(levels[l - 1][c]))
+                        parts.push_back(l == 0 ? oriented[c] : around[l - 1][c]);
+                if (!parts.empty())
+                    around[l][k] = OrientedBoxAround(parts);
+            }
+        }
+    }
+    auto regionsMeet = [&](const OrientedBox& a, const OrientedBox& b) { return !regions || a.Overlaps(b); };
     struct Pending {
         int level, index;
     };
@@ -203,31 +269,36 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
     std::vector<std::pair<int, int>> found, ordered;
     const int top = static_cast<int>(levels.size()) - 1;
     const int runs = (std::min(first, count) + kRun - 1) / kRun;
+    const OrientedBox none;
     for (int run = 0; run < runs; ++run) {
         const int begin = run * kRun, end = std::min(count, begin + kRun);
         const int last = std::min(end, first) - 1;
         const SegmentBox& runBox = levels[0][static_cast<size_t>(run)];
+        const OrientedBox& runRegion = regions ? around[0][static_cast<size_t>(run)] : none;
+        auto regionOf = [&](int k) -> const OrientedBox& { return regions ? oriented[static_cast<size_t>(k)] : none; };
         found.clear();
         for (int i = begin; i <= last; ++i)
             for (int j = i + 1; j < end; ++j)
-                if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)]))
+                if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)]) &&
+                    regionsMeet(regionOf(i), regionOf(j)))
                     found.push_back({i - begin, j});
         stack.assign(1, {top, 0});
         while (!stack.empty()) {
             const Pending next = stack.back();
             stack.pop_back();
             const int64_t span = int64_t{kRun} << next.level;
-            if (std::min<int64_t>(count, (next.index + 1) * span) <= end ||
-                !levels[static_cast<size_t>(next.level)][static_cast<size_t>(next.index)].Overlaps(runBox))
+            const size_t level = static_cast<size_t>(next.level), index = static_cast<size_t>(next.index);
+            if (std::min<int64_t>(count, (next.index + 1) * span) <= end || !levels[level][index].Overlaps(runBox) ||
+                !regionsMeet(regions ? around[level][index] : none, runRegion))
                 continue;
             if (next.level == 0) {
                 const int stop = std::min(count, (next.index + 1) * kRun);
                 for (int j = std::max(end, next.index * kRun); j < stop; ++j) {
                     const SegmentBox& box = boxes[static_cast<size_t>(j)];
-                    if (!box.Overlaps(runBox))
+                    if (!box.Overlaps(runBox) || !regionsMeet(regionOf(j), runRegion))
                         continue;
                     for (int i = begin; i <= last; ++i)
-                        if (boxes[static_cast<size_t>(i)].Overlaps(box))
+                        if (boxes[static_cast<size_t>(i)].Overlaps(box) && regionsMeet(regionOf(i), regionOf(j)))
                             found.push_back({i - begin, j});
                 }
                 continue;
