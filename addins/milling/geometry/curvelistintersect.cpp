@@ -84,14 +84,10 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch sear
     const int last = GetCount() - 1;
     auto flagsOf = [&](int j) -> SegmentFlags { return (!closed && j == last) ? 0x12 : 0x11; };
     ScratchVector<SegmentBox> boxes;
-    ScratchVector<OrientedBox> regions;
     if (search == PairSearch::Indexed) {
         boxes.reserve(segments.size());
-        regions.reserve(segments.size());
-        for (int i = 0; i < GetCount(); ++i) {
+        for (int i = 0; i < GetCount(); ++i)
             boxes.push_back(IntersectionBox(Seg(i), kClosedSegment));
-            regions.push_back(OrientedBoxOf(Seg(i), boxes.back()));
-        }
     } else {
         boxes.resize(segments.size());
     }
@@ -110,7 +106,8 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch sear
     // Consecutive segments of a chain lie together: the tree over runs of
     // them finds the same pairs as the grid, in the same order, for less.
     if (search == PairSearch::Indexed)
-        ForEachLaterOverlap(boxes, GetCount(), visit, regions);
+        ForEachLaterOverlap(boxes, GetCount(), visit,
+                            [&](int k) { return OrientedBoxOf(Seg(k), boxes[static_cast<size_t>(k)]); });
     else
         ForEachCandidatePair(boxes, search, visit);
     return total;

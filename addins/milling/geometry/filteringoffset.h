@@ -120,7 +120,6 @@ private:
     ScratchVector<Split> m_splits;
     ScratchVector<int> m_splitOrder, m_splitCursor;
     ScratchVector<SegmentBox> m_boxes;
-    ScratchVector<OrientedBox> m_regions;
     // How many of the first candidates' boxes MarkBuried made in m_boxes for
     // SplitCandidates (0: none).
     int m_boxedCandidates = 0;

@@ -143,15 +143,12 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
                 splits.push_back({candidates[j]->DistanceAlong(points[k], 1), points[k], i, j});
         }
     };
-    if (m_search == PairSearch::Indexed) {
-        ScratchVector<OrientedBox>& regions = m_regions;
-        regions.resize(static_cast<size_t>(total));
-        for (int k = 0; k < total; ++k)
-            regions[static_cast<size_t>(k)] = OrientedBoxOf(*candidates[k], boxes[static_cast<size_t>(k)]);
-        ForEachLaterOverlap(boxes, n, split, regions);
-    } else {
+    if (m_search == PairSearch::Indexed)
+        ForEachLaterOverlap(boxes, n, split, [&](int k) {
+            return OrientedBoxOf(*candidates[k], boxes[static_cast<size_t>(k)]);
+        });
+    else
         ForEachCandidatePair(boxes, m_search, split);
-    }
     splits.insert(splits.end(), m_cutSplits.begin(), m_cutSplits.end());
     SortByCandidate(splits, n, m_splitOrder, m_splitCursor);
     return n;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,44 @@ inline void Unite(SegmentBox& box, const SegmentBox& other)
     box.maxY = std::max(box.maxY, other.maxY);
 }
 
+// Whether the boxes meet many others each, as the boxes of long slanted
+// segments side by side do: kMeetSamples boxes spread over the list are
+// counted against the tree over runs of `run` boxes (levels: the runs'
+// boxes, then each level's pairs), each up to a cap.
+inline bool MeetMany(std::span<const SegmentBox> boxes, const std::vector<ScratchVector<SegmentBox>>& levels, int run)
+{
+    constexpr int kMeetSamples = 16;
+    constexpr int kMeetLeast = 24; // the mean count from which regions pay
+    constexpr int kMeetCap = 4 * kMeetLeast;
+    const int count = static_cast<int>(boxes.size());
+    if (count < 8 * kMeetLeast)
+        return false;
+    int met = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int s = 0; s < kMeetSamples; ++s) {
+        const SegmentBox& sample = boxes[static_cast<size_t>(static_cast<int64_t>(s) * count / kMeetSamples)];
+        int found = 0;
+        stack.assign(1, {static_cast<int>(levels.size()) - 1, 0});
+        while (!stack.empty() && found < kMeetCap) {
+            const auto [level, index] = stack.back();
+            stack.pop_back();
+            if (!levels[static_cast<size_t>(level)][static_cast<size_t>(index)].Overlaps(sample))
+                continue;
+            if (level == 0) {
+                const int stop = std::min(count, (index + 1) * run);
+                for (int j = index * run; j < stop; ++j)
+                    found += boxes[static_cast<size_t>(j)].Overlaps(sample) ? 1 : 0;
+                continue;
+            }
+            for (int child : {2 * index, 2 * index + 1})
+                if (child < static_cast<int>(levels[static_cast<size_t>(level) - 1].size()))
+                    stack.push_back({level - 1, child});
+        }
+        met += std::min(found, kMeetCap);
+    }
+    return met >= kMeetLeast * kMeetSamples;
+}
+
 // Calls visit(i, j) for the pairs i < j with i below `first` whose boxes
 // overlap, in order of i, then j: the pairs ForEachCandidatePair visits
 // with the index, in its order, but without meeting a pair from both ends
@@ -200,15 +239,15 @@ inline void Unite(SegmentBox& box, const SegmentBox& other)
 // boxes), tests its boxes against those of the runs found, and visits its
 // pairs ordered by i, then j. Unbounded boxes, which meet everything, go
 // through ForEachCandidatePair.
-// With `oriented` (one per box, OrientedBoxOf) the pairs whose regions miss
-// each other are left out too, and the tree's nodes hold the rectangle
+// With regionOf (k: the region of box k, OrientedBoxOf), where the boxes
+// meet many others each (MeetMany), the pairs whose regions miss each other
+// are left out too, and the tree's nodes hold the rectangle
 // round their runs' regions as well: such a pair can have no intersection
 // either, so a visit that acts on the intersections found acts the same,
 // while long slanted segments side by side (spikes) no longer meet every
 // neighbour their boxes span.
-template <typename Visit>
-void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& visit,
-                         std::span<const OrientedBox> oriented = {})
+template <typename Visit, typename RegionOf = std::nullptr_t>
+void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& visit, RegionOf&& regionOf = nullptr)
 {
     if (std::any_of(boxes.begin(), boxes.end(), [](const SegmentBox& box) { return box.unbounded; })) {
         ForEachCandidatePair(boxes, PairSearch::Indexed, [&](int i, int j) {
@@ -221,7 +260,6 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
     const int count = static_cast<int>(boxes.size());
     if (count < 2)
         return;
-    const bool regions = oriented.size() == boxes.size();
     const double infinity = std::numeric_limits<double>::infinity();
     std::vector<ScratchVector<SegmentBox>> levels(1);
     levels[0].assign(static_cast<size_t>((count + kRun - 1) / kRun),
@@ -237,6 +275,18 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
                 Unite(above[k], below[2 * k + 1]);
         }
         levels.push_back(std::move(above));
+    }
+    // The regions pay only where boxes meet many others: a few boxes spread
+    // over the list, each counted against the tree up to a cap, tell.
+    bool regions = false;
+    ScratchVector<OrientedBox> oriented;
+    if constexpr (!std::is_same_v<std::decay_t<RegionOf>, std::nullptr_t>) {
+        regions = MeetMany(boxes, levels, kRun);
+        if (regions) {
+            oriented.resize(boxes.size());
+            for (size_t k = 0; k < boxes.size(); ++k)
+                oriented[k] = regionOf(static_cast<int>(k));
+        }
     }
     // The regions round the nodes, level by level as the boxes; a node
     // whose boxes all meet nothing has an empty box and needs none.
@@ -275,12 +325,12 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
         const int last = std::min(end, first) - 1;
         const SegmentBox& runBox = levels[0][static_cast<size_t>(run)];
         const OrientedBox& runRegion = regions ? around[0][static_cast<size_t>(run)] : none;
-        auto regionOf = [&](int k) -> const OrientedBox& { return regions ? oriented[static_cast<size_t>(k)] : none; };
+        auto regionAt = [&](int k) -> const OrientedBox& { return regions ? oriented[static_cast<size_t>(k)] : none; };
         found.clear();
         for (int i = begin; i <= last; ++i)
             for (int j = i + 1; j < end; ++j)
                 if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)]) &&
-                    regionsMeet(regionOf(i), regionOf(j)))
+                    regionsMeet(regionAt(i), regionAt(j)))
                     found.push_back({i - begin, j});
         stack.assign(1, {top, 0});
         while (!stack.empty()) {
@@ -295,10 +345,10 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
                 const int stop = std::min(count, (next.index + 1) * kRun);
                 for (int j = std::max(end, next.index * kRun); j < stop; ++j) {
                     const SegmentBox& box = boxes[static_cast<size_t>(j)];
-                    if (!box.Overlaps(runBox) || !regionsMeet(regionOf(j), runRegion))
+                    if (!box.Overlaps(runBox) || !regionsMeet(regionAt(j), runRegion))
                         continue;
                     for (int i = begin; i <= last; ++i)
-                        if (boxes[static_cast<size_t>(i)].Overlaps(box) && regionsMeet(regionOf(i), regionOf(j)))
+                        if (boxes[static_cast<size_t>(i)].Overlaps(box) && regionsMeet(regionAt(i), regionAt(j)))
                             found.push_back({i - begin, j});
                 }
                 continue;
