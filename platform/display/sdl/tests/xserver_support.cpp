@@ -25,10 +25,6 @@ namespace nuvex::testing {
 
 namespace {
 
-// Time the X server gets to move the pointer before a button changes, so
-// the window system sees the move first.
-constexpr useconds_t kSettleMicroseconds = 50000;
-
 struct KeyName {
     int virtualKey;
     unsigned long x11;
@@ -188,13 +184,17 @@ Pointer::Pointer(const std::string& display)
     }
     auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(m_x11, "XOpenDisplay"));
     m_sync = reinterpret_cast<int (*)(void*, int)>(dlsym(m_x11, "XSync"));
+    m_root = reinterpret_cast<unsigned long (*)(void*)>(dlsym(m_x11, "XDefaultRootWindow"));
+    m_queryPointer = reinterpret_cast<int (*)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*,
+                                              int*, unsigned*)>(dlsym(m_x11, "XQueryPointer"));
     m_close = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
     m_keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(m_x11, "XKeysymToKeycode"));
     m_motion =
         reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
     m_button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
     m_key = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeKeyEvent"));
-    if (open != nullptr && m_sync != nullptr && m_motion != nullptr && m_button != nullptr) {
+    if (open != nullptr && m_sync != nullptr && m_root != nullptr && m_queryPointer != nullptr &&
+        m_motion != nullptr && m_button != nullptr) {
         m_display = open(display.c_str());
     }
 }
@@ -213,12 +213,35 @@ void Pointer::Flush()
     }
 }
 
+bool Pointer::ServerPointerAt(POINT screen)
+{
+    unsigned long root = 0;
+    unsigned long child = 0;
+    int x = 0;
+    int y = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    return m_queryPointer(m_display, m_root(m_display), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0 &&
+           x == screen.x && y == screen.y;
+}
+
 void Pointer::Move(HWND target, POINT screen)
 {
     if (m_display != nullptr) {
+        // The server has moved the pointer once it answers this connection
+        // and says the pointer is there; then the program in this process
+        // takes the events the move made (so the window system sees it
+        // before any button changes). A program of another process takes
+        // them in its own time, in the order the server sent them.
         m_motion(m_display, -1, screen.x, screen.y, 0);
-        Flush();
-        usleep(kSettleMicroseconds);
+        for (int asked = 0; asked < kPointerQueries; ++asked) {
+            m_sync(m_display, 0);
+            if (ServerPointerAt(screen)) {
+                break;
+            }
+        }
+        SdlTakeInput();
         return;
     }
     const POINT at = WindowPoint(target, screen);

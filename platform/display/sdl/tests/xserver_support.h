@@ -46,6 +46,9 @@ public:
     // True when the input goes through the X test extension.
     bool ThroughX() const { return m_display != nullptr; }
 
+    // Returns once the X server reports the pointer at `screen` and the sdl
+    // back-end of this process (when one runs) has taken the events the
+    // move made: the window system has seen the move before the next input.
     void Move(HWND target, POINT screen);
     // `button`: 1 left, 2 middle, 3 right.
     void Press(HWND target, POINT screen, int button = 1);
@@ -54,8 +57,9 @@ public:
     void Click(HWND target, POINT screen, int button = 1);
     // Two clicks of the left button whose presses the X server takes
     // `gapMs` apart, however busy the program is (the server waits that
-    // long before it takes the second press); false without the X test
-    // extension, the only way that can time them.
+    // long before it takes the second press; the call returns once it has
+    // taken both); false without the X test extension, the only way that
+    // can time them.
     bool DoubleClick(HWND target, POINT screen, int gapMs);
     // Positive `notches` turn the wheel away from the person (up).
     void Wheel(HWND target, POINT screen, int notches);
@@ -73,9 +77,15 @@ public:
     bool Type(HWND target, const std::string& text);
 
 private:
+    // How often Move asks the server where the pointer is before it goes on
+    // (each a round trip; the server moves it at its first).
+    static constexpr int kPointerQueries = 100;
+
     // Sends what was asked and waits until the X server has done it, so the
     // events it made are on their way to the program when an act returns.
     void Flush();
+    // Whether the X server reports the pointer at `screen`.
+    bool ServerPointerAt(POINT screen);
     void PushSdlButton(HWND target, POINT screen, int button, bool down);
     bool SendKey(HWND target, int virtualKey, bool down);
 
@@ -84,6 +94,9 @@ private:
     void* m_display = nullptr;
     int (*m_sync)(void*, int) = nullptr;
     int (*m_close)(void*) = nullptr;
+    unsigned long (*m_root)(void*) = nullptr;
+    int (*m_queryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
+                          unsigned*) = nullptr;
     unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;
     int (*m_button)(void*, unsigned, int, unsigned long) = nullptr;

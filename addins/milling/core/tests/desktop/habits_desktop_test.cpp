@@ -19,7 +19,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "addins/milling/core/addin/strimo_ids.h"
@@ -552,12 +551,13 @@ TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
 }
 
 // Presses the X server takes `gapMs` apart at `at`, while the program is
-// busy (as on a loaded machine) until both are long in: the program reads
-// them together, and only their own times tell how far apart they were.
+// busy (as on a loaded machine) until both are in: DoubleClick returns
+// once the X server has taken them, and the program, on this thread, reads
+// nothing meanwhile; it then reads them together, and only their own times
+// tell how far apart they were.
 void DoubleClickWhileBusy(Pointer& pointer, HWND top, POINT at, int gapMs)
 {
-    pointer.DoubleClick(top, at, gapMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs + 300));
+    ASSERT_TRUE(pointer.DoubleClick(top, at, gapMs));
 }
 
 // A double click is two presses within the double-click time, as the X
