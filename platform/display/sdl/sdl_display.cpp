@@ -192,15 +192,6 @@ public:
         return false;
     }
 
-    bool TakeInput()
-    {
-        if (!m_x || m_windows.empty() || !m_x->Sync(m_windows.begin()->second.window)) {
-            return false;
-        }
-        WaitForInput(0);
-        return true;
-    }
-
     uint32_t WindowId(HWND hwnd) const
     {
         auto it = m_windows.find(hwnd);
@@ -925,8 +916,6 @@ bool SdlWaitUntilShown(HWND topLevel, int timeoutMs)
 {
     return Instance() ? Instance()->WaitUntilShown(topLevel, timeoutMs) : false;
 }
-
-bool SdlTakeInput() { return Instance() ? Instance()->TakeInput() : false; }
 
 uint32_t SdlWindowId(HWND topLevel) { return Instance() ? Instance()->WindowId(topLevel) : 0; }
 

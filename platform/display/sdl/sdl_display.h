@@ -23,12 +23,6 @@ NUVEX_PLATFORM_API void StopSdlDisplay();
 // Handles SDL's events (injecting input) until the window shows on screen
 // (SDL reported it shown or exposed) or `timeoutMs` passes.
 NUVEX_PLATFORM_API bool SdlWaitUntilShown(HWND topLevel, int timeoutMs);
-// Takes in every event the X server sent the back-end up to now, as a loop
-// that waits for input would (injecting it): a round trip on the back-end's
-// X connection first, so that what the server did before the call (a
-// pointer moved by another client) has reached the window system when it
-// returns. False when the back-end does not run or has no X connection.
-NUVEX_PLATFORM_API bool SdlTakeInput();
 // The SDL window id showing `topLevel` (0: none), for code that sends SDL
 // events of its own.
 NUVEX_PLATFORM_API uint32_t SdlWindowId(HWND topLevel);

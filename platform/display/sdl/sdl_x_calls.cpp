@@ -18,7 +18,6 @@ XCalls::XCalls()
     m_setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(m_library, "XSetErrorHandler"));
     m_raise = reinterpret_cast<int (*)(Display*, Window)>(dlsym(m_library, "XRaiseWindow"));
     m_flush = reinterpret_cast<int (*)(Display*)>(dlsym(m_library, "XFlush"));
-    m_sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(m_library, "XSync"));
     m_queryPointer = reinterpret_cast<int (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*)>(
         dlsym(m_library, "XQueryPointer"));
     m_internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(m_library, "XInternAtom"));
@@ -91,19 +90,6 @@ bool XCalls::ButtonsDown(SDL_Window* window, Uint32* buttons) const
     // Button1Mask, Button2Mask and Button3Mask: left, middle, right.
     *buttons = ((mask & (1u << 8)) != 0 ? SDL_BUTTON_LMASK : 0u) | ((mask & (1u << 9)) != 0 ? SDL_BUTTON_MMASK : 0u) |
                ((mask & (1u << 10)) != 0 ? SDL_BUTTON_RMASK : 0u);
-    return true;
-}
-
-bool XCalls::Sync(SDL_Window* window) const
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (m_sync == nullptr || window == nullptr || SDL_GetWindowWMInfo(window, &info) == SDL_FALSE ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    // False: the events stay queued for SDL.
-    m_sync(info.info.x11.display, 0);
     return true;
 }
 

@@ -48,12 +48,6 @@ public:
     // none when no manager runs or it cannot be asked.
     std::map<std::string, int32_t> DesktopSettings(SDL_Window* window) const;
 
-    // Waits until the X server has answered a request on `window`'s
-    // connection: every event it sent that connection before is then in
-    // the X library's queue, where SDL reads its events. False when it
-    // cannot be asked.
-    bool Sync(SDL_Window* window) const;
-
     static int ReportError(Display*, XErrorEvent* error);
     // How many X errors were reported since the program started.
     static int& ErrorCount();
@@ -70,7 +64,6 @@ private:
     int (*m_getProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
                          unsigned char**) = nullptr;
     int (*m_free)(void*) = nullptr;
-    int (*m_sync)(Display*, int) = nullptr;
 };
 
 } // namespace nuvex::sdl

@@ -230,10 +230,12 @@ void Pointer::Move(HWND target, POINT screen)
 {
     if (m_display != nullptr) {
         // The server has moved the pointer once it answers this connection
-        // and says the pointer is there; then the program in this process
-        // takes the events the move made (so the window system sees it
-        // before any button changes). A program of another process takes
-        // them in its own time, in the order the server sent them.
+        // and says the pointer is there. The program takes the events the
+        // move made in the order the server sent them, before those of any
+        // button pressed after; it is not made to take them here, since a
+        // press already sent would then be handled inside this call (a
+        // press on a frame's edge starts a sizing loop that waits for a
+        // release not sent yet).
         m_motion(m_display, -1, screen.x, screen.y, 0);
         for (int asked = 0; asked < kPointerQueries; ++asked) {
             m_sync(m_display, 0);
@@ -241,7 +243,6 @@ void Pointer::Move(HWND target, POINT screen)
                 break;
             }
         }
-        SdlTakeInput();
         return;
     }
     const POINT at = WindowPoint(target, screen);

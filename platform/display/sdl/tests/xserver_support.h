@@ -46,9 +46,8 @@ public:
     // True when the input goes through the X test extension.
     bool ThroughX() const { return m_display != nullptr; }
 
-    // Returns once the X server reports the pointer at `screen` and the sdl
-    // back-end of this process (when one runs) has taken the events the
-    // move made: the window system has seen the move before the next input.
+    // Returns once the X server reports the pointer at `screen`: the events
+    // the move made reach the program before those of the next input.
     void Move(HWND target, POINT screen);
     // `button`: 1 left, 2 middle, 3 right.
     void Press(HWND target, POINT screen, int button = 1);
