@@ -35,6 +35,9 @@ bool DesktopStepRunner::OnIdle()
             m_failed += step.arrived() ? " (its input arrived; what it waits for did not show)"
                                        : " (its input never reached the program)";
         }
+        if (step.seen) {
+            m_failed += "; it saw " + step.seen();
+        }
         if (m_stuck) {
             m_stuck();
         }

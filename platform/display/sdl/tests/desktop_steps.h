@@ -23,6 +23,9 @@ struct DesktopStep {
     // reached the program or reached it without the effect `done` waits
     // for.
     std::function<bool()> arrived = {};
+    // When set, what the step sees instead of what it waits for, for the
+    // message of a step that gives up ("the cursor is left_ptr").
+    std::function<std::string()> seen = {};
 };
 
 // Whether the runner ends the loop itself after the last step (a program
@@ -39,7 +42,7 @@ public:
     // The idle script: TRUE while more idle time is wanted.
     bool OnIdle();
     // The step that gave up ("" while none did), with what its `arrived`
-    // said.
+    // and its `seen` said.
     const std::string& Failed() const { return m_failed; }
     bool Finished() const { return m_next >= m_steps.size() && m_failed.empty(); }
 

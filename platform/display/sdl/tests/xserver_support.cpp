@@ -4,15 +4,22 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/user/winuser.h"
+
+// Last: the X headers define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 // The X and SDL libraries keep some allocations until the process ends;
 // every test program linking this support is told so here.
@@ -386,6 +393,50 @@ bool Pointer::Type(HWND target, const std::string& text)
     }
     return true;
 }
+
+ServerPressTimes::ServerPressTimes() { SDL_AddEventWatch(&ServerPressTimes::Watch, this); }
+
+ServerPressTimes::~ServerPressTimes() { SDL_DelEventWatch(&ServerPressTimes::Watch, this); }
+
+// The back-end takes each X event in as a window-system event first, in the
+// order the server sent them.
+int ServerPressTimes::Watch(void* self, SDL_Event* event)
+{
+    if (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        if (x.type == ButtonPress && x.xbutton.button == Button1) {
+            static_cast<ServerPressTimes*>(self)->m_times.push_back(x.xbutton.time);
+        }
+    }
+    return 0;
+}
+
+bool WaitUntilReadable(std::initializer_list<int> descriptors, std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<pollfd> watched;
+    for (int descriptor : descriptors) {
+        if (descriptor >= 0) {
+            watched.push_back(pollfd{descriptor, POLLIN, 0});
+        }
+    }
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Through the system call itself: the C library's header of it declares it
+// without C linkage for C++.
+int ProcessEndDescriptor(int pid) { return pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1; }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, int milliseconds)
 {

@@ -5,15 +5,31 @@
 // reads the same way).
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
+
+union SDL_Event;
 
 namespace nuvex::testing {
 
 // The full path of `name` in one of the folders of PATH; "" when none.
 std::string FindProgram(const char* name);
+
+// Waits until one of `descriptors` has something to read (an X server's
+// connection with events, a process descriptor whose process ended) or
+// `deadline` passed; false once it passed. Negative descriptors are left
+// out. The deadline is only a bound on failure: the wait ends as soon as
+// what it waits on happens.
+bool WaitUntilReadable(std::initializer_list<int> descriptors, std::chrono::steady_clock::time_point deadline);
+
+// A descriptor that becomes readable when the child process `pid` ends
+// (-1 when the kernel cannot give one); the caller closes it.
+int ProcessEndDescriptor(int pid);
 
 // A virtual X server for the length of a test.
 class VirtualServer {
@@ -100,6 +116,26 @@ private:
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;
     int (*m_button)(void*, unsigned, int, unsigned long) = nullptr;
     int (*m_key)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// The times (milliseconds of the X server's clock) the server stamped on
+// the left-button presses the sdl back-end took in since it was made or
+// last cleared: the presses' own times, however late the program read
+// them.
+class ServerPressTimes {
+public:
+    ServerPressTimes();
+    ~ServerPressTimes();
+    ServerPressTimes(const ServerPressTimes&) = delete;
+    ServerPressTimes& operator=(const ServerPressTimes&) = delete;
+
+    void Clear() { m_times.clear(); }
+    const std::vector<unsigned long>& Times() const { return m_times; }
+
+private:
+    static int Watch(void* self, ::SDL_Event* event);
+
+    std::vector<unsigned long> m_times;
 };
 
 // Runs the message loop until `done` answers true or `milliseconds` have

@@ -154,6 +154,20 @@ POINT CaptionPoint(HWND top, LRESULT hit)
 
 bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
 
+// "(left, top)-(right, bottom)", for a failure's message.
+std::string RectText(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+// Where the X server shows `top`, for a failure's message.
+std::string ShownRectText(const DesktopSession& session, HWND top)
+{
+    RECT shown{};
+    return session.ShownRect(top, &shown) ? RectText(shown) : std::string("nowhere");
+}
+
 // The program with the milling add-in started on the desktop, and what the
 // tests ask of it.
 class HabitsDesk {
@@ -560,10 +574,47 @@ void DoubleClickWhileBusy(Pointer& pointer, HWND top, POINT at, int gapMs)
     ASSERT_TRUE(pointer.DoubleClick(top, at, gapMs));
 }
 
+// Two presses the X server took at least the asked gap apart: on a loaded
+// machine it may take the second later still, so whether they make a
+// double click is judged from the times it stamped on them, and a test does
+// not depend on the machine being fast.
+class PressPair {
+public:
+    void Clear() { m_times.Clear(); }
+    // Whether both presses arrived at least `gapMs` apart; `doubleClick`
+    // then says whether they were within the double-click time.
+    bool Arrived(int gapMs, bool* doubleClick) const
+    {
+        const std::vector<unsigned long>& times = m_times.Times();
+        if (times.size() != 2) {
+            return false;
+        }
+        // The server's clock is of 32 bits and may wrap between them.
+        const uint32_t gap = static_cast<uint32_t>(times[1] - times[0]);
+        *doubleClick = gap < ::GetDoubleClickTime();
+        return gap >= static_cast<uint32_t>(gapMs);
+    }
+    // The presses' times, for a failure's message.
+    std::string Text() const
+    {
+        std::string text = "presses at";
+        for (const unsigned long time : m_times.Times()) {
+            text += " " + std::to_string(time);
+        }
+        return text + " ms of the X server (double-click time " + std::to_string(::GetDoubleClickTime()) + " ms)";
+    }
+
+private:
+    nuvex::testing::ServerPressTimes m_times;
+};
+
 // A double click is two presses within the double-click time, as the X
-// server timed them however busy the program is: presses 0.1, 0.25 and
-// 0.35 s apart in a number field select its whole number (shown in the
-// selection's colour); 0.7 s apart they are two clicks.
+// server timed them however busy the program is: presses in a number field
+// within it select its whole number (shown in the selection's colour),
+// presses further apart are two clicks. The server's times decide which
+// the presses 0.1, 0.25, 0.35 and 0.7 s apart are (within the default
+// half second but the last, unless the server took them later still); the
+// program must see at least the gap asked for, never the time it read them.
 TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
 {
     DesktopSession session(GetParam(), 1600, 1000);
@@ -575,6 +626,7 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
     MillingDesk& desk = habits.Desk();
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
+    PressPair presses;
     auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
     auto wholeNumberSelected = [&] {
         HWND x = field(kOriginX);
@@ -587,20 +639,29 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
         const auto selection = SelectionOf(x);
         return FocusIn(x) && selection.first == selection.second;
     };
+    auto seen = [&] {
+        const auto selection = SelectionOf(field(kOriginX));
+        return presses.Text() + ", the selection " + std::to_string(selection.first) + "-" +
+               std::to_string(selection.second);
+    };
 
     std::vector<DesktopStep> steps = {habits.OperationPanelStep()};
-    struct Gap {
-        int ms;
-        bool doubleClick;
-    };
-    for (const Gap gap : {Gap{100, true}, Gap{250, true}, Gap{350, true}, Gap{700, false}}) {
-        const std::string name = std::to_string(gap.ms) + " ms";
+    for (const int gapMs : {100, 250, 350, 700}) {
+        const std::string name = std::to_string(gapMs) + " ms";
         steps.push_back({"a click in the Y field before the presses " + name + " apart",
                          [&] { desk.ClickControl(field(kOriginY)); }, [&] { return FocusIn(field(kOriginY)); }});
-        steps.push_back({"presses " + name + " apart in the X field " +
-                             (gap.doubleClick ? "select its number" : "only place the caret"),
-                         [&, gap] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gap.ms); },
-                         gap.doubleClick ? std::function<bool()>(wholeNumberSelected) : std::function<bool()>(caretOnly)});
+        steps.push_back({"presses " + name + " apart in the X field select its number within the double-click time, "
+                         "else only place the caret",
+                         [&, gapMs] {
+                             presses.Clear();
+                             DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gapMs);
+                         },
+                         [&, gapMs] {
+                             bool doubleClick = false;
+                             return presses.Arrived(gapMs, &doubleClick) &&
+                                    (doubleClick ? wholeNumberSelected() : caretOnly());
+                         },
+                         {}, seen});
     }
     steps.push_back({"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); },
                      [&] { return !desk.CommandRunning(); }});
@@ -608,8 +669,9 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
 }
 
 // The desktop publishes a double-click time of 200 ms and a distance of
-// 8 pixels: the program takes them, presses 0.1 s apart are a double click
-// and 0.35 s apart two clicks.
+// 8 pixels: the program takes them; presses 0.35 s apart are two clicks,
+// and presses 0.1 s apart a double click (unless the server took them
+// more than 0.2 s apart, which the presses' times then show).
 TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
 {
     DesktopSession session(GetParam(), 1600, 1000);
@@ -622,21 +684,41 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     MillingDesk& desk = habits.Desk();
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
+    PressPair presses;
     auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
     auto selection = [&] { return SelectionOf(field(kOriginX)); };
+    auto wholeNumberSelected = [&] {
+        return selection().first == 0 && selection().second == WindowText(field(kOriginX)).size();
+    };
+    auto caretOnly = [&] { return FocusIn(field(kOriginX)) && selection().first == selection().second; };
+    auto seen = [&] {
+        return presses.Text() + ", the selection " + std::to_string(selection().first) + "-" +
+               std::to_string(selection().second);
+    };
+    // Two presses `gapMs` apart in the X field, judged by their times.
+    auto pressesApart = [&](int gapMs) {
+        return DesktopStep{"presses " + std::to_string(gapMs) +
+                               " ms apart select the X field's number within 200 ms, else only place the caret",
+                           [&, gapMs] {
+                               presses.Clear();
+                               DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gapMs);
+                           },
+                           [&, gapMs] {
+                               bool doubleClick = false;
+                               return presses.Arrived(gapMs, &doubleClick) &&
+                                      (doubleClick ? wholeNumberSelected() : caretOnly());
+                           },
+                           {}, seen};
+    };
 
     std::vector<DesktopStep> steps = {
         {"the program takes the desktop's double-click time and distance", [] {},
          [] { return ::GetDoubleClickTime() == 200 && ::GetSystemMetrics(SM_CXDOUBLECLK) == 16; }},
         habits.OperationPanelStep(),
-        {"presses 0.1 s apart select the X field's number",
-         [&] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), 100); },
-         [&] { return selection().first == 0 && selection().second == WindowText(field(kOriginX)).size(); }},
+        pressesApart(100),
         {"a click in the Y field", [&] { desk.ClickControl(field(kOriginY)); },
          [&] { return FocusIn(field(kOriginY)); }},
-        {"presses 0.35 s apart only place the caret in the X field",
-         [&] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), 350); },
-         [&] { return FocusIn(field(kOriginX)) && selection().first == selection().second; }},
+        pressesApart(350),
         {"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); }, [&] { return !desk.CommandRunning(); }},
     };
     EXPECT_EQ(habits.Run(std::move(steps), "habits_settings_stuck"), "");
@@ -662,6 +744,7 @@ TEST_P(Habits, TheWindowManagerMaximisesAndResizesTheMainWindow)
     };
     RECT restored{};
     RECT before{};
+    POINT dragFrom{};
     // The status bar shows along the screen's bottom edge when the window
     // fills the screen: the screen's row through its middle is the row the
     // program drew there, across the screen's width.
@@ -702,22 +785,45 @@ TEST_P(Habits, TheWindowManagerMaximisesAndResizesTheMainWindow)
             {"the caption's button restores it to its place",
              [&] { pointer.Click(top, CaptionPoint(top, HTMAXBUTTON)); },
              [&] { return ::IsZoomed(top) == FALSE && SameRect(WindowRectOf(top), restored) && shownWhereItIs(); }},
-            {"a drag with Alt and the right button resizes it",
+            // The window manager starts sizing at the first move of the
+            // held button past its drag distance, and sizes at the moves
+            // after that: a move sent before it started would be taken
+            // into the start and lost. It shows it has started by the
+            // sizing cursor of the corner nearest the press.
+            {"Alt and the right button held near the bottom-right corner and moved start the manager's sizing",
              [&] {
                  before = WindowRectOf(top);
-                 const POINT from{before.right - 60, before.bottom - 60};
-                 pointer.Move(top, from);
+                 dragFrom = POINT{before.right - 60, before.bottom - 60};
+                 pointer.Move(top, dragFrom);
                  pointer.KeyDown(top, VK_MENU);
-                 pointer.Press(top, from, kRightButton);
-                 pointer.Move(top, POINT{from.x + 30, from.y + 20});
-                 pointer.Move(top, POINT{from.x + 60, from.y + 40});
-                 pointer.Release(top, POINT{from.x + 60, from.y + 40}, kRightButton);
+                 pointer.Press(top, dragFrom, kRightButton);
+                 pointer.Move(top, POINT{dragFrom.x + 30, dragFrom.y + 20});
+             },
+             [&] { return session.ShownCursorName() == "bottom_right_corner"; }, {},
+             [&] { return "the cursor \"" + session.ShownCursorName() + "\""; }},
+            {"dragging further sizes the window on the screen",
+             [&] { pointer.Move(top, POINT{dragFrom.x + 60, dragFrom.y + 40}); },
+             [&] {
+                 RECT shown{};
+                 return session.ShownRect(top, &shown) && shown.left == before.left && shown.top == before.top &&
+                        shown.right > before.right + 30 && shown.bottom > before.bottom + 20;
+             },
+             {}, [&] { return "the window shown at " + ShownRectText(session, top) + " from " + RectText(before); }},
+            {"releasing the button and Alt leaves the window resized where the screen shows it",
+             [&] {
+                 pointer.Release(top, POINT{dragFrom.x + 60, dragFrom.y + 40}, kRightButton);
                  pointer.KeyUp(top, VK_MENU);
              },
              [&] {
                  const RECT now = WindowRectOf(top);
                  return now.left == before.left && now.top == before.top && now.right > before.right + 30 &&
-                        now.bottom > before.bottom + 20 && shownWhereItIs();
+                        now.bottom > before.bottom + 20 && shownWhereItIs() &&
+                        session.ShownCursorName() != "bottom_right_corner";
+             },
+             {},
+             [&] {
+                 return "the window at " + RectText(WindowRectOf(top)) + ", shown at " + ShownRectText(session, top) +
+                        " from " + RectText(before) + ", the cursor \"" + session.ShownCursorName() + "\"";
              }},
         };
         steps.insert(steps.end(), managed.begin(), managed.end());
