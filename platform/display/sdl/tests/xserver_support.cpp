@@ -220,7 +220,7 @@ void Pointer::Flush()
     }
 }
 
-bool Pointer::ServerPointerAt(POINT screen)
+bool Pointer::ServerPointer(POINT* at)
 {
     unsigned long root = 0;
     unsigned long child = 0;
@@ -229,8 +229,11 @@ bool Pointer::ServerPointerAt(POINT screen)
     int windowX = 0;
     int windowY = 0;
     unsigned mask = 0;
-    return m_queryPointer(m_display, m_root(m_display), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0 &&
-           x == screen.x && y == screen.y;
+    if (m_queryPointer(m_display, m_root(m_display), &root, &child, &x, &y, &windowX, &windowY, &mask) == 0) {
+        return false;
+    }
+    *at = POINT{x, y};
+    return true;
 }
 
 void Pointer::Move(HWND target, POINT screen)
@@ -244,12 +247,18 @@ void Pointer::Move(HWND target, POINT screen)
         // press on a frame's edge starts a sizing loop that waits for a
         // release not sent yet).
         m_motion(m_display, -1, screen.x, screen.y, 0);
+        POINT at{-1, -1};
         for (int asked = 0; asked < kPointerQueries; ++asked) {
             m_sync(m_display, 0);
-            if (ServerPointerAt(screen)) {
-                break;
+            if (ServerPointer(&at) && at.x == screen.x && at.y == screen.y) {
+                return;
             }
         }
+        // The input that follows goes on; the step that waits for its
+        // effect then fails, and this says why.
+        std::fprintf(stderr, "the X server did not take the pointer to (%ld, %ld): it reports it at (%ld, %ld)\n",
+                     static_cast<long>(screen.x), static_cast<long>(screen.y), static_cast<long>(at.x),
+                     static_cast<long>(at.y));
         return;
     }
     const POINT at = WindowPoint(target, screen);

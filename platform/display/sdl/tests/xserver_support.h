@@ -63,7 +63,8 @@ public:
     bool ThroughX() const { return m_display != nullptr; }
 
     // Returns once the X server reports the pointer at `screen`: the events
-    // the move made reach the program before those of the next input.
+    // the move made reach the program before those of the next input. A
+    // pointer the server does not take there is told on standard error.
     void Move(HWND target, POINT screen);
     // `button`: 1 left, 2 middle, 3 right.
     void Press(HWND target, POINT screen, int button = 1);
@@ -99,8 +100,8 @@ private:
     // Sends what was asked and waits until the X server has done it, so the
     // events it made are on their way to the program when an act returns.
     void Flush();
-    // Whether the X server reports the pointer at `screen`.
-    bool ServerPointerAt(POINT screen);
+    // Where the X server reports the pointer; false when it does not answer.
+    bool ServerPointer(POINT* at);
     void PushSdlButton(HWND target, POINT screen, int button, bool down);
     bool SendKey(HWND target, int virtualKey, bool down);
 

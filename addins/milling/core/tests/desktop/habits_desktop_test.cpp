@@ -577,35 +577,68 @@ void DoubleClickWhileBusy(Pointer& pointer, HWND top, POINT at, int gapMs)
 // Two presses the X server took at least the asked gap apart: on a loaded
 // machine it may take the second later still, so whether they make a
 // double click is judged from the times it stamped on them, and a test does
-// not depend on the machine being fast.
+// not depend on the machine being fast. The program has handled them once
+// both presses were delivered to the window (the second as a double click
+// or not, as their times say).
 class PressPair {
 public:
-    void Clear() { m_times.Clear(); }
-    // Whether both presses arrived at least `gapMs` apart; `doubleClick`
-    // then says whether they were within the double-click time.
-    bool Arrived(int gapMs, bool* doubleClick) const
+    PressPair()
+    {
+        m_delivered.Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+        m_delivered.SkipDefaults();
+        m_delivered.Attach();
+    }
+
+    void Clear()
+    {
+        m_times.Clear();
+        m_delivered.Clear();
+    }
+    // Whether both presses arrived at least `gapMs` apart and `hwnd` took
+    // them, the second as what their gap makes it; `doubleClick` then says
+    // whether they were within the double-click time.
+    bool Arrived(HWND hwnd, int gapMs, bool* doubleClick) const
     {
         const std::vector<unsigned long>& times = m_times.Times();
-        if (times.size() != 2) {
+        const std::vector<UINT> presses = PressesOf(hwnd);
+        if (times.size() != 2 || presses.size() != 2) {
             return false;
         }
         // The server's clock is of 32 bits and may wrap between them.
         const uint32_t gap = static_cast<uint32_t>(times[1] - times[0]);
         *doubleClick = gap < ::GetDoubleClickTime();
-        return gap >= static_cast<uint32_t>(gapMs);
+        return gap >= static_cast<uint32_t>(gapMs) && presses[0] == WM_LBUTTONDOWN &&
+               presses[1] == (*doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
     }
-    // The presses' times, for a failure's message.
-    std::string Text() const
+    // The presses' times and what `hwnd` took, for a failure's message.
+    std::string Text(HWND hwnd) const
     {
         std::string text = "presses at";
         for (const unsigned long time : m_times.Times()) {
             text += " " + std::to_string(time);
         }
-        return text + " ms of the X server (double-click time " + std::to_string(::GetDoubleClickTime()) + " ms)";
+        text += " ms of the X server (double-click time " + std::to_string(::GetDoubleClickTime()) +
+                " ms), the field took";
+        for (const UINT press : PressesOf(hwnd)) {
+            text += press == WM_LBUTTONDBLCLK ? " a double click" : " a press";
+        }
+        return text;
     }
 
 private:
+    std::vector<UINT> PressesOf(HWND hwnd) const
+    {
+        std::vector<UINT> presses;
+        for (const Delivered& delivered : m_delivered.Log()) {
+            if (delivered.hwnd == hwnd && delivered.delivery == MessageDelivery::Posted) {
+                presses.push_back(delivered.message);
+            }
+        }
+        return presses;
+    }
+
     nuvex::testing::ServerPressTimes m_times;
+    MessageRecorder m_delivered;
 };
 
 // A double click is two presses within the double-click time, as the X
@@ -641,7 +674,7 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
     };
     auto seen = [&] {
         const auto selection = SelectionOf(field(kOriginX));
-        return presses.Text() + ", the selection " + std::to_string(selection.first) + "-" +
+        return presses.Text(field(kOriginX)) + ", the selection " + std::to_string(selection.first) + "-" +
                std::to_string(selection.second);
     };
 
@@ -658,7 +691,7 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
                          },
                          [&, gapMs] {
                              bool doubleClick = false;
-                             return presses.Arrived(gapMs, &doubleClick) &&
+                             return presses.Arrived(field(kOriginX), gapMs, &doubleClick) &&
                                     (doubleClick ? wholeNumberSelected() : caretOnly());
                          },
                          {}, seen});
@@ -692,7 +725,7 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     };
     auto caretOnly = [&] { return FocusIn(field(kOriginX)) && selection().first == selection().second; };
     auto seen = [&] {
-        return presses.Text() + ", the selection " + std::to_string(selection().first) + "-" +
+        return presses.Text(field(kOriginX)) + ", the selection " + std::to_string(selection().first) + "-" +
                std::to_string(selection().second);
     };
     // Two presses `gapMs` apart in the X field, judged by their times.
@@ -705,7 +738,7 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
                            },
                            [&, gapMs] {
                                bool doubleClick = false;
-                               return presses.Arrived(gapMs, &doubleClick) &&
+                               return presses.Arrived(field(kOriginX), gapMs, &doubleClick) &&
                                       (doubleClick ? wholeNumberSelected() : caretOnly());
                            },
                            {}, seen};
