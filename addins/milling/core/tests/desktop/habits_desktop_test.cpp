@@ -641,6 +641,35 @@ private:
     MessageRecorder m_delivered;
 };
 
+// The step of two presses the X server takes `gapMs` apart in the number
+// field `field()` while the program is busy: within the double-click time
+// by the server's times they select its whole number (what
+// `wholeNumberSelected` checks), else they only place the caret.
+DesktopStep PressesApartStep(Pointer& pointer, HWND top, PressPair& presses, const std::function<HWND()>& field,
+                             int gapMs, const std::function<bool()>& wholeNumberSelected)
+{
+    return DesktopStep{
+        "presses " + std::to_string(gapMs) +
+            " ms apart in the X field select its number within the double-click time, else only place the caret",
+        [&pointer, &presses, top, field, gapMs] {
+            presses.Clear();
+            DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field())), gapMs);
+        },
+        [&presses, field, gapMs, wholeNumberSelected] {
+            bool doubleClick = false;
+            if (!presses.Arrived(field(), gapMs, &doubleClick))
+                return false;
+            const auto selection = SelectionOf(field());
+            return doubleClick ? wholeNumberSelected() : FocusIn(field()) && selection.first == selection.second;
+        },
+        {},
+        [&presses, field] {
+            const auto selection = SelectionOf(field());
+            return presses.Text(field()) + ", the selection " + std::to_string(selection.first) + "-" +
+                   std::to_string(selection.second);
+        }};
+}
+
 // A double click is two presses within the double-click time, as the X
 // server timed them however busy the program is: presses in a number field
 // within it select its whole number (shown in the selection's colour),
@@ -667,34 +696,13 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
         return FocusIn(x) && selection.first == 0 && selection.second == WindowText(x).size() &&
                ScreenCount(session, WindowRectOf(x), COLOR_HIGHLIGHT) > 20;
     };
-    auto caretOnly = [&] {
-        HWND x = field(kOriginX);
-        const auto selection = SelectionOf(x);
-        return FocusIn(x) && selection.first == selection.second;
-    };
-    auto seen = [&] {
-        const auto selection = SelectionOf(field(kOriginX));
-        return presses.Text(field(kOriginX)) + ", the selection " + std::to_string(selection.first) + "-" +
-               std::to_string(selection.second);
-    };
 
     std::vector<DesktopStep> steps = {habits.OperationPanelStep()};
     for (const int gapMs : {100, 250, 350, 700}) {
-        const std::string name = std::to_string(gapMs) + " ms";
-        steps.push_back({"a click in the Y field before the presses " + name + " apart",
+        steps.push_back({"a click in the Y field before the presses " + std::to_string(gapMs) + " ms apart",
                          [&] { desk.ClickControl(field(kOriginY)); }, [&] { return FocusIn(field(kOriginY)); }});
-        steps.push_back({"presses " + name + " apart in the X field select its number within the double-click time, "
-                         "else only place the caret",
-                         [&, gapMs] {
-                             presses.Clear();
-                             DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gapMs);
-                         },
-                         [&, gapMs] {
-                             bool doubleClick = false;
-                             return presses.Arrived(field(kOriginX), gapMs, &doubleClick) &&
-                                    (doubleClick ? wholeNumberSelected() : caretOnly());
-                         },
-                         {}, seen});
+        steps.push_back(PressesApartStep(pointer, top, presses, [&] { return field(kOriginX); }, gapMs,
+                                         wholeNumberSelected));
     }
     steps.push_back({"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); },
                      [&] { return !desk.CommandRunning(); }});
@@ -719,29 +727,12 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     Pointer& pointer = habits.Input();
     PressPair presses;
     auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
-    auto selection = [&] { return SelectionOf(field(kOriginX)); };
     auto wholeNumberSelected = [&] {
-        return selection().first == 0 && selection().second == WindowText(field(kOriginX)).size();
+        const auto selection = SelectionOf(field(kOriginX));
+        return selection.first == 0 && selection.second == WindowText(field(kOriginX)).size();
     };
-    auto caretOnly = [&] { return FocusIn(field(kOriginX)) && selection().first == selection().second; };
-    auto seen = [&] {
-        return presses.Text(field(kOriginX)) + ", the selection " + std::to_string(selection().first) + "-" +
-               std::to_string(selection().second);
-    };
-    // Two presses `gapMs` apart in the X field, judged by their times.
     auto pressesApart = [&](int gapMs) {
-        return DesktopStep{"presses " + std::to_string(gapMs) +
-                               " ms apart select the X field's number within 200 ms, else only place the caret",
-                           [&, gapMs] {
-                               presses.Clear();
-                               DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gapMs);
-                           },
-                           [&, gapMs] {
-                               bool doubleClick = false;
-                               return presses.Arrived(field(kOriginX), gapMs, &doubleClick) &&
-                                      (doubleClick ? wholeNumberSelected() : caretOnly());
-                           },
-                           {}, seen};
+        return PressesApartStep(pointer, top, presses, [&] { return field(kOriginX); }, gapMs, wholeNumberSelected);
     };
 
     std::vector<DesktopStep> steps = {
