@@ -243,7 +243,7 @@ double CCurveList::SignedArea(double* scale) const
     return twiceArea / 2.0;
 }
 
-int CCurveList::IsClockwise(int checkSelfIntersections)
+int CCurveList::IsClockwise(int checkSelfIntersections, double* signedArea)
 {
     if (segments.empty() || !IsClosed()) {
         SetGeometryGlobal(E_FAIL);
@@ -258,6 +258,8 @@ int CCurveList::IsClockwise(int checkSelfIntersections)
     // the leftmost point cannot mislead it.
     double scale = 0.0;
     const double area = SignedArea(&scale);
+    if (signedArea != nullptr)
+        *signedArea = area;
     if (std::fabs(area) > kDegenerateAreaFactor * g_geometryTolerance * scale) {
         clockwise = area < 0.0 ? 1 : 0;
         SetGeometryGlobal(S_OK);

@@ -116,8 +116,11 @@ public:
     void GetBounds(double& minX, double& minY, double& maxX, double& maxY) const;
     double GetLength(double* length = nullptr) const;
     // 1 clockwise, 0 counter-clockwise or failure (empty, open, or crossing
-    // itself when asked to check); stores the answer in clockwise.
-    int IsClockwise(int checkSelfIntersections);
+    // itself when asked to check); stores the answer in clockwise. With
+    // signedArea, also SignedArea() where it was measured (a closed chain
+    // that answered), so that a caller needs no second measure; else the
+    // value there stays.
+    int IsClockwise(int checkSelfIntersections, double* signedArea = nullptr);
     // The area enclosed by the chain taken as closed (joining its end to its
     // start), arcs included: positive counter-clockwise. With scale, also
     // the chain's length, the measure of how small an area is negligible.
