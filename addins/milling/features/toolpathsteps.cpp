@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -155,9 +154,8 @@ namespace {
 // A simplified copy of a closed offset when it keeps the outline: still
 // closed, with the same orientation and about the same area. A thin loop
 // simplified within a tolerance near its width could collapse or turn
-// over; it is then kept as the offset made it. offsetArea: the offset's
-// SignedArea, measured when its orientation was.
-std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, double offsetArea, int side, double tolerance)
+// over; it is then kept as the offset made it.
+std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, int side, double tolerance)
 {
     std::unique_ptr<CCurveList> simple = offset.Copy();
     simple->Simplify(tolerance, side ? SimplifySide::Right : SimplifySide::Left);
@@ -165,8 +163,10 @@ std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, double offsetAr
         return simple;
     if (simple->GetCount() < 2 || !simple->IsClosed())
         return nullptr;
+    // The orientation test measures the simplified area as it goes.
     double after = 0.0;
-    if (simple->IsClockwise(0, &after) != offset.clockwise || !(std::fabs(after) > 0.5 * std::fabs(offsetArea)))
+    if (simple->IsClockwise(0, &after) != offset.clockwise ||
+        !(std::fabs(after) > 0.5 * std::fabs(offset.SignedArea())))
         return nullptr;
     return simple;
 }
@@ -233,14 +233,9 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     for (auto& r : results) {
         if (r->GetCount() > 0 && r->IsClosed()) {
             DropPointSegments(*r);
-            // The area as IsClockwise measured it, or measured here where it
-            // answered without (a chain the dropped segments left open).
-            double area = std::numeric_limits<double>::quiet_NaN();
-            r->IsClockwise(0, &area);
-            if (std::isnan(area))
-                area = r->SignedArea();
+            r->IsClockwise(0);
             if (tolerance > 0.0)
-                if (std::unique_ptr<CCurveList> simple = Simplified(*r, area, side, tolerance)) {
+                if (std::unique_ptr<CCurveList> simple = Simplified(*r, side, tolerance)) {
                     DropPointSegments(*simple);
                     r = std::move(simple);
                 }

@@ -125,6 +125,13 @@ public:
     // start), arcs included: positive counter-clockwise. With scale, also
     // the chain's length, the measure of how small an area is negligible.
     double SignedArea(double* scale = nullptr) const;
+    // True when the size of SignedArea surely exceeds perLength times the
+    // length it gives as scale, and then, with clockwise, its sign there
+    // (1: below zero); told from the straight part of the area alone, the
+    // arcs' bulges and lengths bounded instead of measured (their sweeps
+    // cost an inverse cosine and a sine each). False where the bounds
+    // cannot tell: then measure.
+    bool AreaSurelyExceeds(double perLength, int* clockwise = nullptr) const;
     // Open list: E_FAIL and Outside. A point within the tolerance of a
     // segment is On the boundary.
     PointPlace ClassifyPoint(CPoint2D point, int refreshOrientation);
