@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "addins/milling/core/tests/fake_panel.h"
+#include "addins/milling/core/tests/fake_pane_controls.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/documentmoveentities.h"
