@@ -82,12 +82,29 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
         // Plain numbers: the points' type is polymorphic, and building four
         // of them costs more than the rest of the box.
         static constexpr double kAxes[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& axis : kAxes) {
-            const double ax = axis[0], ay = axis[1];
-            const double fromStart = s.x * ay - s.y * ax, toEnd = ax * e.y - ay * e.x;
-            const bool swept = half ? fromStart >= 0.0 && toEnd >= 0.0 : !(fromStart < 0.0 && toEnd < 0.0);
+        // fromStart: the turn from the first end to the axis (s x axis),
+        // toEnd: from the axis to the second end (axis x e).
+        double fromStart[4], toEnd[4];
+        if (std::isfinite(s.x + s.y + e.x + e.y)) {
+            // With finite directions the products with the axes' zeros and
+            // ones are the components themselves, signs and all (a zero
+            // compares as a zero whatever its sign).
+            fromStart[0] = -s.y, toEnd[0] = e.y;
+            fromStart[1] = s.y, toEnd[1] = -e.y;
+            fromStart[2] = s.x, toEnd[2] = -e.x;
+            fromStart[3] = -s.x, toEnd[3] = e.x;
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                const double ax = kAxes[k][0], ay = kAxes[k][1];
+                fromStart[k] = s.x * ay - s.y * ax;
+                toEnd[k] = ax * e.y - ay * e.x;
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            const bool swept =
+                half ? fromStart[k] >= 0.0 && toEnd[k] >= 0.0 : !(fromStart[k] < 0.0 && toEnd[k] < 0.0);
             if (full || swept)
-                Include(box, arc->centre.x + ax * arc->radius, arc->centre.y + ay * arc->radius);
+                Include(box, arc->centre.x + kAxes[k][0] * arc->radius, arc->centre.y + kAxes[k][1] * arc->radius);
         }
         // Directions are compared within the tolerance, which on the circle
         // is a length of about radius times the tolerance.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -386,10 +387,28 @@ void ForEachCandidatePair(const std::vector<SegmentBox>& a, const std::vector<Se
                 visit(i, j);
         return;
     }
-    CSegmentGrid grid(b);
+    // A box of a that misses the box round all of b's meets none of them:
+    // it asks no query (where every box of b is bounded and finite, as the
+    // grid takes them), and a grid is built only once a box of a asks.
+    SegmentBox all{0.0, 0.0, 0.0, 0.0, false};
+    bool bounded = m > 0;
+    for (int j = 0; j < m && bounded; ++j) {
+        const SegmentBox& box = b[static_cast<size_t>(j)];
+        bounded = !box.unbounded && std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
+                  std::isfinite(box.maxY);
+        if (j == 0)
+            all = box;
+        else
+            Unite(all, box);
+    }
+    std::optional<CSegmentGrid> grid;
     std::vector<int> found;
     for (int i = 0; i < n; ++i) {
-        grid.Query(a[i], found);
+        if (bounded && !a[static_cast<size_t>(i)].Overlaps(all))
+            continue;
+        if (!grid)
+            grid.emplace(b);
+        grid->Query(a[static_cast<size_t>(i)], found);
         for (int j : found)
             visit(i, j);
     }
