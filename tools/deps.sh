@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales openbox libx11-dev libxtst6
+  xvfb xauth locales openbox libx11-dev libxfixes-dev libxtst6
 )
 
 missing=()

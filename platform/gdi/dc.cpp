@@ -1,5 +1,6 @@
-// Device contexts: creation, selection, saved states, attributes, the
-// coordinate mapping and clipping.
+// Device contexts: creation, the pixel target they draw into, selection,
+// saved states and attributes. The coordinate mapping lives in
+// dc_mapping.cpp, clipping in dc_clip.cpp.
 #include "platform/gdi/dc.h"
 
 #include <algorithm>
@@ -12,27 +13,12 @@ namespace {
 int g_screenWidth = 1920;
 int g_screenHeight = 1080;
 
-constexpr int kLogPixels = 96;
-
 RECT Intersect(const RECT& a, const RECT& b)
 {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
            std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return {0, 0, 0, 0};
     return r;
-}
-
-// a * b / c rounded to nearest, in 64 bits.
-int MulDivRound(int64_t a, int64_t b, int64_t c)
-{
-    if (c == 0) return 0;
-    __int128 n = static_cast<__int128>(a) * b;
-    const bool negative = (n < 0) != (c < 0);
-    if (n < 0) n = -n;
-    const __int128 d = c < 0 ? -static_cast<__int128>(c) : c;
-    __int128 q = (n + d / 2) / d;
-    if (q > INT32_MAX) q = INT32_MAX;
-    return static_cast<int>(negative ? -q : q);
 }
 
 void RetainState(DcState& s)
@@ -58,19 +44,6 @@ void InitState(Dc* dc)
     dc->state.font = StockFont(SYSTEM_FONT);
     dc->state.bitmap = dc->memory ? StockBitmap() : nullptr;
     RetainState(dc->state);
-}
-
-void SetExtentsForMode(DcState& s)
-{
-    // Metric modes: logical units per inch over device pixels per inch, y up.
-    switch (s.mapMode) {
-    case MM_LOMETRIC: s.windowExt = {254, 254}; s.viewportExt = {kLogPixels, -kLogPixels}; break;
-    case MM_HIMETRIC: s.windowExt = {2540, 2540}; s.viewportExt = {kLogPixels, -kLogPixels}; break;
-    case MM_LOENGLISH: s.windowExt = {100, 100}; s.viewportExt = {kLogPixels, -kLogPixels}; break;
-    case MM_HIENGLISH: s.windowExt = {1000, 1000}; s.viewportExt = {kLogPixels, -kLogPixels}; break;
-    case MM_TWIPS: s.windowExt = {1440, 1440}; s.viewportExt = {kLogPixels, -kLogPixels}; break;
-    default: s.windowExt = {1, 1}; s.viewportExt = {1, 1}; break;
-    }
 }
 
 }  // namespace
@@ -135,71 +108,6 @@ bool GetTarget(Dc* dc, Target& target)
     target.clip = &dc->clipRects;
     target.clipBox = dc->clipBox;
     return true;
-}
-
-bool IsIdentityScale(const Dc* dc)
-{
-    const DcState& s = dc->state;
-    return s.windowExt.cx == s.viewportExt.cx && s.windowExt.cy == s.viewportExt.cy;
-}
-
-// Device coordinates are kept within 2^28, far beyond any surface, so that
-// sums of coordinates and extents never overflow.
-constexpr int64_t kDeviceLimit = int64_t{1} << 28;
-int ClampDevice(int64_t v) { return static_cast<int>(std::clamp(v, -kDeviceLimit, kDeviceLimit)); }
-
-POINT ToDevice(const Dc* dc, int x, int y)
-{
-    const DcState& s = dc->state;
-    if (IsIdentityScale(dc)) {
-        return {ClampDevice(int64_t{x} - s.windowOrg.x + s.viewportOrg.x),
-                ClampDevice(int64_t{y} - s.windowOrg.y + s.viewportOrg.y)};
-    }
-    return {ClampDevice(int64_t{MulDivRound(int64_t{x} - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx)} + s.viewportOrg.x),
-            ClampDevice(int64_t{MulDivRound(int64_t{y} - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy)} + s.viewportOrg.y)};
-}
-
-POINT ToLogical(const Dc* dc, int x, int y)
-{
-    const DcState& s = dc->state;
-    if (IsIdentityScale(dc)) {
-        return {x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y};
-    }
-    return {MulDivRound(static_cast<int64_t>(x) - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x,
-            MulDivRound(static_cast<int64_t>(y) - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
-}
-
-POINT ToTarget(const Dc* dc, int x, int y)
-{
-    POINT p = ToDevice(dc, x, y);
-    if (!dc->memory) {
-        p.x += dc->origin.x;
-        p.y += dc->origin.y;
-    }
-    return p;
-}
-
-POINT ToLogicalFromTarget(const Dc* dc, int x, int y)
-{
-    if (!dc->memory) {
-        x -= dc->origin.x;
-        y -= dc->origin.y;
-    }
-    return ToLogical(dc, x, y);
-}
-
-RECT RectToTarget(const Dc* dc, const RECT& rect)
-{
-    POINT a = ToTarget(dc, rect.left, rect.top);
-    POINT b = ToTarget(dc, rect.right, rect.bottom);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-int LengthToDevice(const Dc* dc, int length)
-{
-    const DcState& s = dc->state;
-    if (s.windowExt.cx == s.viewportExt.cx) return length;
-    return std::abs(MulDivRound(length, s.viewportExt.cx, s.windowExt.cx));
 }
 
 }  // namespace gdi
@@ -503,241 +411,4 @@ BOOL GetBrushOrgEx(HDC handle, POINT* origin)
     if (!dc || !origin) return FALSE;
     *origin = dc->state.brushOrg;
     return TRUE;
-}
-
-// ---------------------------------------------------------------------------
-// Mapping
-
-int SetMapMode(HDC handle, int mode)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
-    const int old = dc->state.mapMode;
-    dc->state.mapMode = mode;
-    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) SetExtentsForMode(dc->state);
-    return old;
-}
-
-int GetMapMode(HDC handle)
-{
-    Dc* dc = AsDc(handle);
-    return dc ? dc->state.mapMode : 0;
-}
-
-namespace {
-
-// A viewport or window origin set to (x, y), or moved by it.
-enum class PointChange : uint8_t { Set, Offset };
-
-BOOL SetPoint(HDC handle, POINT DcState::*field, int x, int y, POINT* old, PointChange change)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc) return FALSE;
-    POINT& slot = dc->state.*field;
-    if (old) *old = slot;
-    if (change == PointChange::Offset) {
-        slot.x += x;
-        slot.y += y;
-    } else {
-        slot = {x, y};
-    }
-    return TRUE;
-}
-
-BOOL GetPoint(HDC handle, POINT DcState::*field, POINT* out)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || !out) return FALSE;
-    *out = dc->state.*field;
-    return TRUE;
-}
-
-BOOL SetExtent(HDC handle, SIZE DcState::*field, int x, int y, SIZE* old)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc) return FALSE;
-    SIZE& slot = dc->state.*field;
-    if (old) *old = slot;
-    // Fixed modes keep their extents; a zero extent would divide by zero.
-    if (dc->state.mapMode != MM_ISOTROPIC && dc->state.mapMode != MM_ANISOTROPIC) return TRUE;
-    if (x == 0 || y == 0) return FALSE;
-    slot = {x, y};
-    return TRUE;
-}
-
-}  // namespace
-
-BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) { return SetPoint(dc, &DcState::viewportOrg, x, y, old, PointChange::Set); }
-BOOL GetViewportOrgEx(HDC dc, POINT* p) { return GetPoint(dc, &DcState::viewportOrg, p); }
-BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* old)
-{
-    return SetPoint(dc, &DcState::viewportOrg, dx, dy, old, PointChange::Offset);
-}
-BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) { return SetPoint(dc, &DcState::windowOrg, x, y, old, PointChange::Set); }
-BOOL GetWindowOrgEx(HDC dc, POINT* p) { return GetPoint(dc, &DcState::windowOrg, p); }
-BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* old) { return SetPoint(dc, &DcState::windowOrg, dx, dy, old, PointChange::Offset); }
-BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) { return SetExtent(dc, &DcState::windowExt, x, y, old); }
-BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old) { return SetExtent(dc, &DcState::viewportExt, x, y, old); }
-BOOL GetWindowExtEx(HDC handle, SIZE* out)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || !out) return FALSE;
-    *out = dc->state.windowExt;
-    return TRUE;
-}
-BOOL GetViewportExtEx(HDC handle, SIZE* out)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || !out) return FALSE;
-    *out = dc->state.viewportExt;
-    return TRUE;
-}
-
-BOOL LPtoDP(HDC handle, POINT* points, int count)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || (!points && count > 0) || count < 0) return FALSE;
-    for (int i = 0; i < count; ++i) points[i] = ToDevice(dc, points[i].x, points[i].y);
-    return TRUE;
-}
-
-BOOL DPtoLP(HDC handle, POINT* points, int count)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || (!points && count > 0) || count < 0) return FALSE;
-    for (int i = 0; i < count; ++i) points[i] = ToLogical(dc, points[i].x, points[i].y);
-    return TRUE;
-}
-
-// ---------------------------------------------------------------------------
-// Clipping
-
-namespace {
-
-// The clip region a DC has, or the whole device area when it has none.
-Region CurrentClipOrBounds(Dc* dc)
-{
-    if (dc->state.clip) return *dc->state.clip;
-    return Region::FromRect(DeviceBounds(dc));
-}
-
-RECT LogicalRectToDevice(Dc* dc, int left, int top, int right, int bottom)
-{
-    POINT a = ToDevice(dc, left, top);
-    POINT b = ToDevice(dc, right, bottom);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-int ResultKind(Dc* dc)
-{
-    Target target;
-    if (!GetTarget(dc, target)) return NULLREGION;
-    if (dc->clipRects.empty()) return NULLREGION;
-    return dc->clipRects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-}  // namespace
-
-int ExtSelectClipRgn(HDC handle, HRGN regionHandle, int mode)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc) return ERROR;
-    if (!regionHandle) {
-        if (mode != RGN_COPY) return ERROR;
-        dc->state.clip.reset();
-        ClipChanged(dc);
-        return ResultKind(dc);
-    }
-    RegionObject* r = AsRegion(regionHandle);
-    if (!r) return ERROR;
-    switch (mode) {
-    case RGN_COPY: dc->state.clip = r->region; break;
-    case RGN_AND: dc->state.clip = Region::Combine(CurrentClipOrBounds(dc), r->region, RegionOp::And); break;
-    case RGN_OR: dc->state.clip = Region::Combine(CurrentClipOrBounds(dc), r->region, RegionOp::Or); break;
-    case RGN_XOR: dc->state.clip = Region::Combine(CurrentClipOrBounds(dc), r->region, RegionOp::Xor); break;
-    case RGN_DIFF: dc->state.clip = Region::Combine(CurrentClipOrBounds(dc), r->region, RegionOp::Diff); break;
-    default: return ERROR;
-    }
-    ClipChanged(dc);
-    return ResultKind(dc);
-}
-
-int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
-
-int GetClipRgn(HDC handle, HRGN regionHandle)
-{
-    Dc* dc = AsDc(handle);
-    RegionObject* r = AsRegion(regionHandle);
-    if (!dc || !r) return -1;
-    if (!dc->state.clip) return 0;
-    r->region = *dc->state.clip;
-    return 1;
-}
-
-int GetClipBox(HDC handle, RECT* box)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc || !box) return ERROR;
-    Target target;
-    if (!GetTarget(dc, target) || dc->clipRects.empty()) {
-        *box = {0, 0, 0, 0};
-        return NULLREGION;
-    }
-    const RECT& b = dc->clipBox;
-    POINT a = ToLogicalFromTarget(dc, b.left, b.top);
-    POINT c = ToLogicalFromTarget(dc, b.right, b.bottom);
-    *box = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
-    return dc->clipRects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-int IntersectClipRect(HDC handle, int left, int top, int right, int bottom)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc) return ERROR;
-    const RECT r = LogicalRectToDevice(dc, left, top, right, bottom);
-    dc->state.clip = Region::Combine(CurrentClipOrBounds(dc), Region::FromRect(r), RegionOp::And);
-    ClipChanged(dc);
-    return ResultKind(dc);
-}
-
-int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc) return ERROR;
-    const RECT r = LogicalRectToDevice(dc, left, top, right, bottom);
-    dc->state.clip = Region::Combine(CurrentClipOrBounds(dc), Region::FromRect(r), RegionOp::Diff);
-    ClipChanged(dc);
-    return ResultKind(dc);
-}
-
-int OffsetClipRgn(HDC handle, int dx, int dy)
-{
-    Dc* dc = AsDc(handle);
-    if (!dc) return ERROR;
-    if (dc->state.clip) {
-        dc->state.clip->Offset(LengthToDevice(dc, dx), LengthToDevice(dc, dy));
-        ClipChanged(dc);
-    }
-    return ResultKind(dc);
-}
-
-BOOL PtVisible(HDC handle, int x, int y)
-{
-    Dc* dc = AsDc(handle);
-    Target target;
-    if (!dc || !GetTarget(dc, target)) return FALSE;
-    const POINT p = ToTarget(dc, x, y);
-    return target.Visible(p.x, p.y) ? TRUE : FALSE;
-}
-
-BOOL RectVisible(HDC handle, const RECT* rect)
-{
-    Dc* dc = AsDc(handle);
-    Target target;
-    if (!dc || !rect || !GetTarget(dc, target)) return FALSE;
-    const RECT r = RectToTarget(dc, *rect);
-    for (const RECT& c : *target.clip) {
-        if (c.left < r.right && c.right > r.left && c.top < r.bottom && c.bottom > r.top) return TRUE;
-    }
-    return FALSE;
 }

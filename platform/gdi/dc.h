@@ -8,6 +8,9 @@
 
 namespace gdi {
 
+// The pixels per inch a DC reports, which the metric mapping modes assume.
+constexpr int kLogPixels = 96;
+
 // Where a DC's pixels are, and which of them may be written. Coordinates
 // are target pixels (surface or bitmap), clip rectangles are disjoint.
 struct Target {

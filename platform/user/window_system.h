@@ -245,6 +245,9 @@ void AddSystemClassEntries(const SystemClassEntry* entries, size_t count);
 
 // The top-level window that contains `w` (w itself for a top-level window).
 Window* TopLevelOf(Window* w);
+// Takes `w` out of its parent's children (window.cpp), as it dies or moves
+// to another parent.
+void Unlink(Window* w);
 // Window rectangle of `w` in screen coordinates.
 RECT ScreenWindowRect(const Window* w);
 // Client rectangle of `w` in screen coordinates.

@@ -120,10 +120,10 @@ BEGIN {
         }
     }
 }
-# Judges one include of file (at lineno) of the header spec ("x.h" or <x.h>).
-function judge(file, lineno, spec,    quoted, name, here, cand, target, from, to, testfile, tomod, why) {
-    quoted = substr(spec, 1, 1) == "\""
-    name = substr(spec, 2, length(spec) - 2)
+# Judges one include of file (at lineno) as written ("x.h" or <x.h>).
+function judge(file, lineno, written,    quoted, name, here, cand, target, from, to, testfile, tomod, why) {
+    quoted = substr(written, 1, 1) == "\""
+    name = substr(written, 2, length(written) - 2)
 
     target = ""
     if (quoted) {
@@ -188,8 +188,8 @@ text ~ /^[ \t]*#[ \t]*(include|include_next|import)/ {
     } else if (match(directive, /^[A-Za-z_][A-Za-z0-9_]*/)) {
         macro = substr(directive, RSTART, RLENGTH)
         if (macro in headers) {
-            n = split(substr(headers[macro], 2), specs, SUBSEP)
-            for (i = 1; i <= n; ++i) judge(file, lineno, specs[i])
+            n = split(substr(headers[macro], 2), writtens, SUBSEP)
+            for (i = 1; i <= n; ++i) judge(file, lineno, writtens[i])
         }
     }
 }

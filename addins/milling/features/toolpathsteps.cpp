@@ -161,9 +161,12 @@ std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, int side, doubl
     simple->Simplify(tolerance, side ? SimplifySide::Right : SimplifySide::Left);
     if (simple->GetCount() == offset.GetCount())
         return simple;
-    const double before = offset.SignedArea(), after = simple->SignedArea();
-    if (simple->GetCount() < 2 || !simple->IsClosed() || simple->IsClockwise(0) != offset.clockwise ||
-        !(std::fabs(after) > 0.5 * std::fabs(before)))
+    if (simple->GetCount() < 2 || !simple->IsClosed())
+        return nullptr;
+    // The orientation test measures the simplified area as it goes.
+    double after = 0.0;
+    if (simple->IsClockwise(0, &after) != offset.clockwise ||
+        !(std::fabs(after) > 0.5 * std::fabs(offset.SignedArea())))
         return nullptr;
     return simple;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -243,7 +244,82 @@ double CCurveList::SignedArea(double* scale) const
     return twiceArea / 2.0;
 }
 
-int CCurveList::IsClockwise(int checkSelfIntersections)
+namespace {
+
+// A bound of what SweepAngle answers for the arc, from the same numbers and
+// tests without its inverse sine or cosine: the sweep is the angle of the
+// second end's direction relative to the first (as CVector2D::Angle reads
+// it, the same branches), and where that angle is the inverse sine of a
+// sine y up to a quarter turn it is at most y pi / 2 (the inverse sine is
+// convex there), else at most half a turn or a whole one.
+double SweepAngleAtMost(const CArcSegment2D& arc)
+{
+    constexpr double kSlack = 1.0 + 1e-12;
+    if (arc.IsFullCircle())
+        return kTwoPi * kSlack;
+    const CVector2D relative = arc.ccw ? arc.endDir.Relative(arc.startDir) : arc.startDir.Relative(arc.endDir);
+    const double tol = g_geometryTolerance;
+    const double x = relative.x, y = relative.y;
+    // Where the inverse cosine or sine has no answer, neither has the bound.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    if (std::fabs(y) > std::fabs(x))
+        return std::fabs(x) > 1.0 ? none : (y > -tol ? kPi : kTwoPi) * kSlack;
+    if (-tol < y && y < tol)
+        return x >= 0.0 ? 0.0 : kPi * kSlack;
+    if (std::fabs(y) > 1.0)
+        return none;
+    if (y > 0.0)
+        return x > tol ? y * (0.5 * kPi) * kSlack : kPi * kSlack;
+    return kTwoPi * kSlack;
+}
+
+} // namespace
+
+bool CCurveList::AreaSurelyExceeds(double perLength, int* clockwise) const
+{
+    if (segments.empty())
+        return false;
+    // The terms of SignedArea's sum, taken the same way: the cross product of
+    // each segment's ends seen from the first start, to the bit. An arc adds
+    // r^2 (sweep - sin sweep) and a length of sweep r, a line no more than
+    // the sum of its sides.
+    const CPoint2D origin = Seg(0).GetStartPoint();
+    double twiceArea = 0.0, terms = 0.0, bulges = 0.0, length = 0.0;
+    for (const auto& segment : segments) {
+        const CPoint2D start = segment->GetStartPoint(), end = segment->GetEndPoint();
+        const CPoint2D a = start - origin;
+        const CPoint2D b = end - origin;
+        const double cross = a.x * b.y - b.x * a.y;
+        twiceArea += cross;
+        terms += std::fabs(cross);
+        if (segment->GetType() == kSegmentTypeArc) {
+            const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+            const double r = arc.radius;
+            const double sweep = SweepAngleAtMost(arc);
+            // sweep - sin sweep is at most sweep^3 / 6, and at most sweep + 1.
+            bulges += r * r * (std::min(sweep * sweep * sweep / 6.0, sweep + 1.0) + 1e-15);
+            length += sweep * std::fabs(r);
+        } else {
+            length += std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
+        }
+    }
+    // Sums of n terms in another order lie within n units of the last place
+    // of the sum of their sizes of each other; the bound takes that twice,
+    // and more.
+    const double n = static_cast<double>(segments.size()) + 1.0;
+    const double rounding = 1e-15 * n * (terms + bulges);
+    const double least = (std::fabs(twiceArea) - bulges - rounding) * (1.0 - 1e-9);
+    const double longest = length * (1.0 + 1e-9 + 1e-15 * n);
+    if (!std::isfinite(least) || !std::isfinite(longest) || !(least > 0.0))
+        return false;
+    if (!(0.5 * least > perLength * longest * (1.0 + 1e-9)))
+        return false;
+    if (clockwise != nullptr)
+        *clockwise = twiceArea < 0.0 ? 1 : 0;
+    return true;
+}
+
+int CCurveList::IsClockwise(int checkSelfIntersections, double* signedArea)
 {
     if (segments.empty() || !IsClosed()) {
         SetGeometryGlobal(E_FAIL);
@@ -256,8 +332,18 @@ int CCurveList::IsClockwise(int checkSelfIntersections)
     // The sign of the enclosed area decides: it does not depend on how the
     // chain passes any single point, so cusps, tangent joints and arcs at
     // the leftmost point cannot mislead it.
+    if (signedArea == nullptr) {
+        int sure = 0;
+        if (AreaSurelyExceeds(kDegenerateAreaFactor * g_geometryTolerance, &sure)) {
+            clockwise = sure;
+            SetGeometryGlobal(S_OK);
+            return clockwise;
+        }
+    }
     double scale = 0.0;
     const double area = SignedArea(&scale);
+    if (signedArea != nullptr)
+        *signedArea = area;
     if (std::fabs(area) > kDegenerateAreaFactor * g_geometryTolerance * scale) {
         clockwise = area < 0.0 ? 1 : 0;
         SetGeometryGlobal(S_OK);

@@ -116,12 +116,22 @@ public:
     void GetBounds(double& minX, double& minY, double& maxX, double& maxY) const;
     double GetLength(double* length = nullptr) const;
     // 1 clockwise, 0 counter-clockwise or failure (empty, open, or crossing
-    // itself when asked to check); stores the answer in clockwise.
-    int IsClockwise(int checkSelfIntersections);
+    // itself when asked to check); stores the answer in clockwise. With
+    // signedArea, also SignedArea() where it was measured (a closed chain
+    // that answered), so that a caller needs no second measure; else the
+    // value there stays.
+    int IsClockwise(int checkSelfIntersections, double* signedArea = nullptr);
     // The area enclosed by the chain taken as closed (joining its end to its
     // start), arcs included: positive counter-clockwise. With scale, also
     // the chain's length, the measure of how small an area is negligible.
     double SignedArea(double* scale = nullptr) const;
+    // True when the size of SignedArea surely exceeds perLength times the
+    // length it gives as scale, and then, with clockwise, its sign there
+    // (1: below zero); told from the straight part of the area alone, the
+    // arcs' bulges and lengths bounded instead of measured (their sweeps
+    // cost an inverse cosine and a sine each). False where the bounds
+    // cannot tell: then measure.
+    bool AreaSurelyExceeds(double perLength, int* clockwise = nullptr) const;
     // Open list: E_FAIL and Outside. A point within the tolerance of a
     // segment is On the boundary.
     PointPlace ClassifyPoint(CPoint2D point, int refreshOrientation);

@@ -232,12 +232,15 @@ bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
         return true;
     // Counter-clockwise chains hold their inside on the left (side 0); a
     // chain of no area has no outside to tell.
-    double length = 0.0;
-    const double area = chain.SignedArea(&length);
-    if (!(std::fabs(area) > kDegenerateAreaFactor * g_geometryTolerance * length))
-        return true;
-    const bool clockwise = area < 0.0;
-    if ((side != 0) == clockwise)
+    int clockwise = 0;
+    if (!chain.AreaSurelyExceeds(kDegenerateAreaFactor * g_geometryTolerance, &clockwise)) {
+        double length = 0.0;
+        const double area = chain.SignedArea(&length);
+        if (!(std::fabs(area) > kDegenerateAreaFactor * g_geometryTolerance * length))
+            return true;
+        clockwise = area < 0.0 ? 1 : 0;
+    }
+    if ((side != 0) == (clockwise != 0))
         return true; // the offset goes inwards
     // The extremes along -x, +x, -y, +y.
     CPoint2D extremes[4];

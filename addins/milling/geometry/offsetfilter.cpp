@@ -108,7 +108,7 @@ int FilteredOffsetInStages(const CCurveList& chain, const std::vector<double>& d
         if (!list->IsClosed() && list->GetLength() < distance)
             continue;
         double length = 0.0;
-        if (list->IsClosed() && std::fabs(list->SignedArea(&length)) < tol * length)
+        if (list->IsClosed() && !list->AreaSurelyExceeds(tol) && std::fabs(list->SignedArea(&length)) < tol * length)
             continue;
         results.push_back(std::move(list));
         ++written;

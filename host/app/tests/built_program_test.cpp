@@ -19,7 +19,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/display/sdl/tests/xserver_support.h"
@@ -35,7 +34,6 @@ namespace {
 // How long the program may take to reach a state on a loaded machine, a
 // bound on failure only: every wait ends as soon as the state is reached.
 constexpr auto kPatience = std::chrono::minutes(3);
-constexpr auto kLook = std::chrono::milliseconds(20);
 
 std::string ProgramFolder()
 {
@@ -88,6 +86,7 @@ public:
             ::execve(program.c_str(), argv, env.data());
             ::_exit(127);
         }
+        m_end = nuvex::testing::ProcessEndDescriptor(m_pid);
     }
     ~ProgramProcess()
     {
@@ -95,12 +94,16 @@ public:
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
+        if (m_end >= 0)
+            ::close(m_end);
     }
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    bool Started() const { return m_pid > 0; }
+    bool Started() const { return m_pid > 0 && m_end >= 0; }
     pid_t Pid() const { return m_pid; }
+    // Readable once the process ended.
+    int EndDescriptor() const { return m_end; }
     // Whether it still runs; once it ended, its status is kept.
     bool Running()
     {
@@ -119,15 +122,26 @@ public:
     int WaitForExit()
     {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (Running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kLook);
+        while (Running() && nuvex::testing::WaitUntilReadable({m_end}, deadline)) {
+        }
         if (!m_ended || !WIFEXITED(m_status))
             return -1;
         return WEXITSTATUS(m_status);
     }
 
+    // How it ended, for a failure's message.
+    std::string Ending()
+    {
+        if (Running())
+            return "it still runs";
+        if (WIFEXITED(m_status))
+            return "it ended with exit code " + std::to_string(WEXITSTATUS(m_status));
+        return "it ended by signal " + std::to_string(WTERMSIG(m_status));
+    }
+
 private:
     pid_t m_pid = -1;
+    int m_end = -1;
     bool m_ended = false;
     int m_status = 0;
 };
@@ -211,18 +225,34 @@ void AskToClose(Display* display, Window window)
     XFlush(display);
 }
 
-// Looks at the program until `reached` holds, it ended, or kPatience passed.
-bool WaitUntil(ProgramProcess& program, const std::function<bool()>& reached)
+// Looks at the program until `reached` holds, it ended, or kPatience
+// passed: again at each change the X server reports of the root window's
+// children (a window mapped, moved or resized) and when the program ends.
+bool WaitUntil(ProgramProcess& program, Display* x, const std::function<bool()>& reached)
 {
+    const Window root = DefaultRootWindow(x);
+    XSelectInput(x, root, SubstructureNotifyMask);
+    XSync(x, False);
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (reached())
-            return true;
-        if (!program.Running())
-            return false;
-        std::this_thread::sleep_for(kLook);
+    bool holds = false;
+    for (;;) {
+        // Events already taken in are dropped before the look, so that a
+        // change after it wakes the wait below.
+        while (XPending(x) > 0) {
+            XEvent event;
+            XNextEvent(x, &event);
+        }
+        holds = reached();
+        if (holds || !program.Running())
+            break;
+        if (XEventsQueued(x, QueuedAlready) > 0)
+            continue;
+        if (!nuvex::testing::WaitUntilReadable({ConnectionNumber(x), program.EndDescriptor()}, deadline))
+            break;
     }
-    return false;
+    XSelectInput(x, root, NoEventMask);
+    XSync(x, True);
+    return holds;
 }
 
 TEST(BuiltProgram, StartsOnADesktopWithEveryModuleItShipsAndEndsWhenItsWindowIsClosed)
@@ -249,14 +279,20 @@ TEST(BuiltProgram, StartsOnADesktopWithEveryModuleItShipsAndEndsWhenItsWindowIsC
     Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
     Window shown = 0;
-    const bool windowShown = WaitUntil(running, [&] {
+    XWindowAttributes attributes{};
+    const bool windowShown = WaitUntil(running, x, [&] {
         shown = LargestShownWindow(x);
-        XWindowAttributes attributes{};
+        attributes = XWindowAttributes{};
         // The main window, not a tooltip: the program shows it maximised.
         return shown != 0 && XGetWindowAttributes(x, shown, &attributes) != 0 && attributes.width >= 800 &&
                attributes.height >= 500;
     });
-    EXPECT_TRUE(windowShown) << "no main window on the screen; the program said:\n" << ReadFile(errors);
+    EXPECT_TRUE(windowShown) << "no main window of at least 800 x 500 on the screen ("
+                             << (shown != 0 ? "the largest shown is " + std::to_string(attributes.width) + " x " +
+                                                  std::to_string(attributes.height)
+                                            : std::string("none shown"))
+                             << "; " << running.Ending() << "); the program said:\n"
+                             << ReadFile(errors);
     if (windowShown) {
         // The program shows its main window only once every add-in is
         // connected: by then each module of the program folder is loaded,
@@ -267,7 +303,8 @@ TEST(BuiltProgram, StartsOnADesktopWithEveryModuleItShipsAndEndsWhenItsWindowIsC
                                                           << ReadFile(errors);
         }
         AskToClose(x, shown);
-        EXPECT_EQ(running.WaitForExit(), 0) << "the program said:\n" << ReadFile(errors);
+        EXPECT_EQ(running.WaitForExit(), 0) << running.Ending() << " after it was asked to close; the program said:\n"
+                                            << ReadFile(errors);
     }
     XCloseDisplay(x);
 }
@@ -284,7 +321,7 @@ TEST(BuiltProgram, WithoutADesktopSaysSoAndEnds)
                                                "NUVEX_CONFIG_DIR=" + (home.path / "config").string()}),
                            errors);
     ASSERT_TRUE(running.Started());
-    EXPECT_EQ(running.WaitForExit(), 1);
+    EXPECT_EQ(running.WaitForExit(), 1) << running.Ending();
     EXPECT_NE(ReadFile(errors).find("no desktop"), std::string::npos) << ReadFile(errors);
 }
 

@@ -200,17 +200,11 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         };
         auto startedAgain = [&] { return CountOf(addin.Log(), started) > startsBefore; };
         auto releasedAgain = [&] { return CountOf(addin.Log(), released) > releasesBefore; };
-        bool zoomClicked = false;
         DesktopStepRunner runner({
             {"the drawing fitted by the toolbar's Zoom all button",
              [&] {
-                 // A click a loaded X server dropped is made again; what the
-                 // screen showed before the first one is kept.
-                 if (!zoomClicked) {
-                     before = ShownPixels(top, viewRect());
-                     scaleBefore = ViewScale();
-                     zoomClicked = true;
-                 }
+                 before = ShownPixels(top, viewRect());
+                 scaleBefore = ViewScale();
                  clickToolbarButton(*frame->Toolbars().front(), kZoomAllCommand);
              },
              [&] {
@@ -220,7 +214,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                  return std::fabs(ViewScale() - scaleBefore) > 1e-9 && after.drawn > kDrawnPixels &&
                         after.checksum != before.checksum;
              },
-             [&] { return zoomClicked && std::fabs(ViewScale() - scaleBefore) > 1e-9; }},
+             [&] { return std::fabs(ViewScale() - scaleBefore) > 1e-9; }},
             {"F5 runs the add-in's command", [&] { pointer.Key(top, VK_F5); },
              [&] { return Contains(addin.Log(), started); }},
             {"Esc cancels it", [&] { pointer.Key(top, VK_ESCAPE); },

@@ -61,9 +61,8 @@ inline int MenuPosition(HMENU menu, const char* text)
 }
 
 // An item of the main menu chosen with the pointer: the menu bar's button
-// of the menu clicked, then the item once its popup shows on the X server.
-// A click a slow server drops is tried again (MenuChoice) while the step's
-// check finds the command's effect missing.
+// of the menu clicked, then the item once its popup shows on the X server
+// (MenuChoice), each once.
 class MenuBarChoice {
 public:
     MenuBarChoice(nuvex::testing::Pointer& pointer, HWND top, CNewMenuBar& bar)
@@ -95,7 +94,7 @@ public:
                            m_pointer.Click(popup, Centre(rect));
                        });
     }
-    // Tries the choice again where a click went missing.
+    // Clicks the item once its popup shows.
     void Follow() { m_choice.Follow(); }
     // A step's check: false (the choice followed) while the command's
     // effect has not shown, then whether the menu has closed.

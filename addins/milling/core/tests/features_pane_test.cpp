@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "addins/milling/core/panes/features_pane.h"
+#include "addins/milling/core/tests/fake_pane_controls.h"
 #include "addins/milling/core/tests/fake_panel.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"

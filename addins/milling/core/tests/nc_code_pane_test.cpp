@@ -9,7 +9,7 @@
 
 #include "addins/milling/core/panes/nc_code_fill.h"
 #include "addins/milling/core/panes/nc_code_pane.h"
-#include "addins/milling/core/tests/fake_panel.h"
+#include "addins/milling/core/tests/fake_pane_controls.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"

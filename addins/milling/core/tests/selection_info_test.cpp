@@ -9,6 +9,7 @@
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/commands/selection_info.h"
 #include "addins/milling/core/tests/fake_panel.h"
+#include "addins/milling/core/tests/recording_context.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "ientityrecord.h"

@@ -116,6 +116,86 @@ TEST(CCurveListTest, OrientationOfCuspTangentAndThinChains)
     }
 }
 
+// The area told from the straight part with the arcs bounded: wherever it
+// claims an area beyond a measure per length, the measured area is beyond
+// it and has the claimed sign, at the default and at the raised tolerance
+// (which the arcs' sweeps read), for measures from none up to about the
+// area's own. Arcs whose sweep reads as a full turn (ends within the
+// tolerance) or as none, arcs of a radius far above their length, slivers
+// and chains without area are among them. It claims the plain shapes: the
+// orientation test and the offset's outer-loop test take its answer there.
+TEST(CCurveListTest, AreaToldWithoutSweepsAgreesWithTheMeasure)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<CCurveList> list;
+        bool claimed; // at the orientation test's measure and the default tolerance
+    };
+    std::mt19937 random(7);
+    // An arc about (0, -R) from (-a, 0) over the top to (a, 0), closed by a
+    // line: a lens of height about a^2 / 2R.
+    auto lens = [](double a, double R) {
+        const double cy = -std::sqrt(R * R - a * a);
+        return Chain({a, 0}, {{'A', {-a, 0}, {0, cy}}, {'L', {a, 0}, {}}});
+    };
+    // An arc from angle 0 to a tiny angle, closed by a line: its ends lie
+    // within the tolerance of each other's direction, so its sweep reads as
+    // a whole turn.
+    auto nearlyPoint = [](double sweep) {
+        return Chain({1, 0}, {{'A', {std::cos(sweep), std::sin(sweep)}, {0, 0}}, {'L', {1, 0}, {}}});
+    };
+    const Case cases[] = {
+        {"square", Rect(0, 0, 1, 1, true), true},
+        {"cw_square", Rect(0, 0, 1, 1, false), true},
+        {"circle", Circle(0, 0, 1, true), false},
+        {"two_arc_circle", TwoArcCircle(3, 1, 2, false), false},
+        {"rounded_rect", RoundedRect(0, 0, 10, 5, 1), true},
+        {"gear", Gear(40), true},
+        {"cw_gear", Reversed(*Gear(15, 6.0)), true},
+        {"star", RandomStar(random, 500, 9.0, 11.0), true},
+        {"serpentine", Serpentine(30), true},
+        {"lens_of_large_radius", lens(1.0, 1e4), false},
+        {"lens_half_disc", lens(1.0, 1.0), false},
+        {"arc_reading_as_full_turn", nearlyPoint(1e-9), false},
+        {"arc_just_past_the_tolerance", nearlyPoint(1e-5), false},
+        // A square whose top is a shallow clockwise arc: the arc takes area
+        // away, nearly as much as its bound allows.
+        {"square_with_bite", Chain({-1, -1}, {{'L', {1, -1}, {}}, {'L', {1, 1}, {}}, {'C', {-1, 1}, {0, 5}},
+                                              {'L', {-1, -1}, {}}}),
+         true},
+        // A square and a clockwise arc of radius 10 whose ends lie within the
+        // tolerance: its whole turn outweighs the square.
+        {"square_and_arc_reading_as_turn",
+         Chain({0, 0}, {{'L', {1, 0}, {}}, {'L', {1, 1}, {}}, {'L', {0, 1}, {}}, {'L', {0, 0}, {}},
+                        {'C', {-10.0 + 10.0 * std::cos(1e-9), 10.0 * std::sin(1e-9)}, {-10, 0}}}),
+         false},
+        {"sliver", Polygon({{0, 0}, {100, 0}, {100, 1e-5}}), true},
+        {"out_and_back", Polygon({{0, 0}, {5, 0}, {5, 0.0}, {0, 0}}), false},
+        {"far_from_origin", Rect(1e6, -1e6, 1e6 + 1, -1e6 + 1), true},
+        {"tiny_square", Rect(0, 0, 1e-4, 1e-4), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const double raise : {1.0, kChainingToleranceFactor}) {
+            CGeometryToleranceScope scope(g_geometryTolerance * raise);
+            double length = 0.0;
+            const double area = c.list->SignedArea(&length);
+            const double own = length > 0.0 ? std::fabs(area) / length : 0.0;
+            const double measures[] = {0.0, kDegenerateAreaFactor * g_geometryTolerance, g_geometryTolerance, 1e-4,
+                                       0.5 * own, 0.999 * own, own, 1.001 * own};
+            for (const double perLength : measures) {
+                int clockwise = -1;
+                if (!c.list->AreaSurelyExceeds(perLength, &clockwise))
+                    continue;
+                EXPECT_GT(std::fabs(area), perLength * length) << perLength;
+                EXPECT_EQ(clockwise, area < 0.0 ? 1 : 0) << perLength;
+            }
+            if (raise == 1.0)
+                EXPECT_EQ(c.list->AreaSurelyExceeds(kDegenerateAreaFactor * g_geometryTolerance), c.claimed);
+        }
+    }
+}
+
 // A chain without area (out and back along itself) still gets an answer
 // and a clean status.
 TEST(CCurveListTest, OrientationOfChainWithoutArea)

@@ -160,22 +160,33 @@ protected:
     }
     // Runs the message loop until `done` or the time is up.
     bool PumpUntil(const std::function<bool()>& done, int ms = kWaitMs) { return PumpMessagesUntil(done, ms); }
-    void Settle() { PumpUntil([] { return false; }, 300); }
-    // A person's drag: pressed, moved in steps, released.
-    void Drag(HWND target, POINT from, POINT to)
+    // Runs the message loop until it has handled everything posted to it.
+    bool Drain()
+    {
+        return PumpUntil([] {
+            MSG msg{};
+            return ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) == FALSE;
+        });
+    }
+    // A person's drag: pressed (something takes the capture), moved in
+    // steps, released (the capture ends).
+    ::testing::AssertionResult Drag(HWND target, POINT from, POINT to)
     {
         pointer->Move(target, from);
-        Settle();
         pointer->Press(target, from);
-        Settle();
+        if (!PumpUntil([] { return ::GetCapture() != nullptr; })) {
+            return ::testing::AssertionFailure() << "the press took no capture";
+        }
         constexpr int kSteps = 6;
         for (int i = 1; i <= kSteps; ++i) {
             const POINT step{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
             pointer->Move(target, step);
-            Settle();
         }
         pointer->Release(target, to);
-        Settle();
+        if (!PumpUntil([] { return ::GetCapture() == nullptr; })) {
+            return ::testing::AssertionFailure() << "the release left the capture taken";
+        }
+        return ::testing::AssertionSuccess();
     }
     CDockingPaneBar* Bar()
     {
@@ -246,14 +257,21 @@ TEST_F(PaneDesktopTest, APersonUsesTheAddinsPanesInADockingBar)
     PanePage& panelPage = bar->Pages()[kPaneTestPanelPage];
     ASSERT_EQ(bar->Dialog().SelectedPage(), kPaneTestPanelPage);
     ASSERT_NE(panelPage.currentPanel, nullptr);
-    Settle();
+    // The panel is laid out once the loop has handled what showing it
+    // posted.
+    ASSERT_TRUE(Drain());
     HWND edit = panelPage.currentPanel->GetControlWindow(2)->GetSafeHwnd();
     HWND apply = panelPage.currentPanel->GetControlWindow(3)->GetSafeHwnd();
     pointer->Click(frame->GetSafeHwnd(), CentreOf(edit));
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit; })) << "the click gave the edit no focus";
     pointer->Key(frame->GetSafeHwnd(), '4');
     pointer->Key(frame->GetSafeHwnd(), '2');
-    Settle();
+    auto editText = [&] {
+        char text[32] = {};
+        ::GetWindowTextA(edit, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return editText() == "42"; })) << "the edit shows \"" << editText() << "\"";
     pointer->Click(frame->GetSafeHwnd(), CentreOf(apply));
     ASSERT_TRUE(PumpUntil([&] { return Log().find("panel 102 0 text 42") != std::string::npos; })) << Log();
     EXPECT_NE(Log().find("panel 101 768"), std::string::npos) << "the edit's changes: " << Log();
@@ -269,7 +287,7 @@ TEST_F(PaneDesktopTest, APersonUsesTheAddinsPanesInADockingBar)
     RECT barRect{};
     ::GetWindowRect(bar->GetSafeHwnd(), &barRect);
     const POINT grip{barRect.left + 40, barRect.top + 8};
-    Drag(frame->GetSafeHwnd(), grip, POINT{880, 520});
+    ASSERT_TRUE(Drag(frame->GetSafeHwnd(), grip, POINT{880, 520}));
     ASSERT_TRUE(PumpUntil([&] { return FloatingFrame() != nullptr; })) << "the bar did not float";
     HWND floating = FloatingFrame();
     ASSERT_TRUE(SdlWaitUntilShown(floating, kWaitMs));
@@ -329,7 +347,7 @@ TEST_F(PaneDesktopTest, APersonUsesTheAddinsPanesInADockingBar)
     ::GetClientRect(frame->GetSafeHwnd(), &client);
     POINT leftEdge{client.left + 6, client.top + 200};
     ::ClientToScreen(frame->GetSafeHwnd(), &leftEdge);
-    Drag(floating, POINT{floatRect.left + 40, floatRect.top + 8}, leftEdge);
+    ASSERT_TRUE(Drag(floating, POINT{floatRect.left + 40, floatRect.top + 8}, leftEdge));
     ASSERT_TRUE(PumpUntil([&] { return FloatingFrame() == nullptr; })) << "the bar did not dock again";
     EXPECT_EQ(bar->Side(), PaneBarSide::Left);
 }

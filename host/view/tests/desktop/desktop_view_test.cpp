@@ -79,8 +79,8 @@ protected:
 
     // Runs the message loop until `done` or the time is up.
     bool PumpUntil(const std::function<bool()>& done, int ms = kWaitMs) { return PumpMessagesUntil(done, ms); }
-    // Lets pending input arrive and be handled.
-    void Settle() { PumpUntil([] { return false; }, 300); }
+    // Whether the window system holds `key` down.
+    static bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
     CNuvexView& View() { return drawing->View(); }
     HWND Frame() { return drawing->Frame().m_hWnd; }
@@ -137,8 +137,6 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
         std::vector<uint32_t> shown;
         int width = 0;
         int height = 0;
-        Settle();
-        ASSERT_TRUE(SdlReadShownPixels(Frame(), &shown, &width, &height));
         RECT frameRect{};
         ::GetWindowRect(Frame(), &frameRect);
         // The colour shown at a model point moved by (dx, dy) pixels; none
@@ -152,14 +150,23 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
             }
             return shown[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFFu;
         };
-        bool lineShown = false;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const auto colour = shownAt(CVector3(10.0, -60.0, 0.0), dx, dy);
-                lineShown = lineShown || (colour && *colour != kBackground);
+        // Whether the bottom line shows, read afresh: the loop presents
+        // what the view drew when it waits.
+        auto lineShown = [&] {
+            if (!SdlReadShownPixels(Frame(), &shown, &width, &height)) {
+                return false;
             }
-        }
-        EXPECT_TRUE(lineShown) << "the bottom line is not on the screen";
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const auto colour = shownAt(CVector3(10.0, -60.0, 0.0), dx, dy);
+                    if (colour && *colour != kBackground) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(PumpUntil(lineShown)) << "the bottom line is not on the screen";
         EXPECT_EQ(shownAt(CVector3(70.0, -35.0, 0.0), 0, 0), std::optional<uint32_t>(kBackground))
             << "the empty inside is not background";
         const std::string shot = ::testing::TempDir() + "/desktop_view.png";
@@ -167,22 +174,17 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
         std::filesystem::remove(shot);
     }
 
-    // A click on the bottom line selects it. A loaded X server now and then
-    // drops a click; one that never arrived is made again (a second click
-    // on the same line picks the same line).
+    // A click on the bottom line selects it.
     const POINT onLine = ScreenOf(CVector3(10.0, -60.0, 0.0));
     ASSERT_TRUE(MoveTo(onLine));
     const uintptr_t lineId = reinterpret_cast<uintptr_t>(drawing->Document().GetObjectAt(0));
-    bool picked = false;
-    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
-        pointer->Click(Frame(), onLine, 1);
-        picked = PumpUntil([&] { return !drawing->Document().SelectionHandler().GetSelection().empty(); },
-                           kWaitMs / 3);
-    }
-    ASSERT_TRUE(picked) << "the click picked nothing";
+    pointer->Click(Frame(), onLine, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !drawing->Document().SelectionHandler().GetSelection().empty(); }))
+        << "the click picked nothing";
     EXPECT_EQ(drawing->Document().SelectionHandler().GetSelection(), std::vector<uintptr_t>{lineId});
     pointer->Key(Frame(), VK_ESCAPE);
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return drawing->Document().SelectionHandler().GetSelection().empty(); }))
+        << "Esc left the line picked";
 
     // A command waiting for points gets the end point the cursor is near.
     auto command = ComPtr<PointCommand>::Share(new PointCommand());
@@ -201,7 +203,6 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     EXPECT_EQ(command->lastFinal, 0);
     EXPECT_NE(drawing->Document().SnapEngine().ResultKind() & 0x1u, 0u);
     drawing->Document().CancelCommand();
-    Settle();
     command.Reset();
 
     // The wheel, one notch forward, zooms by 1.2 about the cursor.
@@ -213,7 +214,6 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     const POINT cursor = transform.CursorView();
     pointer->Wheel(Frame(), wheelAt, 1);
     ASSERT_TRUE(PumpUntil([&] { return std::fabs(transform.Scale() - scale0) > 0.0; })) << "the wheel did not zoom";
-    Settle();
     EXPECT_NEAR(transform.Scale(), scale0 * 1.2, kTolerance * scale0);
     EXPECT_NEAR(transform.PanX(), panX0 + cursor.x / scale0 * (1.0 / 1.2 - 1.0), kTolerance);
     EXPECT_NEAR(transform.PanY(), panY0 + cursor.y / scale0 * (1.0 / 1.2 - 1.0), kTolerance);
@@ -225,11 +225,11 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     const POINT from = wheelAt;
     const POINT to{from.x - 30, from.y + 20};
     pointer->Press(Frame(), from, 2);
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return View().Input().IsMiddleDown(); })) << "the middle button's press never came";
     ASSERT_TRUE(MoveTo(POINT{from.x - 15, from.y + 10}));
     ASSERT_TRUE(MoveTo(to));
     pointer->Release(Frame(), to, 2);
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return !View().Input().IsMiddleDown(); })) << "the middle button's release never came";
     EXPECT_NEAR(transform.PanX(), panX1 + (to.x - from.x) / scale1, kTolerance);
     EXPECT_NEAR(transform.PanY(), panY1 - (to.y - from.y) / scale1, kTolerance);
     EXPECT_DOUBLE_EQ(transform.Scale(), scale1);
@@ -242,13 +242,14 @@ TEST_F(DesktopViewTest, APersonZoomsPansPicksSnapsAndOrbitsWithTheMouse)
     const POINT orbitTo{orbitFrom.x + 20, orbitFrom.y};
     ASSERT_TRUE(MoveTo(orbitFrom));
     ASSERT_TRUE(pointer->KeyDown(Frame(), VK_CONTROL));
-    Settle();
+    ASSERT_TRUE(PumpUntil([] { return KeyHeld(VK_CONTROL); })) << "Ctrl never went down";
     pointer->Press(Frame(), orbitFrom, 2);
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return View().Input().IsMiddleDown(); })) << "the middle button's press never came";
     ASSERT_TRUE(MoveTo(orbitTo));
     pointer->Release(Frame(), orbitTo, 2);
     pointer->KeyUp(Frame(), VK_CONTROL);
-    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return !View().Input().IsMiddleDown() && !KeyHeld(VK_CONTROL); }))
+        << "the middle button's release or Ctrl's never came";
     const double angle = 20.0 * 16.0 / std::sqrt(scale2) / width;
     transform.ReadViewOrientation(drawing->Document());
     const CMatrix4& orientation = transform.Orientation();

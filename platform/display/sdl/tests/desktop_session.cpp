@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "platform/display/sdl/sdl_display.h"
@@ -25,15 +24,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace nuvex::testing {
 
 namespace {
 
 // How long a window manager may take to come up on a loaded machine; the
-// session polls the root window's property, this only ends a hung start.
+// session waits on the root window's property, this only ends a hung start.
 constexpr auto kManagerStartLimit = std::chrono::seconds(30);
-constexpr auto kManagerPoll = std::chrono::milliseconds(20);
 // A screen step waits this long at most for the screen to settle on its
 // reference (the window manager maps and stacks windows in its own time).
 constexpr auto kScreenStepTime = std::chrono::seconds(12);
@@ -163,8 +162,11 @@ bool DesktopSession::Start(std::string* why)
             execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (m_managerPid < 0 || !WaitForWindowManager()) {
-            *why = "openbox did not take the screen";
+        if (m_managerPid < 0) {
+            *why = "openbox could not be started (no process)";
+            return false;
+        }
+        if (!WaitForWindowManager(why)) {
             return false;
         }
     }
@@ -193,35 +195,63 @@ void DesktopSession::StopBackEnd()
 }
 
 // The window manager has taken the screen when the root window names its
-// check window (and that window names it back).
-bool DesktopSession::WaitForWindowManager()
+// check window. The session hears of every change of the root window's
+// properties and looks again at each, until the property is there or the
+// manager ended.
+bool DesktopSession::WaitForWindowManager(std::string* why)
 {
     Display* display = X(m_x);
+    const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const int managerEnd = ProcessEndDescriptor(m_managerPid);
+    XSelectInput(display, root, PropertyChangeMask);
     const auto deadline = std::chrono::steady_clock::now() + kManagerStartLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    bool found = false;
+    for (;;) {
+        // Events already taken in are dropped before the look, so that a
+        // change after it wakes the wait below.
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
         Atom type = 0;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                              &type, &format, &count, &after, &data);
-        const bool found = status == Success && type == XA_WINDOW && count == 1 && data != nullptr;
+        const int status =
+            XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+        found = status == Success && type == XA_WINDOW && count == 1 && data != nullptr;
         if (data != nullptr) {
             XFree(data);
         }
         if (found) {
-            return true;
+            break;
         }
         int exitStatus = 0;
         if (waitpid(m_managerPid, &exitStatus, WNOHANG) == m_managerPid) {
             m_managerPid = -1;
-            return false;
+            *why = "openbox ended (" +
+                   (WIFEXITED(exitStatus) ? "exit code " + std::to_string(WEXITSTATUS(exitStatus))
+                                          : "signal " + std::to_string(WTERMSIG(exitStatus))) +
+                   ") before it named its check window on the root window";
+            break;
         }
-        std::this_thread::sleep_for(kManagerPoll);
+        if (XEventsQueued(display, QueuedAlready) > 0) {
+            continue;
+        }
+        if (!WaitUntilReadable({ConnectionNumber(display), managerEnd}, deadline)) {
+            *why = "openbox did not name its check window on the root window (_NET_SUPPORTING_WM_CHECK) within " +
+                   std::to_string(kManagerStartLimit.count()) + " s";
+            break;
+        }
     }
-    return false;
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    if (managerEnd >= 0) {
+        close(managerEnd);
+    }
+    return found;
 }
 
 ScreenImage DesktopSession::Screen() const
@@ -333,6 +363,20 @@ bool DesktopSession::ShownRect(HWND topLevel, RECT* rect) const
     }
     *rect = RECT{x, y, x + attributes.width, y + attributes.height};
     return true;
+}
+
+std::string DesktopSession::ShownCursorName() const
+{
+    if (m_x == nullptr) {
+        return {};
+    }
+    XFixesCursorImage* shown = XFixesGetCursorImage(X(m_x));
+    if (shown == nullptr) {
+        return {};
+    }
+    std::string name = shown->name != nullptr ? shown->name : "";
+    XFree(shown);
+    return name;
 }
 
 bool DesktopSession::PublishDesktopSettings(const std::map<std::string, int32_t>& settings)

@@ -108,6 +108,10 @@ public:
     // The X server's own idea of a window's place: the rectangle of the top
     // X window under the window manager's frame that shows `topLevel`.
     bool ShownRect(HWND topLevel, RECT* rect) const;
+    // The name of the cursor the X server shows now ("left_ptr", or the
+    // window manager's "bottom_right_corner" while it sizes a window); ""
+    // when the cursor has no name.
+    std::string ShownCursorName() const;
 
     // A step that waits until the screen matches the reference picture, and
     // then checks it once more (writing the picture when it fails).
@@ -127,7 +131,9 @@ public:
     bool AskManagerToMaximise(HWND topLevel) const;
 
 private:
-    bool WaitForWindowManager();
+    // False with what it saw in `why` when the manager ended or did not
+    // take the screen in time.
+    bool WaitForWindowManager(std::string* why);
 
     WindowManager m_manager;
     int m_width;

@@ -1,46 +1,14 @@
 // Steps of a person at a desktop, run from a loop's idle script.
 #include "platform/display/sdl/tests/desktop_steps.h"
 
-#include <SDL.h>
-
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/user/winuser.h"
 
-// Last: the X headers define short macros (None, Bool, Status).
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 namespace nuvex::testing {
 
-namespace {
-
-// Whether input the X server has sent the program is still to be read: a
-// round trip on the connection SDL reads brings every event the server
-// queued for the program before it, and SDL takes them in. A click not
-// read yet is a click on its way, not one the server dropped.
-bool InputStillToRead()
-{
-    constexpr Uint32 kLastWindowId = 1024;
-    for (Uint32 id = 1; id <= kLastWindowId; ++id) {
-        SDL_Window* window = SDL_GetWindowFromID(id);
-        if (window == nullptr)
-            continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) != SDL_FALSE && info.subsystem == SDL_SYSWM_X11)
-            XSync(info.info.x11.display, False);
-        break;
-    }
-    SDL_PumpEvents();
-    return SDL_HasEvents(SDL_WINDOWEVENT, SDL_MOUSEWHEEL) != SDL_FALSE;
-}
-
-} // namespace
-
 DesktopStepRunner::DesktopStepRunner(std::vector<DesktopStep> steps, std::function<void()> stuck, AfterLastStep after,
-                                     std::chrono::seconds stepTime, std::chrono::milliseconds retryAfter)
-    : m_steps(std::move(steps)), m_stuck(std::move(stuck)), m_after(after), m_stepTime(stepTime),
-      m_retryAfter(retryAfter)
+                                     std::chrono::seconds stepTime)
+    : m_steps(std::move(steps)), m_stuck(std::move(stuck)), m_after(after), m_stepTime(stepTime)
 {
 }
 
@@ -52,7 +20,6 @@ bool DesktopStepRunner::OnIdle()
     DesktopStep& step = m_steps[m_next];
     if (!m_acted) {
         m_started = std::chrono::steady_clock::now();
-        m_lastAct = m_started;
         step.act();
         m_acted = true;
         return false;
@@ -62,19 +29,15 @@ bool DesktopStepRunner::OnIdle()
         m_acted = false;
         return true;
     }
-    const auto now = std::chrono::steady_clock::now();
-    // Acting again is for input the X server dropped: never while the
-    // program has still to read what the last act sent (on a loaded machine
-    // a click may take longer than the retry time to reach it), else a
-    // second click would undo the first (a toolbar button's command ends).
-    if (step.arrived && now - m_lastAct > m_retryAfter && now - m_started <= m_stepTime && !step.arrived() &&
-        !InputStillToRead()) {
-        m_lastAct = now;
-        step.act();
-        return false;
-    }
-    if (now - m_started > m_stepTime) {
+    if (std::chrono::steady_clock::now() - m_started > m_stepTime) {
         m_failed = step.name;
+        if (step.arrived) {
+            m_failed += step.arrived() ? " (its input arrived; what it waits for did not show)"
+                                       : " (its input never reached the program)";
+        }
+        if (step.seen) {
+            m_failed += "; it saw " + step.seen();
+        }
         if (m_stuck) {
             m_stuck();
         }
@@ -118,34 +81,21 @@ void MenuChoice::Start(OpenMenu open, ClickItem click)
 {
     m_open = std::move(open);
     m_click = std::move(click);
-    m_tries = 0;
     m_itemClicked = false;
     m_open();
-    m_last = std::chrono::steady_clock::now();
 }
 
 void MenuChoice::Follow()
 {
+    // The popup is on the screen once the X server exposed it; until then a
+    // click would land on whatever lies beneath.
     constexpr int kShowTimeoutMs = 5000;
     HWND popup = FindPopupMenuWindow();
-    // The first click on the item goes as soon as the popup shows; any
-    // other click waits to see what the one before did.
-    const bool firstItemClick = popup != nullptr && !m_itemClicked;
-    if (!firstItemClick && std::chrono::steady_clock::now() - m_last < kEffectTime) {
+    if (m_itemClicked || popup == nullptr || !SdlWaitUntilShown(popup, kShowTimeoutMs)) {
         return;
     }
-    if (m_tries >= kTries) {
-        return;
-    }
-    ++m_tries;
-    if (popup != nullptr && SdlWaitUntilShown(popup, kShowTimeoutMs)) {
-        m_click(popup);
-        m_itemClicked = true;
-    } else {
-        m_open();
-        m_itemClicked = false;
-    }
-    m_last = std::chrono::steady_clock::now();
+    m_click(popup);
+    m_itemClicked = true;
 }
 
 } // namespace nuvex::testing

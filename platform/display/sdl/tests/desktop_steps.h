@@ -1,7 +1,8 @@
 // Steps of a person at a desktop for GUI tests on a virtual X server: each
 // step acts once (a click, a key) and then waits, from the idle script of
 // the program's loop, until what shows it done holds, or gives up after a
-// time; and the popup menu window a click opened.
+// time; and the popup menu window a click opened. Input is never sent
+// twice: a click the program never got is a fault to find, not to hide.
 #pragma once
 
 #include <chrono>
@@ -17,11 +18,14 @@ struct DesktopStep {
     std::string name;
     std::function<void()> act;
     std::function<bool()> done;
-    // When set, `act` is repeated each retry interval until this holds (or
-    // `done` does): for a click a slow X server may drop, this tells from
-    // the program's own state that the click arrived. Unset: `act` runs
-    // once (typing, toggling picks).
+    // When set, tells from the program's own state that the input of `act`
+    // arrived: a step that gives up then says whether its input never
+    // reached the program or reached it without the effect `done` waits
+    // for.
     std::function<bool()> arrived = {};
+    // When set, what the step sees instead of what it waits for, for the
+    // message of a step that gives up ("the cursor is left_ptr").
+    std::function<std::string()> seen = {};
 };
 
 // Whether the runner ends the loop itself after the last step (a program
@@ -33,11 +37,12 @@ public:
     // `stuck` runs when a step times out (a screenshot for the person
     // reading the failure); the loop then ends with exit code 1.
     DesktopStepRunner(std::vector<DesktopStep> steps, std::function<void()> stuck, AfterLastStep after,
-                      std::chrono::seconds stepTime = std::chrono::seconds(15),
-                      std::chrono::milliseconds retryAfter = std::chrono::milliseconds(700));
+                      std::chrono::seconds stepTime = std::chrono::seconds(15));
 
     // The idle script: TRUE while more idle time is wanted.
     bool OnIdle();
+    // The step that gave up ("" while none did), with what its `arrived`
+    // and its `seen` said.
     const std::string& Failed() const { return m_failed; }
     bool Finished() const { return m_next >= m_steps.size() && m_failed.empty(); }
 
@@ -48,12 +53,10 @@ private:
     std::function<void()> m_stuck;
     AfterLastStep m_after;
     std::chrono::seconds m_stepTime;
-    std::chrono::milliseconds m_retryAfter;
     size_t m_next = 0;
     bool m_acted = false;
     bool m_quitPosted = false;
     std::chrono::steady_clock::time_point m_started;
-    std::chrono::steady_clock::time_point m_lastAct;
     std::string m_failed;
 };
 
@@ -61,10 +64,8 @@ private:
 HWND FindPopupMenuWindow();
 
 // A menu item chosen with the pointer: the menu bar's button clicked, then
-// the item in its popup once the popup shows. A slow X server can drop or
-// misplace a click (the menu then never opens, closes without a command, or
-// stays open), so a click whose effect has not shown after a while is tried
-// again, a few times.
+// the item in its popup once the popup shows on the X server; each click
+// once.
 class MenuChoice {
 public:
     using OpenMenu = std::function<void()>;           // clicks the bar's button
@@ -72,18 +73,14 @@ public:
 
     // Opens the menu; `click` picks the item once its popup shows.
     void Start(OpenMenu open, ClickItem click);
-    // Called from the step's check while the command's effect has not shown.
+    // Called from the step's check while the command's effect has not
+    // shown: clicks the item once the popup shows.
     void Follow();
 
 private:
-    static constexpr int kTries = 8;
-    static constexpr auto kEffectTime = std::chrono::milliseconds(700);
-
     OpenMenu m_open;
     ClickItem m_click;
-    int m_tries = 0;
     bool m_itemClicked = false;
-    std::chrono::steady_clock::time_point m_last;
 };
 
 } // namespace nuvex::testing

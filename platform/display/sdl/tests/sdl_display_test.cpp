@@ -85,11 +85,8 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
     const std::string frameShot = dir + "/sdl_frame-" + std::to_string(getpid()) + ".png";
     HWND popup = nullptr;
     bool popupMatchesScreen = false;
-    // A loaded X server may map the popup's window only after the first
-    // click on its item has passed: the item is clicked again while the
-    // popup stays open, a little later each time.
-    int itemClicks = 0;
-    auto lastItemClick = std::chrono::steady_clock::now();
+    // The item is clicked once, when the X server has shown the popup.
+    bool itemClicked = false;
     SetIdleScript([&] {
         if (std::chrono::steady_clock::now() > deadline) {
             if (HWND open = FindPopupMenuWindow()) {
@@ -98,8 +95,7 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
             }
             return false;
         }
-        if (itemClicks > 0 &&
-            (itemClicks >= 5 || std::chrono::steady_clock::now() - lastItemClick < std::chrono::milliseconds(1500))) {
+        if (itemClicked) {
             return false;
         }
         popup = FindPopupMenuWindow();
@@ -126,8 +122,7 @@ TEST(SdlDisplay, ShowsAWindowOpensItsMenuByClicksAndTakesScreenshots)
         RECT item{};
         GetMenuItemRect(popup, file, 0, &item);
         pointer.Click(popup, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-        ++itemClicks;
-        lastItemClick = std::chrono::steady_clock::now();
+        itemClicked = true;
         return false;
     });
 

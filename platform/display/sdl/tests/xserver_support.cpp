@@ -4,15 +4,22 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/user/winuser.h"
+
+// Last: the X headers define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 // The X and SDL libraries keep some allocations until the process ends;
 // every test program linking this support is told so here.
@@ -24,10 +31,6 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 namespace nuvex::testing {
 
 namespace {
-
-// Time the X server gets to move the pointer before a button changes, so
-// the window system sees the move first.
-constexpr useconds_t kSettleMicroseconds = 50000;
 
 struct KeyName {
     int virtualKey;
@@ -188,13 +191,17 @@ Pointer::Pointer(const std::string& display)
     }
     auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(m_x11, "XOpenDisplay"));
     m_sync = reinterpret_cast<int (*)(void*, int)>(dlsym(m_x11, "XSync"));
+    m_root = reinterpret_cast<unsigned long (*)(void*)>(dlsym(m_x11, "XDefaultRootWindow"));
+    m_queryPointer = reinterpret_cast<int (*)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*,
+                                              int*, unsigned*)>(dlsym(m_x11, "XQueryPointer"));
     m_close = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
     m_keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(m_x11, "XKeysymToKeycode"));
     m_motion =
         reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
     m_button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
     m_key = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeKeyEvent"));
-    if (open != nullptr && m_sync != nullptr && m_motion != nullptr && m_button != nullptr) {
+    if (open != nullptr && m_sync != nullptr && m_root != nullptr && m_queryPointer != nullptr &&
+        m_motion != nullptr && m_button != nullptr) {
         m_display = open(display.c_str());
     }
 }
@@ -213,12 +220,45 @@ void Pointer::Flush()
     }
 }
 
+bool Pointer::ServerPointer(POINT* at)
+{
+    unsigned long root = 0;
+    unsigned long child = 0;
+    int x = 0;
+    int y = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    if (m_queryPointer(m_display, m_root(m_display), &root, &child, &x, &y, &windowX, &windowY, &mask) == 0) {
+        return false;
+    }
+    *at = POINT{x, y};
+    return true;
+}
+
 void Pointer::Move(HWND target, POINT screen)
 {
     if (m_display != nullptr) {
+        // The server has moved the pointer once it answers this connection
+        // and says the pointer is there. The program takes the events the
+        // move made in the order the server sent them, before those of any
+        // button pressed after; it is not made to take them here, since a
+        // press already sent would then be handled inside this call (a
+        // press on a frame's edge starts a sizing loop that waits for a
+        // release not sent yet).
         m_motion(m_display, -1, screen.x, screen.y, 0);
-        Flush();
-        usleep(kSettleMicroseconds);
+        POINT at{-1, -1};
+        for (int asked = 0; asked < kPointerQueries; ++asked) {
+            m_sync(m_display, 0);
+            if (ServerPointer(&at) && at.x == screen.x && at.y == screen.y) {
+                return;
+            }
+        }
+        // The input that follows goes on; the step that waits for its
+        // effect then fails, and this says why.
+        std::fprintf(stderr, "the X server did not take the pointer to (%ld, %ld): it reports it at (%ld, %ld)\n",
+                     static_cast<long>(screen.x), static_cast<long>(screen.y), static_cast<long>(at.x),
+                     static_cast<long>(at.y));
         return;
     }
     const POINT at = WindowPoint(target, screen);
@@ -362,6 +402,50 @@ bool Pointer::Type(HWND target, const std::string& text)
     }
     return true;
 }
+
+ServerPressTimes::ServerPressTimes() { SDL_AddEventWatch(&ServerPressTimes::Watch, this); }
+
+ServerPressTimes::~ServerPressTimes() { SDL_DelEventWatch(&ServerPressTimes::Watch, this); }
+
+// The back-end takes each X event in as a window-system event first, in the
+// order the server sent them.
+int ServerPressTimes::Watch(void* self, SDL_Event* event)
+{
+    if (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        if (x.type == ButtonPress && x.xbutton.button == Button1) {
+            static_cast<ServerPressTimes*>(self)->m_times.push_back(x.xbutton.time);
+        }
+    }
+    return 0;
+}
+
+bool WaitUntilReadable(std::initializer_list<int> descriptors, std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<pollfd> watched;
+    for (int descriptor : descriptors) {
+        if (descriptor >= 0) {
+            watched.push_back(pollfd{descriptor, POLLIN, 0});
+        }
+    }
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Through the system call itself: the C library's header of it declares it
+// without C linkage for C++.
+int ProcessEndDescriptor(int pid) { return pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1; }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, int milliseconds)
 {

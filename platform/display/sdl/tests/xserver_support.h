@@ -5,15 +5,31 @@
 // reads the same way).
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
+
+union SDL_Event;
 
 namespace nuvex::testing {
 
 // The full path of `name` in one of the folders of PATH; "" when none.
 std::string FindProgram(const char* name);
+
+// Waits until one of `descriptors` has something to read (an X server's
+// connection with events, a process descriptor whose process ended) or
+// `deadline` passed; false once it passed. Negative descriptors are left
+// out. The deadline is only a bound on failure: the wait ends as soon as
+// what it waits on happens.
+bool WaitUntilReadable(std::initializer_list<int> descriptors, std::chrono::steady_clock::time_point deadline);
+
+// A descriptor that becomes readable when the child process `pid` ends
+// (-1 when the kernel cannot give one); the caller closes it.
+int ProcessEndDescriptor(int pid);
 
 // A virtual X server for the length of a test.
 class VirtualServer {
@@ -46,6 +62,9 @@ public:
     // True when the input goes through the X test extension.
     bool ThroughX() const { return m_display != nullptr; }
 
+    // Returns once the X server reports the pointer at `screen`: the events
+    // the move made reach the program before those of the next input. A
+    // pointer the server does not take there is told on standard error.
     void Move(HWND target, POINT screen);
     // `button`: 1 left, 2 middle, 3 right.
     void Press(HWND target, POINT screen, int button = 1);
@@ -54,8 +73,9 @@ public:
     void Click(HWND target, POINT screen, int button = 1);
     // Two clicks of the left button whose presses the X server takes
     // `gapMs` apart, however busy the program is (the server waits that
-    // long before it takes the second press); false without the X test
-    // extension, the only way that can time them.
+    // long before it takes the second press; the call returns once it has
+    // taken both); false without the X test extension, the only way that
+    // can time them.
     bool DoubleClick(HWND target, POINT screen, int gapMs);
     // Positive `notches` turn the wheel away from the person (up).
     void Wheel(HWND target, POINT screen, int notches);
@@ -73,9 +93,15 @@ public:
     bool Type(HWND target, const std::string& text);
 
 private:
+    // How often Move asks the server where the pointer is before it goes on
+    // (each a round trip; the server moves it at its first).
+    static constexpr int kPointerQueries = 100;
+
     // Sends what was asked and waits until the X server has done it, so the
     // events it made are on their way to the program when an act returns.
     void Flush();
+    // Where the X server reports the pointer; false when it does not answer.
+    bool ServerPointer(POINT* at);
     void PushSdlButton(HWND target, POINT screen, int button, bool down);
     bool SendKey(HWND target, int virtualKey, bool down);
 
@@ -84,10 +110,33 @@ private:
     void* m_display = nullptr;
     int (*m_sync)(void*, int) = nullptr;
     int (*m_close)(void*) = nullptr;
+    unsigned long (*m_root)(void*) = nullptr;
+    int (*m_queryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
+                          unsigned*) = nullptr;
     unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;
     int (*m_button)(void*, unsigned, int, unsigned long) = nullptr;
     int (*m_key)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// The times (milliseconds of the X server's clock) the server stamped on
+// the left-button presses the sdl back-end took in since it was made or
+// last cleared: the presses' own times, however late the program read
+// them.
+class ServerPressTimes {
+public:
+    ServerPressTimes();
+    ~ServerPressTimes();
+    ServerPressTimes(const ServerPressTimes&) = delete;
+    ServerPressTimes& operator=(const ServerPressTimes&) = delete;
+
+    void Clear() { m_times.clear(); }
+    const std::vector<unsigned long>& Times() const { return m_times; }
+
+private:
+    static int Watch(void* self, ::SDL_Event* event);
+
+    std::vector<unsigned long> m_times;
 };
 
 // Runs the message loop until `done` answers true or `milliseconds` have

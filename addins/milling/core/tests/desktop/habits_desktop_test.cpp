@@ -19,7 +19,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "addins/milling/core/addin/strimo_ids.h"
@@ -154,6 +153,20 @@ POINT CaptionPoint(HWND top, LRESULT hit)
 }
 
 bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+
+// "(left, top)-(right, bottom)", for a failure's message.
+std::string RectText(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+// Where the X server shows `top`, for a failure's message.
+std::string ShownRectText(const DesktopSession& session, HWND top)
+{
+    RECT shown{};
+    return session.ShownRect(top, &shown) ? RectText(shown) : std::string("nowhere");
+}
 
 // The program with the milling add-in started on the desktop, and what the
 // tests ask of it.
@@ -552,18 +565,118 @@ TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
 }
 
 // Presses the X server takes `gapMs` apart at `at`, while the program is
-// busy (as on a loaded machine) until both are long in: the program reads
-// them together, and only their own times tell how far apart they were.
+// busy (as on a loaded machine) until both are in: DoubleClick returns
+// once the X server has taken them, and the program, on this thread, reads
+// nothing meanwhile; it then reads them together, and only their own times
+// tell how far apart they were.
 void DoubleClickWhileBusy(Pointer& pointer, HWND top, POINT at, int gapMs)
 {
-    pointer.DoubleClick(top, at, gapMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs + 300));
+    ASSERT_TRUE(pointer.DoubleClick(top, at, gapMs));
+}
+
+// Two presses the X server took at least the asked gap apart: on a loaded
+// machine it may take the second later still, so whether they make a
+// double click is judged from the times it stamped on them, and a test does
+// not depend on the machine being fast. The program has handled them once
+// both presses were delivered to the window (the second as a double click
+// or not, as their times say).
+class PressPair {
+public:
+    PressPair()
+    {
+        m_delivered.Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+        m_delivered.SkipDefaults();
+        m_delivered.Attach();
+    }
+
+    void Clear()
+    {
+        m_times.Clear();
+        m_delivered.Clear();
+    }
+    // Whether both presses arrived at least `gapMs` apart and `hwnd` took
+    // them, the second as what their gap makes it; `doubleClick` then says
+    // whether they were within the double-click time.
+    bool Arrived(HWND hwnd, int gapMs, bool* doubleClick) const
+    {
+        const std::vector<unsigned long>& times = m_times.Times();
+        const std::vector<UINT> presses = PressesOf(hwnd);
+        if (times.size() != 2 || presses.size() != 2) {
+            return false;
+        }
+        // The server's clock is of 32 bits and may wrap between them.
+        const uint32_t gap = static_cast<uint32_t>(times[1] - times[0]);
+        *doubleClick = gap < ::GetDoubleClickTime();
+        return gap >= static_cast<uint32_t>(gapMs) && presses[0] == WM_LBUTTONDOWN &&
+               presses[1] == (*doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+    }
+    // The presses' times and what `hwnd` took, for a failure's message.
+    std::string Text(HWND hwnd) const
+    {
+        std::string text = "presses at";
+        for (const unsigned long time : m_times.Times()) {
+            text += " " + std::to_string(time);
+        }
+        text += " ms of the X server (double-click time " + std::to_string(::GetDoubleClickTime()) +
+                " ms), the field took";
+        for (const UINT press : PressesOf(hwnd)) {
+            text += press == WM_LBUTTONDBLCLK ? " a double click" : " a press";
+        }
+        return text;
+    }
+
+private:
+    std::vector<UINT> PressesOf(HWND hwnd) const
+    {
+        std::vector<UINT> presses;
+        for (const Delivered& delivered : m_delivered.Log()) {
+            if (delivered.hwnd == hwnd && delivered.delivery == MessageDelivery::Posted) {
+                presses.push_back(delivered.message);
+            }
+        }
+        return presses;
+    }
+
+    nuvex::testing::ServerPressTimes m_times;
+    MessageRecorder m_delivered;
+};
+
+// The step of two presses the X server takes `gapMs` apart in the number
+// field `field()` while the program is busy: within the double-click time
+// by the server's times they select its whole number (what
+// `wholeNumberSelected` checks), else they only place the caret.
+DesktopStep PressesApartStep(Pointer& pointer, HWND top, PressPair& presses, const std::function<HWND()>& field,
+                             int gapMs, const std::function<bool()>& wholeNumberSelected)
+{
+    return DesktopStep{
+        "presses " + std::to_string(gapMs) +
+            " ms apart in the X field select its number within the double-click time, else only place the caret",
+        [&pointer, &presses, top, field, gapMs] {
+            presses.Clear();
+            DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field())), gapMs);
+        },
+        [&presses, field, gapMs, wholeNumberSelected] {
+            bool doubleClick = false;
+            if (!presses.Arrived(field(), gapMs, &doubleClick))
+                return false;
+            const auto selection = SelectionOf(field());
+            return doubleClick ? wholeNumberSelected() : FocusIn(field()) && selection.first == selection.second;
+        },
+        {},
+        [&presses, field] {
+            const auto selection = SelectionOf(field());
+            return presses.Text(field()) + ", the selection " + std::to_string(selection.first) + "-" +
+                   std::to_string(selection.second);
+        }};
 }
 
 // A double click is two presses within the double-click time, as the X
-// server timed them however busy the program is: presses 0.1, 0.25 and
-// 0.35 s apart in a number field select its whole number (shown in the
-// selection's colour); 0.7 s apart they are two clicks.
+// server timed them however busy the program is: presses in a number field
+// within it select its whole number (shown in the selection's colour),
+// presses further apart are two clicks. The server's times decide which
+// the presses 0.1, 0.25, 0.35 and 0.7 s apart are (within the default
+// half second but the last, unless the server took them later still); the
+// program must see at least the gap asked for, never the time it read them.
 TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
 {
     DesktopSession session(GetParam(), 1600, 1000);
@@ -575,6 +688,7 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
     MillingDesk& desk = habits.Desk();
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
+    PressPair presses;
     auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
     auto wholeNumberSelected = [&] {
         HWND x = field(kOriginX);
@@ -582,25 +696,13 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
         return FocusIn(x) && selection.first == 0 && selection.second == WindowText(x).size() &&
                ScreenCount(session, WindowRectOf(x), COLOR_HIGHLIGHT) > 20;
     };
-    auto caretOnly = [&] {
-        HWND x = field(kOriginX);
-        const auto selection = SelectionOf(x);
-        return FocusIn(x) && selection.first == selection.second;
-    };
 
     std::vector<DesktopStep> steps = {habits.OperationPanelStep()};
-    struct Gap {
-        int ms;
-        bool doubleClick;
-    };
-    for (const Gap gap : {Gap{100, true}, Gap{250, true}, Gap{350, true}, Gap{700, false}}) {
-        const std::string name = std::to_string(gap.ms) + " ms";
-        steps.push_back({"a click in the Y field before the presses " + name + " apart",
+    for (const int gapMs : {100, 250, 350, 700}) {
+        steps.push_back({"a click in the Y field before the presses " + std::to_string(gapMs) + " ms apart",
                          [&] { desk.ClickControl(field(kOriginY)); }, [&] { return FocusIn(field(kOriginY)); }});
-        steps.push_back({"presses " + name + " apart in the X field " +
-                             (gap.doubleClick ? "select its number" : "only place the caret"),
-                         [&, gap] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), gap.ms); },
-                         gap.doubleClick ? std::function<bool()>(wholeNumberSelected) : std::function<bool()>(caretOnly)});
+        steps.push_back(PressesApartStep(pointer, top, presses, [&] { return field(kOriginX); }, gapMs,
+                                         wholeNumberSelected));
     }
     steps.push_back({"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); },
                      [&] { return !desk.CommandRunning(); }});
@@ -608,8 +710,9 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
 }
 
 // The desktop publishes a double-click time of 200 ms and a distance of
-// 8 pixels: the program takes them, presses 0.1 s apart are a double click
-// and 0.35 s apart two clicks.
+// 8 pixels: the program takes them; presses 0.35 s apart are two clicks,
+// and presses 0.1 s apart a double click (unless the server took them
+// more than 0.2 s apart, which the presses' times then show).
 TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
 {
     DesktopSession session(GetParam(), 1600, 1000);
@@ -622,21 +725,24 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     MillingDesk& desk = habits.Desk();
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
+    PressPair presses;
     auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
-    auto selection = [&] { return SelectionOf(field(kOriginX)); };
+    auto wholeNumberSelected = [&] {
+        const auto selection = SelectionOf(field(kOriginX));
+        return selection.first == 0 && selection.second == WindowText(field(kOriginX)).size();
+    };
+    auto pressesApart = [&](int gapMs) {
+        return PressesApartStep(pointer, top, presses, [&] { return field(kOriginX); }, gapMs, wholeNumberSelected);
+    };
 
     std::vector<DesktopStep> steps = {
         {"the program takes the desktop's double-click time and distance", [] {},
          [] { return ::GetDoubleClickTime() == 200 && ::GetSystemMetrics(SM_CXDOUBLECLK) == 16; }},
         habits.OperationPanelStep(),
-        {"presses 0.1 s apart select the X field's number",
-         [&] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), 100); },
-         [&] { return selection().first == 0 && selection().second == WindowText(field(kOriginX)).size(); }},
+        pressesApart(100),
         {"a click in the Y field", [&] { desk.ClickControl(field(kOriginY)); },
          [&] { return FocusIn(field(kOriginY)); }},
-        {"presses 0.35 s apart only place the caret in the X field",
-         [&] { DoubleClickWhileBusy(pointer, top, Centre(WindowRectOf(field(kOriginX))), 350); },
-         [&] { return FocusIn(field(kOriginX)) && selection().first == selection().second; }},
+        pressesApart(350),
         {"Esc cancels the command", [&] { pointer.Key(top, VK_ESCAPE); }, [&] { return !desk.CommandRunning(); }},
     };
     EXPECT_EQ(habits.Run(std::move(steps), "habits_settings_stuck"), "");
@@ -662,6 +768,7 @@ TEST_P(Habits, TheWindowManagerMaximisesAndResizesTheMainWindow)
     };
     RECT restored{};
     RECT before{};
+    POINT dragFrom{};
     // The status bar shows along the screen's bottom edge when the window
     // fills the screen: the screen's row through its middle is the row the
     // program drew there, across the screen's width.
@@ -702,22 +809,45 @@ TEST_P(Habits, TheWindowManagerMaximisesAndResizesTheMainWindow)
             {"the caption's button restores it to its place",
              [&] { pointer.Click(top, CaptionPoint(top, HTMAXBUTTON)); },
              [&] { return ::IsZoomed(top) == FALSE && SameRect(WindowRectOf(top), restored) && shownWhereItIs(); }},
-            {"a drag with Alt and the right button resizes it",
+            // The window manager starts sizing at the first move of the
+            // held button past its drag distance, and sizes at the moves
+            // after that: a move sent before it started would be taken
+            // into the start and lost. It shows it has started by the
+            // sizing cursor of the corner nearest the press.
+            {"Alt and the right button held near the bottom-right corner and moved start the manager's sizing",
              [&] {
                  before = WindowRectOf(top);
-                 const POINT from{before.right - 60, before.bottom - 60};
-                 pointer.Move(top, from);
+                 dragFrom = POINT{before.right - 60, before.bottom - 60};
+                 pointer.Move(top, dragFrom);
                  pointer.KeyDown(top, VK_MENU);
-                 pointer.Press(top, from, kRightButton);
-                 pointer.Move(top, POINT{from.x + 30, from.y + 20});
-                 pointer.Move(top, POINT{from.x + 60, from.y + 40});
-                 pointer.Release(top, POINT{from.x + 60, from.y + 40}, kRightButton);
+                 pointer.Press(top, dragFrom, kRightButton);
+                 pointer.Move(top, POINT{dragFrom.x + 30, dragFrom.y + 20});
+             },
+             [&] { return session.ShownCursorName() == "bottom_right_corner"; }, {},
+             [&] { return "the cursor \"" + session.ShownCursorName() + "\""; }},
+            {"dragging further sizes the window on the screen",
+             [&] { pointer.Move(top, POINT{dragFrom.x + 60, dragFrom.y + 40}); },
+             [&] {
+                 RECT shown{};
+                 return session.ShownRect(top, &shown) && shown.left == before.left && shown.top == before.top &&
+                        shown.right > before.right + 30 && shown.bottom > before.bottom + 20;
+             },
+             {}, [&] { return "the window shown at " + ShownRectText(session, top) + " from " + RectText(before); }},
+            {"releasing the button and Alt leaves the window resized where the screen shows it",
+             [&] {
+                 pointer.Release(top, POINT{dragFrom.x + 60, dragFrom.y + 40}, kRightButton);
                  pointer.KeyUp(top, VK_MENU);
              },
              [&] {
                  const RECT now = WindowRectOf(top);
                  return now.left == before.left && now.top == before.top && now.right > before.right + 30 &&
-                        now.bottom > before.bottom + 20 && shownWhereItIs();
+                        now.bottom > before.bottom + 20 && shownWhereItIs() &&
+                        session.ShownCursorName() != "bottom_right_corner";
+             },
+             {},
+             [&] {
+                 return "the window at " + RectText(WindowRectOf(top)) + ", shown at " + ShownRectText(session, top) +
+                        " from " + RectText(before) + ", the cursor \"" + session.ShownCursorName() + "\"";
              }},
         };
         steps.insert(steps.end(), managed.begin(), managed.end());

@@ -71,6 +71,22 @@ bool MillingDesk::PocketBoxInView()
     return true;
 }
 
+void MillingDesk::ChooseFileMenuItem(UINT command)
+{
+    m_fileMenu.Start([this] { Input().Click(m_top, Centre(MenuBarButton(m_frame->MenuBar(), kFileMenu))); },
+                     [this, command](HWND popup) {
+                         HMENU fileMenu = ::GetSubMenu(m_frame->MenuBar().GetMenu(), kFileMenu);
+                         int position = -1;
+                         for (int i = 0; i < ::GetMenuItemCount(fileMenu); ++i)
+                             if (::GetMenuItemID(fileMenu, i) == command)
+                                 position = i;
+                         RECT item{};
+                         EXPECT_TRUE(GetMenuItemRect(popup, fileMenu, position, &item))
+                             << "no item " << command << " in the File menu";
+                         Input().Click(popup, Centre(item));
+                     });
+}
+
 void MillingDesk::ClickToolbarButton(long command)
 {
     Input().Click(m_top, Centre(ToolbarButtonRect(App(), *m_toolbar, m_addin, command)));
@@ -128,8 +144,11 @@ void MillingDesk::TypeDepth() { EXPECT_TRUE(TypeOver(Input(), m_top, m_top, Pane
 std::vector<nuvex::testing::DesktopStep> MillingDesk::OpenDrawingSteps()
 {
     return {
-        {"File > Open shows the file dialog", [this] { AdvanceFileMenu(Input(), *m_frame, ID_FILE_OPEN); },
-         [this] { return nuvex::testing::FindPopupMenuWindow() == nullptr && FileDialogShown(); },
+        {"File > Open shows the file dialog", [this] { ChooseFileMenuItem(ID_FILE_OPEN); },
+         [this] {
+             FollowFileMenu();
+             return nuvex::testing::FindPopupMenuWindow() == nullptr && FileDialogShown();
+         },
          [] { return FileDialog() != nullptr; }},
         {"the sample part's path typed into it opens the drawing", [this] { AnswerFileDialog(m_drawing); },
          [this] {

@@ -31,30 +31,6 @@ inline constexpr const char* kMillingToolbar = "Manufacturing";
 // The File menu's place on the menu bar.
 inline constexpr int kFileMenu = 0;
 
-// One move through the File menu towards `command`: the popup's item is
-// clicked once the popup shows on the X server, else the menu bar's item
-// opens it. A step repeats it while the command has not run (a slow server
-// drops a click, or closes the menu without one).
-inline void AdvanceFileMenu(nuvex::testing::Pointer& pointer, CMainFrame& frame, UINT command)
-{
-    HWND top = frame.GetSafeHwnd();
-    HWND popup = nuvex::testing::FindPopupMenuWindow();
-    if (popup == nullptr) {
-        pointer.Click(top, Centre(MenuBarButton(frame.MenuBar(), kFileMenu)));
-        return;
-    }
-    if (!SdlWaitUntilShown(popup, kProgramShowMs))
-        return;
-    HMENU fileMenu = ::GetSubMenu(frame.MenuBar().GetMenu(), kFileMenu);
-    int position = -1;
-    for (int i = 0; i < ::GetMenuItemCount(fileMenu); ++i)
-        if (::GetMenuItemID(fileMenu, i) == command)
-            position = i;
-    RECT item{};
-    EXPECT_TRUE(GetMenuItemRect(popup, fileMenu, position, &item)) << "no item " << command << " in the File menu";
-    pointer.Click(popup, Centre(item));
-}
-
 // A click in the field `edit` (of a window under `top`), End, Backspace
 // over what it holds and `text` typed in its place, the keys going to
 // `keys`; false when `text` holds a character the keyboard cannot type.
@@ -143,6 +119,11 @@ public:
     bool PocketBoxInView();
 
     // A person's moves.
+    // The File menu's item that runs `command`: File on the menu bar
+    // clicked now, the item once its popup shows on the X server
+    // (FollowFileMenu, from the step's check), each click once.
+    void ChooseFileMenuItem(UINT command);
+    void FollowFileMenu() { m_fileMenu.Follow(); }
     void ClickToolbarButton(long command);
     void ClickControl(HWND control);
     void ClickZoomAll();
@@ -175,4 +156,5 @@ private:
     HWND m_top = nullptr;
     IAddin* m_addin = nullptr;
     CMainToolBar* m_toolbar = nullptr;
+    nuvex::testing::MenuChoice m_fileMenu;
 };

@@ -11,9 +11,8 @@
 // program of both through the save dialog, File > Save keeps the drawing
 // and File > Exit ends the program. The program started again opens the
 // saved drawing (its job and features back, as its features pane shows)
-// and writes the same NC program again. A click that a slow X server drops
-// is tried again once the program shows it never arrived. Skipped without
-// Xvfb.
+// and writes the same NC program again. Each click is sent once. Skipped
+// without Xvfb.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,8 +65,6 @@ using nuvex::user::testing::Delivered;
 using nuvex::user::testing::MessageRecorder;
 
 constexpr auto kStepTime = std::chrono::seconds(15);
-// Between two clicks on a scroll bar's arrow.
-constexpr auto kScrollPause = std::chrono::milliseconds(300);
 
 // The controls of the commands' panels and of the file dialogs.
 
@@ -243,9 +240,6 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
         auto clickControl = [&](HWND control) { desk.ClickControl(control); };
         auto panelControl = [&](int id) { return desk.PanelControl(id); };
 
-        // One move through the File menu towards `command` (AdvanceFileMenu).
-        auto advanceFileMenu = [&](UINT command) { AdvanceFileMenu(pointer, desk.Frame(), command); };
-        auto fileItem = [&](UINT command) { return [&advanceFileMenu, command] { advanceFileMenu(command); }; };
         auto menuClosed = [] { return FindPopupMenuWindow() == nullptr; };
         auto answerFileDialog = [&](const std::filesystem::path& path) { desk.AnswerFileDialog(path); };
         auto fileDialogUp = [] { return FileDialog() != nullptr; };
@@ -291,22 +285,25 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             return true;
         };
         // Clicks the arrow of the panel's scroll bar towards the control
-        // `id` (now and then, so that each click shows) until the control
-        // shows; true once it does.
-        auto lastScroll = std::chrono::steady_clock::now();
+        // `id` until the control shows, each click once the one before has
+        // moved the control; true once it shows.
+        std::optional<RECT> scrolledFrom; // where the control was at the last click
         auto scrolledTo = [&](int id) {
             HWND control = panelControl(id);
-            if (ShowsItsCentre(control))
+            if (ShowsItsCentre(control)) {
+                scrolledFrom.reset();
                 return true;
+            }
             HWND bar = PageScrollBar(control);
-            const auto now = std::chrono::steady_clock::now();
-            if (bar == nullptr || now - lastScroll <= kScrollPause)
+            if (bar == nullptr)
                 return false;
-            lastScroll = now;
             RECT rect{};
             RECT target{};
             ::GetWindowRect(bar, &rect);
             ::GetWindowRect(control, &target);
+            if (scrolledFrom && ::EqualRect(&*scrolledFrom, &target) != FALSE)
+                return false;
+            scrolledFrom = target;
             const int arrow = rect.right - rect.left;
             const int x = (rect.left + rect.right) / 2;
             const int y = target.top < rect.top ? rect.top + arrow / 2 : rect.bottom - arrow / 2;
@@ -406,9 +403,7 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
                  return shownAfterPick != shownBeforePick;
              },
              // The clicks arrived once the pointer reached the box's second
-             // corner: a loaded machine may take longer than the retry time
-             // to get there, and clicking the box again then would start a
-             // second box over the first one's picks.
+             // corner.
              [&] {
                  POINT cursor{};
                  ::GetCursorPos(&cursor);
@@ -474,14 +469,19 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
              fileDialogShown, fileDialogUp},
             {"the NC program is written under the typed name", [&] { answerFileDialog(firstNc); },
              [&] { return FileDialog() == nullptr && std::filesystem::exists(firstNc); }},
-            {"File > Save saves the drawing", fileItem(ID_FILE_SAVE), [&] { return menuClosed() && saved(); }, saved},
-            // The loop ends once the main window is gone.
-            {"File > Exit ends the program",
+            {"File > Save saves the drawing", [&] { desk.ChooseFileMenuItem(ID_FILE_SAVE); },
              [&] {
-                 if (::IsWindow(top))
-                     advanceFileMenu(ID_APP_EXIT);
+                 desk.FollowFileMenu();
+                 return menuClosed() && saved();
              },
-             [] { return false; }, [&] { return !::IsWindow(top); }},
+             saved},
+            // The loop ends once the main window is gone.
+            {"File > Exit ends the program", [&] { desk.ChooseFileMenuItem(ID_APP_EXIT); },
+             [&] {
+                 desk.FollowFileMenu();
+                 return false;
+             },
+             [&] { return !::IsWindow(top); }},
         };
         const std::vector<DesktopStep> again = {
             {"the reopened drawing's features pane shows the same operation and features", [] {},

@@ -9,9 +9,8 @@
 // measured in the properties panel (Ctrl toggling), and a machine renamed
 // in the machine settings dialog and written to the program folder's
 // machine store. What each step did is read from the program's own objects
-// (tree items, text controls, the running command). A click that a slow X
-// server drops is tried again once the program shows it never arrived.
-// Skipped without Xvfb.
+// (tree items, text controls, the running command). Each click is sent
+// once. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
 
@@ -41,6 +40,7 @@
 #include "host/shell/frames/main_frame.h"
 #include "host/view/nuvex_view.h"
 #include "icontrols.h"
+#include "objectmodel/tolerance.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
 #include "platform/display/screenshot.h"
@@ -68,8 +68,6 @@ constexpr int kRightButton = 3;
 constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kNcCodePage = "NC code";
 constexpr const char* kHiddenMark = " <Hidden>";
-// How long a stopped tool must stay where it stopped.
-constexpr auto kSettleTime = std::chrono::milliseconds(500);
 
 // The simulation panel's controls.
 constexpr int kPhaseList = 100;
@@ -344,8 +342,10 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         std::set<long> linesPassed;
         std::vector<std::string> offPath;
         std::vector<long> unmarked;
-        long stoppedAt = -1;
-        auto stoppedSince = std::chrono::steady_clock::now();
+        // Where the stopped tool was, and where it was after the view
+        // painted once more.
+        std::optional<SimulationProbe> stopped;
+        std::optional<SimulationProbe> repainted;
         const PickedFields kOneEdge = {" 1", " 0", " 1", "120.000"};
         const PickedFields kTwoEdges = {" 2", " 0", " 1", "200.000"};
         std::vector<DesktopStep> steps = desk.OpenDrawingSteps();
@@ -471,16 +471,16 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
              }},
             {"Stop halts the tool where it is", [&] { clickControl(panelControl(kStopButton)); },
              [&] {
-                 const std::optional<SimulationProbe> run = simulation();
-                 if (!run || run->running)
+                 stopped = simulation();
+                 if (!stopped || stopped->running)
                      return false;
-                 const auto now = std::chrono::steady_clock::now();
-                 if (run->lineIndex != stoppedAt) {
-                     stoppedAt = run->lineIndex;
-                     stoppedSince = now;
-                     return false;
-                 }
-                 return now - stoppedSince >= kSettleTime;
+                 // The view painted at once, as its next frame would: a
+                 // stopped tool is drawn where it stopped.
+                 if (CNuvexView* view = FirstView(document()))
+                     ::RedrawWindow(view->GetSafeHwnd(), nullptr, nullptr,
+                                    RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                 repainted = simulation();
+                 return true;
              },
              [&] {
                  const std::optional<SimulationProbe> run = simulation();
@@ -597,6 +597,11 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
             // row of each line it passed.
             EXPECT_TRUE(offPath.empty()) << offPath.front();
             EXPECT_TRUE(unmarked.empty()) << "row " << unmarked.front() << " not marked";
+            // Stopped, the tool stayed where it was through a repaint.
+            ASSERT_TRUE(stopped && repainted);
+            EXPECT_FALSE(repainted->running);
+            EXPECT_EQ(repainted->lineIndex, stopped->lineIndex);
+            EXPECT_TRUE(Exactly(repainted->along, stopped->along)) << "a repaint moved the stopped tool";
 
             // The machine store: the current machine renamed, its modal G
             // addresses off, the other machine as shipped.

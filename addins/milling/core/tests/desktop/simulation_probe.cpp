@@ -17,6 +17,7 @@ std::optional<SimulationProbe> ProbeSimulation(IAddinCommand* command)
     probe.running = run.Running();
     probe.speedFactor = run.SpeedFactor();
     probe.lineIndex = run.LineIndex();
+    probe.along = run.T();
     probe.lineCount = static_cast<long>(run.Lines().size());
     if (probe.lineIndex >= 0 && probe.lineIndex < probe.lineCount) {
         const SimulationLine& line = run.Lines()[static_cast<size_t>(probe.lineIndex)];

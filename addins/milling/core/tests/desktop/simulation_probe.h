@@ -20,6 +20,8 @@ struct SimulationProbe {
     double speedFactor = 0.0;
     long lineIndex = -1;
     long lineCount = 0;
+    // How far along the current line the tool is (0 to 1).
+    double along = 0.0;
     // The current line's row of the panel's NC text (-1: none) and its
     // stretch of path; only when the line index lies in the program.
     long row = -1;
