@@ -96,6 +96,13 @@ bool Expand(HWND hwnd, Tree& tree, uintptr_t id, UINT code, By by);
 // Opens the ancestors of `id` and scrolls it into the client area.
 void EnsureVisible(HWND hwnd, Tree& tree, uintptr_t id);
 
+// The item operations the messages reach (treeview.cpp).
+HTREEITEM InsertItem(HWND hwnd, Tree& tree, const TVINSERTSTRUCTA* insert);
+bool DeleteItem(HWND hwnd, Tree& tree, HTREEITEM handle);
+bool ApplyItem(Tree& tree, Item& item, const TVITEMA& in);
+BOOL GetItem(HWND hwnd, Tree& tree, TVITEMA* out);
+LRESULT NextItem(Tree& tree, UINT flag, HTREEITEM handle);
+
 // Label editing in place (treeview_edit.cpp).
 constexpr UINT_PTR kEditTimer = 0x7E01;
 // Asks the parent (TVN_BEGINLABELEDIT, a non-zero answer refuses) and puts
