@@ -268,10 +268,15 @@ public:
                             best = p;
                     }
                 }
+                // A pair within the reach bounds the least distance: the
+                // search per child segment below takes over.
+                if (best.found)
+                    break;
             }
             if (best.found)
                 break;
         }
+        NearerPerChildSegment(other, boxes, circles, best);
         Take(child, best);
     }
 
@@ -352,6 +357,53 @@ private:
         child.entryPoint = p.onChild;
         child.parentSegment = p.i;
         child.entrySegment = p.j;
+    }
+
+    // Every pair at most as far apart as `best` (found) is measured, and the
+    // first of the nearest taken: for each child segment the pass's tree
+    // is walked leaving out each node whose box lies farther from the
+    // segment than the best distance in force, by the segment's box or its
+    // arc's circle. The disc round a whole island lets in every pass
+    // segment nearer to it than the nearest pair by the island's bumps
+    // (round a wide field of islands, hundreds of them along a finely
+    // toothed pass), each then tried against all the island's segments;
+    // the bounds of each child segment let in only those near it. The
+    // answer is the same: each pair that is not left out is the first of
+    // the nearest or farther than one that is.
+    void NearerPerChildSegment(const CCurveList& other, const std::vector<SegmentBox>& boxes,
+                               const CArcCircles& circles, Pair& best) const
+    {
+        if (!best.found)
+            return;
+        std::vector<int> stack;
+        for (size_t j = 0; j < other.segments.size(); ++j) {
+            const SegmentBox& childBox = boxes[j];
+            const int child = static_cast<int>(j);
+            auto farther = [&](const SegmentBox& box) {
+                return BoxesFarther(box, childBox, best.distance) || circles.Farther(child, box, best.distance);
+            };
+            stack.assign(1, 0);
+            while (!stack.empty()) {
+                const Node& node = m_nodes[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                if (farther(node.box))
+                    continue;
+                if (node.left >= 0) {
+                    stack.push_back(node.right);
+                    stack.push_back(node.left);
+                    continue;
+                }
+                for (int i = node.lo; i < node.hi; ++i) {
+                    if (farther(m_boxes.Box(i)))
+                        continue;
+                    const Pair p = Measure(other, i, child);
+                    if (!(p.distance <= best.distance))
+                        continue;
+                    if (p.distance < best.distance || p.Before(best))
+                        best = p;
+                }
+            }
+        }
     }
 
     const CCurveList& m_pass;

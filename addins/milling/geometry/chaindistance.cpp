@@ -26,6 +26,14 @@ constexpr int kLeafSize = 16;
 // WithinAlong searches the tree instead of scanning the segments of its
 // grown box when they are more than this many times what its caller wants.
 constexpr size_t kDenseAlong = 16;
+// After kDenseRun pieces in a row with more segments near them than their
+// caller wants (the offsets of a star's spikes, whose boxes each meet
+// hundreds of others), DistanceAndNearestOnPiece searches the tree for the
+// points of the next kDenseSkips pieces at once, without gathering their
+// lists first: they would mostly be too long again. Either way the answer
+// is the same.
+constexpr int kDenseRun = 2;
+constexpr int kDenseSkips = 16;
 
 // The box that a query starts from: a point, or (Within) the box round a
 // piece whose points all ask the same question.
@@ -476,19 +484,29 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     const bool same = m_pieceReach >= 0.0 && ExactlyEqual(m_pieceReach, reach) &&
                       piece.unbounded == m_piece.unbounded && ExactlyEqual(piece.minX, m_piece.minX) &&
                       ExactlyEqual(piece.minY, m_piece.minY) && ExactlyEqual(piece.maxX, m_piece.maxX) &&
-                      ExactlyEqual(piece.maxY, m_piece.maxY) &&
-                      (m_pieceNear.size() <= m_pieceMost || most <= m_pieceMost);
+                      ExactlyEqual(piece.maxY, m_piece.maxY) && (!m_pieceDense || most <= m_pieceMost);
     if (!same) {
         m_pieceReach = -1.0;
-        // More than `most` answer the same as any larger number: the
-        // search stops there, and the list cut short serves only callers
-        // that want no more.
-        WithinAlong(piece, reach, m_pieceNear, most);
+        if (m_denseSkips > 0) {
+            // Within a run of dense pieces the next is most likely dense
+            // too: its list is not gathered only to be dropped.
+            --m_denseSkips;
+            m_pieceDense = true;
+        } else {
+            // More than `most` answer the same as any larger number: the
+            // search stops there, and the list cut short serves only
+            // callers that want no more.
+            WithinAlong(piece, reach, m_pieceNear, most);
+            m_pieceDense = m_pieceNear.size() > most;
+            m_denseRun = m_pieceDense ? m_denseRun + 1 : 0;
+            if (m_denseRun >= kDenseRun)
+                m_denseSkips = kDenseSkips;
+        }
         m_piece = piece;
         m_pieceReach = reach;
         m_pieceMost = most;
     }
-    if (m_pieceNear.size() > most)
+    if (m_pieceDense)
         return DistanceAndNearest(p, limit, enough, slack, out, from);
     for (const int k : m_pieceNear)
         if ((k < first || k > last || m_boxes[static_cast<size_t>(k)].unbounded) && visit(k)) {

@@ -130,6 +130,12 @@ private:
     mutable double m_pieceReach = -1.0;
     mutable size_t m_pieceMost = 0;
     mutable std::vector<int> m_pieceNear;
+    // Whether the piece has more than m_pieceMost segments near it (its
+    // list then unused); how many pieces in a row had, and how many pieces
+    // to come are taken as dense without gathering their lists.
+    mutable bool m_pieceDense = false;
+    mutable int m_denseRun = 0;
+    mutable int m_denseSkips = 0;
 };
 
 // The nearest point of a segment to p; a point at an arc's centre is at the

@@ -106,7 +106,8 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch sear
     // Consecutive segments of a chain lie together: the tree over runs of
     // them finds the same pairs as the grid, in the same order, for less.
     if (search == PairSearch::Indexed)
-        ForEachLaterOverlap(boxes, GetCount(), visit);
+        ForEachLaterOverlap(boxes, GetCount(), visit,
+                            [&](int k) { return OrientedBoxOf(Seg(k), boxes[static_cast<size_t>(k)]); });
     else
         ForEachCandidatePair(boxes, search, visit);
     return total;

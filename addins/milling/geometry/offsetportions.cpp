@@ -144,7 +144,9 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
         }
     };
     if (m_search == PairSearch::Indexed)
-        ForEachLaterOverlap(boxes, n, split);
+        ForEachLaterOverlap(boxes, n, split, [&](int k) {
+            return OrientedBoxOf(*candidates[k], boxes[static_cast<size_t>(k)]);
+        });
     else
         ForEachCandidatePair(boxes, m_search, split);
     splits.insert(splits.end(), m_cutSplits.begin(), m_cutSplits.end());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -119,6 +120,90 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
     if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY))
         box.unbounded = true;
     return box;
+}
+
+OrientedBox OrientedBoxOf(const CSegment2D& segment, const SegmentBox& box)
+{
+    OrientedBox region;
+    if (box.unbounded || !(box.minX <= box.maxX && box.minY <= box.maxY))
+        return region;
+    region.cx = 0.5 * (box.minX + box.maxX);
+    region.cy = 0.5 * (box.minY + box.maxY);
+    region.hu = 0.5 * (box.maxX - box.minX);
+    region.hv = 0.5 * (box.maxY - box.minY);
+    // The sums and products of the tests round: a little room for that,
+    // far more than they can lose.
+    const double room = 1e-12 * (std::fabs(region.cx) + std::fabs(region.cy) + region.hu + region.hv);
+    region.hu += room;
+    region.hv += room;
+    if (segment.GetType() != kSegmentTypeLine)
+        return region;
+    const auto& line = static_cast<const CLineSegment2D&>(segment);
+    const double dx = line.end.x - line.start.x, dy = line.end.y - line.start.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return region;
+    // The box's margin round the line's ends (the least of its four sides:
+    // rounding may leave them a little apart). A point the line accepts
+    // lies on its carrier, within the margin of its ends along it: the
+    // margin is wider than the tolerance by which the dominant coordinate
+    // may pass an end, even across the diagonal.
+    const double margin = std::min({std::min(line.start.x, line.end.x) - box.minX,
+                                    box.maxX - std::max(line.start.x, line.end.x),
+                                    std::min(line.start.y, line.end.y) - box.minY,
+                                    box.maxY - std::max(line.start.y, line.end.y)});
+    if (!(margin > 0.0))
+        return region;
+    OrientedBox band;
+    band.ux = dx / length;
+    band.uy = dy / length;
+    band.cx = 0.5 * (line.start.x + line.end.x);
+    band.cy = 0.5 * (line.start.y + line.end.y);
+    band.hu = 0.5 * length + margin + room;
+    band.hv = margin + room;
+    return band;
+}
+
+OrientedBox OrientedBoxAround(std::span<const OrientedBox> parts)
+{
+    // The mean direction as a line: the doubled angles' vectors summed, by
+    // length, then halved.
+    double sx = 0.0, sy = 0.0;
+    for (const OrientedBox& p : parts) {
+        sx += p.hu * (p.ux * p.ux - p.uy * p.uy);
+        sy += p.hu * (2.0 * p.ux * p.uy);
+    }
+    const double r = std::hypot(sx, sy);
+    OrientedBox out;
+    if (r > 0.0 && std::isfinite(r)) {
+        const double c = sx / r;
+        out.ux = std::sqrt(std::max(0.0, 0.5 * (1.0 + c)));
+        out.uy = std::copysign(std::sqrt(std::max(0.0, 0.5 * (1.0 - c))), sy);
+        const double norm = std::hypot(out.ux, out.uy);
+        out.ux /= norm;
+        out.uy /= norm;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    double loU = inf, hiU = -inf, loV = inf, hiV = -inf, magnitude = 0.0;
+    for (const OrientedBox& p : parts) {
+        const double c = std::fabs(out.ux * p.ux + out.uy * p.uy), s = std::fabs(out.ux * p.uy - out.uy * p.ux);
+        const double u = p.cx * out.ux + p.cy * out.uy, v = p.cy * out.ux - p.cx * out.uy;
+        const double reachU = p.hu * c + p.hv * s, reachV = p.hu * s + p.hv * c;
+        loU = std::min(loU, u - reachU);
+        hiU = std::max(hiU, u + reachU);
+        loV = std::min(loV, v - reachV);
+        hiV = std::max(hiV, v + reachV);
+        magnitude = std::max(magnitude, std::fabs(p.cx) + std::fabs(p.cy) + p.hu + p.hv);
+    }
+    const double u = 0.5 * (loU + hiU), v = 0.5 * (loV + hiV);
+    out.cx = u * out.ux - v * out.uy;
+    out.cy = u * out.uy + v * out.ux;
+    // The projections and the centre are rounded: a little room for that,
+    // far more than they can lose.
+    const double room = 1e-12 * magnitude;
+    out.hu = 0.5 * (hiU - loU) + room;
+    out.hv = 0.5 * (hiV - loV) + room;
+    return out;
 }
 
 // Row-major key of a cell: the row in the high half, the column in the low

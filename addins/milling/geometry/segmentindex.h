@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,41 @@ struct SegmentBox {
         return !(minX > other.maxX || maxX < other.minX || minY > other.maxY || maxY < other.minY);
     }
 };
+
+// A segment's conservative region in a frame of its own: the rectangle of
+// half extents hu along the unit direction (ux, uy) and hv across it,
+// centred at (cx, cy). A line's is the band of its box's margin round the
+// line itself, so that a long slanted line no longer claims the whole
+// rectangle its box spans (the offsets of a star's spikes: their boxes
+// meet hundreds of neighbours, the lines a few); an arc's is its box. A
+// box that meets nothing (or an unbounded one) gives an empty region, which
+// the box's own test rejects first.
+struct OrientedBox {
+    double ux = 1.0, uy = 0.0;
+    double cx = 0.0, cy = 0.0;
+    double hu = 0.0, hv = 0.0;
+
+    // Whether the rectangles overlap: no axis of either separates them.
+    bool Overlaps(const OrientedBox& other) const
+    {
+        const double dx = other.cx - cx, dy = other.cy - cy;
+        const double c = std::fabs(ux * other.ux + uy * other.uy), s = std::fabs(ux * other.uy - uy * other.ux);
+        return !(std::fabs(dx * ux + dy * uy) > hu + other.hu * c + other.hv * s ||
+                 std::fabs(dy * ux - dx * uy) > hv + other.hu * s + other.hv * c ||
+                 std::fabs(dx * other.ux + dy * other.uy) > other.hu + hu * c + hv * s ||
+                 std::fabs(dy * other.ux - dx * other.uy) > other.hv + hu * s + hv * c);
+    }
+};
+
+// The region of a segment whose IntersectionBox is box (under
+// kClosedSegment): every point the box holds as an intersection the segment
+// can accept lies within it.
+OrientedBox OrientedBoxOf(const CSegment2D& segment, const SegmentBox& box);
+// The rectangle round a set of regions (none empty), along the mean of their
+// directions taken as lines (a direction and its reverse count alike, each
+// by its length), so that a run of segments zigzagging along one line keeps
+// a narrow one.
+OrientedBox OrientedBoxAround(std::span<const OrientedBox> parts);
 
 // Euclidean distance between two boxes; 0 when they overlap or one is unbounded.
 double BoxDistance(const SegmentBox& a, const SegmentBox& b);
@@ -154,6 +190,44 @@ inline void Unite(SegmentBox& box, const SegmentBox& other)
     box.maxY = std::max(box.maxY, other.maxY);
 }
 
+// Whether the boxes meet many others each, as the boxes of long slanted
+// segments side by side do: kMeetSamples boxes spread over the list are
+// counted against the tree over runs of `run` boxes (levels: the runs'
+// boxes, then each level's pairs), each up to a cap.
+inline bool MeetMany(std::span<const SegmentBox> boxes, const std::vector<ScratchVector<SegmentBox>>& levels, int run)
+{
+    constexpr int kMeetSamples = 16;
+    constexpr int kMeetLeast = 24; // the mean count from which regions pay
+    constexpr int kMeetCap = 4 * kMeetLeast;
+    const int count = static_cast<int>(boxes.size());
+    if (count < 8 * kMeetLeast)
+        return false;
+    int met = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int s = 0; s < kMeetSamples; ++s) {
+        const SegmentBox& sample = boxes[static_cast<size_t>(static_cast<int64_t>(s) * count / kMeetSamples)];
+        int found = 0;
+        stack.assign(1, {static_cast<int>(levels.size()) - 1, 0});
+        while (!stack.empty() && found < kMeetCap) {
+            const auto [level, index] = stack.back();
+            stack.pop_back();
+            if (!levels[static_cast<size_t>(level)][static_cast<size_t>(index)].Overlaps(sample))
+                continue;
+            if (level == 0) {
+                const int stop = std::min(count, (index + 1) * run);
+                for (int j = index * run; j < stop; ++j)
+                    found += boxes[static_cast<size_t>(j)].Overlaps(sample) ? 1 : 0;
+                continue;
+            }
+            for (int child : {2 * index, 2 * index + 1})
+                if (child < static_cast<int>(levels[static_cast<size_t>(level) - 1].size()))
+                    stack.push_back({level - 1, child});
+        }
+        met += std::min(found, kMeetCap);
+    }
+    return met >= kMeetLeast * kMeetSamples;
+}
+
 // Calls visit(i, j) for the pairs i < j with i below `first` whose boxes
 // overlap, in order of i, then j: the pairs ForEachCandidatePair visits
 // with the index, in its order, but without meeting a pair from both ends
@@ -166,8 +240,15 @@ inline void Unite(SegmentBox& box, const SegmentBox& other)
 // boxes), tests its boxes against those of the runs found, and visits its
 // pairs ordered by i, then j. Unbounded boxes, which meet everything, go
 // through ForEachCandidatePair.
-template <typename Visit>
-void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& visit)
+// With regionOf (k: the region of box k, OrientedBoxOf), where the boxes
+// meet many others each (MeetMany), the pairs whose regions miss each other
+// are left out too, and the tree's nodes hold the rectangle
+// round their runs' regions as well: such a pair can have no intersection
+// either, so a visit that acts on the intersections found acts the same,
+// while long slanted segments side by side (spikes) no longer meet every
+// neighbour their boxes span.
+template <typename Visit, typename RegionOf = std::nullptr_t>
+void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& visit, RegionOf&& regionOf = nullptr)
 {
     if (std::any_of(boxes.begin(), boxes.end(), [](const SegmentBox& box) { return box.unbounded; })) {
         ForEachCandidatePair(boxes, PairSearch::Indexed, [&](int i, int j) {
@@ -196,6 +277,40 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
         }
         levels.push_back(std::move(above));
     }
+    // The regions pay only where boxes meet many others: a few boxes spread
+    // over the list, each counted against the tree up to a cap, tell.
+    bool regions = false;
+    ScratchVector<OrientedBox> oriented;
+    if constexpr (!std::is_same_v<std::decay_t<RegionOf>, std::nullptr_t>) {
+        regions = MeetMany(boxes, levels, kRun);
+        if (regions) {
+            oriented.resize(boxes.size());
+            for (size_t k = 0; k < boxes.size(); ++k)
+                oriented[k] = regionOf(static_cast<int>(k));
+        }
+    }
+    // The regions round the nodes, level by level as the boxes; a node
+    // whose boxes all meet nothing has an empty box and needs none.
+    std::vector<ScratchVector<OrientedBox>> around(regions ? levels.size() : 0);
+    if (regions) {
+        ScratchVector<OrientedBox> parts;
+        auto isEmpty = [](const SegmentBox& box) { return box.minX > box.maxX || box.minY > box.maxY; };
+        for (size_t l = 0; l < levels.size(); ++l) {
+            around[l].resize(levels[l].size());
+            const int width = l == 0 ? kRun : 2;
+            for (size_t k = 0; k < levels[l].size(); ++k) {
+                parts.clear();
+                const size_t begin = k * static_cast<size_t>(width);
+                const size_t end = std::min(begin + static_cast<size_t>(width), l == 0 ? boxes.size() : levels[l - 1].size());
+                for (size_t c = begin; c < end; ++c)
+                    if (l == 0 ? !isEmpty(boxes[c]) : !isEmpty(levels[l - 1][c]))
+                        parts.push_back(l == 0 ? oriented[c] : around[l - 1][c]);
+                if (!parts.empty())
+                    around[l][k] = OrientedBoxAround(parts);
+            }
+        }
+    }
+    auto regionsMeet = [&](const OrientedBox& a, const OrientedBox& b) { return !regions || a.Overlaps(b); };
     struct Pending {
         int level, index;
     };
@@ -205,31 +320,36 @@ void ForEachLaterOverlap(std::span<const SegmentBox> boxes, int first, Visit&& v
     std::vector<std::pair<int, int>> found, ordered;
     const int top = static_cast<int>(levels.size()) - 1;
     const int runs = (std::min(first, count) + kRun - 1) / kRun;
+    const OrientedBox none;
     for (int run = 0; run < runs; ++run) {
         const int begin = run * kRun, end = std::min(count, begin + kRun);
         const int last = std::min(end, first) - 1;
         const SegmentBox& runBox = levels[0][static_cast<size_t>(run)];
+        const OrientedBox& runRegion = regions ? around[0][static_cast<size_t>(run)] : none;
+        auto regionAt = [&](int k) -> const OrientedBox& { return regions ? oriented[static_cast<size_t>(k)] : none; };
         found.clear();
         for (int i = begin; i <= last; ++i)
             for (int j = i + 1; j < end; ++j)
-                if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)]))
+                if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)]) &&
+                    regionsMeet(regionAt(i), regionAt(j)))
                     found.push_back({i - begin, j});
         stack.assign(1, {top, 0});
         while (!stack.empty()) {
             const Pending next = stack.back();
             stack.pop_back();
             const int64_t span = int64_t{kRun} << next.level;
-            if (std::min<int64_t>(count, (next.index + 1) * span) <= end ||
-                !levels[static_cast<size_t>(next.level)][static_cast<size_t>(next.index)].Overlaps(runBox))
+            const size_t level = static_cast<size_t>(next.level), index = static_cast<size_t>(next.index);
+            if (std::min<int64_t>(count, (next.index + 1) * span) <= end || !levels[level][index].Overlaps(runBox) ||
+                !regionsMeet(regions ? around[level][index] : none, runRegion))
                 continue;
             if (next.level == 0) {
                 const int stop = std::min(count, (next.index + 1) * kRun);
                 for (int j = std::max(end, next.index * kRun); j < stop; ++j) {
                     const SegmentBox& box = boxes[static_cast<size_t>(j)];
-                    if (!box.Overlaps(runBox))
+                    if (!box.Overlaps(runBox) || !regionsMeet(regionAt(j), runRegion))
                         continue;
                     for (int i = begin; i <= last; ++i)
-                        if (boxes[static_cast<size_t>(i)].Overlaps(box))
+                        if (boxes[static_cast<size_t>(i)].Overlaps(box) && regionsMeet(regionAt(i), regionAt(j)))
                             found.push_back({i - begin, j});
                 }
                 continue;

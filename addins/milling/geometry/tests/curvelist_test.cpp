@@ -176,8 +176,8 @@ TEST(CCurveListTest, AreaToldWithoutSweepsAgreesWithTheMeasure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const double raise : {1.0, kChainingToleranceFactor}) {
-            CGeometryToleranceScope scope(g_geometryTolerance * raise);
+        for (const bool raised : {false, true}) {
+            CGeometryToleranceScope scope(g_geometryTolerance * (raised ? kChainingToleranceFactor : 1.0));
             double length = 0.0;
             const double area = c.list->SignedArea(&length);
             const double own = length > 0.0 ? std::fabs(area) / length : 0.0;
@@ -190,8 +190,9 @@ TEST(CCurveListTest, AreaToldWithoutSweepsAgreesWithTheMeasure)
                 EXPECT_GT(std::fabs(area), perLength * length) << perLength;
                 EXPECT_EQ(clockwise, area < 0.0 ? 1 : 0) << perLength;
             }
-            if (raise == 1.0)
+            if (!raised) {
                 EXPECT_EQ(c.list->AreaSurelyExceeds(kDegenerateAreaFactor * g_geometryTolerance), c.claimed);
+            }
         }
     }
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "addins/milling/geometry/segmentindex.h"
+#include "addins/milling/geometry/tests/shapes.h"
 
 namespace {
 
@@ -88,6 +91,90 @@ TEST(ForEachLaterOverlapTest, VisitsThePairsOfAScanInItsOrder)
                 ForEachLaterOverlap(boxes, first, [&](int i, int j) { visited.push_back({i, j}); });
                 EXPECT_EQ(visited, scan(boxes, first))
                     << count << (path ? " boxes along a path" : " scattered boxes") << ", first " << first;
+            }
+        }
+    }
+}
+
+// Segment sets whose boxes overlap far more often than the segments meet,
+// so that the search tests the segments' regions: a star's long spikes,
+// the spikes moved sideways as an offset moves them (they cross their
+// neighbours many times over), at the origin and far from it; and with
+// them lines a fraction of the tolerance to a few tolerances apart or
+// touching end to end, and a gear of lines and arcs. The search visits a
+// part of the pairs of the plain search, in its order, leaves out only
+// pairs without an intersection either way round, and most of them.
+TEST(ForEachLaterOverlapTest, RegionsLeaveOutOnlyPairsThatDoNotMeet)
+{
+    using Pairs = std::vector<std::pair<int, int>>;
+    using Segments = std::vector<std::unique_ptr<CSegment2D>>;
+    auto add = [](Segments& to, std::unique_ptr<CCurveList> chain) {
+        for (const auto& s : chain->segments)
+            to.push_back(s->Clone(0));
+    };
+    auto spikes = [](double sideways, const CPoint2D& centre) {
+        std::mt19937 random(23);
+        Segments out;
+        const auto star = shapes::RandomStar(random, 3000, 30.0, 90.0, centre);
+        for (const auto& s : star->segments) {
+            const CPoint2D a = s->GetStartPoint(), b = s->GetEndPoint();
+            const CPoint2D d = b - a, n = CPoint2D(d.y, -d.x) / d.Length() * sideways;
+            out.push_back(std::make_unique<CLineSegment2D>(a + n, b + n));
+        }
+        return out;
+    };
+    auto addHairs = [](Segments& to, const CPoint2D& at) {
+        const double tol = g_geometryTolerance;
+        for (double slope : {0.0, 0.3, 1.0, 7.0}) {
+            const CPoint2D u = CPoint2D(1.0, slope) / std::hypot(1.0, slope), n(-u.y, u.x);
+            const CPoint2D a = at + u * (10.0 * slope), b = a + u * 5.0;
+            to.push_back(std::make_unique<CLineSegment2D>(a, b));
+            for (double gap : {0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 5.0, 9.0}) {
+                // Beside it, slightly turned; and end to end, across a gap.
+                to.push_back(std::make_unique<CLineSegment2D>(a + n * (gap * tol), b - n * (gap * tol)));
+                to.push_back(std::make_unique<CLineSegment2D>(b + u * (gap * tol), b + u * (gap * tol) + n * 3.0));
+                to.push_back(std::make_unique<CLineSegment2D>(a - (u + n) * (gap * tol), a - u * 4.0 - n * 2.0));
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        Segments segments;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"spikes", spikes(0.0, {0.0, 0.0})});
+    cases.push_back({"spikes moved sideways", spikes(2.0, {0.0, 0.0})});
+    cases.push_back({"spikes moved sideways far out", spikes(2.0, {1e5, -2e5})});
+    cases.push_back({"spikes and lines a hair apart", spikes(0.0, {0.0, 0.0})});
+    addHairs(cases.back().segments, {0.0, 0.0});
+    cases.push_back({"spikes and lines a hair apart far out", spikes(0.0, {-3e5, 1e5})});
+    addHairs(cases.back().segments, {-3e5, 1e5});
+    cases.push_back({"spikes and a gear", spikes(0.0, {0.0, 0.0})});
+    add(cases.back().segments, shapes::Gear(40, 0.3));
+    cases.push_back({"spikes and a gear far out", spikes(0.0, {2e5, 2e5})});
+    add(cases.back().segments, shapes::Moved(shapes::Gear(40, 0.3), {2e5, 2e5}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SegmentBox> boxes;
+        for (const auto& s : c.segments)
+            boxes.push_back(IntersectionBox(*s, kClosedSegment));
+        auto regionOf = [&](int k) { return OrientedBoxOf(*c.segments[static_cast<size_t>(k)], boxes[static_cast<size_t>(k)]); };
+        const int count = static_cast<int>(boxes.size());
+        for (int first : {count, count / 3}) {
+            Pairs plain, narrowed;
+            ForEachLaterOverlap(boxes, first, [&](int i, int j) { plain.push_back({i, j}); });
+            ForEachLaterOverlap(boxes, first, [&](int i, int j) { narrowed.push_back({i, j}); }, regionOf);
+            ASSERT_TRUE(std::includes(plain.begin(), plain.end(), narrowed.begin(), narrowed.end()));
+            ASSERT_TRUE(std::is_sorted(narrowed.begin(), narrowed.end()));
+            EXPECT_LT(4 * narrowed.size(), plain.size()) << "first " << first;
+            Pairs left;
+            std::set_difference(plain.begin(), plain.end(), narrowed.begin(), narrowed.end(), std::back_inserter(left));
+            SegmentPoints points;
+            for (const auto& [i, j] : left) {
+                const CSegment2D& a = *c.segments[static_cast<size_t>(i)];
+                const CSegment2D& b = *c.segments[static_cast<size_t>(j)];
+                ASSERT_EQ(a.Intersect(b, points, kClosedSegment, kClosedSegment), 0) << "pair " << i << ", " << j;
+                ASSERT_EQ(b.Intersect(a, points, kClosedSegment, kClosedSegment), 0) << "pair " << j << ", " << i;
             }
         }
     }
