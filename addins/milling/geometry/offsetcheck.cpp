@@ -200,6 +200,9 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                                            : nullptr;
             double stepCos = 1.0, stepSin = 0.0;
             CPoint2D radial;
+            std::optional<CPointsAlong> alongLine;
+            if (!arc)
+                alongLine.emplace(*piece);
             if (arc) {
                 const double step = (arc->ccw ? 1.0 : -1.0) * length / samples / arc->radius;
                 stepCos = std::cos(step);
@@ -214,7 +217,7 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                     radial = CPoint2D(radial.x * stepCos - radial.y * stepSin, radial.x * stepSin + radial.y * stepCos);
                     p = arc->centre + radial;
                 } else if (k > 0) {
-                    p = PointAlong(*piece, length * k / samples);
+                    p = alongLine->At(length * k / samples);
                 }
                 if ((k > 0 || !joined) && near.IsNearer(p, limit, open))
                     return false;

@@ -216,6 +216,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         // few of the chain's segments) by a search that the candidates
         // after it along the chain share.
         const bool shared = length + 2.0 * distance <= 0.5 * kSharedSearchMost * m_meanSegmentLength;
+        const CPointsAlong pointsAlong(candidate);
         for (size_t b = 0; b + 1 < bounds.size(); ++b) {
             // Slivers shorter than the chaining tolerance are kept: where
             // several candidates cross close together the outline can run
@@ -235,7 +236,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             double middle = 0.5 * (from + to);
             if (middle >= length)
                 middle -= length;
-            const CPoint2D m = PointAlong(candidate, middle);
+            const CPoint2D m = pointsAlong.At(middle);
             // Most portions that come too near do so beside the segments
             // round the one they come from: the search looks there first.
             if (shared && !searched) {

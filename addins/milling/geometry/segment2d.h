@@ -200,14 +200,34 @@ private:
 // the kernel reads directions within the tolerance of an axis or of one
 // another as the same, which on a circle of radius r moves a point by up to
 // r times the tolerance, more than the tolerance itself once r is large.
-inline CPoint2D PointAlong(const CSegment2D& segment, double along)
-{
-    if (segment.GetType() == kSegmentTypeLine) {
-        const CPoint2D s = segment.GetStartPoint();
-        const CPoint2D d = (segment.GetEndPoint() - s).Normalized();
-        return s + d * along;
+// CPointsAlong gives the same points for many distances along one segment,
+// what does not depend on the distance (a line's direction, an arc's start
+// angle) worked out once. The segment must outlive it and stay unchanged.
+class CPointsAlong {
+public:
+    explicit CPointsAlong(const CSegment2D& segment) : m_line(segment.GetType() == kSegmentTypeLine)
+    {
+        if (m_line) {
+            m_start = segment.GetStartPoint();
+            m_direction = (segment.GetEndPoint() - m_start).Normalized();
+            return;
+        }
+        m_arc = &static_cast<const CArcSegment2D&>(segment);
+        m_startAngle = std::atan2(m_arc->startDir.y, m_arc->startDir.x);
     }
-    const auto& arc = static_cast<const CArcSegment2D&>(segment);
-    const double angle = std::atan2(arc.startDir.y, arc.startDir.x) + (arc.ccw ? 1.0 : -1.0) * along / arc.radius;
-    return arc.centre + CPoint2D(std::cos(angle), std::sin(angle)) * arc.radius;
-}
+    CPoint2D At(double along) const
+    {
+        if (m_line)
+            return m_start + m_direction * along;
+        const double angle = m_startAngle + (m_arc->ccw ? 1.0 : -1.0) * along / m_arc->radius;
+        return m_arc->centre + CPoint2D(std::cos(angle), std::sin(angle)) * m_arc->radius;
+    }
+
+private:
+    bool m_line;
+    CPoint2D m_start, m_direction;          // a line's
+    const CArcSegment2D* m_arc = nullptr;   // an arc's
+    double m_startAngle = 0.0;
+};
+
+inline CPoint2D PointAlong(const CSegment2D& segment, double along) { return CPointsAlong(segment).At(along); }
