@@ -71,7 +71,13 @@ bash tools/bench_smoke.sh build
 end_phase
 
 begin_phase "tests"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The leak checker follows the thread-local blocks of loaded modules through
+# this toolchain's hook on their allocation; after the add-ins and the GL
+# driver were loaded and unloaded, its scan at exit read a stale slot and
+# crashed ("Tracer caught signal 11", "DTLS ... at 0x2807"), every time for
+# two started-program tests. Without the hook the scan still covers every
+# thread's stack and static thread-local block and every heap block.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The built program's test starts nuvex from the program folder that
 # tools/run.sh starts it from.
@@ -81,11 +87,10 @@ if ctest --test-dir build-check --output-on-failure -j "$jobs" 2>&1 | tee "$log"
     end_phase
     exit 0
 fi
-# The leak checker's own scan of the finished process crashes on this
-# toolchain now and then, and for one test of repeated program starts under
-# ctest every time ("Tracer caught signal 11" inside the scanner, after the
-# test has passed). A test whose run passed and that failed only through that
-# crash runs once more without the leak scan; every other failure stands.
+# Should the leak checker's own scan of the finished process still crash
+# (inside the scanner, after the test has passed), a test whose run passed and
+# that failed only through that crash runs once more without the leak scan;
+# every other failure stands.
 others=$(awk '
     /^ *Start +[0-9]+:/ || /^ *[0-9]+\/[0-9]+ Test +#/ { current = "" }
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / && !/ Passed / {
