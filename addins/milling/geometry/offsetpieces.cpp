@@ -41,16 +41,16 @@ void COffsetBuilder::BuildPieces()
     }
 }
 
-// Whether r points to the offset side of the direction l (beyond the
-// tolerance).
+// Whether a vector points to the offset side of a direction, by more than
+// the tolerance.
 bool COffsetBuilder::OnOffsetSide(const CPoint2D& l, const CPoint2D& r) const
 {
     const double c = l.Cross(r);
     return m_side ? c > g_geometryTolerance : c < -g_geometryTolerance;
 }
 
-// Where the chain doubles back on itself at u, the arcs among the two
-// source segments decide whether the offset side is the outer one.
+// Where the chain turns back on itself at a vertex, the arcs among the two
+// segments that meet there decide whether the offset side is the outer one.
 bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, int h, int i) const
 {
     const CPoint2D centreH = Source(h).GetCentre();
@@ -59,9 +59,8 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, i
     const bool arcI = GetGeometryGlobal() == S_OK;
     const CPoint2D rI = u - centreI;
     const CPoint2D rH = u - centreH;
-    // Two lines meeting at u and going back along each other: u is a tip
-    // with material on neither side, so the offset goes round it on the
-    // offset side as on the other.
+    // Two straight segments that run back along each other end in a sharp
+    // tip, which the offset rounds on both sides of the chain.
     if (!arcH && !arcI)
         return true;
     if (arcI && !arcH)
