@@ -4,8 +4,16 @@
 // NC programs' checks are in toolpath_check_programs_support.cpp.
 #include "addins/milling/features/tests/toolpath_check.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "addins/milling/features/tests/movedigest.h"
 
 namespace toolpathcheck {
 
@@ -412,9 +420,38 @@ bool InMachinedArea(int depth, Machining machining)
 }
 } // namespace
 
+namespace {
+// With NUVEX_TOOLPATH_DIGESTS naming a folder, each toolpath whose clearance
+// is measured adds a line to <folder>/<test>.txt: its place among the
+// test's toolpaths, its move count and a hash of its moves to the bit. Two
+// builds whose folders hold the same files made the same toolpaths in every
+// test that measures them (the corpus, the degenerate-shape generator, the
+// fault tables), whatever the tests themselves accept.
+void RecordDigest(const std::vector<CMove>& moves)
+{
+    const char* folder = std::getenv("NUVEX_TOOLPATH_DIGESTS");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!folder || !*folder || !test)
+        return;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    static std::string last;
+    static int index = 0;
+    index = name == last ? index + 1 : 0;
+    last = name;
+    if (FILE* f = std::fopen((std::string(folder) + "/" + name + ".txt").c_str(), index == 0 ? "w" : "a")) {
+        std::fprintf(f, "%d moves %zu digest %016" PRIx64 "\n", index, moves.size(), movedigest::DigestOf(moves));
+        std::fclose(f);
+    }
+}
+} // namespace
+
 Clearance MeasureClearance(const std::vector<CMove>& moves, const OutlineSet& outlines, double distance,
                            Machining machining, double zTop)
 {
+    RecordDigest(moves);
     Clearance result;
     result.nearest = 1e300;
     for (size_t i = 0; i < moves.size(); ++i) {
