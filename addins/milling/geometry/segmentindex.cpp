@@ -100,6 +100,9 @@ SegmentBox IntersectionBox(const CSegment2D& segment, SegmentFlags flags)
                 toEnd[k] = ax * e.y - ay * e.x;
             }
         }
+        // Unrolled: four tests with constant axes cost less than the loop
+        // that keeps them, and every box of an arc comes through here.
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const bool swept =
                 half ? fromStart[k] >= 0.0 && toEnd[k] >= 0.0 : !(fromStart[k] < 0.0 && toEnd[k] < 0.0);
