@@ -23,15 +23,14 @@ ComPtr<IEntityBase> CreateMoveEntity(const CMove& move, CMoveEntityFactory& fact
     return factory.CreateLine(move.start, move.end);
 }
 
-Status CMillingFeature::AppendMove(const CMove& move, CMoveEntityFactory* factory)
+Status CMillingFeature::AppendMove(CMove move, CMoveEntityFactory* factory)
 {
-    CMove stored = move;
     if (factory != nullptr) {
-        stored.entity = CreateMoveEntity(move, *factory);
-        if (!stored.entity)
+        move.entity = CreateMoveEntity(move, *factory);
+        if (!move.entity)
             return Error{FeatureError::EntityCreationFailed, "move " + std::to_string(m_moves.size())};
     }
-    m_moves.push_back(std::move(stored));
+    m_moves.push_back(std::move(move));
     CountMove(m_moves.back());
     return Ok{};
 }

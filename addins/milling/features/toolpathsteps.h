@@ -180,6 +180,8 @@ public:
     CMoveWriter(CMillingFeature& feature, CMoveEntityFactory* factory) : m_feature(feature), m_factory(factory) {}
     Status Line(uint8_t flag, const CMovePoint& from, const CMovePoint& to);
     Status Segment(const CSegment2D& segment, double z);
+    // Makes room for this many more moves in the feature's list.
+    void Reserve(size_t moves) { m_feature.ReserveMoves(m_feature.Moves().size() + moves); }
 
 private:
     Status Append(CMove move);
