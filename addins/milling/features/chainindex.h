@@ -55,6 +55,11 @@ public:
     explicit CChainIndex(const CCurveList& chain);
 
     const CCurveList& Chain() const { return *m_chain; }
+    // The boxes of the chain's segments (IntersectionBox under
+    // kClosedSegment, in chain order), as ChainBox takes them.
+    const std::vector<SegmentBox>& Boxes() const { return m_boxes; }
+    // The box round those boxes: unbounded where ChainBox is, else the same.
+    const SegmentBox& Bounds() const { return m_bounds; }
 
     // False when no segment box of this chain overlaps one of the other's:
     // the two then have no crossing under kClosedSegment (IntersectWith

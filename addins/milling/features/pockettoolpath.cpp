@@ -248,7 +248,10 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     ChainList freeLoops = KeepReachable(offsets.loops, offsets.loopSource, originals, regions, true, search);
     for (auto& h : KeepReachable(holes, {}, originals, regions, true, search))
         freeLoops.push_back(std::move(h));
-    const std::vector<bool> touched = CutIslandsFromBoundaries(regions, outlines, search);
+    // The regions' indexes the cut made serve to find the region round each
+    // grown outline below.
+    std::vector<std::unique_ptr<CChainIndex>> aroundIndexes;
+    const std::vector<bool> touched = CutIslandsFromBoundaries(regions, outlines, search, &aroundIndexes);
     std::vector<StandingArea> standing;
     ChainList freeCovers;
     if (wide) {
@@ -276,6 +279,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     std::vector<std::vector<int>> standingMembers;
     ChainList inFree = IslandsInFreeLoops(std::vector<const CCurveList*>(around.begin() + static_cast<std::ptrdiff_t>(newRegions.size()), around.end()),
                                           originals, &standingMembers, search);
+    aroundIndexes.resize(around.size());
     std::vector<bool> placed(outlines.size() + inFree.size(), true);
     for (size_t b = 0; b < outlines.size(); ++b)
         placed[b] = !touched[b];
@@ -290,7 +294,8 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     for (size_t b = 0; b < outlines.size(); ++b) {
         if (!placed[b])
             continue;
-        const int inner = InnermostAround(around, *outlines[b]);
+        const int inner =
+            InnermostAround(around, *outlines[b], search == PairSearch::Indexed ? &aroundIndexes : nullptr);
         if (inner < 0)
             continue;
         CRegionNode* parent = static_cast<size_t>(inner) < newRegions.size()

@@ -1,6 +1,8 @@
 // Areas bounded by closed loops (see toolpathareas.h).
 #include "addins/milling/features/toolpathareas.h"
 
+#include "addins/milling/features/chainindex.h"
+
 #include <cmath>
 
 namespace toolpath {
@@ -77,7 +79,8 @@ ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, do
     return grown;
 }
 
-int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop)
+int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop,
+                    std::vector<std::unique_ptr<CChainIndex>>* indexes)
 {
     // The areas are measured only when a second candidate contains the loop:
     // mostly one does.
@@ -85,8 +88,17 @@ int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCur
     double bestArea = -1.0;
     const SegmentBox box = ChainBox(loop);
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopHolds(*candidates[i], loop))
+        if (indexes != nullptr) {
+            // The index's boxes are those ChainBox encloses, and its answer
+            // is the chain's own.
+            std::unique_ptr<CChainIndex>& index = (*indexes)[i];
+            if (!index)
+                index = std::make_unique<CChainIndex>(*candidates[i]);
+            if (!BoxesMeet(index->Bounds(), box) || index->PlaceOfList(loop) == PointPlace::Outside)
+                continue;
+        } else if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopHolds(*candidates[i], loop)) {
             continue;
+        }
         if (best < 0) {
             best = static_cast<int>(i);
             continue;

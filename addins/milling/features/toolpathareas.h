@@ -6,6 +6,7 @@
 // of it (an island with its clearance) is kept beside it as a hole.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "addins/milling/features/toolpathsteps.h"
@@ -28,7 +29,11 @@ ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, do
 
 // The innermost of the candidates that contains the loop (the one of least
 // area), or -1 when none does.
-int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop);
+// indexes (when given): parallel to the candidates, an index per candidate
+// (CChainIndex), made here where it is null and kept for the next call, so
+// that each candidate is boxed once for many loops and asked through it.
+int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop,
+                    std::vector<std::unique_ptr<CChainIndex>>* indexes = nullptr);
 
 std::vector<const CCurveList*> Pointers(const ChainList& chains);
 

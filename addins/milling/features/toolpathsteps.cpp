@@ -109,6 +109,17 @@ Indexes IndexesOf(const ChainList& chains, PairSearch search)
     return indexes;
 }
 
+// The boxes of the chains (BoxesOf), taken from their indexes where they
+// have them: an index holds the very segment boxes ChainBox encloses.
+std::vector<SegmentBox> BoxesOf(const ChainList& chains, const Indexes& indexes)
+{
+    std::vector<SegmentBox> boxes;
+    boxes.reserve(chains.size());
+    for (size_t i = 0; i < chains.size(); ++i)
+        boxes.push_back(indexes[i] ? ChainBox(indexes[i]->Boxes()) : ChainBox(*chains[i]));
+    return boxes;
+}
+
 // PlaceOfList of outer for inner (which does not cross it), through outer's
 // index when it has one.
 PointPlace PlaceIn(const CChainIndex* index, const CCurveList& outer, const CCurveList& inner)
@@ -376,6 +387,12 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 {
     std::vector<int> inside;
     ChainList standing;
+    // Without free loops no outline stands in one.
+    if (freeLoops.empty()) {
+        if (members != nullptr)
+            members->clear();
+        return standing;
+    }
     // Each outline is tested against the loops its box meets, in loop order
     // as before: a loop whose box lies apart from the outline's does not
     // hold it. A loop's index is made when an outline first asks it.
@@ -430,15 +447,18 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
     for (size_t i = 0; i < n; ++i)
         absorbed[i] = {static_cast<int>(i)};
     std::vector<bool> alive(n, true);
-    std::vector<SegmentBox> boxes = BoxesOf(islands);
     Indexes indexes = IndexesOf(islands, search);
+    std::vector<SegmentBox> boxes = BoxesOf(islands, indexes);
     std::vector<unsigned> version(n, 0);
     std::map<std::pair<size_t, size_t>, std::pair<unsigned, unsigned>> apart; // with the versions tried
     auto reindex = [&](size_t a) {
-        boxes[a] = ChainBox(*islands[a]);
         ++version[a];
-        if (search == PairSearch::Indexed)
+        if (search == PairSearch::Indexed) {
             indexes[a] = std::make_unique<CChainIndex>(*islands[a]);
+            boxes[a] = ChainBox(indexes[a]->Boxes());
+        } else {
+            boxes[a] = ChainBox(*islands[a]);
+        }
     };
     auto absorb = [&](size_t into, size_t from) {
         absorbed[into].insert(absorbed[into].end(), absorbed[from].begin(), absorbed[from].end());
@@ -530,11 +550,17 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
         *members = std::move(mergedMembers);
 }
 
-std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands, PairSearch search)
+std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands, PairSearch search,
+                                           Indexes* boundaryIndexesOut)
 {
     std::vector<bool> touched(islands.size(), false);
-    if (islands.empty())
+    if (islands.empty()) {
+        if (boundaryIndexesOut != nullptr) {
+            boundaryIndexesOut->clear();
+            boundaryIndexesOut->resize(boundaries.size());
+        }
         return touched;
+    }
     // A boundary's index is made when an island is first cut from it: the
     // pieces the last island leaves are never searched again.
     Indexes boundaryIndexes(boundaries.size());
@@ -573,6 +599,8 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
         boundaries = std::move(next);
         boundaryIndexes = std::move(nextIndexes);
     }
+    if (boundaryIndexesOut != nullptr)
+        *boundaryIndexesOut = std::move(boundaryIndexes);
     return touched;
 }
 
@@ -596,7 +624,7 @@ Status NestContours(ContourTable& t, int outside, PairSearch search)
     int crossI = -1, crossJ = -1;
     std::vector<std::vector<int>> containers(n);
     const Indexes indexes = IndexesOf(t.contours, search);
-    ForEachCandidatePair(BoxesOf(t.contours), search, [&](int i, int j) {
+    ForEachCandidatePair(BoxesOf(t.contours, indexes), search, [&](int i, int j) {
         if (crossI >= 0)
             return;
         const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
@@ -689,8 +717,12 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
         ChainList freeLoops = KeepReachable(offsets.loops, offsets.loopSource, originals, boundaries, true, search);
         for (auto& h : KeepReachable(holes, {}, originals, boundaries, true, search))
             freeLoops.push_back(std::move(h));
-        const std::vector<bool> touched = CutIslandsFromBoundaries(boundaries, islands, search);
-        const Indexes boundaryIndexes = IndexesOf(boundaries, search);
+        Indexes boundaryIndexes;
+        const std::vector<bool> touched = CutIslandsFromBoundaries(boundaries, islands, search, &boundaryIndexes);
+        if (search == PairSearch::Indexed)
+            for (size_t b = 0; b < boundaries.size(); ++b)
+                if (!boundaryIndexes[b])
+                    boundaryIndexes[b] = std::make_unique<CChainIndex>(*boundaries[b]);
         const size_t firstRoot = roots.size();
         for (auto& b : boundaries)
             roots.push_back(std::move(b));

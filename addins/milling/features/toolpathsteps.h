@@ -19,6 +19,9 @@ namespace toolpath {
 
 using ChainList = std::vector<std::unique_ptr<CCurveList>>;
 
+class CChainIndex;
+class CPassBoxes;
+
 // The box of a whole chain, grown like the boxes of crossing searches: two
 // chains whose boxes do not overlap neither cross nor contain one another.
 SegmentBox ChainBox(const CCurveList& chain);
@@ -71,8 +74,6 @@ IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, doubl
                             const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {},
                             bool uncrossed = false);
 
-class CChainIndex;
-class CPassBoxes;
 
 // The parts of a closed loop that lie inside the areas (closed, not
 // overlapping one another, such as the boundary passes of one contour),
@@ -112,8 +113,12 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
 // Cuts the island outlines out of the boundary passes. An outline that crosses
 // a boundary becomes part of it and is marked touched; one that contains a
 // boundary pass removes that pass.
+// boundaryIndexes (when given): set parallel to the boundaries that remain,
+// with the index the cut made of each (null where it made none), so that the
+// caller's further tests on them need not make it again.
 std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands,
-                                           PairSearch search = PairSearch::Indexed);
+                                           PairSearch search = PairSearch::Indexed,
+                                           std::vector<std::unique_ptr<CChainIndex>>* boundaryIndexes = nullptr);
 
 struct ContourTable {
     ChainList contours;
