@@ -44,6 +44,9 @@ private:
 class CPassBoxes {
 public:
     const std::vector<SegmentBox>& Of(const CCurveList& chain);
+    // Keeps boxes already taken of the chain's segments (those of a
+    // CChainIndex of it), so that Of need not take them again.
+    void Keep(const CCurveList& chain, const std::vector<SegmentBox>& boxes);
 
 private:
     std::unordered_map<const CCurveList*, std::vector<SegmentBox>> m_boxes;

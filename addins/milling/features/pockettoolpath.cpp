@@ -35,13 +35,21 @@ struct PassTree {
     ChainList loops;                                  // every pass, owned
     std::vector<std::unique_ptr<CRegionNode>> nodes;  // every node, owned
     CRegionList master;
+    // The segment boxes of the passes, for the links: those an index made
+    // while the pass was built are kept as the pass is added. The passes
+    // stay unchanged and alive as long as the tree.
+    CPassBoxes boxes;
 
-    CRegionNode* Add(std::unique_ptr<CCurveList> loop, int island, CRegionNode* parent)
+    // index: one of the loop, made while it was built (or null).
+    CRegionNode* Add(std::unique_ptr<CCurveList> loop, int island, CRegionNode* parent,
+                     const CChainIndex* index = nullptr)
     {
         nodes.push_back(std::make_unique<CRegionNode>());
         CRegionNode* node = nodes.back().get();
         node->pass = loop.get();
         node->island = island;
+        if (index != nullptr && &index->Chain() == loop.get())
+            boxes.Keep(*loop, index->Boxes());
         loops.push_back(std::move(loop));
         node->SetParent(parent);
         master.Append(node);
@@ -244,14 +252,16 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     ChainList outlines = std::move(offsets.outlines);
     ChainList holes;
     std::vector<std::vector<int>> members;
-    MergeIslands(outlines, holes, &members, search);
+    std::vector<std::unique_ptr<CChainIndex>> outlineIndexes;
+    MergeIslands(outlines, holes, &members, search, &outlineIndexes);
     ChainList freeLoops = KeepReachable(offsets.loops, offsets.loopSource, originals, regions, true, search);
     for (auto& h : KeepReachable(holes, {}, originals, regions, true, search))
         freeLoops.push_back(std::move(h));
     // The regions' indexes the cut made serve to find the region round each
     // grown outline below.
     std::vector<std::unique_ptr<CChainIndex>> aroundIndexes;
-    const std::vector<bool> touched = CutIslandsFromBoundaries(regions, outlines, search, &aroundIndexes);
+    const std::vector<bool> touched =
+        CutIslandsFromBoundaries(regions, outlines, search, &aroundIndexes, &outlineIndexes);
     std::vector<StandingArea> standing;
     ChainList freeCovers;
     if (wide) {
@@ -287,6 +297,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
         outlines.push_back(std::move(inFree[b]));
         members.push_back(std::move(standingMembers[b]));
     }
+    outlineIndexes.resize(outlines.size());
     // Each old island goes under the grown outline that holds it, or back
     // under this node when that outline became part of a region pass.
     std::vector<CRegionNode*> holder(islandKids.size(), nullptr);
@@ -301,7 +312,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
         CRegionNode* parent = static_cast<size_t>(inner) < newRegions.size()
                                   ? newRegions[static_cast<size_t>(inner)]
                                   : freeNodes[static_cast<size_t>(inner) - newRegions.size()];
-        CRegionNode* grown = tree.Add(std::move(outlines[b]), 1, parent);
+        CRegionNode* grown = tree.Add(std::move(outlines[b]), 1, parent, outlineIndexes[b].get());
         for (int member : members[b])
             holder[static_cast<size_t>(originals.outlineSource[static_cast<size_t>(member)])] = grown;
         if (wide)
@@ -310,6 +321,11 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     }
     for (size_t k = 0; k < islandKids.size(); ++k)
         islandKids[k]->SetParent(holder[k] != nullptr ? holder[k] : &node);
+    // The regions' and free areas' boxes, where the cut or the search above
+    // took them.
+    for (size_t k = 0; k < around.size(); ++k)
+        if (aroundIndexes[k] && &aroundIndexes[k]->Chain() == around[k])
+            tree.boxes.Keep(*around[k], aroundIndexes[k]->Boxes());
     created = newRegions;
     for (StandingArea& s : standing)
         created.push_back(AddStanding(tree, s, reach, &node));
@@ -375,11 +391,10 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     std::vector<CRegionNode*> linked;
     for (CRegionNode* node = tree.master.first; node != nullptr; node = node->next)
         linked.push_back(node);
-    CPassBoxes boxes;
-    LinkToParents(linked, step, search, &boxes);
+    LinkToParents(linked, step, search, &tree.boxes);
     // The links are feed moves at the level: one that would leave the free
     // area is taken over the top instead.
-    MarkUnsafeLinks(linked, &boxes);
+    MarkUnsafeLinks(linked, &tree.boxes);
     steps.Advance(8);
 
     CMoveWriter writer(*this, factory);

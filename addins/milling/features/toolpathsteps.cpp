@@ -440,7 +440,8 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 // meet. A pair found apart is not tried again until one of the two changes.
 // Merged-away outlines are only marked and removed at the end, so indices
 // stay fixed; the grid over the boxes is rebuilt for each round.
-void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<int>>* members, PairSearch search)
+void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<int>>* members, PairSearch search,
+                  Indexes* mergedIndexes)
 {
     const size_t n = islands.size();
     std::vector<std::vector<int>> absorbed(n);
@@ -539,19 +540,23 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
     }
     ChainList merged;
     std::vector<std::vector<int>> mergedMembers;
+    Indexes keptIndexes;
     for (size_t i = 0; i < n; ++i) {
         if (!alive[i])
             continue;
         merged.push_back(std::move(islands[i]));
         mergedMembers.push_back(std::move(absorbed[i]));
+        keptIndexes.push_back(std::move(indexes[i]));
     }
     islands = std::move(merged);
     if (members != nullptr)
         *members = std::move(mergedMembers);
+    if (mergedIndexes != nullptr)
+        *mergedIndexes = std::move(keptIndexes);
 }
 
 std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands, PairSearch search,
-                                           Indexes* boundaryIndexesOut)
+                                           Indexes* boundaryIndexesOut, const Indexes* islandIndexes)
 {
     std::vector<bool> touched(islands.size(), false);
     if (islands.empty()) {
@@ -565,8 +570,11 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
     // pieces the last island leaves are never searched again.
     Indexes boundaryIndexes(boundaries.size());
     for (size_t i = 0; i < islands.size(); ++i) {
-        const std::unique_ptr<CChainIndex> island =
-            search == PairSearch::Indexed ? std::make_unique<CChainIndex>(*islands[i]) : nullptr;
+        const CChainIndex* given = islandIndexes != nullptr ? (*islandIndexes)[i].get() : nullptr;
+        const std::unique_ptr<CChainIndex> made = search == PairSearch::Indexed && given == nullptr
+                                                      ? std::make_unique<CChainIndex>(*islands[i])
+                                                      : nullptr;
+        const CChainIndex* island = given != nullptr ? given : made.get();
         ChainList next;
         Indexes nextIndexes;
         for (size_t k = 0; k < boundaries.size(); ++k) {
@@ -574,14 +582,14 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
             if (search == PairSearch::Indexed && !boundaryIndexes[k])
                 boundaryIndexes[k] = std::make_unique<CChainIndex>(*boundary);
             ChainList pieces;
-            const int n = Combined(boundaryIndexes[k].get(), island.get(), *boundary, *islands[i], CombineMode::Difference, pieces);
+            const int n = Combined(boundaryIndexes[k].get(), island, *boundary, *islands[i], CombineMode::Difference, pieces);
             // An outline that only touches the pass (an island at exactly
             // the tool's width from the wall) cuts nothing out of it: both
             // are kept and the tool goes round both. One that coincides
             // with the pass leaves it too: the pass is where the tool keeps
             // its distance from both, and the outline stands in it.
             if (n <= 0) {
-                if (PlaceIn(island.get(), *islands[i], *boundary) != PointPlace::Inside) {
+                if (PlaceIn(island, *islands[i], *boundary) != PointPlace::Inside) {
                     next.push_back(std::move(boundary));
                     nextIndexes.push_back(std::move(boundaryIndexes[k]));
                 }

@@ -106,19 +106,25 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 // Unites overlapping island outlines until none cross; the holes of a union
 // (areas enclosed between islands) are appended to holes. When members is
 // given it is filled parallel to the merged outlines with the indices of the
-// original outlines each one absorbed.
+// original outlines each one absorbed. When indexes is given it is set
+// parallel to the merged outlines with the CChainIndex the merge made of
+// each (none for PairSearch::AllPairs).
 void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<int>>* members = nullptr,
-                  PairSearch search = PairSearch::Indexed);
+                  PairSearch search = PairSearch::Indexed,
+                  std::vector<std::unique_ptr<CChainIndex>>* indexes = nullptr);
 
 // Cuts the island outlines out of the boundary passes. An outline that crosses
 // a boundary becomes part of it and is marked touched; one that contains a
 // boundary pass removes that pass.
 // boundaryIndexes (when given): set parallel to the boundaries that remain,
 // with the index the cut made of each (null where it made none), so that the
-// caller's further tests on them need not make it again.
+// caller's further tests on them need not make it again. islandIndexes
+// (when given): parallel to the islands, their indexes where the caller has
+// them (null: made here).
 std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands,
                                            PairSearch search = PairSearch::Indexed,
-                                           std::vector<std::unique_ptr<CChainIndex>>* boundaryIndexes = nullptr);
+                                           std::vector<std::unique_ptr<CChainIndex>>* boundaryIndexes = nullptr,
+                                           const std::vector<std::unique_ptr<CChainIndex>>* islandIndexes = nullptr);
 
 struct ContourTable {
     ChainList contours;
