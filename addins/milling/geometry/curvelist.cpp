@@ -478,7 +478,7 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
         if (segment->GetType() != kSegmentTypeArc)
             continue;
         const auto& arc = static_cast<const CArcSegment2D&>(*segment);
-        if (arc.IsFullCircle() || arc.SweepAngle() > kPi || !chordAllowed(arc))
+        if (arc.IsFullCircle() || !chordAllowed(arc) || arc.SweepAngle() > kPi)
             continue;
         const double h = arc.endDir.Relative(arc.startDir).HalfAngleCosine();
         if (tolerance / 2.0 > (1.0 - h) * arc.radius)
