@@ -92,7 +92,10 @@ bool Narrower(const CCurveList& loop, double width)
 ChainList Inwards(const CCurveList& loop, double distance, double tolerance,
                   OffsetStaging staging = OffsetStaging::Staged)
 {
-    if (Narrower(loop, 2.0 * distance - 2.0 * kChainingToleranceFactor * g_geometryTolerance))
+    // Nor has a loop too short to wind round a point that far from it:
+    // the small loops a pocket's regions end in.
+    const double reach = distance - kChainingToleranceFactor * g_geometryTolerance;
+    if (Narrower(loop, 2.0 * reach) || ShorterThanAround(loop, reach))
         return {};
     const int cw = loop.clockwise;
     ChainList inner = OffsetClosed(loop, distance, cw, tolerance, staging);

@@ -35,6 +35,13 @@ ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, do
 int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop,
                     std::vector<std::unique_ptr<CChainIndex>>* indexes = nullptr);
 
+// Whether a closed loop is too short for any point it winds round to lie as
+// far as the distance from it: a closed curve that winds round a point and
+// keeps out of the disc of that radius about it is at least as long as the
+// disc's circle. Measured from above (an arc by its chord, or as its whole
+// circle), so that a true answer always holds.
+bool ShorterThanAround(const CCurveList& loop, double distance);
+
 std::vector<const CCurveList*> Pointers(const ChainList& chains);
 
 } // namespace toolpath
