@@ -165,11 +165,16 @@ namespace {
 // A simplified copy of a closed offset when it keeps the outline: still
 // closed, with the same orientation and about the same area. A thin loop
 // simplified within a tolerance near its width could collapse or turn
-// over; it is then kept as the offset made it.
+// over; it is then kept as the offset made it (null). Null too when the
+// simplification would change nothing, as it mostly would not: the copy
+// would be the offset itself.
 std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, int side, double tolerance)
 {
+    const SimplifySide towards = side ? SimplifySide::Right : SimplifySide::Left;
+    if (offset.SimplifyKeeps(tolerance, towards))
+        return nullptr;
     std::unique_ptr<CCurveList> simple = offset.Copy();
-    simple->Simplify(tolerance, side ? SimplifySide::Right : SimplifySide::Left);
+    simple->Simplify(tolerance, towards);
     if (simple->GetCount() == offset.GetCount())
         return simple;
     if (simple->GetCount() < 2 || !simple->IsClosed())
