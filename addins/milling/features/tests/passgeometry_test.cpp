@@ -427,8 +427,9 @@ TEST(PassGeometry, FlatArcsAreThoseWithinTheToleranceOfTheirChord)
         const bool bySweep =
             !arc.IsFullCircle() && !(sweep > kPi) && arc.radius * (1.0 - std::cos(0.5 * sweep)) < tol;
         EXPECT_EQ(toolpath::IsFlatArc(arc), bySweep);
-        if (c.flat != Flat::AtTheLimit)
+        if (c.flat != Flat::AtTheLimit) {
             EXPECT_EQ(bySweep, c.flat == Flat::Yes);
+        }
     }
 }
 

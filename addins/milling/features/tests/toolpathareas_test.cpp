@@ -148,10 +148,12 @@ TEST(ToolpathAreas, ShortLoopsHoldNoPointAsFarAsTheDistance)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool shorter = ShorterThanAround(*c.loop, kDistance);
-        if (shorter)
+        if (shorter) {
             EXPECT_LT(c.inradius, kDistance);
-        if (c.answer != Answer::Either)
+        }
+        if (c.answer != Answer::Either) {
             EXPECT_EQ(shorter, c.answer == Answer::Yes);
+        }
     }
 }
 
