@@ -39,6 +39,12 @@ const std::vector<SegmentBox>& CPassBoxes::Of(const CCurveList& chain)
     return boxes;
 }
 
+void CPassBoxes::Keep(const CCurveList& chain, const std::vector<SegmentBox>& boxes)
+{
+    if (boxes.size() == chain.segments.size())
+        m_boxes[&chain] = boxes;
+}
+
 const CScannedBoxes& CChainIndex::Search() const
 {
     if (!m_search)

@@ -44,6 +44,9 @@ private:
 class CPassBoxes {
 public:
     const std::vector<SegmentBox>& Of(const CCurveList& chain);
+    // Keeps boxes already taken of the chain's segments (those of a
+    // CChainIndex of it), so that Of need not take them again.
+    void Keep(const CCurveList& chain, const std::vector<SegmentBox>& boxes);
 
 private:
     std::unordered_map<const CCurveList*, std::vector<SegmentBox>> m_boxes;
@@ -55,6 +58,11 @@ public:
     explicit CChainIndex(const CCurveList& chain);
 
     const CCurveList& Chain() const { return *m_chain; }
+    // The boxes of the chain's segments (IntersectionBox under
+    // kClosedSegment, in chain order), as ChainBox takes them.
+    const std::vector<SegmentBox>& Boxes() const { return m_boxes; }
+    // The box round those boxes: unbounded where ChainBox is, else the same.
+    const SegmentBox& Bounds() const { return m_bounds; }
 
     // False when no segment box of this chain overlaps one of the other's:
     // the two then have no crossing under kClosedSegment (IntersectWith

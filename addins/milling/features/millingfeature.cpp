@@ -23,15 +23,14 @@ ComPtr<IEntityBase> CreateMoveEntity(const CMove& move, CMoveEntityFactory& fact
     return factory.CreateLine(move.start, move.end);
 }
 
-Status CMillingFeature::AppendMove(const CMove& move, CMoveEntityFactory* factory)
+Status CMillingFeature::AppendMove(CMove move, CMoveEntityFactory* factory)
 {
-    CMove stored = move;
     if (factory != nullptr) {
-        stored.entity = CreateMoveEntity(move, *factory);
-        if (!stored.entity)
+        move.entity = CreateMoveEntity(move, *factory);
+        if (!move.entity)
             return Error{FeatureError::EntityCreationFailed, "move " + std::to_string(m_moves.size())};
     }
-    m_moves.push_back(std::move(stored));
+    m_moves.push_back(std::move(move));
     CountMove(m_moves.back());
     return Ok{};
 }
@@ -46,19 +45,33 @@ void CMillingFeature::SetMoves(std::vector<CMove> moves)
 
 void CMoveExtents::Add(const CMove& move)
 {
-    const auto take = [&](double value, double& lowest, double& highest) {
-        if (!std::isfinite(value)) {
-            finite = false;
-            return;
+    const CMovePoint& s = move.start;
+    const CMovePoint& e = move.end;
+    if (any && std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) && std::isfinite(e.x) &&
+        std::isfinite(e.y) && std::isfinite(e.z)) {
+        // Every move after the first with finite numbers: the same as the
+        // point by point steps below, without their tests.
+        low.x = std::min(std::min(low.x, s.x), e.x);
+        low.y = std::min(std::min(low.y, s.y), e.y);
+        low.z = std::min(std::min(low.z, s.z), e.z);
+        high.x = std::max(std::max(high.x, s.x), e.x);
+        high.y = std::max(std::max(high.y, s.y), e.y);
+        high.z = std::max(std::max(high.z, s.z), e.z);
+    } else {
+        const auto take = [&](double value, double& lowest, double& highest) {
+            if (!std::isfinite(value)) {
+                finite = false;
+                return;
+            }
+            lowest = any ? std::min(lowest, value) : value;
+            highest = any ? std::max(highest, value) : value;
+        };
+        for (const CMovePoint* p : {&s, &e}) {
+            take(p->x, low.x, high.x);
+            take(p->y, low.y, high.y);
+            take(p->z, low.z, high.z);
+            any = true;
         }
-        lowest = any ? std::min(lowest, value) : value;
-        highest = any ? std::max(highest, value) : value;
-    };
-    for (const CMovePoint& p : {move.start, move.end}) {
-        take(p.x, low.x, high.x);
-        take(p.y, low.y, high.y);
-        take(p.z, low.z, high.z);
-        any = true;
     }
     if (IsArcMove(move.flag)) {
         const double dx = move.centre.x - move.start.x;

@@ -35,13 +35,21 @@ struct PassTree {
     ChainList loops;                                  // every pass, owned
     std::vector<std::unique_ptr<CRegionNode>> nodes;  // every node, owned
     CRegionList master;
+    // The segment boxes of the passes, for the links: those an index made
+    // while the pass was built are kept as the pass is added. The passes
+    // stay unchanged and alive as long as the tree.
+    CPassBoxes boxes;
 
-    CRegionNode* Add(std::unique_ptr<CCurveList> loop, int island, CRegionNode* parent)
+    // index: one of the loop, made while it was built (or null).
+    CRegionNode* Add(std::unique_ptr<CCurveList> loop, int island, CRegionNode* parent,
+                     const CChainIndex* index = nullptr)
     {
         nodes.push_back(std::make_unique<CRegionNode>());
         CRegionNode* node = nodes.back().get();
         node->pass = loop.get();
         node->island = island;
+        if (index != nullptr && &index->Chain() == loop.get())
+            boxes.Keep(*loop, index->Boxes());
         loops.push_back(std::move(loop));
         node->SetParent(parent);
         master.Append(node);
@@ -84,7 +92,10 @@ bool Narrower(const CCurveList& loop, double width)
 ChainList Inwards(const CCurveList& loop, double distance, double tolerance,
                   OffsetStaging staging = OffsetStaging::Staged)
 {
-    if (Narrower(loop, 2.0 * distance - 2.0 * kChainingToleranceFactor * g_geometryTolerance))
+    // Nor has a loop too short to wind round a point that far from it:
+    // the small loops a pocket's regions end in.
+    const double reach = distance - kChainingToleranceFactor * g_geometryTolerance;
+    if (Narrower(loop, 2.0 * reach) || ShorterThanAround(loop, reach))
         return {};
     const int cw = loop.clockwise;
     ChainList inner = OffsetClosed(loop, distance, cw, tolerance, staging);
@@ -244,11 +255,16 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     ChainList outlines = std::move(offsets.outlines);
     ChainList holes;
     std::vector<std::vector<int>> members;
-    MergeIslands(outlines, holes, &members, search);
+    std::vector<std::unique_ptr<CChainIndex>> outlineIndexes;
+    MergeIslands(outlines, holes, &members, search, &outlineIndexes);
     ChainList freeLoops = KeepReachable(offsets.loops, offsets.loopSource, originals, regions, true, search);
     for (auto& h : KeepReachable(holes, {}, originals, regions, true, search))
         freeLoops.push_back(std::move(h));
-    const std::vector<bool> touched = CutIslandsFromBoundaries(regions, outlines, search);
+    // The regions' indexes the cut made serve to find the region round each
+    // grown outline below.
+    std::vector<std::unique_ptr<CChainIndex>> aroundIndexes;
+    const std::vector<bool> touched =
+        CutIslandsFromBoundaries(regions, outlines, search, &aroundIndexes, &outlineIndexes);
     std::vector<StandingArea> standing;
     ChainList freeCovers;
     if (wide) {
@@ -276,6 +292,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     std::vector<std::vector<int>> standingMembers;
     ChainList inFree = IslandsInFreeLoops(std::vector<const CCurveList*>(around.begin() + static_cast<std::ptrdiff_t>(newRegions.size()), around.end()),
                                           originals, &standingMembers, search);
+    aroundIndexes.resize(around.size());
     std::vector<bool> placed(outlines.size() + inFree.size(), true);
     for (size_t b = 0; b < outlines.size(); ++b)
         placed[b] = !touched[b];
@@ -283,6 +300,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
         outlines.push_back(std::move(inFree[b]));
         members.push_back(std::move(standingMembers[b]));
     }
+    outlineIndexes.resize(outlines.size());
     // Each old island goes under the grown outline that holds it, or back
     // under this node when that outline became part of a region pass.
     std::vector<CRegionNode*> holder(islandKids.size(), nullptr);
@@ -290,13 +308,14 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     for (size_t b = 0; b < outlines.size(); ++b) {
         if (!placed[b])
             continue;
-        const int inner = InnermostAround(around, *outlines[b]);
+        const int inner =
+            InnermostAround(around, *outlines[b], search == PairSearch::Indexed ? &aroundIndexes : nullptr);
         if (inner < 0)
             continue;
         CRegionNode* parent = static_cast<size_t>(inner) < newRegions.size()
                                   ? newRegions[static_cast<size_t>(inner)]
                                   : freeNodes[static_cast<size_t>(inner) - newRegions.size()];
-        CRegionNode* grown = tree.Add(std::move(outlines[b]), 1, parent);
+        CRegionNode* grown = tree.Add(std::move(outlines[b]), 1, parent, outlineIndexes[b].get());
         for (int member : members[b])
             holder[static_cast<size_t>(originals.outlineSource[static_cast<size_t>(member)])] = grown;
         if (wide)
@@ -305,6 +324,11 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     }
     for (size_t k = 0; k < islandKids.size(); ++k)
         islandKids[k]->SetParent(holder[k] != nullptr ? holder[k] : &node);
+    // The regions' and free areas' boxes, where the cut or the search above
+    // took them.
+    for (size_t k = 0; k < around.size(); ++k)
+        if (aroundIndexes[k] && &aroundIndexes[k]->Chain() == around[k])
+            tree.boxes.Keep(*around[k], aroundIndexes[k]->Boxes());
     created = newRegions;
     for (StandingArea& s : standing)
         created.push_back(AddStanding(tree, s, reach, &node));
@@ -370,11 +394,10 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     std::vector<CRegionNode*> linked;
     for (CRegionNode* node = tree.master.first; node != nullptr; node = node->next)
         linked.push_back(node);
-    CPassBoxes boxes;
-    LinkToParents(linked, step, search, &boxes);
+    LinkToParents(linked, step, search, &tree.boxes);
     // The links are feed moves at the level: one that would leave the free
     // area is taken over the top instead.
-    MarkUnsafeLinks(linked, &boxes);
+    MarkUnsafeLinks(linked, &tree.boxes);
     steps.Advance(8);
 
     CMoveWriter writer(*this, factory);

@@ -1,6 +1,8 @@
 // Areas bounded by closed loops (see toolpathareas.h).
 #include "addins/milling/features/toolpathareas.h"
 
+#include "addins/milling/features/chainindex.h"
+
 #include <cmath>
 
 namespace toolpath {
@@ -77,7 +79,8 @@ ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, do
     return grown;
 }
 
-int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop)
+int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop,
+                    std::vector<std::unique_ptr<CChainIndex>>* indexes)
 {
     // The areas are measured only when a second candidate contains the loop:
     // mostly one does.
@@ -85,8 +88,17 @@ int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCur
     double bestArea = -1.0;
     const SegmentBox box = ChainBox(loop);
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopHolds(*candidates[i], loop))
+        if (indexes != nullptr) {
+            // The index's boxes are those ChainBox encloses, and its answer
+            // is the chain's own.
+            std::unique_ptr<CChainIndex>& index = (*indexes)[i];
+            if (!index)
+                index = std::make_unique<CChainIndex>(*candidates[i]);
+            if (!BoxesMeet(index->Bounds(), box) || index->PlaceOfList(loop) == PointPlace::Outside)
+                continue;
+        } else if (!BoxesMeet(ChainBox(*candidates[i]), box) || !LoopHolds(*candidates[i], loop)) {
             continue;
+        }
         if (best < 0) {
             best = static_cast<int>(i);
             continue;
@@ -100,6 +112,45 @@ int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCur
         }
     }
     return best;
+}
+
+bool ShorterThanAround(const CCurveList& loop, double distance)
+{
+    // Each arc counts at least its length: its whole circle where it may
+    // sweep more than half a turn, else twice the radius times a bound of
+    // half its sweep from the sine h of that half, the chord over the
+    // diameter (asin h <= h + (pi / 2 - 1) h^3 on [0, 1]). An arc whose
+    // chord is within the tolerance of nothing may be a whole turn.
+    constexpr double kUnitSlack = 1e-12;
+    constexpr double kShortestHalfChord = 1e-6;
+    constexpr double kRounding = 1e-9;
+    const double circle = 2.0 * kPi * distance;
+    if (!(circle > 0.0))
+        return false;
+    double length = 0.0;
+    for (const auto& segment : loop.segments) {
+        if (segment->GetType() != kSegmentTypeArc) {
+            length += segment->GetLength();
+        } else {
+            const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+            const double r = std::fabs(arc.radius);
+            const CVector2D& a = arc.startDir;
+            const CVector2D& b = arc.endDir;
+            const double cross = a.x * b.y - a.y * b.x;
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double h = 0.5 * std::sqrt(dx * dx + dy * dy);
+            const bool unit = std::fabs(a.x * a.x + a.y * a.y - 1.0) < kUnitSlack &&
+                              std::fabs(b.x * b.x + b.y * b.y - 1.0) < kUnitSlack;
+            const bool atMostHalfTurn = arc.ccw ? cross >= 0.0 : cross <= 0.0;
+            if (arc.IsFullCircle() || !unit || !atMostHalfTurn || !(h > kShortestHalfChord))
+                length += 2.0 * kPi * r;
+            else
+                length += 2.0 * r * (h + (0.5 * kPi - 1.0) * h * h * h);
+        }
+        if (!(length < circle))
+            return false;
+    }
+    return length * (1.0 + kRounding) < circle;
 }
 
 std::vector<const CCurveList*> Pointers(const ChainList& chains)

@@ -6,6 +6,7 @@
 // of it (an island with its clearance) is kept beside it as a hole.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "addins/milling/features/toolpathsteps.h"
@@ -28,7 +29,18 @@ ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, do
 
 // The innermost of the candidates that contains the loop (the one of least
 // area), or -1 when none does.
-int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop);
+// indexes (when given): parallel to the candidates, an index per candidate
+// (CChainIndex), made here where it is null and kept for the next call, so
+// that each candidate is boxed once for many loops and asked through it.
+int InnermostAround(const std::vector<const CCurveList*>& candidates, const CCurveList& loop,
+                    std::vector<std::unique_ptr<CChainIndex>>* indexes = nullptr);
+
+// Whether a closed loop is too short for any point it winds round to lie as
+// far as the distance from it: a closed curve that winds round a point and
+// keeps out of the disc of that radius about it is at least as long as the
+// disc's circle. Measured from above (an arc by its chord, or as its whole
+// circle), so that a true answer always holds.
+bool ShorterThanAround(const CCurveList& loop, double distance);
 
 std::vector<const CCurveList*> Pointers(const ChainList& chains);
 

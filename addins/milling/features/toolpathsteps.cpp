@@ -109,6 +109,17 @@ Indexes IndexesOf(const ChainList& chains, PairSearch search)
     return indexes;
 }
 
+// The boxes of the chains (BoxesOf), taken from their indexes where they
+// have them: an index holds the very segment boxes ChainBox encloses.
+std::vector<SegmentBox> BoxesOf(const ChainList& chains, const Indexes& indexes)
+{
+    std::vector<SegmentBox> boxes;
+    boxes.reserve(chains.size());
+    for (size_t i = 0; i < chains.size(); ++i)
+        boxes.push_back(indexes[i] ? ChainBox(indexes[i]->Boxes()) : ChainBox(*chains[i]));
+    return boxes;
+}
+
 // PlaceOfList of outer for inner (which does not cross it), through outer's
 // index when it has one.
 PointPlace PlaceIn(const CChainIndex* index, const CCurveList& outer, const CCurveList& inner)
@@ -154,11 +165,16 @@ namespace {
 // A simplified copy of a closed offset when it keeps the outline: still
 // closed, with the same orientation and about the same area. A thin loop
 // simplified within a tolerance near its width could collapse or turn
-// over; it is then kept as the offset made it.
+// over; it is then kept as the offset made it (null). Null too when the
+// simplification would change nothing, as it mostly would not: the copy
+// would be the offset itself.
 std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, int side, double tolerance)
 {
+    const SimplifySide towards = side ? SimplifySide::Right : SimplifySide::Left;
+    if (offset.SimplifyKeeps(tolerance, towards))
+        return nullptr;
     std::unique_ptr<CCurveList> simple = offset.Copy();
-    simple->Simplify(tolerance, side ? SimplifySide::Right : SimplifySide::Left);
+    simple->Simplify(tolerance, towards);
     if (simple->GetCount() == offset.GetCount())
         return simple;
     if (simple->GetCount() < 2 || !simple->IsClosed())
@@ -201,16 +217,44 @@ void ChordFlatArcs(CCurveList& chain)
         if (segment->GetType() != kSegmentTypeArc)
             continue;
         const auto& arc = static_cast<const CArcSegment2D&>(*segment);
-        if (arc.IsFullCircle())
-            continue;
-        const double sweep = arc.SweepAngle();
-        if (sweep > kPi || !(arc.radius * (1.0 - std::cos(0.5 * sweep)) < g_geometryTolerance))
+        if (!IsFlatArc(arc))
             continue;
         segment = std::make_unique<CLineSegment2D>(arc.GetStartPoint(), arc.GetEndPoint());
     }
 }
 
 } // namespace
+
+bool IsFlatArc(const CArcSegment2D& arc)
+{
+    if (arc.IsFullCircle())
+        return false;
+    // Most arcs are far from flat, and that is told without the sweep's
+    // inverse sine or cosine. The sagitta of an arc of at most half a turn
+    // is at least its chord squared over eight radii (1 - cos a is at least
+    // sin^2 a / 2 up to a quarter turn), and the chord is the radius times
+    // the distance between the end directions. Where that bound reaches
+    // twice the tolerance the arc is not flat, and one of more than half a
+    // turn is not flat either. The sweep SweepAngle reads differs from the
+    // arc's own only where it takes a sine within the tolerance for none (a
+    // sweep of nothing or of half a turn): the chord of such an arc is at
+    // most the radius times the tolerance, so its bound stays a thousandth
+    // of the tolerance or less up to the radius taken here, and the sweep
+    // decides. With unit directions and that radius the rounding of the
+    // bound and of the sagitta is far below the margin.
+    constexpr double kMostRadiusTimesTolerance = 1e-3;
+    constexpr double kUnitSlack = 1e-12;
+    const double tolerance = g_geometryTolerance;
+    const CVector2D& s = arc.startDir;
+    const CVector2D& e = arc.endDir;
+    const double dx = e.x - s.x;
+    const double dy = e.y - s.y;
+    if (arc.radius * tolerance <= kMostRadiusTimesTolerance && std::fabs(s.x * s.x + s.y * s.y - 1.0) < kUnitSlack &&
+        std::fabs(e.x * e.x + e.y * e.y - 1.0) < kUnitSlack && arc.radius * (dx * dx + dy * dy) >= 16.0 * tolerance)
+        return false;
+    const double sweep = arc.SweepAngle();
+    return !(sweep > kPi) && arc.radius * (1.0 - std::cos(0.5 * sweep)) < tolerance;
+}
 
 ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance, OffsetStaging staging,
                        bool uncrossed)
@@ -376,6 +420,12 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 {
     std::vector<int> inside;
     ChainList standing;
+    // Without free loops no outline stands in one.
+    if (freeLoops.empty()) {
+        if (members != nullptr)
+            members->clear();
+        return standing;
+    }
     // Each outline is tested against the loops its box meets, in loop order
     // as before: a loop whose box lies apart from the outline's does not
     // hold it. A loop's index is made when an outline first asks it.
@@ -423,22 +473,26 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 // meet. A pair found apart is not tried again until one of the two changes.
 // Merged-away outlines are only marked and removed at the end, so indices
 // stay fixed; the grid over the boxes is rebuilt for each round.
-void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<int>>* members, PairSearch search)
+void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<int>>* members, PairSearch search,
+                  Indexes* mergedIndexes)
 {
     const size_t n = islands.size();
     std::vector<std::vector<int>> absorbed(n);
     for (size_t i = 0; i < n; ++i)
         absorbed[i] = {static_cast<int>(i)};
     std::vector<bool> alive(n, true);
-    std::vector<SegmentBox> boxes = BoxesOf(islands);
     Indexes indexes = IndexesOf(islands, search);
+    std::vector<SegmentBox> boxes = BoxesOf(islands, indexes);
     std::vector<unsigned> version(n, 0);
     std::map<std::pair<size_t, size_t>, std::pair<unsigned, unsigned>> apart; // with the versions tried
     auto reindex = [&](size_t a) {
-        boxes[a] = ChainBox(*islands[a]);
         ++version[a];
-        if (search == PairSearch::Indexed)
+        if (search == PairSearch::Indexed) {
             indexes[a] = std::make_unique<CChainIndex>(*islands[a]);
+            boxes[a] = ChainBox(indexes[a]->Boxes());
+        } else {
+            boxes[a] = ChainBox(*islands[a]);
+        }
     };
     auto absorb = [&](size_t into, size_t from) {
         absorbed[into].insert(absorbed[into].end(), absorbed[from].begin(), absorbed[from].end());
@@ -519,28 +573,41 @@ void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<
     }
     ChainList merged;
     std::vector<std::vector<int>> mergedMembers;
+    Indexes keptIndexes;
     for (size_t i = 0; i < n; ++i) {
         if (!alive[i])
             continue;
         merged.push_back(std::move(islands[i]));
         mergedMembers.push_back(std::move(absorbed[i]));
+        keptIndexes.push_back(std::move(indexes[i]));
     }
     islands = std::move(merged);
     if (members != nullptr)
         *members = std::move(mergedMembers);
+    if (mergedIndexes != nullptr)
+        *mergedIndexes = std::move(keptIndexes);
 }
 
-std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands, PairSearch search)
+std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands, PairSearch search,
+                                           Indexes* boundaryIndexesOut, const Indexes* islandIndexes)
 {
     std::vector<bool> touched(islands.size(), false);
-    if (islands.empty())
+    if (islands.empty()) {
+        if (boundaryIndexesOut != nullptr) {
+            boundaryIndexesOut->clear();
+            boundaryIndexesOut->resize(boundaries.size());
+        }
         return touched;
+    }
     // A boundary's index is made when an island is first cut from it: the
     // pieces the last island leaves are never searched again.
     Indexes boundaryIndexes(boundaries.size());
     for (size_t i = 0; i < islands.size(); ++i) {
-        const std::unique_ptr<CChainIndex> island =
-            search == PairSearch::Indexed ? std::make_unique<CChainIndex>(*islands[i]) : nullptr;
+        const CChainIndex* given = islandIndexes != nullptr ? (*islandIndexes)[i].get() : nullptr;
+        const std::unique_ptr<CChainIndex> made = search == PairSearch::Indexed && given == nullptr
+                                                      ? std::make_unique<CChainIndex>(*islands[i])
+                                                      : nullptr;
+        const CChainIndex* island = given != nullptr ? given : made.get();
         ChainList next;
         Indexes nextIndexes;
         for (size_t k = 0; k < boundaries.size(); ++k) {
@@ -548,14 +615,14 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
             if (search == PairSearch::Indexed && !boundaryIndexes[k])
                 boundaryIndexes[k] = std::make_unique<CChainIndex>(*boundary);
             ChainList pieces;
-            const int n = Combined(boundaryIndexes[k].get(), island.get(), *boundary, *islands[i], CombineMode::Difference, pieces);
+            const int n = Combined(boundaryIndexes[k].get(), island, *boundary, *islands[i], CombineMode::Difference, pieces);
             // An outline that only touches the pass (an island at exactly
             // the tool's width from the wall) cuts nothing out of it: both
             // are kept and the tool goes round both. One that coincides
             // with the pass leaves it too: the pass is where the tool keeps
             // its distance from both, and the outline stands in it.
             if (n <= 0) {
-                if (PlaceIn(island.get(), *islands[i], *boundary) != PointPlace::Inside) {
+                if (PlaceIn(island, *islands[i], *boundary) != PointPlace::Inside) {
                     next.push_back(std::move(boundary));
                     nextIndexes.push_back(std::move(boundaryIndexes[k]));
                 }
@@ -573,6 +640,8 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
         boundaries = std::move(next);
         boundaryIndexes = std::move(nextIndexes);
     }
+    if (boundaryIndexesOut != nullptr)
+        *boundaryIndexesOut = std::move(boundaryIndexes);
     return touched;
 }
 
@@ -596,7 +665,7 @@ Status NestContours(ContourTable& t, int outside, PairSearch search)
     int crossI = -1, crossJ = -1;
     std::vector<std::vector<int>> containers(n);
     const Indexes indexes = IndexesOf(t.contours, search);
-    ForEachCandidatePair(BoxesOf(t.contours), search, [&](int i, int j) {
+    ForEachCandidatePair(BoxesOf(t.contours, indexes), search, [&](int i, int j) {
         if (crossI >= 0)
             return;
         const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
@@ -689,8 +758,12 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
         ChainList freeLoops = KeepReachable(offsets.loops, offsets.loopSource, originals, boundaries, true, search);
         for (auto& h : KeepReachable(holes, {}, originals, boundaries, true, search))
             freeLoops.push_back(std::move(h));
-        const std::vector<bool> touched = CutIslandsFromBoundaries(boundaries, islands, search);
-        const Indexes boundaryIndexes = IndexesOf(boundaries, search);
+        Indexes boundaryIndexes;
+        const std::vector<bool> touched = CutIslandsFromBoundaries(boundaries, islands, search, &boundaryIndexes);
+        if (search == PairSearch::Indexed)
+            for (size_t b = 0; b < boundaries.size(); ++b)
+                if (!boundaryIndexes[b])
+                    boundaryIndexes[b] = std::make_unique<CChainIndex>(*boundaries[b]);
         const size_t firstRoot = roots.size();
         for (auto& b : boundaries)
             roots.push_back(std::move(b));

@@ -19,6 +19,9 @@ namespace toolpath {
 
 using ChainList = std::vector<std::unique_ptr<CCurveList>>;
 
+class CChainIndex;
+class CPassBoxes;
+
 // The box of a whole chain, grown like the boxes of crossing searches: two
 // chains whose boxes do not overlap neither cross nor contain one another.
 SegmentBox ChainBox(const CCurveList& chain);
@@ -40,6 +43,11 @@ SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes);
 // the offset need not search it again.
 ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance,
                        OffsetStaging staging = OffsetStaging::Staged, bool uncrossed = false);
+
+// Whether an arc lies within the tolerance of its chord: it sweeps no more
+// than half a turn (as SweepAngle reads it; not a full circle) and its
+// sagitta, radius * (1 - cos(sweep / 2)), is below g_geometryTolerance.
+bool IsFlatArc(const CArcSegment2D& arc);
 
 // How to offset a pass (a region pass inwards, an island's outline outwards)
 // by a pocket's step: in one go where the step is no wider than the tool
@@ -71,8 +79,6 @@ IslandOffsets OffsetIslands(const std::vector<const CCurveList*>& islands, doubl
                             const std::function<OffsetStaging(const CCurveList&)>& stagingOf = {},
                             bool uncrossed = false);
 
-class CChainIndex;
-class CPassBoxes;
 
 // The parts of a closed loop that lie inside the areas (closed, not
 // overlapping one another, such as the boundary passes of one contour),
@@ -105,15 +111,25 @@ ChainList IslandsInFreeLoops(const std::vector<const CCurveList*>& freeLoops, co
 // Unites overlapping island outlines until none cross; the holes of a union
 // (areas enclosed between islands) are appended to holes. When members is
 // given it is filled parallel to the merged outlines with the indices of the
-// original outlines each one absorbed.
+// original outlines each one absorbed. When indexes is given it is set
+// parallel to the merged outlines with the CChainIndex the merge made of
+// each (none for PairSearch::AllPairs).
 void MergeIslands(ChainList& islands, ChainList& holes, std::vector<std::vector<int>>* members = nullptr,
-                  PairSearch search = PairSearch::Indexed);
+                  PairSearch search = PairSearch::Indexed,
+                  std::vector<std::unique_ptr<CChainIndex>>* indexes = nullptr);
 
 // Cuts the island outlines out of the boundary passes. An outline that crosses
 // a boundary becomes part of it and is marked touched; one that contains a
 // boundary pass removes that pass.
+// boundaryIndexes (when given): set parallel to the boundaries that remain,
+// with the index the cut made of each (null where it made none), so that the
+// caller's further tests on them need not make it again. islandIndexes
+// (when given): parallel to the islands, their indexes where the caller has
+// them (null: made here).
 std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainList& islands,
-                                           PairSearch search = PairSearch::Indexed);
+                                           PairSearch search = PairSearch::Indexed,
+                                           std::vector<std::unique_ptr<CChainIndex>>* boundaryIndexes = nullptr,
+                                           const std::vector<std::unique_ptr<CChainIndex>>* islandIndexes = nullptr);
 
 struct ContourTable {
     ChainList contours;
@@ -180,6 +196,8 @@ public:
     CMoveWriter(CMillingFeature& feature, CMoveEntityFactory* factory) : m_feature(feature), m_factory(factory) {}
     Status Line(uint8_t flag, const CMovePoint& from, const CMovePoint& to);
     Status Segment(const CSegment2D& segment, double z);
+    // Makes room for this many more moves in the feature's list.
+    void Reserve(size_t moves) { m_feature.ReserveMoves(m_feature.Moves().size() + moves); }
 
 private:
     Status Append(CMove move);

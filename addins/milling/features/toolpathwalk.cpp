@@ -5,6 +5,7 @@
 #include "addins/milling/features/toolpathsteps.h"
 
 #include <cmath>
+#include <utility>
 
 namespace toolpath {
 
@@ -35,10 +36,11 @@ Status CMoveWriter::Append(CMove move)
         if (fullCircle)
             move.end = m_end;
     }
-    Status appended = m_feature.AppendMove(move, m_factory);
+    const CMovePoint end = move.end;
+    Status appended = m_feature.AppendMove(std::move(move), m_factory);
     if (appended.ok()) {
         m_started = true;
-        m_end = move.end;
+        m_end = end;
     }
     return appended;
 }
@@ -49,7 +51,7 @@ Status CMoveWriter::Line(uint8_t flag, const CMovePoint& from, const CMovePoint&
     m.flag = flag;
     m.start = from;
     m.end = to;
-    return Append(m);
+    return Append(std::move(m));
 }
 
 Status CMoveWriter::Segment(const CSegment2D& s, double z)
@@ -71,7 +73,7 @@ Status CMoveWriter::Segment(const CSegment2D& s, double z)
     } else {
         m.flag = kMoveFeedLine;
     }
-    return Append(m);
+    return Append(std::move(m));
 }
 
 namespace {
@@ -188,6 +190,15 @@ Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& ou
 
 Status WalkLevels(const CRegionList& tree, const WalkParams& p, CMoveWriter& out)
 {
+    // About as many moves as the walk writes, so that the move list is not
+    // grown and copied step by step: per level every segment of every pass,
+    // the one or two a stop cuts in two, four moves to reach each root and
+    // up to four each way between a pass and a child.
+    size_t perLevel = 0;
+    for (const CRegionNode* node = tree.first; node != nullptr; node = node->next)
+        perLevel += node->pass->segments.size() + 2 * (node->children.size() + 1) + 8 * node->children.size() +
+                    (node->parent == nullptr ? 4 : 0);
+    out.Reserve(perLevel * p.levels.size());
     bool firstApproach = true;
     CPoint2D last;
     double lastZ = p.levels.empty() ? 0.0 : p.levels.front();

@@ -459,29 +459,62 @@ PointPlace CCurveList::PlaceOfList(const CCurveList& other, int refreshOrientati
     return PlaceOfChain(other, [&](const CPoint2D& p) { return ClassifyPoint(p, 0); });
 }
 
+namespace {
+
+// The chord of an arc lies on the side of its centre: left of travel for a
+// counter-clockwise arc. A merged line moves the points it drops to its
+// other side: they must lie left of it for the chain to move right.
+bool ChordAllowed(const CArcSegment2D& arc, SimplifySide side)
+{
+    return side == SimplifySide::Either || (side == SimplifySide::Left) == (arc.ccw != 0);
+}
+
+bool MergeAllowed(const CPoint2D& d, const CPoint2D& dropped, SimplifySide side)
+{
+    const double cross = d.Cross(dropped);
+    return side == SimplifySide::Either || (side == SimplifySide::Right ? cross >= 0.0 : cross <= 0.0);
+}
+
+// Whether Simplify takes the arc for its chord. An arc of more than a half
+// turn is never flat: the test measures the sagitta of the shorter of the
+// two arcs between its end points, which vanishes for a full circle.
+bool TakesChord(const CArcSegment2D& arc, double tolerance, SimplifySide side)
+{
+    if (arc.IsFullCircle() || !ChordAllowed(arc, side) || arc.SweepAngle() > kPi)
+        return false;
+    const double h = arc.endDir.Relative(arc.startDir).HalfAngleCosine();
+    return tolerance / 2.0 > (1.0 - h) * arc.radius;
+}
+
+// Whether the lines e + 1 .. o of a chain (all lines) merge into line e:
+// each of their starts lies within the tolerance of the line from e's start
+// to o's end, on the side allowed.
+bool Merges(const CCurveList& chain, int e, int o, double tolerance, SimplifySide side)
+{
+    const auto seg = [&](int k) -> const CSegment2D& { return *chain.segments[static_cast<size_t>(k)]; };
+    const CPoint2D p0 = seg(e).GetStartPoint();
+    const CPoint2D d = seg(o).GetEndPoint() - p0;
+    const double squared = d.Dot(d);
+    bool good = !ExactlyEqual(squared, 0.0);
+    for (int u = e + 1; good && u <= o; ++u) {
+        const CPoint2D s = seg(u).GetStartPoint();
+        const CPoint2D foot = p0 + d * ((s - p0).Dot(d) / squared);
+        if ((s - foot).Length() >= tolerance || !MergeAllowed(d, s - p0, side))
+            good = false;
+    }
+    return good;
+}
+
+} // namespace
+
 void CCurveList::Simplify(double tolerance, SimplifySide side)
 {
-    // The chord of an arc lies on the side of its centre: left of travel for
-    // a counter-clockwise arc. A merged line moves the points it drops to
-    // its other side: they must lie left of it for the chain to move right.
-    const auto chordAllowed = [side](const CArcSegment2D& arc) {
-        return side == SimplifySide::Either || (side == SimplifySide::Left) == (arc.ccw != 0);
-    };
-    const auto mergeAllowed = [side](const CPoint2D& d, const CPoint2D& dropped) {
-        const double cross = d.Cross(dropped);
-        return side == SimplifySide::Either || (side == SimplifySide::Right ? cross >= 0.0 : cross <= 0.0);
-    };
-    // Flat arcs become chords. An arc of more than a half turn is never
-    // flat: the test below measures the sagitta of the shorter of the two
-    // arcs between its end points, which vanishes for a full circle.
+    // Flat arcs become chords.
     for (auto& segment : segments) {
         if (segment->GetType() != kSegmentTypeArc)
             continue;
         const auto& arc = static_cast<const CArcSegment2D&>(*segment);
-        if (arc.IsFullCircle() || arc.SweepAngle() > kPi || !chordAllowed(arc))
-            continue;
-        const double h = arc.endDir.Relative(arc.startDir).HalfAngleCosine();
-        if (tolerance / 2.0 > (1.0 - h) * arc.radius)
+        if (TakesChord(arc, tolerance, side))
             segment = std::make_unique<CLineSegment2D>(arc.GetStartPoint(), arc.GetEndPoint());
     }
 
@@ -489,21 +522,11 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
     for (int e = 0; e < GetCount() - 1; ++e) {
         if (Seg(e).GetType() != kSegmentTypeLine)
             continue;
-        const CPoint2D p0 = Seg(e).GetStartPoint();
         int lastGood = e;
         for (int o = e + 1; o < GetCount(); ++o) {
             if (Seg(o).GetType() != kSegmentTypeLine)
                 break;
-            const CPoint2D d = Seg(o).GetEndPoint() - p0;
-            const double squared = d.Dot(d);
-            bool good = !ExactlyEqual(squared, 0.0);
-            for (int u = e + 1; good && u <= o; ++u) {
-                const CPoint2D s = Seg(u).GetStartPoint();
-                const CPoint2D foot = p0 + d * ((s - p0).Dot(d) / squared);
-                if ((s - foot).Length() >= tolerance || !mergeAllowed(d, s - p0))
-                    good = false;
-            }
-            if (!good)
+            if (!Merges(*this, e, o, tolerance, side))
                 break;
             lastGood = o;
         }
@@ -514,4 +537,25 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
             segments.erase(segments.begin() + e + 1, segments.begin() + lastGood + 1);
         }
     }
+}
+
+bool CCurveList::SimplifyKeeps(double tolerance, SimplifySide side) const
+{
+    for (const auto& segment : segments)
+        if (segment->GetType() == kSegmentTypeArc &&
+            TakesChord(static_cast<const CArcSegment2D&>(*segment), tolerance, side))
+            return false;
+    // With every arc kept, Simplify's first merge, if any, is of a line
+    // with the next one; a run from the first line to the last is cut short
+    // by one, so the first two of a chain of two never merge.
+    const int count = GetCount();
+    for (int e = 0; e + 1 < count; ++e) {
+        if (Seg(e).GetType() != kSegmentTypeLine || Seg(e + 1).GetType() != kSegmentTypeLine)
+            continue;
+        if (e == 0 && count == 2)
+            continue;
+        if (Merges(*this, e, e + 1, tolerance, side))
+            return false;
+    }
+    return true;
 }

@@ -161,6 +161,10 @@ public:
     // of its direction of travel (or leave it in place) are made, so that
     // the simplified chain comes no nearer to what lies on the other side.
     void Simplify(double tolerance, SimplifySide side = SimplifySide::Either);
+    // Whether Simplify with the same arguments would leave the chain as it
+    // is: no arc it would take for its chord, no line it would merge with
+    // the next; so that a caller can skip a copy it would simplify.
+    bool SimplifyKeeps(double tolerance, SimplifySide side = SimplifySide::Either) const;
     // How the chain passes the point c on segment k, seen along direction b
     // (a bit set of the arriving and leaving groups).
     CrossingCode ClassifyCrossing(int k, const CPoint2D& c, const CPoint2D& b) const;

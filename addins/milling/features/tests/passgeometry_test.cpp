@@ -372,4 +372,65 @@ TEST(PassGeometry, GrownOutlinesLoseTheArcsThatShrinkToAPoint)
     EXPECT_TRUE(outer);
 }
 
+// IsFlatArc against the sweep's own test (what the chord replacement of a
+// pass's arcs asked before it told most arcs apart by their chord): on
+// both sides of the tolerance, of the chord bound it stops at (twice the
+// tolerance), of the largest radius it takes, far from the origin, and
+// where the sweep reads a sine within the tolerance as none.
+TEST(PassGeometry, FlatArcsAreThoseWithinTheToleranceOfTheirChord)
+{
+    enum class Flat { Yes, No, AtTheLimit };
+    struct Case {
+        const char* name;
+        CPoint2D centre;
+        double radius;
+        double sweep; // from the angle 0.3, counter-clockwise, or clockwise with cw
+        int cw;
+        Flat flat;
+    };
+    const double tol = g_geometryTolerance;
+    // The sweep of an arc of the radius whose sagitta is s, and the sweep
+    // at which the chord bound, r * |e - s|^2 / 8, is b.
+    const auto bySagitta = [](double r, double s) { return 2.0 * std::acos(1.0 - s / r); };
+    const auto byBound = [](double r, double b) { return 2.0 * std::asin(std::sqrt(2.0 * b / r)); };
+    const CPoint2D origin(0.0, 0.0), far(1e5, -1e5);
+    const Case kCases[] = {
+        {"sagitta_at_tolerance", origin, 2.0, bySagitta(2.0, tol), 0, Flat::AtTheLimit},
+        {"sagitta_just_below", origin, 2.0, bySagitta(2.0, tol * (1.0 - 1e-7)), 0, Flat::Yes},
+        {"sagitta_just_above", origin, 2.0, bySagitta(2.0, tol * (1.0 + 1e-7)), 0, Flat::No},
+        {"sagitta_below_clockwise", origin, 2.0, bySagitta(2.0, 0.5 * tol), 1, Flat::Yes},
+        {"bound_at_twice_tolerance", origin, 2.0, byBound(2.0, 2.0 * tol), 0, Flat::No},
+        {"bound_just_below", origin, 2.0, byBound(2.0, 2.0 * tol * (1.0 - 1e-7)), 0, Flat::No},
+        {"bound_just_above", origin, 2.0, byBound(2.0, 2.0 * tol * (1.0 + 1e-7)), 0, Flat::No},
+        {"far_sagitta_just_below", far, 2.0, bySagitta(2.0, tol * (1.0 - 1e-7)), 0, Flat::Yes},
+        {"far_sagitta_just_above", far, 2.0, bySagitta(2.0, tol * (1.0 + 1e-7)), 1, Flat::No},
+        {"far_bound_at_twice_tolerance", far, 2.0, byBound(2.0, 2.0 * tol), 0, Flat::No},
+        {"far_wide_arc", far, 1e5, 0.2, 0, Flat::No},
+        {"largest_radius_sagitta_just_below", origin, 1e3, bySagitta(1e3, tol * (1.0 - 1e-7)), 0, Flat::Yes},
+        {"largest_radius_bound_at_twice_tolerance", origin, 1e3, byBound(1e3, 2.0 * tol), 0, Flat::No},
+        {"beyond_largest_radius_bound_above", origin, 1e3 * (1.0 + 1e-7), byBound(1e3, 4.0 * tol), 0, Flat::No},
+        {"huge_radius_sweep_within_the_tolerance", origin, 1e8, 0.9 * tol, 0, Flat::AtTheLimit},
+        {"huge_radius_sweep_beyond_the_tolerance", origin, 1e8, 1.1 * tol, 0, Flat::AtTheLimit},
+        {"tiny_half_turn", origin, 0.5 * tol, kPi, 0, Flat::AtTheLimit},
+        {"small_half_turn", origin, 4.0 * tol, kPi, 0, Flat::No},
+        {"half_turn", origin, 2.0, kPi, 0, Flat::No},
+        {"more_than_half_a_turn", origin, 1e-7, kPi + 0.1, 0, Flat::No},
+        {"all_but_a_sliver_of_a_turn", origin, 2.0, 2.0 * kPi - 0.01, 1, Flat::No},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const double a0 = 0.3, a1 = c.cw ? a0 - c.sweep : a0 + c.sweep;
+        const CPoint2D start = c.centre + CPoint2D(std::cos(a0), std::sin(a0)) * c.radius;
+        const CPoint2D end = c.centre + CPoint2D(std::cos(a1), std::sin(a1)) * c.radius;
+        const CArcSegment2D arc(c.centre, c.radius, start, end, c.cw ? 0 : 1);
+        const double sweep = arc.SweepAngle();
+        const bool bySweep =
+            !arc.IsFullCircle() && !(sweep > kPi) && arc.radius * (1.0 - std::cos(0.5 * sweep)) < tol;
+        EXPECT_EQ(toolpath::IsFlatArc(arc), bySweep);
+        if (c.flat != Flat::AtTheLimit) {
+            EXPECT_EQ(bySweep, c.flat == Flat::Yes);
+        }
+    }
+}
+
 } // namespace

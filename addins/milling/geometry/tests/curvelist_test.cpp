@@ -346,6 +346,61 @@ TEST(CCurveListTest, SimplifyKeepsCirclesAndLargeArcs)
     EXPECT_EQ(nearlyFull->segments[0]->GetType(), kSegmentTypeArc);
 }
 
+// SimplifyKeeps against what Simplify does to a copy: true exactly where
+// the copy comes out the same, segment for segment, to the bit. A vertex
+// 1e-7 either side of the tolerance, a chain of two lines (never merged
+// into one), flat arcs on the side allowed or not.
+TEST(CCurveListTest, SimplifyKeepsWhereSimplifyChangesNothing)
+{
+    const auto arc = [](double sweepDegrees) {
+        auto list = std::make_unique<CCurveList>();
+        const double a = sweepDegrees * kPi / 180.0;
+        list->Append(std::make_unique<CArcSegment2D>(CPoint2D(0, 0), CPoint2D(10, 0),
+                                                     CPoint2D(10 * std::cos(a), 10 * std::sin(a)), 1));
+        return list;
+    };
+    const auto bumped = [](double bump) { return Polygon({{0, 0}, {5, bump}, {10, 0}, {10, 5}, {0, 5}}); };
+    struct Case {
+        const char* name;
+        std::shared_ptr<CCurveList> chain;
+        SimplifySide side;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"rectangle", Rect(0, 0, 10, 5), SimplifySide::Either, true},
+        {"collinear_run", Polygon({{0, 0}, {3, 0}, {6, 0.001}, {10, 0}, {10, 5}, {0, 5}}), SimplifySide::Either,
+         false},
+        {"two_lines", Polygon({{0, 0}, {1, 0}, {2, 0}}, false), SimplifySide::Either, true},
+        {"three_lines", Polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false), SimplifySide::Either, false},
+        {"vertex_just_within", bumped(0.01 * (1.0 - 1e-7)), SimplifySide::Either, false},
+        {"vertex_just_beyond", bumped(0.01 * (1.0 + 1e-7)), SimplifySide::Either, true},
+        {"vertex_within_on_the_other_side", bumped(0.005), SimplifySide::Left, true},
+        {"vertex_within_on_its_side", bumped(0.005), SimplifySide::Right, false},
+        {"flat_arc", arc(2.0), SimplifySide::Either, false},
+        {"flat_arc_other_side", arc(2.0), SimplifySide::Right, true},
+        {"curved_arc", arc(20.0), SimplifySide::Either, true},
+        {"circle", Circle(0, 0, 5), SimplifySide::Either, true},
+        {"rounded_rectangle", RoundedRect(0, 0, 10, 5, 1), SimplifySide::Either, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool keeps = c.chain->SimplifyKeeps(0.01, c.side);
+        auto simple = c.chain->Copy();
+        simple->Simplify(0.01, c.side);
+        bool same = simple->GetCount() == c.chain->GetCount();
+        for (int k = 0; same && k < simple->GetCount(); ++k) {
+            const CSegment2D& a = *simple->segments[static_cast<size_t>(k)];
+            const CSegment2D& b = *c.chain->segments[static_cast<size_t>(k)];
+            same = a.GetType() == b.GetType() && ExactlyEqual(a.GetStartPoint().x, b.GetStartPoint().x) &&
+                   ExactlyEqual(a.GetStartPoint().y, b.GetStartPoint().y) &&
+                   ExactlyEqual(a.GetEndPoint().x, b.GetEndPoint().x) &&
+                   ExactlyEqual(a.GetEndPoint().y, b.GetEndPoint().y);
+        }
+        EXPECT_EQ(keeps, same);
+        EXPECT_EQ(keeps, c.keeps);
+    }
+}
+
 TEST(CCurveListDebugTest, InitializerRoundTrip)
 {
     auto rounded = RoundedRect(0, 0, 10, 5, 1);
