@@ -43,7 +43,8 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
 // overlap); monotone in both boxes' sides, so that a box holding another is
 // never farther, and the distance from a point in the query box never
 // nearer.
-double SquaredDistance(double minX, double minY, double maxX, double maxY, const SegmentBox& q)
+[[gnu::always_inline]] inline double SquaredDistance(double minX, double minY, double maxX, double maxY,
+                                                     const SegmentBox& q)
 {
     // Nested pairs rather than a list: the same first largest, without the
     // loop over the list that the compiler keeps in this hot a test.
@@ -56,7 +57,7 @@ double SquaredDistance(double minX, double minY, double maxX, double maxY, const
 // away: nothing lies nearer than a reach of zero or below, and a point in
 // the box lies within every reach above zero, also one whose square is too
 // small for a double. Monotone in the squared distance.
-bool IsSquaredBeyond(double squared, double reach)
+[[gnu::always_inline]] inline bool IsSquaredBeyond(double squared, double reach)
 {
     if (!(reach > 0.0))
         return true;
@@ -66,7 +67,7 @@ bool IsSquaredBeyond(double squared, double reach)
 // Whether the box lies at least `reach` away from p: its segment then does
 // too, since every box holds its segment. Far cheaper than the segment's
 // nearest point.
-bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
+[[gnu::always_inline]] inline bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
 {
     if (box.unbounded)
         return false;
@@ -77,7 +78,7 @@ bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
 // costs one square root: the distance to an arc's whole circle, or to the
 // line through a line segment, is no more than the distance to the segment.
 // The margin keeps rounding from deciding a point at the very distance.
-bool IsBoundBeyond(const CSegment2D& segment, const CPoint2D& p, double reach)
+[[gnu::always_inline]] inline bool IsBoundBeyond(const CSegment2D& segment, const CPoint2D& p, double reach)
 {
     double bound;
     if (segment.GetType() == kSegmentTypeArc) {
@@ -450,11 +451,11 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
 
 double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit,
                                                  double enough, double slack, std::vector<Near>& out, int from,
-                                                 size_t most) const
+                                                 size_t most, LookFirst lookFirst) const
 {
     out.clear();
     double best = std::numeric_limits<double>::infinity();
-    auto visit = [&](int k) {
+    auto visit = [&](int k) __attribute__((always_inline)) {
         const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
         if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
             return false;
@@ -470,16 +471,22 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     // too near mostly meets its nearer segment: then no list of the piece's
     // segments is needed at all. Looking farther along the chain costs
     // the points that keep the distance more than it spares the others.
-    // (An unbounded segment is among the piece's.)
+    // (An unbounded segment is among the piece's.) The neighbour the point
+    // more likely comes nearer to is looked at first, `from` itself, which
+    // the point keeps its distance from, last.
     constexpr int kAround = 1;
     const int count = static_cast<int>(m_boxes.size());
     const int first = from >= 0 ? std::max(from - kAround, 0) : 0;
     const int last = from >= 0 ? std::min(from + kAround, count - 1) : -1;
-    for (int k = first; k <= last; ++k)
-        if (!m_boxes[static_cast<size_t>(k)].unbounded && visit(k)) {
-            out.clear();
-            return best;
-        }
+    if (from >= 0) {
+        const bool after = lookFirst == LookFirst::After;
+        const std::array<int, 3> order = {after ? from + 1 : from - 1, after ? from - 1 : from + 1, from};
+        for (const int k : order)
+            if (k >= first && k <= last && !m_boxes[static_cast<size_t>(k)].unbounded && visit(k)) {
+                out.clear();
+                return best;
+            }
+    }
     const double reach = limit + 2.0 * slack;
     const bool same = m_pieceReach >= 0.0 && ExactlyEqual(m_pieceReach, reach) &&
                       piece.unbounded == m_piece.unbounded && ExactlyEqual(piece.minX, m_piece.minX) &&

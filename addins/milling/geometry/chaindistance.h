@@ -54,8 +54,14 @@ public:
     // DistanceAndNearest searches the tree instead. The same answer as
     // DistanceAndNearest: the least distance when it is not below
     // `enough`, and the same segments in out (in another order).
+    // `first` says which segment beside `from` is looked at first: the one
+    // after it for a point in the half of its piece nearer the piece's end,
+    // whose next segment it mostly comes nearer to, else the one before it;
+    // `from` itself comes last. Only the order of out depends on it.
+    enum class LookFirst { Before, After };
     double DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit, double enough,
-                                     double slack, std::vector<Near>& out, int from, size_t most) const;
+                                     double slack, std::vector<Near>& out, int from, size_t most,
+                                     LookFirst first = LookFirst::Before) const;
     // True when some point of the chain lies nearer to p than threshold;
     // stops at the first such segment.
     bool IsNearer(const CPoint2D& p, double threshold) const;

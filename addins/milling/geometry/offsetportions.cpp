@@ -247,7 +247,9 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             }
             const double dm =
                 shared ? m_near.DistanceAndNearestOnPiece(m, box, distance, distance - slack, slack, m_nearby, near,
-                                                          kSharedSearchMost)
+                                                          kSharedSearchMost,
+                                                          2.0 * middle > length ? CChainDistance::LookFirst::After
+                                                                                : CChainDistance::LookFirst::Before)
                        : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
             if (dm < distance - slack || !OnOffsetSide(m, dm, slack))
                 continue;
@@ -356,7 +358,7 @@ void CFilteringOffset::MarkBuried(double distance, double slack)
     for (int k = 0; k < kBuriedSamples; ++k) {
         const size_t c = static_cast<size_t>(k) * static_cast<size_t>(n) / kBuriedSamples;
         const CSegment2D& candidate = *m_candidates[c];
-        if (m_near.Distance(PointAlong(candidate, 0.5 * Length(candidate)), reach) < reach)
+        if (m_near.IsNearer(PointAlong(candidate, 0.5 * Length(candidate)), reach))
             within[static_cast<size_t>(sampled++)] = c;
     }
     if (2 * sampled < kBuriedSamples)
