@@ -567,7 +567,7 @@ void CChainDistance::Within(const SegmentBox& box, double reach, std::vector<int
     const SegmentBox& query = box;
     Search(
         query, [&] { return reach; },
-        [&](int k) {
+        [&](int k) __attribute__((always_inline)) {
             const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
             if (b.unbounded || !IsSquaredBeyond(SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, query), reach))
                 out.push_back(k);
