@@ -126,6 +126,8 @@ private:
     // Kept from one stage to the next for their memory.
     ScratchVector<CCandidate> m_candidates, m_borders;
     ScratchVector<int> m_featureOf;
+    // The length of each candidate before the borders (SplitCandidates).
+    ScratchVector<double> m_lengthOf;
     ScratchVector<Range> m_shareOf, m_kept;
     ScratchVector<Split> m_splits;
     ScratchVector<int> m_splitOrder, m_splitCursor;
@@ -145,6 +147,7 @@ private:
     // keep no portion. Empty when none is marked.
     ScratchVector<char> m_buried;
     std::vector<CChainDistance::Near> m_buriedNear;
+    std::vector<int> m_sampleNear;
     // The chain's segments that buried the last parts found buried, the
     // latest first (-1: none).
     std::array<int, 4> m_lastBurying{};

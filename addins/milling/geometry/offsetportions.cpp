@@ -100,8 +100,11 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
     ScratchVector<CCandidate>& candidates = m_candidates;
     const int n = static_cast<int>(candidates.size());
     m_candidateLength = 0.0;
-    for (const auto& candidate : candidates)
-        m_candidateLength += Length(*candidate);
+    m_lengthOf.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        m_lengthOf[static_cast<size_t>(k)] = Length(*candidates[static_cast<size_t>(k)]);
+        m_candidateLength += m_lengthOf[static_cast<size_t>(k)];
+    }
     candidates.insert(candidates.end(), m_borders.begin(), m_borders.end());
     const int total = static_cast<int>(candidates.size());
     // The points that split the candidates, in one list (one allocation
@@ -178,7 +181,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         if (!m_buried.empty() && m_buried[static_cast<size_t>(k)])
             continue;
         CSegment2D& candidate = *candidates[k];
-        const double length = Length(candidate);
+        const double length = m_lengthOf[static_cast<size_t>(k)];
         bool searched = false;
         SegmentBox box;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
@@ -358,7 +361,13 @@ void CFilteringOffset::MarkBuried(double distance, double slack)
     for (int k = 0; k < kBuriedSamples; ++k) {
         const size_t c = static_cast<size_t>(k) * static_cast<size_t>(n) / kBuriedSamples;
         const CSegment2D& candidate = *m_candidates[c];
-        if (m_near.IsNearer(PointAlong(candidate, 0.5 * Length(candidate)), reach))
+        // Whether some segment lies nearer than reach to the middle, among
+        // those whose boxes lie within reach of it: a search by boxes
+        // alone, which spares the tree the rectangles that point queries
+        // settle first (none of this offset's other queries needs them).
+        const CPoint2D middle = PointAlong(candidate, 0.5 * Length(candidate));
+        m_near.WithinAlong(SegmentBox{middle.x, middle.y, middle.x, middle.y, false}, reach, m_sampleNear);
+        if (m_near.IsNearer(middle, reach, m_sampleNear))
             within[static_cast<size_t>(sampled++)] = c;
     }
     if (2 * sampled < kBuriedSamples)
