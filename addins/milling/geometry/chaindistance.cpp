@@ -78,30 +78,44 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
 // costs one square root: the distance to an arc's whole circle, or to the
 // line through a line segment, is no more than the distance to the segment.
 // The margin keeps rounding from deciding a point at the very distance.
-[[gnu::always_inline]] inline bool IsBoundBeyond(const CSegment2D& segment, const CPoint2D& p, double reach)
+// `arc` tells the segment's kind and lineLength a line's length (the
+// length of its end minus its start), both as the tree keeps them.
+[[gnu::always_inline]] inline bool IsBoundBeyond(const CSegment2D& segment, bool arc, double lineLength,
+                                                 const CPoint2D& p, double reach)
 {
     double bound;
-    if (segment.GetType() == kSegmentTypeArc) {
-        const auto& arc = static_cast<const CArcSegment2D&>(segment);
-        bound = std::fabs((p - arc.centre).Length() - arc.radius);
+    if (arc) {
+        const auto& circle = static_cast<const CArcSegment2D&>(segment);
+        bound = std::fabs((p - circle.centre).Length() - circle.radius);
     } else {
         const auto& line = static_cast<const CLineSegment2D&>(segment);
         const CPoint2D along = line.end - line.start;
-        const double length = along.Length();
-        if (!(length > 0.0))
+        if (!(lineLength > 0.0))
             return false;
-        bound = std::fabs(along.Cross(p - line.start)) / length;
+        bound = std::fabs(along.Cross(p - line.start)) / lineLength;
     }
     const double margin = 1e-12 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + reach);
     return bound >= reach + margin;
 }
 
-// Whether the segment can lie nearer to p than reach: the two cheap tests
-// above both fail.
-[[gnu::always_inline]] inline bool MayBeNearer(const SegmentBox& box, const CSegment2D& segment, const CPoint2D& p,
-                                               double reach)
+// The line's own closest point within its closed extent, worked out here
+// without its two calls: the foot on the carrier when the tolerant test
+// along the line's longer axis holds it on the segment, else the nearer
+// end. The same steps give the same point.
+[[gnu::always_inline]] inline CPoint2D NearestOnLine(const CLineSegment2D& line, const CPoint2D& p)
 {
-    return !IsBoxBeyond(box, p, reach) && !IsBoundBeyond(segment, p, reach);
+    const CPoint2D d = line.end - line.start;
+    const double squared = d.Dot(d);
+    const CPoint2D foot = ExactlyEqual(squared, 0.0) ? line.start
+                                                      : line.start + d * ((p - line.start).Dot(d) / squared);
+    const double tol = g_geometryTolerance;
+    const bool useX = std::fabs(line.end.y - line.start.y) < std::fabs(line.end.x - line.start.x);
+    const double s = useX ? line.start.x : line.start.y;
+    const double e = useX ? line.end.x : line.end.y;
+    const double v = useX ? foot.x : foot.y;
+    if ((std::min(s, e) + tol < v && v < std::max(s, e) - tol) || std::fabs(v - s) < tol || std::fabs(v - e) < tol)
+        return foot;
+    return (p - line.start).Length() < (p - line.end).Length() ? line.start : line.end;
 }
 
 // The rectangle along the chord of a run: min and max of the projections
@@ -167,26 +181,8 @@ double SquaredRectangleDistance(double cx, double cy, double ux, double uy, doub
 
 CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
 {
-    if (segment.GetType() != kSegmentTypeArc) {
-        // The line's own closest point within its closed extent, worked out
-        // here without its two calls: the foot on the carrier when the
-        // tolerant test along the line's longer axis holds it on the
-        // segment, else the nearer end. The same steps give the same point.
-        const auto& line = static_cast<const CLineSegment2D&>(segment);
-        const CPoint2D d = line.end - line.start;
-        const double squared = d.Dot(d);
-        const CPoint2D foot = ExactlyEqual(squared, 0.0) ? line.start
-                                                          : line.start + d * ((p - line.start).Dot(d) / squared);
-        const double tol = g_geometryTolerance;
-        const bool useX = std::fabs(line.end.y - line.start.y) < std::fabs(line.end.x - line.start.x);
-        const double s = useX ? line.start.x : line.start.y;
-        const double e = useX ? line.end.x : line.end.y;
-        const double v = useX ? foot.x : foot.y;
-        if ((std::min(s, e) + tol < v && v < std::max(s, e) - tol) || std::fabs(v - s) < tol ||
-            std::fabs(v - e) < tol)
-            return foot;
-        return (p - line.start).Length() < (p - line.end).Length() ? line.start : line.end;
-    }
+    if (segment.GetType() != kSegmentTypeArc)
+        return NearestOnLine(static_cast<const CLineSegment2D&>(segment), p);
     const auto& arc = static_cast<const CArcSegment2D&>(segment);
     if (p.IsEqual(arc.centre))
         return segment.GetStartPoint();
@@ -217,10 +213,26 @@ CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
     return segment.ClosestPoint(p, kClosedSegment);
 }
 
+[[gnu::always_inline]] inline bool CChainDistance::MayBeNearer(int k, const CPoint2D& p, double reach) const
+{
+    const size_t at = static_cast<size_t>(k);
+    return !IsBoxBeyond(m_boxes[at], p, reach) &&
+           !IsBoundBeyond(*m_chain.segments[at], m_isArc[at] != 0, m_lineLength[at], p, reach);
+}
+
+[[gnu::always_inline]] inline CPoint2D CChainDistance::NearestOf(int k, const CPoint2D& p) const
+{
+    const size_t at = static_cast<size_t>(k);
+    const CSegment2D& segment = *m_chain.segments[at];
+    return m_isArc[at] ? NearestOnSegment(segment, p) : NearestOnLine(static_cast<const CLineSegment2D&>(segment), p);
+}
+
 CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_chain(chain)
 {
     const int count = static_cast<int>(chain.segments.size());
     m_boxes.reserve(static_cast<size_t>(count));
+    m_isArc.reserve(static_cast<size_t>(count));
+    m_lineLength.reserve(static_cast<size_t>(count));
     for (const auto& segment : chain.segments) {
         SegmentBox box = IntersectionBox(*segment, kClosedSegment);
         // A box without finite corners bounds nothing: such a segment is
@@ -229,6 +241,10 @@ CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_ch
             !std::isfinite(box.maxY))
             box.unbounded = true;
         m_boxes.push_back(box);
+        const bool arc = segment->GetType() == kSegmentTypeArc;
+        m_isArc.push_back(arc ? 1 : 0);
+        const auto* line = arc ? nullptr : static_cast<const CLineSegment2D*>(segment.get());
+        m_lineLength.push_back(line ? (line->end - line->start).Length() : 0.0);
     }
     if (count == 0)
         return;
@@ -408,10 +424,9 @@ double CChainDistance::Distance(const CPoint2D& p, double limit, double enough) 
     Search(
         BoxAt(p), [&] { return std::min(best, limit); },
         [&](int k) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-            if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit)))
+            if (!MayBeNearer(k, p, std::min(best, limit)))
                 return false;
-            best = std::min(best, (NearestOnSegment(segment, p) - p).Length());
+            best = std::min(best, (NearestOf(k, p) - p).Length());
             return best < enough;
         });
     return best;
@@ -429,10 +444,9 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
     if (from >= 0)
         first = {from - kAround, from + kAround};
     Search(BoxAt(p), reach, [&](int k) {
-        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-        if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, reach()))
+        if (!MayBeNearer(k, p, reach()))
             return false;
-        const CPoint2D q = NearestOnSegment(segment, p);
+        const CPoint2D q = NearestOf(k, p);
         const double distance = (q - p).Length();
         best = std::min(best, distance);
         if (best < enough)
@@ -456,10 +470,9 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     out.clear();
     double best = std::numeric_limits<double>::infinity();
     auto visit = [&](int k) __attribute__((always_inline)) {
-        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-        if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
+        if (!MayBeNearer(k, p, std::min(best, limit) + slack))
             return false;
-        const CPoint2D q = NearestOnSegment(segment, p);
+        const CPoint2D q = NearestOf(k, p);
         const double distance = (q - p).Length();
         best = std::min(best, distance);
         if (best < enough)
@@ -533,9 +546,8 @@ void CChainDistance::Nearest(const CPoint2D& p, double reach, std::vector<Near>&
     Search(
         BoxAt(p), [&] { return reach; },
         [&](int k) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-            if (MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, reach)) {
-                const CPoint2D q = NearestOnSegment(segment, p);
+            if (MayBeNearer(k, p, reach)) {
+                const CPoint2D q = NearestOf(k, p);
                 out.push_back({k, q, (q - p).Length()});
             }
             return false;
@@ -548,9 +560,8 @@ bool CChainDistance::IsNearer(const CPoint2D& p, double threshold) const
     Search(
         BoxAt(p), [&] { return threshold; },
         [&](int k) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-            nearer = MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, threshold) &&
-                     (NearestOnSegment(segment, p) - p).Length() < threshold;
+            nearer = MayBeNearer(k, p, threshold) &&
+                     (NearestOf(k, p) - p).Length() < threshold;
             return nearer;
         });
     return nearer;
@@ -646,9 +657,8 @@ void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vecto
 bool CChainDistance::IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const
 {
     for (int k : segments) {
-        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-        if (MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, threshold) &&
-            (NearestOnSegment(segment, p) - p).Length() < threshold)
+        if (MayBeNearer(k, p, threshold) &&
+            (NearestOf(k, p) - p).Length() < threshold)
             return true;
     }
     return false;

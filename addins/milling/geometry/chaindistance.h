@@ -110,11 +110,20 @@ private:
     };
     // Works out every node's rectangle along its chord.
     void SettleRectangles() const;
+    // Whether segment k can lie nearer to p than reach (its box and a bound
+    // say no otherwise), and its nearest point to p (NearestOnSegment),
+    // from what the tree keeps of it.
+    bool MayBeNearer(int k, const CPoint2D& p, double reach) const;
+    CPoint2D NearestOf(int k, const CPoint2D& p) const;
     template <typename Radius, typename Visit>
     void Search(const SegmentBox& query, Radius&& radius, Visit&& visit, std::array<int, 2> first = {0, -1}) const;
 
     const CCurveList& m_chain;
     ScratchVector<SegmentBox> m_boxes;
+    // Whether each segment is an arc, and each line's length, which the
+    // point queries read for every segment they test.
+    ScratchVector<char> m_isArc;
+    ScratchVector<double> m_lineLength;
     std::vector<int> m_unbounded;
     // The leaves first, each further level the parents of the one before,
     // node i holding nodes 2i and 2i + 1 of the level below; the last level
