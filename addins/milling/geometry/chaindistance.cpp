@@ -512,6 +512,15 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
             // too: its list is not gathered only to be dropped.
             --m_denseSkips;
             m_pieceDense = true;
+        } else if (!piece.unbounded && GatherAlong(piece, reach) && m_along.size() <= most) {
+            // The segments of the grown box round the piece hold all those
+            // near the piece, in the same order, and they are few: they
+            // serve as its list. The box test of each visit leaves out the
+            // others, which lie at least the reach from the piece and so
+            // from p.
+            m_pieceNear.assign(m_along.begin(), m_along.end());
+            m_pieceDense = false;
+            m_denseRun = 0;
         } else {
             // More than `most` answer the same as any larger number: the
             // search stops there, and the list cut short serves only
@@ -616,25 +625,32 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
     }
 }
 
+bool CChainDistance::GatherAlong(const SegmentBox& box, double reach) const
+{
+    const bool inside = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach) && box.minX >= m_alongBox.minX &&
+                        box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
+    if (inside)
+        return true;
+    // Grown by the box's size (or the reach, for a small box): the next
+    // few pieces along the chain mostly lie in it.
+    m_alongBox = Grown(box, std::max({box.maxX - box.minX, box.maxY - box.minY, reach}));
+    m_alongReach = -1.0;
+    Within(m_alongBox, reach, m_along);
+    if (m_alongBox.unbounded)
+        return false;
+    m_alongReach = reach;
+    return true;
+}
+
 void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out, size_t most) const
 {
     if (box.unbounded) {
         Within(box, reach, out);
         return;
     }
-    const bool inside = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach) && box.minX >= m_alongBox.minX &&
-                        box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
-    if (!inside) {
-        // Grown by the box's size (or the reach, for a small box): the
-        // next few pieces along the chain mostly lie in it.
-        m_alongBox = Grown(box, std::max({box.maxX - box.minX, box.maxY - box.minY, reach}));
-        m_alongReach = -1.0;
-        Within(m_alongBox, reach, m_along);
-        if (m_alongBox.unbounded) {
-            WithinAmong(box, reach, m_along, out, most);
-            return;
-        }
-        m_alongReach = reach;
+    if (!GatherAlong(box, reach)) {
+        WithinAmong(box, reach, m_along, out, most);
+        return;
     }
     // Where the chain runs back and forth densely, the grown box holds many
     // times the segments a caller that wants at most `most` needs, and a

@@ -110,6 +110,11 @@ private:
     };
     // Works out every node's rectangle along its chord.
     void SettleRectangles() const;
+    // For WithinAlong: makes m_along hold the segments within reach of a
+    // grown box round the bounded box, searching the tree only when the
+    // last grown box does not hold it. False when the grown box is
+    // unbounded (m_along then holds every segment).
+    bool GatherAlong(const SegmentBox& box, double reach) const;
     // Whether segment k can lie nearer to p than reach (its box and a bound
     // say no otherwise), and its nearest point to p (NearestOnSegment),
     // from what the tree keeps of it.
