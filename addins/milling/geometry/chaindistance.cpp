@@ -26,6 +26,12 @@ constexpr int kLeafSize = 16;
 // WithinAlong searches the tree instead of scanning the segments of its
 // grown box when they are more than this many times what its caller wants.
 constexpr size_t kDenseAlong = 16;
+// WithinAlong's grown box: round the box by kAlongGrowth times its size
+// (or the reach), and on the side the boxes move to by kAlongAhead times
+// more. (The pieces of an offset of a thousand segments by a few of their
+// lengths took the fewest steps so.)
+constexpr double kAlongGrowth = 0.25;
+constexpr double kAlongAhead = 0.75;
 // After kDenseRun pieces in a row with more segments near them than their
 // caller wants (the offsets of a star's spikes, whose boxes each meet
 // hundreds of others), DistanceAndNearestOnPiece searches the tree for the
@@ -631,9 +637,26 @@ bool CChainDistance::GatherAlong(const SegmentBox& box, double reach) const
                         box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
     if (inside)
         return true;
-    // Grown by the box's size (or the reach, for a small box): the next
-    // few pieces along the chain mostly lie in it.
-    m_alongBox = Grown(box, std::max({box.maxX - box.minX, box.maxY - box.minY, reach}));
+    // Grown by a part of the box's size (or of the reach, for a small box)
+    // and farther on the side the boxes move to, as seen from the last
+    // grown box: the next few pieces along the chain mostly lie in it, and
+    // few of its segments lie behind the piece, which the pieces after it
+    // no longer need.
+    const double by = std::max({box.maxX - box.minX, box.maxY - box.minY, reach});
+    const SegmentBox last = m_alongBox;
+    const bool follows = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach);
+    m_alongBox = Grown(box, kAlongGrowth * by);
+    if (follows && !m_alongBox.unbounded) {
+        const double ahead = kAlongAhead * by;
+        if (box.minX + box.maxX > last.minX + last.maxX)
+            m_alongBox.maxX += ahead;
+        else
+            m_alongBox.minX -= ahead;
+        if (box.minY + box.maxY > last.minY + last.maxY)
+            m_alongBox.maxY += ahead;
+        else
+            m_alongBox.minY -= ahead;
+    }
     m_alongReach = -1.0;
     Within(m_alongBox, reach, m_along);
     if (m_alongBox.unbounded)
