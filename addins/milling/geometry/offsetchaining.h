@@ -25,8 +25,11 @@ using Pieces = ScratchVector<std::unique_ptr<CSegment2D>>;
 
 // Cells over points, built on first use: the pieces of an outline mostly
 // follow one another, so that most chainings never search, and many search
-// only a few times. The first few searches scan the points instead (a scan
-// costs about what building the cells costs for a twentieth of them).
+// only a few times. The first searches scan the points instead: a scan
+// costs about a sixteenth to a twentieth of building the cells, so that the
+// cells are built once the scans have cost about as much, and a chaining
+// that searches often spends at most twice what building them at once
+// would have cost.
 // Near(p) gives, ascending, the indices of points among which lie all those
 // within the tolerance of p in both coordinates (CPoint2D::IsEqual).
 class CLazyPointCells {
@@ -49,7 +52,7 @@ public:
     }
 
 private:
-    static constexpr int kScansBeforeCells = 8;
+    static constexpr int kScansBeforeCells = 16;
     std::span<const CPoint2D> m_points;
     std::optional<CPointCells> m_cells;
     int m_scans = 0;
