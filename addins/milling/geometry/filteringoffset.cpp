@@ -142,7 +142,6 @@ CArcSegment2D CFilteringOffset::ConeArc(int v, double distance, int onSide) cons
     return CArcSegment2D(u, u + a.Perpendicular(onSide) * distance, u + l.Perpendicular(onSide) * distance, onSide);
 }
 
-
 // The point of a feature nearest p: on its segment, or the vertex itself.
 CPoint2D CFilteringOffset::NearestOfFeature(int feature, const CPoint2D& p) const
 {

@@ -363,8 +363,9 @@ void CFilteringOffset::MarkBuried(double distance, double slack)
         const CSegment2D& candidate = *m_candidates[c];
         // Whether some segment lies nearer than reach to the middle, among
         // those whose boxes lie within reach of it: a search by boxes
-        // alone, which spares the tree the rectangles that point queries
-        // settle first (none of this offset's other queries needs them).
+        // alone. A point query would first have the tree settle its
+        // rectangles along the chords, which the portions' own queries
+        // mostly do without.
         const CPoint2D middle = PointAlong(candidate, 0.5 * Length(candidate));
         m_near.WithinAlong(SegmentBox{middle.x, middle.y, middle.x, middle.y, false}, reach, m_sampleNear);
         if (m_near.IsNearer(middle, reach, m_sampleNear))
