@@ -26,6 +26,12 @@ constexpr int kLeafSize = 16;
 // WithinAlong searches the tree instead of scanning the segments of its
 // grown box when they are more than this many times what its caller wants.
 constexpr size_t kDenseAlong = 16;
+// WithinAlong's grown box: round the box by kAlongGrowth times its size
+// (or the reach), and on the side the boxes move to by kAlongAhead times
+// more. (The pieces of an offset of a thousand segments by a few of their
+// lengths took the fewest steps so.)
+constexpr double kAlongGrowth = 0.25;
+constexpr double kAlongAhead = 0.75;
 // After kDenseRun pieces in a row with more segments near them than their
 // caller wants (the offsets of a star's spikes, whose boxes each meet
 // hundreds of others), DistanceAndNearestOnPiece searches the tree for the
@@ -43,7 +49,8 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
 // overlap); monotone in both boxes' sides, so that a box holding another is
 // never farther, and the distance from a point in the query box never
 // nearer.
-double SquaredDistance(double minX, double minY, double maxX, double maxY, const SegmentBox& q)
+[[gnu::always_inline]] inline double SquaredDistance(double minX, double minY, double maxX, double maxY,
+                                                     const SegmentBox& q)
 {
     // Nested pairs rather than a list: the same first largest, without the
     // loop over the list that the compiler keeps in this hot a test.
@@ -56,7 +63,7 @@ double SquaredDistance(double minX, double minY, double maxX, double maxY, const
 // away: nothing lies nearer than a reach of zero or below, and a point in
 // the box lies within every reach above zero, also one whose square is too
 // small for a double. Monotone in the squared distance.
-bool IsSquaredBeyond(double squared, double reach)
+[[gnu::always_inline]] inline bool IsSquaredBeyond(double squared, double reach)
 {
     if (!(reach > 0.0))
         return true;
@@ -66,7 +73,7 @@ bool IsSquaredBeyond(double squared, double reach)
 // Whether the box lies at least `reach` away from p: its segment then does
 // too, since every box holds its segment. Far cheaper than the segment's
 // nearest point.
-bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
+[[gnu::always_inline]] inline bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
 {
     if (box.unbounded)
         return false;
@@ -77,30 +84,44 @@ bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
 // costs one square root: the distance to an arc's whole circle, or to the
 // line through a line segment, is no more than the distance to the segment.
 // The margin keeps rounding from deciding a point at the very distance.
-bool IsBoundBeyond(const CSegment2D& segment, const CPoint2D& p, double reach)
+// `arc` tells the segment's kind and lineLength a line's length (the
+// length of its end minus its start), both as the tree keeps them.
+[[gnu::always_inline]] inline bool IsBoundBeyond(const CSegment2D& segment, bool arc, double lineLength,
+                                                 const CPoint2D& p, double reach)
 {
     double bound;
-    if (segment.GetType() == kSegmentTypeArc) {
-        const auto& arc = static_cast<const CArcSegment2D&>(segment);
-        bound = std::fabs((p - arc.centre).Length() - arc.radius);
+    if (arc) {
+        const auto& circle = static_cast<const CArcSegment2D&>(segment);
+        bound = std::fabs((p - circle.centre).Length() - circle.radius);
     } else {
         const auto& line = static_cast<const CLineSegment2D&>(segment);
         const CPoint2D along = line.end - line.start;
-        const double length = along.Length();
-        if (!(length > 0.0))
+        if (!(lineLength > 0.0))
             return false;
-        bound = std::fabs(along.Cross(p - line.start)) / length;
+        bound = std::fabs(along.Cross(p - line.start)) / lineLength;
     }
     const double margin = 1e-12 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + reach);
     return bound >= reach + margin;
 }
 
-// Whether the segment can lie nearer to p than reach: the two cheap tests
-// above both fail.
-[[gnu::always_inline]] inline bool MayBeNearer(const SegmentBox& box, const CSegment2D& segment, const CPoint2D& p,
-                                               double reach)
+// The line's own closest point within its closed extent, worked out here
+// without its two calls: the foot on the carrier when the tolerant test
+// along the line's longer axis holds it on the segment, else the nearer
+// end. The same steps give the same point.
+[[gnu::always_inline]] inline CPoint2D NearestOnLine(const CLineSegment2D& line, const CPoint2D& p)
 {
-    return !IsBoxBeyond(box, p, reach) && !IsBoundBeyond(segment, p, reach);
+    const CPoint2D d = line.end - line.start;
+    const double squared = d.Dot(d);
+    const CPoint2D foot = ExactlyEqual(squared, 0.0) ? line.start
+                                                      : line.start + d * ((p - line.start).Dot(d) / squared);
+    const double tol = g_geometryTolerance;
+    const bool useX = std::fabs(line.end.y - line.start.y) < std::fabs(line.end.x - line.start.x);
+    const double s = useX ? line.start.x : line.start.y;
+    const double e = useX ? line.end.x : line.end.y;
+    const double v = useX ? foot.x : foot.y;
+    if ((std::min(s, e) + tol < v && v < std::max(s, e) - tol) || std::fabs(v - s) < tol || std::fabs(v - e) < tol)
+        return foot;
+    return (p - line.start).Length() < (p - line.end).Length() ? line.start : line.end;
 }
 
 // The rectangle along the chord of a run: min and max of the projections
@@ -166,26 +187,8 @@ double SquaredRectangleDistance(double cx, double cy, double ux, double uy, doub
 
 CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
 {
-    if (segment.GetType() != kSegmentTypeArc) {
-        // The line's own closest point within its closed extent, worked out
-        // here without its two calls: the foot on the carrier when the
-        // tolerant test along the line's longer axis holds it on the
-        // segment, else the nearer end. The same steps give the same point.
-        const auto& line = static_cast<const CLineSegment2D&>(segment);
-        const CPoint2D d = line.end - line.start;
-        const double squared = d.Dot(d);
-        const CPoint2D foot = ExactlyEqual(squared, 0.0) ? line.start
-                                                          : line.start + d * ((p - line.start).Dot(d) / squared);
-        const double tol = g_geometryTolerance;
-        const bool useX = std::fabs(line.end.y - line.start.y) < std::fabs(line.end.x - line.start.x);
-        const double s = useX ? line.start.x : line.start.y;
-        const double e = useX ? line.end.x : line.end.y;
-        const double v = useX ? foot.x : foot.y;
-        if ((std::min(s, e) + tol < v && v < std::max(s, e) - tol) || std::fabs(v - s) < tol ||
-            std::fabs(v - e) < tol)
-            return foot;
-        return (p - line.start).Length() < (p - line.end).Length() ? line.start : line.end;
-    }
+    if (segment.GetType() != kSegmentTypeArc)
+        return NearestOnLine(static_cast<const CLineSegment2D&>(segment), p);
     const auto& arc = static_cast<const CArcSegment2D&>(segment);
     if (p.IsEqual(arc.centre))
         return segment.GetStartPoint();
@@ -216,10 +219,26 @@ CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
     return segment.ClosestPoint(p, kClosedSegment);
 }
 
+[[gnu::always_inline]] inline bool CChainDistance::MayBeNearer(int k, const CPoint2D& p, double reach) const
+{
+    const size_t at = static_cast<size_t>(k);
+    return !IsBoxBeyond(m_boxes[at], p, reach) &&
+           !IsBoundBeyond(*m_chain.segments[at], m_isArc[at] != 0, m_lineLength[at], p, reach);
+}
+
+[[gnu::always_inline]] inline CPoint2D CChainDistance::NearestOf(int k, const CPoint2D& p) const
+{
+    const size_t at = static_cast<size_t>(k);
+    const CSegment2D& segment = *m_chain.segments[at];
+    return m_isArc[at] ? NearestOnSegment(segment, p) : NearestOnLine(static_cast<const CLineSegment2D&>(segment), p);
+}
+
 CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_chain(chain)
 {
     const int count = static_cast<int>(chain.segments.size());
     m_boxes.reserve(static_cast<size_t>(count));
+    m_isArc.reserve(static_cast<size_t>(count));
+    m_lineLength.reserve(static_cast<size_t>(count));
     for (const auto& segment : chain.segments) {
         SegmentBox box = IntersectionBox(*segment, kClosedSegment);
         // A box without finite corners bounds nothing: such a segment is
@@ -228,6 +247,10 @@ CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_ch
             !std::isfinite(box.maxY))
             box.unbounded = true;
         m_boxes.push_back(box);
+        const bool arc = segment->GetType() == kSegmentTypeArc;
+        m_isArc.push_back(arc ? 1 : 0);
+        const auto* line = arc ? nullptr : static_cast<const CLineSegment2D*>(segment.get());
+        m_lineLength.push_back(line ? (line->end - line->start).Length() : 0.0);
     }
     if (count == 0)
         return;
@@ -407,10 +430,9 @@ double CChainDistance::Distance(const CPoint2D& p, double limit, double enough) 
     Search(
         BoxAt(p), [&] { return std::min(best, limit); },
         [&](int k) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-            if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit)))
+            if (!MayBeNearer(k, p, std::min(best, limit)))
                 return false;
-            best = std::min(best, (NearestOnSegment(segment, p) - p).Length());
+            best = std::min(best, (NearestOf(k, p) - p).Length());
             return best < enough;
         });
     return best;
@@ -428,10 +450,9 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
     if (from >= 0)
         first = {from - kAround, from + kAround};
     Search(BoxAt(p), reach, [&](int k) {
-        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-        if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, reach()))
+        if (!MayBeNearer(k, p, reach()))
             return false;
-        const CPoint2D q = NearestOnSegment(segment, p);
+        const CPoint2D q = NearestOf(k, p);
         const double distance = (q - p).Length();
         best = std::min(best, distance);
         if (best < enough)
@@ -450,15 +471,14 @@ double CChainDistance::DistanceAndNearest(const CPoint2D& p, double limit, doubl
 
 double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit,
                                                  double enough, double slack, std::vector<Near>& out, int from,
-                                                 size_t most) const
+                                                 size_t most, LookFirst lookFirst) const
 {
     out.clear();
     double best = std::numeric_limits<double>::infinity();
-    auto visit = [&](int k) {
-        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-        if (!MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, std::min(best, limit) + slack))
+    auto visit = [&](int k) __attribute__((always_inline)) {
+        if (!MayBeNearer(k, p, std::min(best, limit) + slack))
             return false;
-        const CPoint2D q = NearestOnSegment(segment, p);
+        const CPoint2D q = NearestOf(k, p);
         const double distance = (q - p).Length();
         best = std::min(best, distance);
         if (best < enough)
@@ -470,16 +490,22 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     // too near mostly meets its nearer segment: then no list of the piece's
     // segments is needed at all. Looking farther along the chain costs
     // the points that keep the distance more than it spares the others.
-    // (An unbounded segment is among the piece's.)
+    // (An unbounded segment is among the piece's.) The neighbour the point
+    // more likely comes nearer to is looked at first, `from` itself, which
+    // the point keeps its distance from, last.
     constexpr int kAround = 1;
     const int count = static_cast<int>(m_boxes.size());
     const int first = from >= 0 ? std::max(from - kAround, 0) : 0;
     const int last = from >= 0 ? std::min(from + kAround, count - 1) : -1;
-    for (int k = first; k <= last; ++k)
-        if (!m_boxes[static_cast<size_t>(k)].unbounded && visit(k)) {
-            out.clear();
-            return best;
-        }
+    if (from >= 0) {
+        const bool after = lookFirst == LookFirst::After;
+        const std::array<int, 3> order = {after ? from + 1 : from - 1, after ? from - 1 : from + 1, from};
+        for (const int k : order)
+            if (k >= first && k <= last && !m_boxes[static_cast<size_t>(k)].unbounded && visit(k)) {
+                out.clear();
+                return best;
+            }
+    }
     const double reach = limit + 2.0 * slack;
     const bool same = m_pieceReach >= 0.0 && ExactlyEqual(m_pieceReach, reach) &&
                       piece.unbounded == m_piece.unbounded && ExactlyEqual(piece.minX, m_piece.minX) &&
@@ -492,6 +518,15 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
             // too: its list is not gathered only to be dropped.
             --m_denseSkips;
             m_pieceDense = true;
+        } else if (!piece.unbounded && GatherAlong(piece, reach) && m_along.size() <= most) {
+            // The segments of the grown box round the piece hold all those
+            // near the piece, in the same order, and they are few: they
+            // serve as its list. The box test of each visit leaves out the
+            // others, which lie at least the reach from the piece and so
+            // from p.
+            m_pieceNear.assign(m_along.begin(), m_along.end());
+            m_pieceDense = false;
+            m_denseRun = 0;
         } else {
             // More than `most` answer the same as any larger number: the
             // search stops there, and the list cut short serves only
@@ -526,9 +561,8 @@ void CChainDistance::Nearest(const CPoint2D& p, double reach, std::vector<Near>&
     Search(
         BoxAt(p), [&] { return reach; },
         [&](int k) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-            if (MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, reach)) {
-                const CPoint2D q = NearestOnSegment(segment, p);
+            if (MayBeNearer(k, p, reach)) {
+                const CPoint2D q = NearestOf(k, p);
                 out.push_back({k, q, (q - p).Length()});
             }
             return false;
@@ -541,9 +575,8 @@ bool CChainDistance::IsNearer(const CPoint2D& p, double threshold) const
     Search(
         BoxAt(p), [&] { return threshold; },
         [&](int k) {
-            const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-            nearer = MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, threshold) &&
-                     (NearestOnSegment(segment, p) - p).Length() < threshold;
+            nearer = MayBeNearer(k, p, threshold) &&
+                     (NearestOf(k, p) - p).Length() < threshold;
             return nearer;
         });
     return nearer;
@@ -560,7 +593,7 @@ void CChainDistance::Within(const SegmentBox& box, double reach, std::vector<int
     const SegmentBox& query = box;
     Search(
         query, [&] { return reach; },
-        [&](int k) {
+        [&](int k) __attribute__((always_inline)) {
             const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
             if (b.unbounded || !IsSquaredBeyond(SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, query), reach))
                 out.push_back(k);
@@ -598,25 +631,49 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
     }
 }
 
+bool CChainDistance::GatherAlong(const SegmentBox& box, double reach) const
+{
+    const bool inside = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach) && box.minX >= m_alongBox.minX &&
+                        box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
+    if (inside)
+        return true;
+    // Grown by a part of the box's size (or of the reach, for a small box)
+    // and farther on the side the boxes move to, as seen from the last
+    // grown box: the next few pieces along the chain mostly lie in it, and
+    // few of its segments lie behind the piece, which the pieces after it
+    // no longer need.
+    const double by = std::max({box.maxX - box.minX, box.maxY - box.minY, reach});
+    const SegmentBox last = m_alongBox;
+    const bool follows = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach);
+    m_alongBox = Grown(box, kAlongGrowth * by);
+    if (follows && !m_alongBox.unbounded) {
+        const double ahead = kAlongAhead * by;
+        if (box.minX + box.maxX > last.minX + last.maxX)
+            m_alongBox.maxX += ahead;
+        else
+            m_alongBox.minX -= ahead;
+        if (box.minY + box.maxY > last.minY + last.maxY)
+            m_alongBox.maxY += ahead;
+        else
+            m_alongBox.minY -= ahead;
+    }
+    m_alongReach = -1.0;
+    Within(m_alongBox, reach, m_along);
+    if (m_alongBox.unbounded)
+        return false;
+    m_alongReach = reach;
+    return true;
+}
+
 void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vector<int>& out, size_t most) const
 {
     if (box.unbounded) {
         Within(box, reach, out);
         return;
     }
-    const bool inside = m_alongReach >= 0.0 && ExactlyEqual(m_alongReach, reach) && box.minX >= m_alongBox.minX &&
-                        box.minY >= m_alongBox.minY && box.maxX <= m_alongBox.maxX && box.maxY <= m_alongBox.maxY;
-    if (!inside) {
-        // Grown by the box's size (or the reach, for a small box): the
-        // next few pieces along the chain mostly lie in it.
-        m_alongBox = Grown(box, std::max({box.maxX - box.minX, box.maxY - box.minY, reach}));
-        m_alongReach = -1.0;
-        Within(m_alongBox, reach, m_along);
-        if (m_alongBox.unbounded) {
-            WithinAmong(box, reach, m_along, out, most);
-            return;
-        }
-        m_alongReach = reach;
+    if (!GatherAlong(box, reach)) {
+        WithinAmong(box, reach, m_along, out, most);
+        return;
     }
     // Where the chain runs back and forth densely, the grown box holds many
     // times the segments a caller that wants at most `most` needs, and a
@@ -639,9 +696,8 @@ void CChainDistance::WithinAlong(const SegmentBox& box, double reach, std::vecto
 bool CChainDistance::IsNearer(const CPoint2D& p, double threshold, const std::vector<int>& segments) const
 {
     for (int k : segments) {
-        const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(k)];
-        if (MayBeNearer(m_boxes[static_cast<size_t>(k)], segment, p, threshold) &&
-            (NearestOnSegment(segment, p) - p).Length() < threshold)
+        if (MayBeNearer(k, p, threshold) &&
+            (NearestOf(k, p) - p).Length() < threshold)
             return true;
     }
     return false;

@@ -54,8 +54,14 @@ public:
     // DistanceAndNearest searches the tree instead. The same answer as
     // DistanceAndNearest: the least distance when it is not below
     // `enough`, and the same segments in out (in another order).
+    // `first` says which segment beside `from` is looked at first: the one
+    // after it for a point in the half of its piece nearer the piece's end,
+    // whose next segment it mostly comes nearer to, else the one before it;
+    // `from` itself comes last. Only the order of out depends on it.
+    enum class LookFirst { Before, After };
     double DistanceAndNearestOnPiece(const CPoint2D& p, const SegmentBox& piece, double limit, double enough,
-                                     double slack, std::vector<Near>& out, int from, size_t most) const;
+                                     double slack, std::vector<Near>& out, int from, size_t most,
+                                     LookFirst first = LookFirst::Before) const;
     // True when some point of the chain lies nearer to p than threshold;
     // stops at the first such segment.
     bool IsNearer(const CPoint2D& p, double threshold) const;
@@ -104,11 +110,25 @@ private:
     };
     // Works out every node's rectangle along its chord.
     void SettleRectangles() const;
+    // For WithinAlong: makes m_along hold the segments within reach of a
+    // grown box round the bounded box, searching the tree only when the
+    // last grown box does not hold it. False when the grown box is
+    // unbounded (m_along then holds every segment).
+    bool GatherAlong(const SegmentBox& box, double reach) const;
+    // Whether segment k can lie nearer to p than reach (its box and a bound
+    // say no otherwise), and its nearest point to p (NearestOnSegment),
+    // from what the tree keeps of it.
+    bool MayBeNearer(int k, const CPoint2D& p, double reach) const;
+    CPoint2D NearestOf(int k, const CPoint2D& p) const;
     template <typename Radius, typename Visit>
     void Search(const SegmentBox& query, Radius&& radius, Visit&& visit, std::array<int, 2> first = {0, -1}) const;
 
     const CCurveList& m_chain;
     ScratchVector<SegmentBox> m_boxes;
+    // Whether each segment is an arc, and each line's length, which the
+    // point queries read for every segment they test.
+    ScratchVector<char> m_isArc;
+    ScratchVector<double> m_lineLength;
     std::vector<int> m_unbounded;
     // The leaves first, each further level the parents of the one before,
     // node i holding nodes 2i and 2i + 1 of the level below; the last level

@@ -18,12 +18,20 @@ CFilteringOffset::CFilteringOffset(const CCurveList& chain, int side, PairSearch
     const double tol = g_geometryTolerance;
     if (m_count > 0)
         m_meanSegmentLength = chain.GetLength() / m_count;
+    m_isLine.assign(static_cast<size_t>(m_count), 0);
+    m_lineDirection.assign(static_cast<size_t>(m_count), CPoint2D());
+    for (int i = 0; i < m_count; ++i) {
+        const CSegment2D& segment = *chain.segments[static_cast<size_t>(i)];
+        if (segment.GetType() == kSegmentTypeLine) {
+            m_isLine[static_cast<size_t>(i)] = 1;
+            m_lineDirection[static_cast<size_t>(i)] = segment.GetDirectionAt(segment.GetStartPoint(), 1);
+        }
+    }
     for (int v = m_closed ? 0 : 1; v < m_count; ++v) {
-        const CSegment2D& h = *chain.segments[static_cast<size_t>(v == 0 ? m_count - 1 : v - 1)];
-        const CSegment2D& i = *chain.segments[static_cast<size_t>(v)];
-        const CPoint2D u = i.GetStartPoint();
-        const CPoint2D a = h.GetDirectionAt(u, 1);
-        const CPoint2D l = i.GetDirectionAt(u, 1);
+        const int h = v == 0 ? m_count - 1 : v - 1;
+        const CPoint2D u = chain.segments[static_cast<size_t>(v)]->GetStartPoint();
+        const CPoint2D a = DirectionAt(h, u);
+        const CPoint2D l = DirectionAt(v, u);
         const CVector2D t = side == 0 ? CVector2D(-a, l) : CVector2D(l, -a);
         if (t.y > tol)
             m_vertexKind[v] = VertexKind::Outer;
@@ -77,7 +85,7 @@ CFilteringOffset::SideVotes CFilteringOffset::Vote(const CPoint2D& m, double wit
                 votes.anyWrong = true;
             continue;
         }
-        const CPoint2D direction = segment.GetDirectionAt(nb.point, 1);
+        const CPoint2D direction = DirectionAt(nb.index, nb.point);
         const double cross = direction.Cross(m - nb.point);
         ((cross < 0.0 ? 1 : 0) == m_side ? votes.anyRight : votes.anyWrong) = true;
     }
@@ -128,11 +136,9 @@ bool CFilteringOffset::OnOffsetSide(const CPoint2D& m, double dm, double slack)
 // overlap.
 CArcSegment2D CFilteringOffset::ConeArc(int v, double distance, int onSide) const
 {
-    const CSegment2D& h = *m_chain.segments[static_cast<size_t>(v == 0 ? m_count - 1 : v - 1)];
-    const CSegment2D& i = *m_chain.segments[static_cast<size_t>(v)];
-    const CPoint2D u = i.GetStartPoint();
-    const CPoint2D a = h.GetDirectionAt(u, 1);
-    const CPoint2D l = i.GetDirectionAt(u, 1);
+    const CPoint2D u = m_chain.segments[static_cast<size_t>(v)]->GetStartPoint();
+    const CPoint2D a = DirectionAt(v == 0 ? m_count - 1 : v - 1, u);
+    const CPoint2D l = DirectionAt(v, u);
     return CArcSegment2D(u, u + a.Perpendicular(onSide) * distance, u + l.Perpendicular(onSide) * distance, onSide);
 }
 

@@ -90,6 +90,13 @@ private:
     int KeepPortions(double distance, double slack, int n, Pieces* pieces);
     void CutAtNeighbours(double distance, double slack, std::vector<std::pair<int, CPoint2D>>& tangentSplits);
     CArcSegment2D ConeArc(int v, double distance, int onSide) const;
+    // The unit direction of segment i at its point p: a line's, the same
+    // everywhere along it, worked out once.
+    CPoint2D DirectionAt(int i, const CPoint2D& p) const
+    {
+        const size_t at = static_cast<size_t>(i);
+        return m_isLine[at] ? m_lineDirection[at] : m_chain.segments[at]->GetDirectionAt(p, 1);
+    }
     std::optional<CCandidate> NarrowedCandidate(int feature, double distance, const Range& share, double slack) const;
     CPoint2D NearestOfFeature(int feature, const CPoint2D& p) const;
     bool CutAt(const CSegment2D& candidate, int end, const CSegment2D& beside, int besideFeature, double distance,
@@ -104,6 +111,9 @@ private:
     // Vertex v is the start of segment v (and the end of the last segment
     // for an open chain, index count).
     ScratchVector<VertexKind> m_vertexKind;
+    // Whether each segment is a line, and a line's unit direction.
+    ScratchVector<char> m_isLine;
+    ScratchVector<CPoint2D> m_lineDirection;
     ScratchVector<Border> m_border;
     // The chain's distance tree: the caller's, or one of its own.
     std::optional<CChainDistance> m_ownNear;
@@ -116,6 +126,8 @@ private:
     // Kept from one stage to the next for their memory.
     ScratchVector<CCandidate> m_candidates, m_borders;
     ScratchVector<int> m_featureOf;
+    // The length of each candidate before the borders (SplitCandidates).
+    ScratchVector<double> m_lengthOf;
     ScratchVector<Range> m_shareOf, m_kept;
     ScratchVector<Split> m_splits;
     ScratchVector<int> m_splitOrder, m_splitCursor;
@@ -135,6 +147,7 @@ private:
     // keep no portion. Empty when none is marked.
     ScratchVector<char> m_buried;
     std::vector<CChainDistance::Near> m_buriedNear;
+    std::vector<int> m_sampleNear;
     // The chain's segments that buried the last parts found buried, the
     // latest first (-1: none).
     std::array<int, 4> m_lastBurying{};

@@ -372,11 +372,9 @@ void CFilteringOffset::MakeCandidates(double distance, double slack, const Scrat
         const Border border = m_border[static_cast<size_t>(v)];
         if (kind != VertexKind::Outer && kind != VertexKind::DoublesBack && (m_simple || border == Border::None))
             return;
-        const CSegment2D& h = *m_chain.segments[static_cast<size_t>(v == 0 ? count - 1 : v - 1)];
-        const CSegment2D& i = *m_chain.segments[static_cast<size_t>(v)];
-        const CPoint2D u = i.GetStartPoint();
-        const CPoint2D a = h.GetDirectionAt(u, 1);
-        const CPoint2D l = i.GetDirectionAt(u, 1);
+        const CPoint2D u = m_chain.segments[static_cast<size_t>(v)]->GetStartPoint();
+        const CPoint2D a = DirectionAt(v == 0 ? count - 1 : v - 1, u);
+        const CPoint2D l = DirectionAt(v, u);
         auto coneArc = [&](int onSide) { return ConeArc(v, distance, onSide); };
         auto circle = [&] {
             CArcSegment2D whole;

@@ -8,6 +8,7 @@
 // tests compare with g_geometryTolerance.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,20 +24,38 @@ namespace offsetfilter {
 using Pieces = ScratchVector<std::unique_ptr<CSegment2D>>;
 
 // Cells over points, built on first use: the pieces of an outline mostly
-// follow one another, so that most chainings never search.
+// follow one another, so that most chainings never search, and many search
+// only a few times. The first searches scan the points instead: a scan
+// costs about a sixteenth to a twentieth of building the cells, so that the
+// cells are built once the scans have cost about as much, and a chaining
+// that searches often spends at most twice what building them at once
+// would have cost.
+// Near(p) gives, ascending, the indices of points among which lie all those
+// within the tolerance of p in both coordinates (CPoint2D::IsEqual).
 class CLazyPointCells {
 public:
     explicit CLazyPointCells(std::span<const CPoint2D> points) : m_points(points) {}
     void Near(const CPoint2D& p, std::vector<int>& out)
     {
+        if (!m_cells && m_scans < kScansBeforeCells) {
+            ++m_scans;
+            const double tol = g_geometryTolerance;
+            out.clear();
+            for (size_t i = 0; i < m_points.size(); ++i)
+                if (!(std::fabs(m_points[i].x - p.x) > tol) && !(std::fabs(m_points[i].y - p.y) > tol))
+                    out.push_back(static_cast<int>(i));
+            return;
+        }
         if (!m_cells)
             m_cells.emplace(m_points, g_geometryTolerance);
         m_cells->Near(p, out);
     }
 
 private:
+    static constexpr int kScansBeforeCells = 16;
     std::span<const CPoint2D> m_points;
     std::optional<CPointCells> m_cells;
+    int m_scans = 0;
 };
 
 // Joins pieces end to start at the raised tolerance, forwards from each free

@@ -100,8 +100,11 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
     ScratchVector<CCandidate>& candidates = m_candidates;
     const int n = static_cast<int>(candidates.size());
     m_candidateLength = 0.0;
-    for (const auto& candidate : candidates)
-        m_candidateLength += Length(*candidate);
+    m_lengthOf.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        m_lengthOf[static_cast<size_t>(k)] = Length(*candidates[static_cast<size_t>(k)]);
+        m_candidateLength += m_lengthOf[static_cast<size_t>(k)];
+    }
     candidates.insert(candidates.end(), m_borders.begin(), m_borders.end());
     const int total = static_cast<int>(candidates.size());
     // The points that split the candidates, in one list (one allocation
@@ -178,7 +181,7 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         if (!m_buried.empty() && m_buried[static_cast<size_t>(k)])
             continue;
         CSegment2D& candidate = *candidates[k];
-        const double length = Length(candidate);
+        const double length = m_lengthOf[static_cast<size_t>(k)];
         bool searched = false;
         SegmentBox box;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
@@ -247,7 +250,9 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             }
             const double dm =
                 shared ? m_near.DistanceAndNearestOnPiece(m, box, distance, distance - slack, slack, m_nearby, near,
-                                                          kSharedSearchMost)
+                                                          kSharedSearchMost,
+                                                          2.0 * middle > length ? CChainDistance::LookFirst::After
+                                                                                : CChainDistance::LookFirst::Before)
                        : m_near.DistanceAndNearest(m, distance, distance - slack, slack, m_nearby, near);
             if (dm < distance - slack || !OnOffsetSide(m, dm, slack))
                 continue;
@@ -356,7 +361,14 @@ void CFilteringOffset::MarkBuried(double distance, double slack)
     for (int k = 0; k < kBuriedSamples; ++k) {
         const size_t c = static_cast<size_t>(k) * static_cast<size_t>(n) / kBuriedSamples;
         const CSegment2D& candidate = *m_candidates[c];
-        if (m_near.Distance(PointAlong(candidate, 0.5 * Length(candidate)), reach) < reach)
+        // Whether some segment lies nearer than reach to the middle, among
+        // those whose boxes lie within reach of it: a search by boxes
+        // alone. A point query would first have the tree settle its
+        // rectangles along the chords, which the portions' own queries
+        // mostly do without.
+        const CPoint2D middle = PointAlong(candidate, 0.5 * Length(candidate));
+        m_near.WithinAlong(SegmentBox{middle.x, middle.y, middle.x, middle.y, false}, reach, m_sampleNear);
+        if (m_near.IsNearer(middle, reach, m_sampleNear))
             within[static_cast<size_t>(sampled++)] = c;
     }
     if (2 * sampled < kBuriedSamples)

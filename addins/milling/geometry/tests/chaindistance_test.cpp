@@ -228,13 +228,16 @@ TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
                             // piece and from the tree when they are many.
                             if (least <= limit) {
                                 for (size_t most : {size_t{1000000}, size_t{3}}) {
-                                    std::vector<CChainDistance::Near> shared;
-                                    const double a = near.DistanceAndNearestOnPiece(p, box, limit, enough, slack, shared,
-                                                                                    start, most);
-                                    EXPECT_EQ(a < enough, e < enough) << a;
-                                    if (!(e < enough)) {
-                                        EXPECT_TRUE(ExactlyEqual(a, e)) << a;
-                                        EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                    for (const auto look : {CChainDistance::LookFirst::Before,
+                                                            CChainDistance::LookFirst::After}) {
+                                        std::vector<CChainDistance::Near> shared;
+                                        const double a = near.DistanceAndNearestOnPiece(p, box, limit, enough, slack,
+                                                                                        shared, start, most, look);
+                                        EXPECT_EQ(a < enough, e < enough) << a;
+                                        if (!(e < enough)) {
+                                            EXPECT_TRUE(ExactlyEqual(a, e)) << a;
+                                            EXPECT_EQ(IndicesOf(shared), IndicesOf(found));
+                                        }
                                     }
                                 }
                             }
