@@ -68,8 +68,8 @@ private:
     // Steps 1 and 2, pieces, joints and caps: offsetpieces.cpp.
 
     void BuildPieces();
-    bool OnOffsetSide(const CPoint2D& l, const CPoint2D& r) const;
-    bool DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, int h, int i) const;
+    bool OnOffsetSide(const CPoint2D& direction, const CPoint2D& toward) const;
+    bool DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D& direction, int before, int after) const;
     void InsertCorner(int vertex, std::unique_ptr<CSegment2D> arc, int position);
     void SettleJoint(int vertex, int h, int i, int previous, int current, bool closing);
     bool MeetSharp(int previous, int current);

@@ -41,38 +41,45 @@ void COffsetBuilder::BuildPieces()
     }
 }
 
-// Whether a vector points to the offset side of a direction, by more than
+// Whether `toward` points to the offset side of `direction`, by more than
 // the tolerance.
-bool COffsetBuilder::OnOffsetSide(const CPoint2D& l, const CPoint2D& r) const
+bool COffsetBuilder::OnOffsetSide(const CPoint2D& direction, const CPoint2D& toward) const
 {
-    const double c = l.Cross(r);
-    return m_side ? c > g_geometryTolerance : c < -g_geometryTolerance;
+    const double cross = direction.Cross(toward);
+    return m_side ? cross > g_geometryTolerance : cross < -g_geometryTolerance;
 }
 
 // Where the chain turns back on itself at a vertex, the arcs among the two
 // segments that meet there decide whether the offset side is the outer one.
-bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& u, const CPoint2D& l, int h, int i) const
+// before, after: the segments that end and start at the vertex; direction:
+// the chain's direction leaving it.
+bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D& direction, int before,
+                                         int after) const
 {
-    const CPoint2D centreH = Source(h).GetCentre();
-    const bool arcH = GetGeometryGlobal() == S_OK;
-    const CPoint2D centreI = Source(i).GetCentre();
-    const bool arcI = GetGeometryGlobal() == S_OK;
-    const CPoint2D rI = u - centreI;
-    const CPoint2D rH = u - centreH;
+    const CPoint2D centreBefore = Source(before).GetCentre();
+    const bool arcBefore = GetGeometryGlobal() == S_OK;
+    const CPoint2D centreAfter = Source(after).GetCentre();
+    const bool arcAfter = GetGeometryGlobal() == S_OK;
+    const CPoint2D fromAfter = vertex - centreAfter;
+    const CPoint2D fromBefore = vertex - centreBefore;
     // Two straight segments that run back along each other end in a sharp
     // tip, which the offset rounds on both sides of the chain.
-    if (!arcH && !arcI)
+    if (!arcBefore && !arcAfter)
         return true;
-    if (arcI && !arcH)
-        return OnOffsetSide(l, rI);
-    if (arcH && !arcI)
-        return !OnOffsetSide(l, rH);
-    if ((rH - rI).IsZero())
+    if (arcAfter && !arcBefore)
+        return OnOffsetSide(direction, fromAfter);
+    if (arcBefore && !arcAfter)
+        return !OnOffsetSide(direction, fromBefore);
+    if ((fromBefore - fromAfter).IsZero())
         return false;
-    const bool h1 = rI.HasCommonSign(rH) != 0;
-    const bool h2 = rI.HasCommonSign(rH - rI) != 0;
-    const bool f = OnOffsetSide(l, rI);
-    return (f && !(h1 && !h2)) || (!f && h1 && !h2);
+    // Both arcs: their centres lie on the one line through the vertex that
+    // is square to both segments there. Whether they lie on one side of the
+    // vertex, and whether the centre after lies between the vertex and the
+    // centre before.
+    const bool sameSide = fromAfter.HasCommonSign(fromBefore) != 0;
+    const bool afterBetween = fromAfter.HasCommonSign(fromBefore - fromAfter) != 0;
+    const bool towardOffset = OnOffsetSide(direction, fromAfter);
+    return (towardOffset && !(sameSide && !afterBetween)) || (!towardOffset && sameSide && !afterBetween);
 }
 
 void COffsetBuilder::InsertCorner(int vertex, std::unique_ptr<CSegment2D> arc, int position)
