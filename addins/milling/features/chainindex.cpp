@@ -27,9 +27,15 @@ CChainIndex::CChainIndex(const CCurveList& chain) : m_chain(&chain)
     }
 }
 
+CPassBoxes::CPassBoxes() = default;
+CPassBoxes::~CPassBoxes() = default;
+
 const std::vector<SegmentBox>& CPassBoxes::Of(const CCurveList& chain)
 {
-    std::vector<SegmentBox>& boxes = m_boxes[&chain];
+    Kept& kept = m_kept[&chain];
+    if (kept.index && kept.index->Boxes().size() == chain.segments.size())
+        return kept.index->Boxes();
+    std::vector<SegmentBox>& boxes = kept.boxes;
     if (boxes.size() != chain.segments.size()) {
         boxes.clear();
         boxes.reserve(chain.segments.size());
@@ -39,10 +45,12 @@ const std::vector<SegmentBox>& CPassBoxes::Of(const CCurveList& chain)
     return boxes;
 }
 
-void CPassBoxes::Keep(const CCurveList& chain, const std::vector<SegmentBox>& boxes)
+void CPassBoxes::Keep(std::unique_ptr<CChainIndex> index)
 {
-    if (boxes.size() == chain.segments.size())
-        m_boxes[&chain] = boxes;
+    if (!index || index->Boxes().size() != index->Chain().segments.size())
+        return;
+    Kept& kept = m_kept[&index->Chain()];
+    kept.index = std::move(index);
 }
 
 const CScannedBoxes& CChainIndex::Search() const
@@ -52,25 +60,35 @@ const CScannedBoxes& CChainIndex::Search() const
     return *m_search;
 }
 
-CScannedBoxes::CScannedBoxes(std::vector<SegmentBox> boxes) : m_boxes(std::move(boxes))
+CScannedBoxes::CScannedBoxes(const std::vector<SegmentBox>& boxes) : m_boxes(&boxes)
 {
-    // As the grid takes them.
-    for (SegmentBox& b : m_boxes)
-        if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+    // A box with a corner that is not finite is searched as the grid takes
+    // it: as unbounded.
+    const auto odd = [](const SegmentBox& b) {
+        return !b.unbounded &&
+               (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY));
+    };
+    if (std::none_of(boxes.begin(), boxes.end(), odd))
+        return;
+    m_marked = boxes;
+    for (SegmentBox& b : m_marked)
+        if (odd(b))
             b.unbounded = true;
+    m_boxes = &m_marked;
 }
 
 void CScannedBoxes::Query(const SegmentBox& box, std::vector<int>& out) const
 {
     if (!m_grid && ++m_scans > kScansBeforeGrid)
-        m_grid = std::make_unique<CSegmentGrid>(m_boxes);
+        m_grid = std::make_unique<CSegmentGrid>(*m_boxes);
     if (m_grid) {
         m_grid->Query(box, out);
         return;
     }
     out.clear();
-    for (size_t i = 0; i < m_boxes.size(); ++i)
-        if (box.Overlaps(m_boxes[i]))
+    const std::vector<SegmentBox>& boxes = *m_boxes;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (box.Overlaps(boxes[i]))
             out.push_back(static_cast<int>(i));
 }
 

@@ -22,40 +22,59 @@ namespace toolpath {
 // without finite corners meets every box.
 class CScannedBoxes {
 public:
-    explicit CScannedBoxes(std::vector<SegmentBox> boxes);
+    // The boxes must outlive this and stay unchanged: they are searched
+    // where they lie (a copy is kept only of boxes with a corner that is
+    // not finite, marked as the grid takes them).
+    explicit CScannedBoxes(const std::vector<SegmentBox>& boxes);
+    CScannedBoxes(const CScannedBoxes&) = delete;
+    CScannedBoxes& operator=(const CScannedBoxes&) = delete;
 
-    int Count() const { return static_cast<int>(m_boxes.size()); }
-    const SegmentBox& Box(int i) const { return m_boxes[static_cast<size_t>(i)]; }
+    int Count() const { return static_cast<int>(m_boxes->size()); }
+    const SegmentBox& Box(int i) const { return (*m_boxes)[static_cast<size_t>(i)]; }
     void Query(const SegmentBox& box, std::vector<int>& out) const;
 
 private:
     // Scans cost a few steps a box; a grid about a hundred to build.
     static constexpr int kScansBeforeGrid = 16;
 
-    std::vector<SegmentBox> m_boxes;
+    const std::vector<SegmentBox>* m_boxes; // the boxes given, or m_marked
+    std::vector<SegmentBox> m_marked;
     mutable std::unique_ptr<CSegmentGrid> m_grid;
     mutable int m_scans = 0;
 };
 
+class CChainIndex;
+
 // The segment boxes of chains (IntersectionBox under kClosedSegment), each
 // chain's taken once: the links of a pass tree and the checks of those links
 // ask for the same passes. A chain must stay unchanged while its boxes are
-// kept (one whose segment count changed is boxed anew).
+// kept (one whose segment count changed is boxed anew). The boxes Of returns
+// stay where they are while this lives and the chain's are not taken anew.
 class CPassBoxes {
 public:
+    CPassBoxes();
+    ~CPassBoxes();
+
     const std::vector<SegmentBox>& Of(const CCurveList& chain);
-    // Keeps boxes already taken of the chain's segments (those of a
-    // CChainIndex of it), so that Of need not take them again.
-    void Keep(const CCurveList& chain, const std::vector<SegmentBox>& boxes);
+    // Keeps an index of the chain made while it was built, whose boxes Of
+    // then returns instead of taking them again.
+    void Keep(std::unique_ptr<CChainIndex> index);
 
 private:
-    std::unordered_map<const CCurveList*, std::vector<SegmentBox>> m_boxes;
+    struct Kept {
+        std::unique_ptr<CChainIndex> index;
+        std::vector<SegmentBox> boxes; // taken by Of where no index was kept
+    };
+    std::unordered_map<const CCurveList*, Kept> m_kept;
 };
 
 class CChainIndex {
 public:
     // The chain must outlive the index and stay unchanged.
     explicit CChainIndex(const CCurveList& chain);
+    // Its search holds on to its boxes where they lie.
+    CChainIndex(const CChainIndex&) = delete;
+    CChainIndex& operator=(const CChainIndex&) = delete;
 
     const CCurveList& Chain() const { return *m_chain; }
     // The boxes of the chain's segments (IntersectionBox under

@@ -35,21 +35,21 @@ struct PassTree {
     ChainList loops;                                  // every pass, owned
     std::vector<std::unique_ptr<CRegionNode>> nodes;  // every node, owned
     CRegionList master;
-    // The segment boxes of the passes, for the links: those an index made
-    // while the pass was built are kept as the pass is added. The passes
-    // stay unchanged and alive as long as the tree.
+    // The segment boxes of the passes, for the links: the indexes made
+    // while a pass was built are kept with it. The passes stay unchanged
+    // and alive as long as the tree.
     CPassBoxes boxes;
 
     // index: one of the loop, made while it was built (or null).
     CRegionNode* Add(std::unique_ptr<CCurveList> loop, int island, CRegionNode* parent,
-                     const CChainIndex* index = nullptr)
+                     std::unique_ptr<CChainIndex> index = nullptr)
     {
         nodes.push_back(std::make_unique<CRegionNode>());
         CRegionNode* node = nodes.back().get();
         node->pass = loop.get();
         node->island = island;
-        if (index != nullptr && &index->Chain() == loop.get())
-            boxes.Keep(*loop, index->Boxes());
+        if (index && &index->Chain() == loop.get())
+            boxes.Keep(std::move(index));
         loops.push_back(std::move(loop));
         node->SetParent(parent);
         master.Append(node);
@@ -315,7 +315,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
         CRegionNode* parent = static_cast<size_t>(inner) < newRegions.size()
                                   ? newRegions[static_cast<size_t>(inner)]
                                   : freeNodes[static_cast<size_t>(inner) - newRegions.size()];
-        CRegionNode* grown = tree.Add(std::move(outlines[b]), 1, parent, outlineIndexes[b].get());
+        CRegionNode* grown = tree.Add(std::move(outlines[b]), 1, parent, std::move(outlineIndexes[b]));
         for (int member : members[b])
             holder[static_cast<size_t>(originals.outlineSource[static_cast<size_t>(member)])] = grown;
         if (wide)
@@ -324,11 +324,11 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     }
     for (size_t k = 0; k < islandKids.size(); ++k)
         islandKids[k]->SetParent(holder[k] != nullptr ? holder[k] : &node);
-    // The regions' and free areas' boxes, where the cut or the search above
-    // took them.
+    // The regions' and free areas' indexes, where the cut or the search
+    // above made them.
     for (size_t k = 0; k < around.size(); ++k)
         if (aroundIndexes[k] && &aroundIndexes[k]->Chain() == around[k])
-            tree.boxes.Keep(*around[k], aroundIndexes[k]->Boxes());
+            tree.boxes.Keep(std::move(aroundIndexes[k]));
     created = newRegions;
     for (StandingArea& s : standing)
         created.push_back(AddStanding(tree, s, reach, &node));

@@ -138,8 +138,9 @@ private:
 // boxes and, for arcs, their circles).
 class CPassIndex {
 public:
-    // boxes: those of the pass's segments (CPassBoxes).
-    CPassIndex(const CCurveList& pass, std::vector<SegmentBox> boxes) : m_pass(pass), m_boxes(std::move(boxes)) {}
+    // boxes: those of the pass's segments (CPassBoxes), kept unchanged
+    // while the index lives.
+    CPassIndex(const CCurveList& pass, const std::vector<SegmentBox>& boxes) : m_pass(pass), m_boxes(boxes) {}
 
     // boxes: those of the child's segments.
     void Link(CRegionNode& child, double stopDistance, const std::vector<SegmentBox>& boxes)
@@ -192,7 +193,7 @@ public:
                 // child's than the stop by more than rounding (no box in it
                 // lies nearer).
                 if (m_nodes.empty())
-                    Build(0, Count());
+                    BuildTree();
                 const double beyond = stop * (1.0 + kRangeRounding);
                 std::vector<int> ranges{0};
                 while (!ranges.empty() && !best.found) {
@@ -221,7 +222,7 @@ public:
         // nearest boxes first, each against the child segments within the
         // bound in force, until a pair lies within the reach.
         if (m_nodes.empty())
-            Build(0, Count());
+            BuildTree();
         const CChildReach near(boxes, childBox, childFinite);
         const CArcCircles circles(other);
         std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
@@ -305,6 +306,15 @@ private:
         a.maxX = std::max(a.maxX, b.maxX);
         a.maxY = std::max(a.maxY, b.maxY);
         return a;
+    }
+
+    void BuildTree()
+    {
+        // Leaves hold at least kLeafSize / 2 segments where the pass has
+        // more than kLeafSize, so there are fewer than 2 n / (kLeafSize / 2)
+        // nodes: room for all of them at once.
+        m_nodes.reserve(static_cast<size_t>(4 * Count() / kLeafSize + 1));
+        Build(0, Count());
     }
 
     int Build(int lo, int hi)
@@ -416,10 +426,11 @@ private:
 void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, PairSearch search,
                    CPassBoxes* passBoxes)
 {
-    std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
-    // A pass's segment boxes serve its own link and its children's.
+    // A pass's segment boxes serve its own link and its children's; the
+    // indexes search them where they lie.
     CPassBoxes ownBoxes;
     CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
+    std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
     auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& { return boxes.Of(pass); };
     for (CRegionNode* node : nodes) {
         if (node->parent == nullptr)
