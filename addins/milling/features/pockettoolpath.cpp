@@ -373,15 +373,16 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
 
     ChainList roots, islands;
     std::vector<int> islandRoot;
-    BuildPasses(table, radius + params.offset, 0, roots, islands, islandRoot, search);
+    PassIndexes indexes;
+    BuildPasses(table, radius + params.offset, 0, roots, islands, islandRoot, search, &indexes);
     if (roots.empty())
         return Error{FeatureError::NoToolpath, m_name};
     PassTree tree;
     std::vector<CRegionNode*> work;
-    for (auto& r : roots)
-        work.push_back(tree.Add(std::move(r), 0, nullptr));
+    for (size_t r = 0; r < roots.size(); ++r)
+        work.push_back(tree.Add(std::move(roots[r]), 0, nullptr, std::move(indexes.roots[r])));
     for (size_t i = 0; i < islands.size(); ++i)
-        tree.Add(std::move(islands[i]), 1, work[static_cast<size_t>(islandRoot[i])]);
+        tree.Add(std::move(islands[i]), 1, work[static_cast<size_t>(islandRoot[i])], std::move(indexes.islands[i]));
     steps.Advance(8);
     for (size_t i = 0; i < work.size(); ++i) {
         if (tree.nodes.size() >= kMaxPasses)

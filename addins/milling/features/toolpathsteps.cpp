@@ -710,7 +710,7 @@ Status NestContours(ContourTable& t, int outside, PairSearch search)
 }
 
 void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots, ChainList& islandPasses,
-                 std::vector<int>& islandRoot, PairSearch search)
+                 std::vector<int>& islandRoot, PairSearch search, PassIndexes* passIndexes)
 {
     constexpr double kOffsetTolerance = 0.0005;
     const size_t n = t.contours.size();
@@ -754,12 +754,15 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
         const IslandOffsets originals = CopyOutlines(offsets);
         ChainList islands = std::move(offsets.outlines);
         ChainList holes;
-        MergeIslands(islands, holes, nullptr, search);
+        // The merge's indexes of the outlines serve the cut and the links.
+        Indexes islandIndexes;
+        MergeIslands(islands, holes, nullptr, search, &islandIndexes);
         ChainList freeLoops = KeepReachable(offsets.loops, offsets.loopSource, originals, boundaries, true, search);
         for (auto& h : KeepReachable(holes, {}, originals, boundaries, true, search))
             freeLoops.push_back(std::move(h));
         Indexes boundaryIndexes;
-        const std::vector<bool> touched = CutIslandsFromBoundaries(boundaries, islands, search, &boundaryIndexes);
+        const std::vector<bool> touched =
+            CutIslandsFromBoundaries(boundaries, islands, search, &boundaryIndexes, &islandIndexes);
         if (search == PairSearch::Indexed)
             for (size_t b = 0; b < boundaries.size(); ++b)
                 if (!boundaryIndexes[b])
@@ -790,6 +793,10 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
             const int inner = around.size() > 1 ? InnermostAround(around, *islands[i]) : r;
             islandRoot.push_back(static_cast<int>(firstRoot) + (inner >= 0 ? inner : r));
             islandPasses.push_back(std::move(islands[i]));
+            if (passIndexes != nullptr) {
+                passIndexes->islands.resize(islandPasses.size() - 1);
+                passIndexes->islands.push_back(std::move(islandIndexes[i]));
+            }
         }
         const std::vector<const CCurveList*> free(around.begin() + static_cast<std::ptrdiff_t>(boundaryEnd - firstRoot),
                                                   around.end());
@@ -800,6 +807,15 @@ void BuildPasses(ContourTable& t, double distance, int outside, ChainList& roots
             islandRoot.push_back(static_cast<int>(firstRoot) + inner);
             islandPasses.push_back(std::move(island));
         }
+        if (passIndexes != nullptr) {
+            passIndexes->roots.resize(roots.size());
+            for (size_t b = 0; b < boundaryIndexes.size(); ++b)
+                passIndexes->roots[firstRoot + b] = std::move(boundaryIndexes[b]);
+        }
+    }
+    if (passIndexes != nullptr) {
+        passIndexes->roots.resize(roots.size());
+        passIndexes->islands.resize(islandPasses.size());
     }
 }
 

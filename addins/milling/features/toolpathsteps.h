@@ -149,8 +149,15 @@ Status NestContours(ContourTable& table, int outside, PairSearch search = PairSe
 // outer pass around every top-level contour. Island outlines that stay whole
 // go to islands with the index of the root that contains them. The table's
 // contours are those KeepUsableContours kept: none crosses itself.
+// indexes (when given): set parallel to roots and islands, with the
+// CChainIndex made of each while the passes were built (null where none was).
+struct PassIndexes {
+    std::vector<std::unique_ptr<CChainIndex>> roots;
+    std::vector<std::unique_ptr<CChainIndex>> islands;
+};
 void BuildPasses(ContourTable& table, double distance, int outside, ChainList& roots, ChainList& islands,
-                 std::vector<int>& islandRoot, PairSearch search = PairSearch::Indexed);
+                 std::vector<int>& islandRoot, PairSearch search = PairSearch::Indexed,
+                 PassIndexes* indexes = nullptr);
 
 // Sets the link points of every node that has a parent: the nearest points
 // of the parent's pass and the node's own (the answer of the parent pass's
