@@ -30,19 +30,33 @@ CChainIndex::CChainIndex(const CCurveList& chain) : m_chain(&chain)
 CPassBoxes::CPassBoxes() = default;
 CPassBoxes::~CPassBoxes() = default;
 
-const std::vector<SegmentBox>& CPassBoxes::Of(const CCurveList& chain)
+CPassBoxes::Kept& CPassBoxes::Entry(const CCurveList& chain)
 {
     Kept& kept = m_kept[&chain];
     if (kept.index && kept.index->Boxes().size() == chain.segments.size())
-        return kept.index->Boxes();
-    std::vector<SegmentBox>& boxes = kept.boxes;
-    if (boxes.size() != chain.segments.size()) {
-        boxes.clear();
-        boxes.reserve(chain.segments.size());
+        return kept;
+    kept.index.reset();
+    if (kept.boxes.size() != chain.segments.size() || !kept.search) {
+        kept.search.reset();
+        kept.boxes.clear();
+        kept.boxes.reserve(chain.segments.size());
         for (const auto& s : chain.segments)
-            boxes.push_back(IntersectionBox(*s, kClosedSegment));
+            kept.boxes.push_back(IntersectionBox(*s, kClosedSegment));
+        kept.search = std::make_unique<CScannedBoxes>(kept.boxes);
     }
-    return boxes;
+    return kept;
+}
+
+const std::vector<SegmentBox>& CPassBoxes::Of(const CCurveList& chain)
+{
+    const Kept& kept = Entry(chain);
+    return kept.index ? kept.index->Boxes() : kept.boxes;
+}
+
+const CScannedBoxes& CPassBoxes::SearchOf(const CCurveList& chain)
+{
+    const Kept& kept = Entry(chain);
+    return kept.index ? kept.index->Search() : *kept.search;
 }
 
 void CPassBoxes::Keep(std::unique_ptr<CChainIndex> index)

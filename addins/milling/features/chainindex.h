@@ -56,15 +56,21 @@ public:
     ~CPassBoxes();
 
     const std::vector<SegmentBox>& Of(const CCurveList& chain);
-    // Keeps an index of the chain made while it was built, whose boxes Of
-    // then returns instead of taking them again.
+    // The search over those boxes, made once for all who search the chain
+    // (its answers do not depend on who asked before).
+    const CScannedBoxes& SearchOf(const CCurveList& chain);
+    // Keeps an index of the chain made while it was built, whose boxes and
+    // search Of and SearchOf then return instead of making them again.
     void Keep(std::unique_ptr<CChainIndex> index);
 
 private:
     struct Kept {
         std::unique_ptr<CChainIndex> index;
         std::vector<SegmentBox> boxes; // taken by Of where no index was kept
+        std::unique_ptr<CScannedBoxes> search; // over boxes
     };
+    Kept& Entry(const CCurveList& chain);
+
     std::unordered_map<const CCurveList*, Kept> m_kept;
 };
 
@@ -97,9 +103,10 @@ public:
     int ContainsList(const CCurveList& other) const;
     PointPlace PlaceOfList(const CCurveList& other) const;
 
-private:
+    // The search over Boxes(), made on the first query.
     const CScannedBoxes& Search() const;
 
+private:
     // MayMeet tests every pair when no more of the long chain's boxes than
     // this reach the short chain's bounds.
     static constexpr size_t kDirectPairs = 64;

@@ -138,12 +138,13 @@ private:
 // boxes and, for arcs, their circles).
 class CPassIndex {
 public:
-    // boxes: those of the pass's segments (CPassBoxes), kept unchanged
-    // while the index lives.
-    CPassIndex(const CCurveList& pass, const std::vector<SegmentBox>& boxes) : m_pass(pass), m_boxes(boxes) {}
+    // boxes: the search over the pass's segment boxes (CPassBoxes), kept
+    // unchanged while the index lives.
+    CPassIndex(const CCurveList& pass, const CScannedBoxes& boxes) : m_pass(pass), m_boxes(boxes) {}
 
-    // boxes: those of the child's segments.
-    void Link(CRegionNode& child, double stopDistance, const std::vector<SegmentBox>& boxes)
+    // boxes: those of the child's segments; childGrid: the search over them.
+    void Link(CRegionNode& child, double stopDistance, const std::vector<SegmentBox>& boxes,
+              const CScannedBoxes& childGrid)
     {
         const CCurveList& other = *child.pass;
         if (m_pass.segments.empty() || other.segments.empty()) {
@@ -153,7 +154,6 @@ public:
         }
         Pair best;
         const double stop = stopDistance + g_geometryTolerance;
-        CScannedBoxes childGrid(boxes);
         std::vector<int> childFound;
         SegmentBox childBox = boxes.front();
         bool childFinite = true;
@@ -417,7 +417,7 @@ private:
     }
 
     const CCurveList& m_pass;
-    CScannedBoxes m_boxes; // of the pass's segments, as a grid takes them
+    const CScannedBoxes& m_boxes; // of the pass's segments, as a grid takes them
     std::vector<Node> m_nodes; // the root first; built on first need
 };
 
@@ -431,7 +431,6 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
     CPassBoxes ownBoxes;
     CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
     std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
-    auto boxesOf = [&](const CCurveList& pass) -> const std::vector<SegmentBox>& { return boxes.Of(pass); };
     for (CRegionNode* node : nodes) {
         if (node->parent == nullptr)
             continue;
@@ -443,8 +442,8 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
         }
         auto& index = indexes[&pass];
         if (!index)
-            index = std::make_unique<CPassIndex>(pass, boxesOf(pass));
-        index->Link(*node, stopDistance, boxesOf(*node->pass));
+            index = std::make_unique<CPassIndex>(pass, boxes.SearchOf(pass));
+        index->Link(*node, stopDistance, boxes.Of(*node->pass), boxes.SearchOf(*node->pass));
     }
 }
 
@@ -506,9 +505,9 @@ private:
     // The segments of long chain c whose boxes overlap box, ascending.
     void Near(size_t c, const SegmentBox& box, std::vector<int>& out)
     {
-        std::unique_ptr<CScannedBoxes>& chain = m_long[c];
-        if (!chain)
-            chain = std::make_unique<CScannedBoxes>(m_boxes.Of(*m_chains[c]));
+        const CScannedBoxes*& chain = m_long[c];
+        if (chain == nullptr)
+            chain = &m_boxes.SearchOf(*m_chains[c]);
         chain->Query(box, out);
     }
 
@@ -522,7 +521,7 @@ private:
     std::vector<const CCurveList*> m_chains;
     CPassBoxes& m_boxes;
     std::unique_ptr<CSegmentGrid> m_grid;
-    std::vector<std::unique_ptr<CScannedBoxes>> m_long;
+    std::vector<const CScannedBoxes*> m_long; // the searches of the long chains, from m_boxes
     std::vector<int> m_near, m_segments;
     std::vector<CPoint2D> m_points;
 };
