@@ -23,7 +23,7 @@ ComPtr<IEntityBase> CreateMoveEntity(const CMove& move, CMoveEntityFactory& fact
     return factory.CreateLine(move.start, move.end);
 }
 
-Status CMillingFeature::AppendMove(CMove move, CMoveEntityFactory* factory)
+Status CMillingFeature::AppendMove(CMove&& move, CMoveEntityFactory* factory)
 {
     if (factory != nullptr) {
         move.entity = CreateMoveEntity(move, *factory);

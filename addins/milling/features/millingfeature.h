@@ -149,7 +149,8 @@ public:
 
     // Appends a move and, with a factory, its entity; an entity the factory
     // fails to create is an error and nothing is appended.
-    Status AppendMove(CMove move, CMoveEntityFactory* factory);
+    Status AppendMove(CMove&& move, CMoveEntityFactory* factory);
+    Status AppendMove(const CMove& move, CMoveEntityFactory* factory) { return AppendMove(CMove(move), factory); }
     // Makes room for this many moves in all, so that a generator that knows
     // about how many it will append does not grow the list step by step.
     void ReserveMoves(size_t count) { m_moves.reserve(count); }

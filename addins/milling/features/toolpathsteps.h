@@ -207,7 +207,7 @@ public:
     void Reserve(size_t moves) { m_feature.ReserveMoves(m_feature.Moves().size() + moves); }
 
 private:
-    Status Append(CMove move);
+    Status Append(CMove&& move);
 
     CMillingFeature& m_feature;
     CMoveEntityFactory* m_factory;

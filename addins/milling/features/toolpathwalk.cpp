@@ -25,7 +25,7 @@ bool Joined(const CMovePoint& a, const CMovePoint& b)
 
 } // namespace
 
-Status CMoveWriter::Append(CMove move)
+Status CMoveWriter::Append(CMove&& move)
 {
     if (m_started && Joined(m_end, move.start)) {
         // A full circle ends where it starts, to the bit, or it would read
