@@ -138,13 +138,21 @@ private:
 // boxes and, for arcs, their circles).
 class CPassIndex {
 public:
+    // The lists a search fills, kept from one link to the next so that
+    // their room is not asked for again for every child.
+    struct Scratch {
+        std::vector<int> found;  // child segments
+        std::vector<int> ranges; // tree nodes to visit
+        std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
+    };
+
     // boxes: the search over the pass's segment boxes (CPassBoxes), kept
     // unchanged while the index lives.
     CPassIndex(const CCurveList& pass, const CScannedBoxes& boxes) : m_pass(pass), m_boxes(boxes) {}
 
     // boxes: those of the child's segments; childGrid: the search over them.
     void Link(CRegionNode& child, double stopDistance, const std::vector<SegmentBox>& boxes,
-              const CScannedBoxes& childGrid)
+              const CScannedBoxes& childGrid, Scratch& scratch)
     {
         const CCurveList& other = *child.pass;
         if (m_pass.segments.empty() || other.segments.empty()) {
@@ -154,7 +162,7 @@ public:
         }
         Pair best;
         const double stop = stopDistance + g_geometryTolerance;
-        std::vector<int> childFound;
+        std::vector<int>& childFound = scratch.found;
         SegmentBox childBox = boxes.front();
         bool childFinite = true;
         for (const SegmentBox& box : boxes) {
@@ -195,7 +203,8 @@ public:
                 if (m_nodes.empty())
                     BuildTree();
                 const double beyond = stop * (1.0 + kRangeRounding);
-                std::vector<int> ranges{0};
+                std::vector<int>& ranges = scratch.ranges;
+                ranges.assign(1, 0);
                 while (!ranges.empty() && !best.found) {
                     const Node& node = m_nodes[static_cast<size_t>(ranges.back())];
                     ranges.pop_back();
@@ -225,7 +234,7 @@ public:
             BuildTree();
         const CChildReach near(boxes, childBox, childFinite);
         const CArcCircles circles(other);
-        std::vector<std::pair<double, int>> open; // (gap, node), a heap nearest first
+        std::vector<std::pair<double, int>>& open = scratch.open;
         for (double reach = stopDistance > 0.0 ? stop : kFirstReach;; reach *= 2.0) {
             if (!std::isfinite(reach)) { // no finite distance: the plain search decides
                 m_pass.ClosestPoints(other, child.parentPoint, child.entryPoint, &child.parentSegment,
@@ -277,7 +286,7 @@ public:
             if (best.found)
                 break;
         }
-        NearerPerChildSegment(other, boxes, circles, best);
+        NearerPerChildSegment(other, boxes, circles, best, scratch.ranges);
         Take(child, best);
     }
 
@@ -381,11 +390,10 @@ private:
     // answer is the same: each pair that is not left out is the first of
     // the nearest or farther than one that is.
     void NearerPerChildSegment(const CCurveList& other, const std::vector<SegmentBox>& boxes,
-                               const CArcCircles& circles, Pair& best) const
+                               const CArcCircles& circles, Pair& best, std::vector<int>& stack) const
     {
         if (!best.found)
             return;
-        std::vector<int> stack;
         for (size_t j = 0; j < other.segments.size(); ++j) {
             const SegmentBox& childBox = boxes[j];
             const int child = static_cast<int>(j);
@@ -431,6 +439,7 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
     CPassBoxes ownBoxes;
     CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
     std::unordered_map<const CCurveList*, std::unique_ptr<CPassIndex>> indexes;
+    CPassIndex::Scratch scratch;
     for (CRegionNode* node : nodes) {
         if (node->parent == nullptr)
             continue;
@@ -443,7 +452,7 @@ void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance, 
         auto& index = indexes[&pass];
         if (!index)
             index = std::make_unique<CPassIndex>(pass, boxes.SearchOf(pass));
-        index->Link(*node, stopDistance, boxes.Of(*node->pass), boxes.SearchOf(*node->pass));
+        index->Link(*node, stopDistance, boxes.Of(*node->pass), boxes.SearchOf(*node->pass), scratch);
     }
 }
 

@@ -80,21 +80,26 @@ namespace {
 
 // One node being cut: the stops round its pass and the next piece.
 struct Frame {
-    CRegionNode* node;
+    CRegionNode* node = nullptr;
     std::vector<CChainPosition> stops;
     size_t next = 0;
     bool cutAny = false;
 };
 
-Frame Enter(CRegionNode* node, const CChainPosition& start)
+// Sets a frame (one of a stack kept from node to node, so that its stops
+// keep their room) to cut a node from a position.
+void Enter(Frame& f, CRegionNode* node, const CChainPosition& start)
 {
     node->cursor = 0;
     node->SortIntersections(start);
-    Frame f{node, {start}};
+    f.node = node;
+    f.next = 0;
+    f.cutAny = false;
+    f.stops.clear();
+    f.stops.push_back(start);
     for (CRegionNode* child : node->children)
         f.stops.push_back({child->parentPoint, child->parentSegment});
     f.stops.push_back(start);
-    return f;
 }
 
 // Where a child is linked at the very point of its parent's pass (a pass
@@ -154,16 +159,23 @@ Status WritePiece(const CCurveList& pass, const CChainPosition& start, const CCh
 // Cuts a root's tree at one level without recursion (pocket trees can be
 // hundreds of rings deep). Pieces between consecutive distinct stops cover a
 // pass exactly once; when every stop is one point the whole pass is one piece.
-Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& out)
+// stack: frames to use, of any number and content (the nodes being cut are
+// its first `depth`).
+Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& out, std::vector<Frame>& stack)
 {
-    std::vector<Frame> stack;
-    stack.push_back(Enter(root, {root->pass->GetStartPoint(), 0}));
-    while (!stack.empty()) {
-        Frame& f = stack.back();
+    size_t depth = 0;
+    auto push = [&](CRegionNode* node, const CChainPosition& start) {
+        if (depth == stack.size())
+            stack.emplace_back();
+        Enter(stack[depth++], node, start);
+    };
+    push(root, {root->pass->GetStartPoint(), 0});
+    while (depth > 0) {
+        Frame& f = stack[depth - 1];
         if (f.next + 1 >= f.stops.size()) {
             CRegionNode* done = f.node;
-            stack.pop_back();
-            if (!stack.empty())
+            --depth;
+            if (depth > 0)
                 FEATURE_TRY(Link(out, p, *done, done->entryPoint, done->parentPoint, z));
             continue;
         }
@@ -181,7 +193,7 @@ Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& ou
         CRegionNode* child = f.node->children[childIndex];
         f.node->cursor = static_cast<int>(childIndex + 1);
         FEATURE_TRY(Link(out, p, *child, child->parentPoint, child->entryPoint, z));
-        stack.push_back(Enter(child, {child->entryPoint, child->entrySegment}));
+        push(child, {child->entryPoint, child->entrySegment});
     }
     return Ok{};
 }
@@ -199,6 +211,7 @@ Status WalkLevels(const CRegionList& tree, const WalkParams& p, CMoveWriter& out
         perLevel += node->pass->segments.size() + 2 * (node->children.size() + 1) + 8 * node->children.size() +
                     (node->parent == nullptr ? 4 : 0);
     out.Reserve(perLevel * p.levels.size());
+    std::vector<Frame> frames;
     bool firstApproach = true;
     CPoint2D last;
     double lastZ = p.levels.empty() ? 0.0 : p.levels.front();
@@ -219,7 +232,7 @@ Status WalkLevels(const CRegionList& tree, const WalkParams& p, CMoveWriter& out
             } else {
                 FEATURE_TRY(out.Line(kMoveFeedLine, {s.x, s.y, lastZ}, {s.x, s.y, z}));
             }
-            FEATURE_TRY(CutTree(node, z, p, out));
+            FEATURE_TRY(CutTree(node, z, p, out, frames));
             lastZ = z;
         }
         if (p.afterLevel)
