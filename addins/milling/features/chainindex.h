@@ -32,6 +32,28 @@ public:
     int Count() const { return static_cast<int>(m_boxes->size()); }
     const SegmentBox& Box(int i) const { return (*m_boxes)[static_cast<size_t>(i)]; }
     void Query(const SegmentBox& box, std::vector<int>& out) const;
+    // Visits the boxes Query finds, in its order, until visit(i) answers
+    // true (then true). Without a grid yet, the scan stops there too: a
+    // caller after the first of a few does not pay for the rest. found: a
+    // list to use.
+    template <typename Visit>
+    bool VisitUntil(const SegmentBox& box, std::vector<int>& found, Visit&& visit) const
+    {
+        if (!m_grid && ++m_scans > kScansBeforeGrid)
+            m_grid = std::make_unique<CSegmentGrid>(*m_boxes);
+        if (m_grid) {
+            m_grid->Query(box, found);
+            for (int i : found)
+                if (visit(i))
+                    return true;
+            return false;
+        }
+        const std::vector<SegmentBox>& boxes = *m_boxes;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (box.Overlaps(boxes[i]) && visit(static_cast<int>(i)))
+                return true;
+        return false;
+    }
 
 private:
     // Scans cost a few steps a box; a grid about a hundred to build.

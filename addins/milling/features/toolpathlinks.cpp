@@ -182,16 +182,15 @@ public:
                 const SegmentBox& box = m_boxes.Box(i);
                 if (childFinite && BoxDistance(box, childBox) > stop)
                     return;
-                childGrid.Query(Grown(box, stop), childFound);
-                for (int j : childFound) {
+                childGrid.VisitUntil(Grown(box, stop), childFound, [&](int j) {
                     if (BoxDistance(box, boxes[static_cast<size_t>(j)]) > stop)
-                        continue;
+                        return false;
                     const Pair p = Measure(other, i, j);
-                    if (stop > p.distance) {
-                        best = p;
-                        return;
-                    }
-                }
+                    if (!(stop > p.distance))
+                        return false;
+                    best = p;
+                    return true;
+                });
             };
             if (childFinite) {
                 // The same pass segments in the same order, without a look

@@ -263,6 +263,22 @@ TEST(ToolpathSearch, ScannedBoxesAnswerAsTheGrid)
             grid.Query(query, expected);
             scanned.Query(query, found);
             EXPECT_EQ(found, expected);
+            // Visiting goes through the same boxes in the same order, and
+            // stops at the first the visitor takes.
+            std::vector<int> visited;
+            EXPECT_FALSE(scanned.VisitUntil(query, found, [&](int i) {
+                visited.push_back(i);
+                return false;
+            }));
+            EXPECT_EQ(visited, expected);
+            if (!expected.empty()) {
+                visited.clear();
+                EXPECT_TRUE(scanned.VisitUntil(query, found, [&](int i) {
+                    visited.push_back(i);
+                    return true;
+                }));
+                EXPECT_EQ(visited, std::vector<int>{expected.front()});
+            }
         }
     }
 }
