@@ -193,28 +193,34 @@ public:
                 });
             };
             if (childFinite) {
-                // The same pass segments in the same order, without a look
-                // at each of a long pass's many far from the child (the
-                // islands of a large field): the tree's ranges left to
-                // right, leaving out a range whose box lies farther from the
-                // child's than the stop by more than rounding (no box in it
-                // lies nearer).
-                if (m_nodes.empty())
+                // Until the pass has its tree, its first segments one by
+                // one: mostly one of them has the pair, and the tree is not
+                // needed.
+                const int first = m_nodes.empty() ? std::min(Count(), kFirstWithoutTree) : 0;
+                for (int i = 0; i < first && !best.found; ++i)
+                    tryPassSegment(i);
+                // The rest in the same order, without a look at each of a
+                // long pass's many far from the child (the islands of a
+                // large field): the tree's ranges left to right, leaving out
+                // a range whose box lies farther from the child's than the
+                // stop by more than rounding (no box in it lies nearer, so
+                // none of its segments has a pair).
+                if (!best.found && first < Count() && m_nodes.empty())
                     BuildTree();
                 const double beyond = stop * (1.0 + kRangeRounding);
                 std::vector<int>& ranges = scratch.ranges;
-                ranges.assign(1, 0);
+                ranges.assign(first < Count() ? 1 : 0, 0);
                 while (!ranges.empty() && !best.found) {
                     const Node& node = m_nodes[static_cast<size_t>(ranges.back())];
                     ranges.pop_back();
-                    if (BoxDistance(node.box, childBox) > beyond)
+                    if (node.hi <= first || BoxDistance(node.box, childBox) > beyond)
                         continue;
                     if (node.left >= 0) {
                         ranges.push_back(node.right);
                         ranges.push_back(node.left);
                         continue;
                     }
-                    for (int i = node.lo; i < node.hi && !best.found; ++i)
+                    for (int i = std::max(node.lo, first); i < node.hi && !best.found; ++i)
                         tryPassSegment(i);
                 }
             } else {
@@ -290,6 +296,8 @@ public:
     }
 
 private:
+    // Segments tried one by one before a pass's tree is built.
+    static constexpr int kFirstWithoutTree = 32;
     // First reach of the search without a stop distance (drawing units).
     static constexpr double kFirstReach = 0.01;
     // The relative rounding a range's box distance is allowed beyond the
