@@ -250,6 +250,8 @@ CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_ch
     for (size_t nodes = leafCount; nodes > 1; nodes = (nodes + 1) / 2)
         ++levels;
     m_levels.reserve(levels);
+    // A search holds at most two nodes a level on its stack.
+    m_stack.reserve(2 * levels);
     // Each segment's box, kind and line length, and its leaf's box, in one
     // pass over the chain.
     for (size_t k = 0; k < size; ++k) {
