@@ -236,34 +236,44 @@ CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
 CChainDistance::CChainDistance(const CCurveList& chain, double /*reach*/) : m_chain(chain)
 {
     const int count = static_cast<int>(chain.segments.size());
-    m_boxes.reserve(static_cast<size_t>(count));
-    m_isArc.reserve(static_cast<size_t>(count));
-    m_lineLength.reserve(static_cast<size_t>(count));
-    for (const auto& segment : chain.segments) {
-        SegmentBox box = IntersectionBox(*segment, kClosedSegment);
+    if (count == 0)
+        return;
+    const size_t size = static_cast<size_t>(count);
+    m_boxes.resize(size);
+    m_isArc.resize(size);
+    m_lineLength.resize(size);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const size_t leafCount = (size + kLeafSize - 1) / kLeafSize;
+    ScratchVector<Node> leaves(leafCount, Node{infinity, infinity, -infinity, -infinity});
+    // The levels above the leaves halve their count down to one node.
+    size_t levels = 1;
+    for (size_t nodes = leafCount; nodes > 1; nodes = (nodes + 1) / 2)
+        ++levels;
+    m_levels.reserve(levels);
+    // A search holds at most two nodes a level on its stack.
+    m_stack.reserve(2 * levels);
+    // Each segment's box, kind and line length, and its leaf's box, in one
+    // pass over the chain.
+    for (size_t k = 0; k < size; ++k) {
+        const CSegment2D& segment = *chain.segments[k];
+        SegmentBox box = IntersectionBox(segment, kClosedSegment);
         // A box without finite corners bounds nothing: such a segment is
         // looked at by every query.
         if (!std::isfinite(box.minX) || !std::isfinite(box.minY) || !std::isfinite(box.maxX) ||
             !std::isfinite(box.maxY))
             box.unbounded = true;
-        m_boxes.push_back(box);
-        const bool arc = segment->GetType() == kSegmentTypeArc;
-        m_isArc.push_back(arc ? 1 : 0);
-        const auto* line = arc ? nullptr : static_cast<const CLineSegment2D*>(segment.get());
-        m_lineLength.push_back(line ? (line->end - line->start).Length() : 0.0);
-    }
-    if (count == 0)
-        return;
-    const double infinity = std::numeric_limits<double>::infinity();
-    ScratchVector<Node> leaves(static_cast<size_t>((count + kLeafSize - 1) / kLeafSize),
-                             Node{infinity, infinity, -infinity, -infinity});
-    for (int k = 0; k < count; ++k) {
-        const SegmentBox& box = m_boxes[static_cast<size_t>(k)];
+        m_boxes[k] = box;
+        const bool arc = segment.GetType() == kSegmentTypeArc;
+        m_isArc[k] = arc ? 1 : 0;
+        if (!arc) {
+            const auto& line = static_cast<const CLineSegment2D&>(segment);
+            m_lineLength[k] = (line.end - line.start).Length();
+        }
         if (box.unbounded) {
-            m_unbounded.push_back(k);
+            m_unbounded.push_back(static_cast<int>(k));
             continue;
         }
-        Node& leaf = leaves[static_cast<size_t>(k / kLeafSize)];
+        Node& leaf = leaves[k / kLeafSize];
         leaf.minX = std::min(leaf.minX, box.minX);
         leaf.minY = std::min(leaf.minY, box.minY);
         leaf.maxX = std::max(leaf.maxX, box.maxX);

@@ -81,12 +81,13 @@ bool IsFinite(const SegmentBox& box)
 // margin lies far above the rounding of the samples' points (a sample
 // settled here would have been passed by its own test as well) and far
 // below the slack between the distance and the limit.
-bool IsPieceBeyond(const CSegment2D& piece, const CSegment2D& segment, double limit)
+// `arcPiece` tells whether the piece is an arc: the caller asks it once for
+// all the segments it tests the piece against.
+bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CSegment2D& segment, double limit)
 {
     auto marginAt = [&](const CPoint2D& p, double size) {
         return limit + 1e-10 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + size + limit);
     };
-    const bool arcPiece = piece.GetType() == kSegmentTypeArc;
     if (segment.GetType() == kSegmentTypeLine) {
         const auto& line = static_cast<const CLineSegment2D&>(segment);
         const CPoint2D along = line.end - line.start;
@@ -179,8 +180,9 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
             // Segments that the whole piece keeps its distance from need no
             // sample; a piece that keeps it from all of them needs none.
             open.clear();
+            const bool arcPiece = piece->GetType() == kSegmentTypeArc;
             for (int k : segments)
-                if (!IsPieceBeyond(*piece, *chain.segments[static_cast<size_t>(k)], limit))
+                if (!IsPieceBeyond(*piece, arcPiece, *chain.segments[static_cast<size_t>(k)], limit))
                     open.push_back(k);
             const CPoint2D start = piece->GetStartPoint(), end = piece->GetEndPoint();
             if (open.empty()) {
@@ -195,9 +197,7 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
                                 ExactlyEqual(previousEnd->y, start.y);
             // Along an arc the samples are equal steps of one turn from the
             // start, one rotation each instead of an angle's sine and cosine.
-            const CArcSegment2D* arc = piece->GetType() == kSegmentTypeArc
-                                           ? static_cast<const CArcSegment2D*>(piece.get())
-                                           : nullptr;
+            const CArcSegment2D* arc = arcPiece ? static_cast<const CArcSegment2D*>(piece.get()) : nullptr;
             double stepCos = 1.0, stepSin = 0.0;
             CPoint2D radial;
             std::optional<CPointsAlong> alongLine;

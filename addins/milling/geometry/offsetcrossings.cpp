@@ -246,7 +246,12 @@ void COffsetBuilder::SearchCrossings()
             boxes.push_back(IntersectionBox(*piece.segment, kClosedSegment));
         m_boxes = std::make_unique<CRunBoxTree>(std::move(boxes));
     }
+    // Room for the few earlier pieces that a piece's box mostly meets, taken
+    // once rather than grown step by step at the first pieces.
+    constexpr size_t kFewCandidates = 16;
     std::vector<int> candidates;
+    candidates.reserve(kFewCandidates);
+    m_found.reserve(kFewCandidates);
     SegmentPoints points;
     int i = NextAlive(FirstAlive());
     while (i >= 0) {
