@@ -475,14 +475,53 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
 {
     out.clear();
     double best = std::numeric_limits<double>::infinity();
+    // MayBeNearer by the reach min(best, limit) + slack (`within`), with
+    // what depends only on it and on p worked out once for each reach
+    // rather than for each segment: the same values, so the same segments
+    // pass. The reach changes only when a nearer segment turns up.
+    double within = std::min(best, limit) + slack;
+    double squaredWithin = within * within;
+    const double around = 1.0 + std::fabs(p.x) + std::fabs(p.y);
+    const SegmentBox at = BoxAt(p);
+    auto mayBeNearer = [&](int k) __attribute__((always_inline)) {
+        const size_t index = static_cast<size_t>(k);
+        const SegmentBox& box = m_boxes[index];
+        if (!box.unbounded) {
+            // IsSquaredBeyond with the square taken from above.
+            if (!(within > 0.0))
+                return false;
+            const double squared = SquaredDistance(box.minX, box.minY, box.maxX, box.maxY, at);
+            if (squared > 0.0 && squared >= squaredWithin)
+                return false;
+        }
+        // IsBoundBeyond with the margin's sum before the reach taken from
+        // above (the same additions in the same order).
+        const CSegment2D& segment = *m_chain.segments[index];
+        double bound;
+        if (m_isArc[index] != 0) {
+            const auto& circle = static_cast<const CArcSegment2D&>(segment);
+            bound = std::fabs((p - circle.centre).Length() - circle.radius);
+        } else {
+            const auto& line = static_cast<const CLineSegment2D&>(segment);
+            const double lineLength = m_lineLength[index];
+            if (!(lineLength > 0.0))
+                return true;
+            bound = std::fabs((line.end - line.start).Cross(p - line.start)) / lineLength;
+        }
+        return !(bound >= within + 1e-12 * (around + within));
+    };
     auto visit = [&](int k) __attribute__((always_inline)) {
-        if (!MayBeNearer(k, p, std::min(best, limit) + slack))
+        if (!mayBeNearer(k))
             return false;
         const CPoint2D q = NearestOf(k, p);
         const double distance = (q - p).Length();
-        best = std::min(best, distance);
-        if (best < enough)
-            return true;
+        if (distance < best) {
+            best = distance;
+            if (best < enough)
+                return true;
+            within = std::min(best, limit) + slack;
+            squaredWithin = within * within;
+        }
         out.push_back({k, q, distance});
         return false;
     };
