@@ -560,10 +560,11 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
         } else if (!piece.unbounded && GatherAlong(piece, reach) && m_along.size() <= most) {
             // The segments of the grown box round the piece hold all those
             // near the piece, in the same order, and they are few: they
-            // serve as its list. The box test of each visit leaves out the
-            // others, which lie at least the reach from the piece and so
-            // from p.
-            m_pieceNear.assign(m_along.begin(), m_along.end());
+            // serve as its list, where they are (GatherAlong drops the
+            // piece when it gathers anew). The box test of each visit
+            // leaves out the others, which lie at least the reach from the
+            // piece and so from p.
+            m_pieceOnAlong = true;
             m_pieceDense = false;
             m_denseRun = 0;
         } else {
@@ -571,6 +572,7 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
             // search stops there, and the list cut short serves only
             // callers that want no more.
             WithinAlong(piece, reach, m_pieceNear, most);
+            m_pieceOnAlong = false;
             m_pieceDense = m_pieceNear.size() > most;
             m_denseRun = m_pieceDense ? m_denseRun + 1 : 0;
             if (m_denseRun >= kDenseRun)
@@ -582,7 +584,7 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     }
     if (m_pieceDense)
         return DistanceAndNearest(p, limit, enough, slack, out, from);
-    for (const int k : m_pieceNear)
+    for (const int k : m_pieceOnAlong ? m_along : m_pieceNear)
         if ((k < first || k > last || m_boxes[static_cast<size_t>(k)].unbounded) && visit(k)) {
             out.clear();
             return best;
@@ -697,6 +699,9 @@ bool CChainDistance::GatherAlong(const SegmentBox& box, double reach) const
             m_alongBox.minY -= ahead;
     }
     m_alongReach = -1.0;
+    // A piece whose list these segments were needs its list again.
+    if (m_pieceOnAlong)
+        m_pieceReach = -1.0;
     Within(m_alongBox, reach, m_along);
     if (m_alongBox.unbounded)
         return false;
