@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "addins/milling/geometry/offsetalong.h"
 #include "addins/milling/geometry/offsetfilter.h"
@@ -345,12 +346,13 @@ void CFilteringOffset::MakeCandidates(double distance, double slack, const Scrat
     // The share of the whole candidate that each candidate is.
     ScratchVector<Range>& shareOf = m_shareOf;
     shareOf.clear();
-    auto add = [&](CCandidate candidate, int feature, bool trim) {
+    // Each candidate is made in its place in the list, not copied there.
+    auto add = [&](auto&& segment, int feature, bool trim) {
+        CCandidate& candidate = candidates.emplace_back(std::forward<decltype(segment)>(segment));
         // The share that kept portions took up at the smaller distance.
         Range share;
         if (!all && trim)
             share = Narrow(candidate, features[static_cast<size_t>(feature)], slack);
-        candidates.push_back(std::move(candidate));
         featureOf.push_back(feature);
         shareOf.push_back(share);
         m_narrowed.push_back(!all && trim ? 1 : 0);
@@ -412,7 +414,7 @@ void CFilteringOffset::MakeCandidates(double distance, double slack, const Scrat
             continue;
         CCandidate piece = CCandidate::Of(*m_chain.segments[static_cast<size_t>(i)]);
         if (piece->Offset(distance, side))
-            add(piece, i, true);
+            add(std::move(piece), i, true);
     }
 
     m_bandOf.clear();
