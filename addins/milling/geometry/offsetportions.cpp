@@ -139,11 +139,15 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
     auto split = [&](int i, int j) {
         if (i >= n || buried(i) || buried(j))
             return;
-        const int found = candidates[i]->Intersect(*candidates[j], points, kClosedSegment, kClosedSegment);
+        // Each candidate is looked up once: its intersection call may touch
+        // any memory, so the compiler would look it up again for each use.
+        const CSegment2D& first = *candidates[i];
+        const CSegment2D& second = *candidates[j];
+        const int found = first.Intersect(second, points, kClosedSegment, kClosedSegment);
         for (int k = 0; k < found; ++k) {
-            splits.push_back({candidates[i]->DistanceAlong(points[k], 1), points[k], j, i});
+            splits.push_back({first.DistanceAlong(points[k], 1), points[k], j, i});
             if (j < n)
-                splits.push_back({candidates[j]->DistanceAlong(points[k], 1), points[k], i, j});
+                splits.push_back({second.DistanceAlong(points[k], 1), points[k], i, j});
         }
     };
     if (m_search == PairSearch::Indexed)
