@@ -187,7 +187,9 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         CSegment2D& candidate = *candidates[k];
         const double length = m_lengthOf[static_cast<size_t>(k)];
         bool searched = false;
-        SegmentBox box;
+        // The candidate's box: the crossing search's, or one of its own.
+        SegmentBox ownBox;
+        const SegmentBox* box = &ownBox;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
                             static_cast<const CArcSegment2D&>(candidate).IsFullCircle();
         const size_t firstCut = k == 0 ? 0 : static_cast<size_t>(m_splitCursor[static_cast<size_t>(k) - 1]);
@@ -248,12 +250,14 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             // round the one they come from: the search looks there first.
             if (shared && !searched) {
                 // The indexed crossing search has the candidate's box already.
-                box = m_search == PairSearch::Indexed ? m_boxes[static_cast<size_t>(k)]
-                                                      : IntersectionBox(candidate, kClosedSegment);
+                if (m_search == PairSearch::Indexed)
+                    box = &m_boxes[static_cast<size_t>(k)];
+                else
+                    ownBox = IntersectionBox(candidate, kClosedSegment);
                 searched = true;
             }
             const double dm =
-                shared ? m_near.DistanceAndNearestOnPiece(m, box, distance, distance - slack, slack, m_nearby, near,
+                shared ? m_near.DistanceAndNearestOnPiece(m, *box, distance, distance - slack, slack, m_nearby, near,
                                                           kSharedSearchMost,
                                                           2.0 * middle > length ? CChainDistance::LookFirst::After
                                                                                 : CChainDistance::LookFirst::Before)
