@@ -485,14 +485,53 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
 {
     out.clear();
     double best = std::numeric_limits<double>::infinity();
+    // MayBeNearer by the reach min(best, limit) + slack (`within`), with
+    // what depends only on it and on p worked out once for each reach
+    // rather than for each segment: the same values, so the same segments
+    // pass. The reach changes only when a nearer segment turns up.
+    double within = std::min(best, limit) + slack;
+    double squaredWithin = within * within;
+    const double around = 1.0 + std::fabs(p.x) + std::fabs(p.y);
+    const SegmentBox at = BoxAt(p);
+    auto mayBeNearer = [&](int k) __attribute__((always_inline)) {
+        const size_t index = static_cast<size_t>(k);
+        const SegmentBox& box = m_boxes[index];
+        if (!box.unbounded) {
+            // IsSquaredBeyond with the square taken from above.
+            if (!(within > 0.0))
+                return false;
+            const double squared = SquaredDistance(box.minX, box.minY, box.maxX, box.maxY, at);
+            if (squared > 0.0 && squared >= squaredWithin)
+                return false;
+        }
+        // IsBoundBeyond with the margin's sum before the reach taken from
+        // above (the same additions in the same order).
+        const CSegment2D& segment = *m_chain.segments[index];
+        double bound;
+        if (m_isArc[index] != 0) {
+            const auto& circle = static_cast<const CArcSegment2D&>(segment);
+            bound = std::fabs((p - circle.centre).Length() - circle.radius);
+        } else {
+            const auto& line = static_cast<const CLineSegment2D&>(segment);
+            const double lineLength = m_lineLength[index];
+            if (!(lineLength > 0.0))
+                return true;
+            bound = std::fabs((line.end - line.start).Cross(p - line.start)) / lineLength;
+        }
+        return !(bound >= within + 1e-12 * (around + within));
+    };
     auto visit = [&](int k) __attribute__((always_inline)) {
-        if (!MayBeNearer(k, p, std::min(best, limit) + slack))
+        if (!mayBeNearer(k))
             return false;
         const CPoint2D q = NearestOf(k, p);
         const double distance = (q - p).Length();
-        best = std::min(best, distance);
-        if (best < enough)
-            return true;
+        if (distance < best) {
+            best = distance;
+            if (best < enough)
+                return true;
+            within = std::min(best, limit) + slack;
+            squaredWithin = within * within;
+        }
         out.push_back({k, q, distance});
         return false;
     };
@@ -531,10 +570,11 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
         } else if (!piece.unbounded && GatherAlong(piece, reach) && m_along.size() <= most) {
             // The segments of the grown box round the piece hold all those
             // near the piece, in the same order, and they are few: they
-            // serve as its list. The box test of each visit leaves out the
-            // others, which lie at least the reach from the piece and so
-            // from p.
-            m_pieceNear.assign(m_along.begin(), m_along.end());
+            // serve as its list, where they are (GatherAlong drops the
+            // piece when it gathers anew). The box test of each visit
+            // leaves out the others, which lie at least the reach from the
+            // piece and so from p.
+            m_pieceOnAlong = true;
             m_pieceDense = false;
             m_denseRun = 0;
         } else {
@@ -542,6 +582,7 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
             // search stops there, and the list cut short serves only
             // callers that want no more.
             WithinAlong(piece, reach, m_pieceNear, most);
+            m_pieceOnAlong = false;
             m_pieceDense = m_pieceNear.size() > most;
             m_denseRun = m_pieceDense ? m_denseRun + 1 : 0;
             if (m_denseRun >= kDenseRun)
@@ -553,7 +594,7 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     }
     if (m_pieceDense)
         return DistanceAndNearest(p, limit, enough, slack, out, from);
-    for (const int k : m_pieceNear)
+    for (const int k : m_pieceOnAlong ? m_along : m_pieceNear)
         if ((k < first || k > last || m_boxes[static_cast<size_t>(k)].unbounded) && visit(k)) {
             out.clear();
             return best;
@@ -668,6 +709,9 @@ bool CChainDistance::GatherAlong(const SegmentBox& box, double reach) const
             m_alongBox.minY -= ahead;
     }
     m_alongReach = -1.0;
+    // A piece whose list these segments were needs its list again.
+    if (m_pieceOnAlong)
+        m_pieceReach = -1.0;
     Within(m_alongBox, reach, m_along);
     if (m_alongBox.unbounded)
         return false;

@@ -145,10 +145,12 @@ private:
     mutable std::vector<int> m_along;
     // The piece that DistanceAndNearestOnPiece last took segments for, the
     // reach it took them by (below zero: none yet) and the segments, at most
-    // m_pieceMost + 1 of them.
+    // m_pieceMost + 1 of them: m_along itself while m_pieceOnAlong, else
+    // m_pieceNear.
     mutable SegmentBox m_piece;
     mutable double m_pieceReach = -1.0;
     mutable size_t m_pieceMost = 0;
+    mutable bool m_pieceOnAlong = false;
     mutable std::vector<int> m_pieceNear;
     // Whether the piece has more than m_pieceMost segments near it (its
     // list then unused); how many pieces in a row had, and how many pieces

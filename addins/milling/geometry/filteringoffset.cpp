@@ -66,10 +66,13 @@ CFilteringOffset::SideVotes CFilteringOffset::Vote(const CPoint2D& m, double wit
         if (nb.distance > within)
             continue;
         const CSegment2D& segment = *m_chain.segments[static_cast<size_t>(nb.index)];
+        // A line's ends read from its fields: the points its calls return.
+        const auto* line = m_isLine[static_cast<size_t>(nb.index)] ? static_cast<const CLineSegment2D*>(&segment)
+                                                                   : nullptr;
         int vertex = -1;
-        if (nb.point.IsEqual(segment.GetStartPoint()))
+        if (nb.point.IsEqual(line ? line->start : segment.GetStartPoint()))
             vertex = nb.index;
-        else if (nb.point.IsEqual(segment.GetEndPoint()))
+        else if (nb.point.IsEqual(line ? line->end : segment.GetEndPoint()))
             vertex = nb.index + 1 == m_count && m_closed ? 0 : nb.index + 1;
         if (vertex >= 0 && m_vertexKind[static_cast<size_t>(vertex)] != VertexKind::Smooth) {
             if (!m_closed && (vertex == 0 || vertex == m_count)) {

@@ -22,6 +22,15 @@ public:
     CCandidate() = default;
     CCandidate(const CLineSegment2D& line) : m_segment(line) {}
     CCandidate(const CArcSegment2D& arc) : m_segment(arc) {}
+    // A copy of a chain's segment, which is a line or an arc, made where the
+    // candidate is (in its place in a list, through emplace_back).
+    explicit CCandidate(const CSegment2D& segment)
+    {
+        if (segment.GetType() == kSegmentTypeArc)
+            m_segment.emplace<CArcSegment2D>(static_cast<const CArcSegment2D&>(segment));
+        else
+            m_segment.emplace<CLineSegment2D>(static_cast<const CLineSegment2D&>(segment));
+    }
     // A copy of a chain's segment, which is a line or an arc.
     static CCandidate Of(const CSegment2D& segment)
     {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "addins/milling/geometry/offsetalong.h"
 #include "addins/milling/geometry/offsetfilter.h"
@@ -345,15 +346,19 @@ void CFilteringOffset::MakeCandidates(double distance, double slack, const Scrat
     // The share of the whole candidate that each candidate is.
     ScratchVector<Range>& shareOf = m_shareOf;
     shareOf.clear();
-    auto add = [&](CCandidate candidate, int feature, bool trim) {
+    // The last candidate in the list, as the one of `feature`.
+    auto record = [&](CCandidate& candidate, int feature, bool trim) {
         // The share that kept portions took up at the smaller distance.
         Range share;
         if (!all && trim)
             share = Narrow(candidate, features[static_cast<size_t>(feature)], slack);
-        candidates.push_back(std::move(candidate));
         featureOf.push_back(feature);
         shareOf.push_back(share);
         m_narrowed.push_back(!all && trim ? 1 : 0);
+    };
+    // Each candidate is made in its place in the list, not copied there.
+    auto add = [&](auto&& segment, int feature, bool trim) {
+        record(candidates.emplace_back(std::forward<decltype(segment)>(segment)), feature, trim);
     };
     // Where the chain crosses or runs back over itself, a portion can come
     // nearer than the distance through the far side of a segment or round
@@ -410,9 +415,13 @@ void CFilteringOffset::MakeCandidates(double distance, double slack, const Scrat
             addVertex(i);
         if (!wanted(i))
             continue;
-        CCandidate piece = CCandidate::Of(*m_chain.segments[static_cast<size_t>(i)]);
+        // The segment's copy is offset in its place in the list, and taken
+        // off again where the segment has no offset.
+        CCandidate& piece = candidates.emplace_back(*m_chain.segments[static_cast<size_t>(i)]);
         if (piece->Offset(distance, side))
-            add(piece, i, true);
+            record(piece, i, true);
+        else
+            candidates.pop_back();
     }
 
     m_bandOf.clear();

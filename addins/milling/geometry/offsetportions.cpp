@@ -139,11 +139,15 @@ int CFilteringOffset::SplitCandidates(const std::vector<std::pair<int, CPoint2D>
     auto split = [&](int i, int j) {
         if (i >= n || buried(i) || buried(j))
             return;
-        const int found = candidates[i]->Intersect(*candidates[j], points, kClosedSegment, kClosedSegment);
+        // Each candidate is looked up once: its intersection call may touch
+        // any memory, so the compiler would look it up again for each use.
+        const CSegment2D& first = *candidates[i];
+        const CSegment2D& second = *candidates[j];
+        const int found = first.Intersect(second, points, kClosedSegment, kClosedSegment);
         for (int k = 0; k < found; ++k) {
-            splits.push_back({candidates[i]->DistanceAlong(points[k], 1), points[k], j, i});
+            splits.push_back({first.DistanceAlong(points[k], 1), points[k], j, i});
             if (j < n)
-                splits.push_back({candidates[j]->DistanceAlong(points[k], 1), points[k], i, j});
+                splits.push_back({second.DistanceAlong(points[k], 1), points[k], i, j});
         }
     };
     if (m_search == PairSearch::Indexed)
@@ -183,7 +187,9 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
         CSegment2D& candidate = *candidates[k];
         const double length = m_lengthOf[static_cast<size_t>(k)];
         bool searched = false;
-        SegmentBox box;
+        // The candidate's box: the crossing search's, or one of its own.
+        SegmentBox ownBox;
+        const SegmentBox* box = &ownBox;
         const bool circle = candidate.GetType() == kSegmentTypeArc &&
                             static_cast<const CArcSegment2D&>(candidate).IsFullCircle();
         const size_t firstCut = k == 0 ? 0 : static_cast<size_t>(m_splitCursor[static_cast<size_t>(k) - 1]);
@@ -244,12 +250,14 @@ int CFilteringOffset::KeepPortions(double distance, double slack, int n, Pieces*
             // round the one they come from: the search looks there first.
             if (shared && !searched) {
                 // The indexed crossing search has the candidate's box already.
-                box = m_search == PairSearch::Indexed ? m_boxes[static_cast<size_t>(k)]
-                                                      : IntersectionBox(candidate, kClosedSegment);
+                if (m_search == PairSearch::Indexed)
+                    box = &m_boxes[static_cast<size_t>(k)];
+                else
+                    ownBox = IntersectionBox(candidate, kClosedSegment);
                 searched = true;
             }
             const double dm =
-                shared ? m_near.DistanceAndNearestOnPiece(m, box, distance, distance - slack, slack, m_nearby, near,
+                shared ? m_near.DistanceAndNearestOnPiece(m, *box, distance, distance - slack, slack, m_nearby, near,
                                                           kSharedSearchMost,
                                                           2.0 * middle > length ? CChainDistance::LookFirst::After
                                                                                 : CChainDistance::LookFirst::Before)

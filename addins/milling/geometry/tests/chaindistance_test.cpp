@@ -396,6 +396,44 @@ TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
     }
 }
 
+// A piece's points get the answers of DistanceAndNearest also when another
+// caller asks WithinAlong between them, for boxes elsewhere (far off, and
+// round another segment of the chain) by another reach: the piece's list of
+// segments stays its own.
+TEST(ChainDistanceTest, PieceKeepsItsSegmentsWhenOthersAskAlongBetweenItsPoints)
+{
+    for (const ChainCase& c : kChains) {
+        std::mt19937 random(23);
+        SCOPED_TRACE(c.name);
+        const auto chain = c.make(random);
+        const CChainDistance near(*chain);
+        const int count = chain->GetCount();
+        const double limit = 1.5, slack = 1e-5;
+        std::vector<CChainDistance::Near> expected, found;
+        std::vector<int> along;
+        for (int k = 0; k < count; k += std::max(1, count / 40)) {
+            const CSegment2D& segment = *chain->segments[static_cast<size_t>(k)];
+            const CPoint2D p = segment.GetStartPoint() + CPoint2D(0.3, 0.2);
+            const SegmentBox piece{p.x - 0.5, p.y - 0.05, p.x + 1.0, p.y, false};
+            const SegmentBox elsewhere[] = {
+                SegmentBox{p.x + 1e4, p.y + 1e4, p.x + 1e4 + 1.0, p.y + 1e4 + 1.0, false},
+                IntersectionBox(*chain->segments[static_cast<size_t>((k + count / 2) % count)], kClosedSegment)};
+            for (const SegmentBox& other : elsewhere) {
+                SCOPED_TRACE(testing::Message() << "segment " << k << ", other box at " << other.minX << ", "
+                                                << other.minY);
+                const double e = near.DistanceAndNearest(p, limit, -1.0, slack, expected);
+                for (int ask = 0; ask < 2; ++ask) {
+                    const double a =
+                        near.DistanceAndNearestOnPiece(p, piece, limit, -1.0, slack, found, -1, size_t{1000000});
+                    EXPECT_TRUE(ExactlyEqual(a, e)) << "ask " << ask << ": " << a << " for " << e;
+                    EXPECT_EQ(IndicesOf(found), IndicesOf(expected)) << "ask " << ask;
+                    near.WithinAlong(other, 0.25, along);
+                }
+            }
+        }
+    }
+}
+
 // Where a point lies in a closed chain, from the segments the tree picks
 // along the horizontal line left of it: as from every segment, also for
 // points on the chain, at its vertices and level with them.
