@@ -51,8 +51,8 @@ bool COffsetBuilder::OnOffsetSide(const CPoint2D& direction, const CPoint2D& tow
 
 // Where the chain turns back on itself at a vertex, the arcs among the two
 // segments that meet there decide whether the offset side is the outer one.
-// before, after: the segments that end and start at the vertex; direction:
-// the chain's direction leaving it.
+// The segment `before` ends at the vertex, the segment `after` starts there,
+// and `direction` is the way the chain leaves it.
 bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D& direction, int before,
                                          int after) const
 {
@@ -73,13 +73,15 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D&
     if ((fromBefore - fromAfter).IsZero())
         return false;
     // Both arcs: their centres lie on the one line through the vertex that
-    // is square to both segments there. Whether they lie on one side of the
-    // vertex, and whether the centre after lies between the vertex and the
-    // centre before.
+    // is square to both segments there. When both lie on one side of the
+    // vertex and the centre after is not the nearer one, the circle after
+    // holds the circle before, and the offset side is the outer one where
+    // it faces the centre after; otherwise where it faces away from it (the
+    // way from that centre to the vertex).
     const bool sameSide = fromAfter.HasCommonSign(fromBefore) != 0;
-    const bool afterBetween = fromAfter.HasCommonSign(fromBefore - fromAfter) != 0;
-    const bool towardOffset = OnOffsetSide(direction, fromAfter);
-    return (towardOffset && !(sameSide && !afterBetween)) || (!towardOffset && sameSide && !afterBetween);
+    const bool afterNearer = fromAfter.HasCommonSign(fromBefore - fromAfter) != 0;
+    const bool afterHoldsBefore = sameSide && !afterNearer;
+    return OnOffsetSide(direction, fromAfter) != afterHoldsBefore;
 }
 
 void COffsetBuilder::InsertCorner(int vertex, std::unique_ptr<CSegment2D> arc, int position)
