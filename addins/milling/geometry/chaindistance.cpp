@@ -70,38 +70,50 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
     return squared > 0.0 && squared >= reach * reach;
 }
 
-// Whether the box lies at least `reach` away from p: its segment then does
-// too, since every box holds its segment. Far cheaper than the segment's
-// nearest point.
-[[gnu::always_inline]] inline bool IsBoxBeyond(const SegmentBox& box, const CPoint2D& p, double reach)
+// Whether the box lies at least `reach` away from the point that `at`
+// holds: its segment then does too, since every box holds its segment. Far
+// cheaper than the segment's nearest point. IsSquaredBeyond, with the
+// reach's square (squaredReach) worked out by the caller, which may try
+// many boxes against one reach.
+[[gnu::always_inline]] inline bool IsBoxBeyond(const SegmentBox& box, const SegmentBox& at, double reach,
+                                               double squaredReach)
 {
     if (box.unbounded)
         return false;
-    return IsSquaredBeyond(SquaredDistance(box.minX, box.minY, box.maxX, box.maxY, BoxAt(p)), reach);
+    if (!(reach > 0.0))
+        return true;
+    const double squared = SquaredDistance(box.minX, box.minY, box.maxX, box.maxY, at);
+    return squared > 0.0 && squared >= squaredReach;
+}
+
+// The part of IsBoundBeyond's margin that the point sets, which a caller
+// that tries many segments against one point works out once.
+[[gnu::always_inline]] inline double MarginAround(const CPoint2D& p)
+{
+    return 1.0 + std::fabs(p.x) + std::fabs(p.y);
 }
 
 // Whether the segment lies at least `reach` away from p by a bound that
 // costs one square root: the distance to an arc's whole circle, or to the
 // line through a line segment, is no more than the distance to the segment.
-// The margin keeps rounding from deciding a point at the very distance.
-// `arc` tells the segment's kind and lineLength a line's length (the
-// length of its end minus its start), both as the tree keeps them.
+// The margin keeps rounding from deciding a point at the very distance;
+// `around` is MarginAround(p). `arc` tells the segment's kind and
+// lineLength a line's length (the length of its end minus its start), both
+// as the tree keeps them.
 [[gnu::always_inline]] inline bool IsBoundBeyond(const CSegment2D& segment, bool arc, double lineLength,
-                                                 const CPoint2D& p, double reach)
+                                                 const CPoint2D& p, double around, double reach)
 {
     double bound;
     if (arc) {
         const auto& circle = static_cast<const CArcSegment2D&>(segment);
         bound = std::fabs((p - circle.centre).Length() - circle.radius);
     } else {
-        const auto& line = static_cast<const CLineSegment2D&>(segment);
-        const CPoint2D along = line.end - line.start;
         if (!(lineLength > 0.0))
             return false;
-        bound = std::fabs(along.Cross(p - line.start)) / lineLength;
+        const auto& line = static_cast<const CLineSegment2D&>(segment);
+        bound = std::fabs((line.end - line.start).Cross(p - line.start)) / lineLength;
     }
-    const double margin = 1e-12 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + reach);
-    return bound >= reach + margin;
+    return bound >= reach + 1e-12 * (around + reach);
 }
 
 // The line's own closest point within its closed extent, worked out here
@@ -222,8 +234,8 @@ CPoint2D NearestOnSegment(const CSegment2D& segment, const CPoint2D& p)
 [[gnu::always_inline]] inline bool CChainDistance::MayBeNearer(int k, const CPoint2D& p, double reach) const
 {
     const size_t at = static_cast<size_t>(k);
-    return !IsBoxBeyond(m_boxes[at], p, reach) &&
-           !IsBoundBeyond(*m_chain.segments[at], m_isArc[at] != 0, m_lineLength[at], p, reach);
+    return !IsBoxBeyond(m_boxes[at], BoxAt(p), reach, reach * reach) &&
+           !IsBoundBeyond(*m_chain.segments[at], m_isArc[at] != 0, m_lineLength[at], p, MarginAround(p), reach);
 }
 
 [[gnu::always_inline]] inline CPoint2D CChainDistance::NearestOf(int k, const CPoint2D& p) const
@@ -491,34 +503,13 @@ double CChainDistance::DistanceAndNearestOnPiece(const CPoint2D& p, const Segmen
     // pass. The reach changes only when a nearer segment turns up.
     double within = std::min(best, limit) + slack;
     double squaredWithin = within * within;
-    const double around = 1.0 + std::fabs(p.x) + std::fabs(p.y);
+    const double around = MarginAround(p);
     const SegmentBox at = BoxAt(p);
     auto mayBeNearer = [&](int k) __attribute__((always_inline)) {
         const size_t index = static_cast<size_t>(k);
-        const SegmentBox& box = m_boxes[index];
-        if (!box.unbounded) {
-            // IsSquaredBeyond with the square taken from above.
-            if (!(within > 0.0))
-                return false;
-            const double squared = SquaredDistance(box.minX, box.minY, box.maxX, box.maxY, at);
-            if (squared > 0.0 && squared >= squaredWithin)
-                return false;
-        }
-        // IsBoundBeyond with the margin's sum before the reach taken from
-        // above (the same additions in the same order).
-        const CSegment2D& segment = *m_chain.segments[index];
-        double bound;
-        if (m_isArc[index] != 0) {
-            const auto& circle = static_cast<const CArcSegment2D&>(segment);
-            bound = std::fabs((p - circle.centre).Length() - circle.radius);
-        } else {
-            const auto& line = static_cast<const CLineSegment2D&>(segment);
-            const double lineLength = m_lineLength[index];
-            if (!(lineLength > 0.0))
-                return true;
-            bound = std::fabs((line.end - line.start).Cross(p - line.start)) / lineLength;
-        }
-        return !(bound >= within + 1e-12 * (around + within));
+        return !IsBoxBeyond(m_boxes[index], at, within, squaredWithin) &&
+               !IsBoundBeyond(*m_chain.segments[index], m_isArc[index] != 0, m_lineLength[index], p, around,
+                              within);
     };
     auto visit = [&](int k) __attribute__((always_inline)) {
         if (!mayBeNearer(k))

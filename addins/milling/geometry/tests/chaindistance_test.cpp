@@ -147,6 +147,21 @@ const ChainCase kChains[] = {
     {"fine_gear_far_off", [](std::mt19937&) { return shapes::Moved(shapes::Gear(500, 0.4), {3.0e4, -1.7e4}); }},
 };
 
+// Runs `check` on every chain of the table, made by a random source from
+// the seed, with the chain's distance tree and the source as it is after
+// making the chain.
+template <typename Check>
+void ForEachChain(unsigned seed, Check&& check)
+{
+    for (const ChainCase& c : kChains) {
+        std::mt19937 random(seed);
+        SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+        const auto chain = c.make(random);
+        const CChainDistance near(*chain);
+        check(*chain, near, random);
+    }
+}
+
 // The segments of a list of nearest points, in ascending order.
 std::vector<int> IndicesOf(const std::vector<CChainDistance::Near>& found)
 {
@@ -166,17 +181,12 @@ std::vector<int> IndicesOf(const std::vector<CChainDistance::Near>& found)
 // next number above it.
 TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
 {
-    for (const ChainCase& c : kChains) {
-        const unsigned seed = 17;
-        std::mt19937 random(seed);
-        SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-        const auto chain = c.make(random);
-        const CChainDistance near(*chain);
+    ForEachChain(17, [&](const CCurveList& chain, const CChainDistance& near, std::mt19937& random) {
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         std::vector<CChainDistance::Near> found;
         std::vector<int> segments;
-        for (const CPoint2D& p : QueryPoints(random, *chain, 400, 0.75)) {
-            const std::vector<double> distances = ScanDistances(*chain, p);
+        for (const CPoint2D& p : QueryPoints(random, chain, 400, 0.75)) {
+            const std::vector<double> distances = ScanDistances(chain, p);
             const double least = Least(distances);
             SCOPED_TRACE(testing::Message()
                          << std::hexfloat << "point " << p.x << ", " << p.y << ", least " << least);
@@ -213,7 +223,7 @@ TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
                 // nothing listed, or the distance with every segment within
                 // the slack of it; the same when the search starts beside
                 // some segment (any one, near the ends of the chain too).
-                const int from = static_cast<int>(unit(random) * chain->GetCount());
+                const int from = static_cast<int>(unit(random) * chain.GetCount());
                 for (double slack : {1e-9, 1e-5, 0.3}) {
                     for (double enough : {0.5 * limit, least, std::nextafter(least, kInfinity)}) {
                         for (int start : {-1, from}) {
@@ -256,7 +266,7 @@ TEST(ChainDistanceTest, QueriesAgreeWithTheScan)
                 }
             }
         }
-    }
+    });
 }
 
 // The nearest point of an arc is the one the kernel's closest point gives,
@@ -362,13 +372,9 @@ TEST(ChainDistanceTest, NearestOnALineIsTheKernelsClosestPoint)
 // that order and again. So does WithinAmong among all the segments.
 TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
 {
-    for (const ChainCase& c : kChains) {
-        std::mt19937 random(5);
-        SCOPED_TRACE(c.name);
-        const auto chain = c.make(random);
-        const CChainDistance near(*chain);
+    ForEachChain(5, [&](const CCurveList& chain, const CChainDistance& near, std::mt19937&) {
         std::vector<SegmentBox> boxes;
-        for (const auto& segment : chain->segments) {
+        for (const auto& segment : chain.segments) {
             const SegmentBox box = IntersectionBox(*segment, kClosedSegment);
             boxes.push_back(box);
             boxes.push_back(Grown(box, 0.05));
@@ -379,7 +385,7 @@ TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
         const size_t count = boxes.size();
         for (size_t k = 0; k < count; k += 3)
             boxes.push_back(boxes[k]);
-        std::vector<int> every(chain->segments.size());
+        std::vector<int> every(chain.segments.size());
         std::iota(every.begin(), every.end(), 0);
         std::vector<int> along, within, among;
         for (size_t k = 0; k < boxes.size(); ++k) {
@@ -393,7 +399,7 @@ TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
             EXPECT_EQ(along, within);
             EXPECT_EQ(among, within);
         }
-    }
+    });
 }
 
 // A piece's points get the answers of DistanceAndNearest also when another
@@ -402,22 +408,18 @@ TEST(ChainDistanceTest, BoxesAlongTheChainFindWhatWithinFinds)
 // segments stays its own.
 TEST(ChainDistanceTest, PieceKeepsItsSegmentsWhenOthersAskAlongBetweenItsPoints)
 {
-    for (const ChainCase& c : kChains) {
-        std::mt19937 random(23);
-        SCOPED_TRACE(c.name);
-        const auto chain = c.make(random);
-        const CChainDistance near(*chain);
-        const int count = chain->GetCount();
+    ForEachChain(23, [&](const CCurveList& chain, const CChainDistance& near, std::mt19937&) {
+        const int count = chain.GetCount();
         const double limit = 1.5, slack = 1e-5;
         std::vector<CChainDistance::Near> expected, found;
         std::vector<int> along;
         for (int k = 0; k < count; k += std::max(1, count / 40)) {
-            const CSegment2D& segment = *chain->segments[static_cast<size_t>(k)];
+            const CSegment2D& segment = *chain.segments[static_cast<size_t>(k)];
             const CPoint2D p = segment.GetStartPoint() + CPoint2D(0.3, 0.2);
             const SegmentBox piece{p.x - 0.5, p.y - 0.05, p.x + 1.0, p.y, false};
             const SegmentBox elsewhere[] = {
                 SegmentBox{p.x + 1e4, p.y + 1e4, p.x + 1e4 + 1.0, p.y + 1e4 + 1.0, false},
-                IntersectionBox(*chain->segments[static_cast<size_t>((k + count / 2) % count)], kClosedSegment)};
+                IntersectionBox(*chain.segments[static_cast<size_t>((k + count / 2) % count)], kClosedSegment)};
             for (const SegmentBox& other : elsewhere) {
                 SCOPED_TRACE(testing::Message() << "segment " << k << ", other box at " << other.minX << ", "
                                                 << other.minY);
@@ -431,7 +433,7 @@ TEST(ChainDistanceTest, PieceKeepsItsSegmentsWhenOthersAskAlongBetweenItsPoints)
                 }
             }
         }
-    }
+    });
 }
 
 // Where a point lies in a closed chain, from the segments the tree picks
