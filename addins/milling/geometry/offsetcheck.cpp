@@ -113,11 +113,13 @@ bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CSegment2D& seg
         return false;
     const auto& other = static_cast<const CArcSegment2D&>(segment);
     if (!arcPiece) {
-        // A line piece beside the segment's sweep.
+        // A line piece clear of the segment's whole circle (the most common
+        // case, and the cheaper test), or beside the segment's sweep.
         const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
         const double size = other.radius + std::fabs(other.centre.x) + std::fabs(other.centre.y);
         const double margin = std::max(marginAt(a, size), marginAt(b, size));
-        return IsArcBesideLine(other, a, b, margin);
+        return std::sqrt(SquaredDistanceToLine(other.centre, a, b)) - other.radius >= margin ||
+               IsArcBesideLine(other, a, b, margin);
     }
     // Two circles: every point of the piece's circle lies between |r - c|
     // and r + c from the segment's centre (c the distance of the centres).
