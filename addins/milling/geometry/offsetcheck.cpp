@@ -81,9 +81,10 @@ bool IsFinite(const SegmentBox& box)
 // margin lies far above the rounding of the samples' points (a sample
 // settled here would have been passed by its own test as well) and far
 // below the slack between the distance and the limit.
-// `arcPiece` tells whether the piece is an arc: the caller asks it once for
-// all the segments it tests the piece against.
-bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CSegment2D& segment, double limit)
+// `arcPiece` tells whether the piece is an arc, `a` and `b` are its ends:
+// the caller asks them once for all the segments it tests the piece against.
+bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CPoint2D& a, const CPoint2D& b,
+                   const CSegment2D& segment, double limit)
 {
     auto marginAt = [&](const CPoint2D& p, double size) {
         return limit + 1e-10 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + size + limit);
@@ -104,7 +105,6 @@ bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CSegment2D& seg
         }
         // The distance to the line changes linearly along a line piece: both
         // its ends on one side, beyond the limit.
-        const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
         const double da = along.Cross(a - line.start) / length, db = along.Cross(b - line.start) / length;
         const double beyond = std::max(marginAt(a, length), marginAt(b, length));
         return (da >= beyond && db >= beyond) || (-da >= beyond && -db >= beyond);
@@ -115,7 +115,6 @@ bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CSegment2D& seg
     if (!arcPiece) {
         // A line piece clear of the segment's whole circle (the most common
         // case, and the cheaper test), or beside the segment's sweep.
-        const CPoint2D a = piece.GetStartPoint(), b = piece.GetEndPoint();
         const double size = other.radius + std::fabs(other.centre.x) + std::fabs(other.centre.y);
         const double margin = std::max(marginAt(a, size), marginAt(b, size));
         return std::sqrt(SquaredDistanceToLine(other.centre, a, b)) - other.radius >= margin ||
@@ -183,10 +182,10 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
             // sample; a piece that keeps it from all of them needs none.
             open.clear();
             const bool arcPiece = piece->GetType() == kSegmentTypeArc;
-            for (int k : segments)
-                if (!IsPieceBeyond(*piece, arcPiece, *chain.segments[static_cast<size_t>(k)], limit))
-                    open.push_back(k);
             const CPoint2D start = piece->GetStartPoint(), end = piece->GetEndPoint();
+            for (int k : segments)
+                if (!IsPieceBeyond(*piece, arcPiece, start, end, *chain.segments[static_cast<size_t>(k)], limit))
+                    open.push_back(k);
             if (open.empty()) {
                 previousEnd = end;
                 continue;
