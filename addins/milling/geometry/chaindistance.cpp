@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 #include <utility>
 
@@ -52,11 +53,18 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
 [[gnu::always_inline]] inline double SquaredDistance(double minX, double minY, double maxX, double maxY,
                                                      const SegmentBox& q)
 {
-    // Nested pairs rather than a list: the same first largest, without the
-    // loop over the list that the compiler keeps in this hot a test.
-    const double dx = std::max(std::max(0.0, minX - q.maxX), q.minX - maxX);
-    const double dy = std::max(std::max(0.0, minY - q.maxY), q.minY - maxY);
-    return dx * dx + dy * dy;
+    // The gaps along x and y side by side in one register pair, each the
+    // larger of zero, the gap below and the gap above, as
+    // max(max(0, minX - q.maxX), q.minX - maxX) reads: the packed maximum
+    // takes its first operand where it is the larger and its second
+    // otherwise, the same choice as the scalar one, also for a NaN. Without
+    // the pairs the compiler branches on the comparisons with zero, which
+    // a box test's random outcomes mispredict.
+    const __m128d below = _mm_sub_pd(_mm_set_pd(minY, minX), _mm_set_pd(q.maxY, q.maxX));
+    const __m128d above = _mm_sub_pd(_mm_set_pd(q.minY, q.minX), _mm_set_pd(maxY, maxX));
+    const __m128d gap = _mm_max_pd(above, _mm_max_pd(below, _mm_setzero_pd()));
+    const __m128d squares = _mm_mul_pd(gap, gap);
+    return _mm_cvtsd_f64(squares) + _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares));
 }
 
 // Whether a box at the squared distance from a point lies at least `reach`
