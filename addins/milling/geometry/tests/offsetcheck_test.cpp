@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addins/milling/geometry/chaindistance.h"
+#include "addins/milling/geometry/offsetalong.h"
 #include "addins/milling/geometry/offsetfilter.h"
 #include "addins/milling/geometry/tests/shapes.h"
 
@@ -46,6 +47,12 @@ TEST(OffsetCheckTest, SoundOnlyWhereEveryPointKeepsTheDistance)
     };
     auto square = [] { return Rect(0, 0, 10, 10); };
     auto circle = [] { return TwoArcCircle(0, 0, 5); };
+    // A line piece above a half disc of radius 5, across the top of its
+    // arc, `gap` clear of it (at the origin, or far from it): within 1e-7
+    // of the least distance the check allows either way.
+    const double least = 1.0 - offsetfilter::DistanceSlack(1.0);
+    auto disc = [](double at) { return [at] { return HalfDisc(at, at, 5); }; };
+    auto above = [](double at, double gap) { return [at, gap] { return Rect(at - 1, at + 5 + gap, at + 1, at + 8); }; };
     const Case cases[] = {
         // Lines beside lines: the parallel side at the distance keeps it, one
         // at half of it does not.
@@ -78,6 +85,13 @@ TEST(OffsetCheckTest, SoundOnlyWhereEveryPointKeepsTheDistance)
         {"line_in_long_sweep_near", [] { return ArcTo(0, -5); }, [] { return Rect(-1, 3.5, 1, 4.5); }, false},
         {"line_in_long_sweep_near_across", [] { return ArcTo(0, -5); }, [] { return Rect(-4.5, -1, -3.5, 1); }, false},
         {"line_in_long_sweep_near_below", [] { return ArcTo(0, -5); }, [] { return Rect(-3.9, -3.9, -3, -3); }, false},
+        // Lines across an arc's sweep, clear of its whole circle or not.
+        {"line_above_arc_at_distance", disc(0), above(0, 1.0), true},
+        {"line_above_arc_just_clear", disc(0), above(0, least + 1e-7), true},
+        {"line_above_arc_just_near", disc(0), above(0, least - 1e-7), false},
+        {"line_above_arc_far_out_at_distance", disc(1e5), above(1e5, 1.0), true},
+        {"line_above_arc_far_out_just_clear", disc(1e5), above(1e5, least + 1e-7), true},
+        {"line_above_arc_far_out_just_near", disc(1e5), above(1e5, least - 1e-7), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
