@@ -670,6 +670,20 @@ void CChainDistance::WithinAmong(const SegmentBox& box, double reach, const std:
     }
     const double squaredReach = reach * reach;
     out.reserve(among.size());
+    // A reach whose square is above zero leaves out only boxes at a squared
+    // distance above zero: the test of that is then spared.
+    if (squaredReach > 0.0) {
+        for (int k : among) {
+            const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
+            const double squared = SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box);
+            if (!(squared >= squaredReach) || b.unbounded) {
+                out.push_back(k);
+                if (out.size() > most)
+                    return;
+            }
+        }
+        return;
+    }
     for (int k : among) {
         const SegmentBox& b = m_boxes[static_cast<size_t>(k)];
         const double squared = SquaredDistance(b.minX, b.minY, b.maxX, b.maxY, box);
