@@ -283,16 +283,29 @@ bool CCurveList::AreaSurelyExceeds(double perLength, int* clockwise) const
     // each segment's ends seen from the first start, to the bit. An arc adds
     // r^2 (sweep - sin sweep) and a length of sweep r, a line no more than
     // the sum of its sides.
+    // The ends are read from each segment's own fields, the same sums as
+    // its virtual end points, with one virtual call for its kind instead of
+    // three.
     const CPoint2D origin = Seg(0).GetStartPoint();
     double twiceArea = 0.0, terms = 0.0, bulges = 0.0, length = 0.0;
     for (const auto& segment : segments) {
-        const CPoint2D start = segment->GetStartPoint(), end = segment->GetEndPoint();
+        const bool isArc = segment->GetType() == kSegmentTypeArc;
+        CPoint2D start, end;
+        if (isArc) {
+            const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+            start = arc.centre + arc.startDir.ToPoint() * arc.radius;
+            end = arc.centre + arc.endDir.ToPoint() * arc.radius;
+        } else {
+            const auto& line = static_cast<const CLineSegment2D&>(*segment);
+            start = line.start;
+            end = line.end;
+        }
         const CPoint2D a = start - origin;
         const CPoint2D b = end - origin;
         const double cross = a.x * b.y - b.x * a.y;
         twiceArea += cross;
         terms += std::fabs(cross);
-        if (segment->GetType() == kSegmentTypeArc) {
+        if (isArc) {
             const auto& arc = static_cast<const CArcSegment2D&>(*segment);
             const double r = arc.radius;
             const double sweep = SweepAngleAtMost(arc);
