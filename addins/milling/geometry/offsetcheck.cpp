@@ -72,6 +72,26 @@ bool IsFinite(const SegmentBox& box)
            std::isfinite(box.maxY);
 }
 
+// What the tests of a piece against each segment read of the piece, worked
+// out once for all of them: its kind, its ends, and the part of the margin
+// that depends on where it lies (the larger of its ends' for a line piece,
+// which gives the larger of their margins: the margin grows with it).
+struct PieceView {
+    const CSegment2D& segment;
+    bool arc;
+    CPoint2D start, end;
+    double place;
+};
+
+PieceView ViewOf(const CSegment2D& piece, const CPoint2D& start, const CPoint2D& end)
+{
+    const bool arc = piece.GetType() == kSegmentTypeArc;
+    auto placeOf = [](const CPoint2D& p) { return 1.0 + std::fabs(p.x) + std::fabs(p.y); };
+    const double place = arc ? placeOf(static_cast<const CArcSegment2D&>(piece).centre)
+                             : std::max(placeOf(start), placeOf(end));
+    return {piece, arc, start, end, place};
+}
+
 // Whether every point of `piece` lies at least `limit` from `segment`, by a
 // bound for the whole piece: the distance to the line through a line
 // segment, or to an arc's whole circle, is no more than the distance to the
@@ -81,14 +101,14 @@ bool IsFinite(const SegmentBox& box)
 // margin lies far above the rounding of the samples' points (a sample
 // settled here would have been passed by its own test as well) and far
 // below the slack between the distance and the limit.
-// `arcPiece` tells whether the piece is an arc, `a` and `b` are its ends:
-// the caller asks them once for all the segments it tests the piece against.
-bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CPoint2D& a, const CPoint2D& b,
-                   const CSegment2D& segment, double limit)
+// `view` holds what the tests read of the piece, once for every segment.
+bool IsPieceBeyond(const PieceView& view, const CSegment2D& segment, double limit)
 {
-    auto marginAt = [&](const CPoint2D& p, double size) {
-        return limit + 1e-10 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + size + limit);
-    };
+    const CSegment2D& piece = view.segment;
+    const bool arcPiece = view.arc;
+    const CPoint2D& a = view.start;
+    const CPoint2D& b = view.end;
+    auto marginBy = [&](double size) { return limit + 1e-10 * (view.place + size + limit); };
     if (segment.GetType() == kSegmentTypeLine) {
         const auto& line = static_cast<const CLineSegment2D&>(segment);
         const CPoint2D along = line.end - line.start;
@@ -100,13 +120,13 @@ bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CPoint2D& a, co
             // beside the piece's sweep.
             const auto& arc = static_cast<const CArcSegment2D&>(piece);
             const double centre = std::fabs(along.Cross(arc.centre - line.start)) / length;
-            const double margin = marginAt(arc.centre, arc.radius + centre);
+            const double margin = marginBy(arc.radius + centre);
             return centre - arc.radius >= margin || IsArcBesideLine(arc, line.start, line.end, margin);
         }
         // The distance to the line changes linearly along a line piece: both
         // its ends on one side, beyond the limit.
         const double da = along.Cross(a - line.start) / length, db = along.Cross(b - line.start) / length;
-        const double beyond = std::max(marginAt(a, length), marginAt(b, length));
+        const double beyond = marginBy(length);
         return (da >= beyond && db >= beyond) || (-da >= beyond && -db >= beyond);
     }
     if (segment.GetType() != kSegmentTypeArc)
@@ -116,7 +136,7 @@ bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CPoint2D& a, co
         // A line piece clear of the segment's whole circle (the most common
         // case, and the cheaper test), or beside the segment's sweep.
         const double size = other.radius + std::fabs(other.centre.x) + std::fabs(other.centre.y);
-        const double margin = std::max(marginAt(a, size), marginAt(b, size));
+        const double margin = marginBy(size);
         return std::sqrt(SquaredDistanceToLine(other.centre, a, b)) - other.radius >= margin ||
                IsArcBesideLine(other, a, b, margin);
     }
@@ -124,7 +144,7 @@ bool IsPieceBeyond(const CSegment2D& piece, bool arcPiece, const CPoint2D& a, co
     // and r + c from the segment's centre (c the distance of the centres).
     const auto& arc = static_cast<const CArcSegment2D&>(piece);
     const double centres = (arc.centre - other.centre).Length();
-    const double margin = marginAt(arc.centre, arc.radius + other.radius + centres);
+    const double margin = marginBy(arc.radius + other.radius + centres);
     return std::fabs(arc.radius - centres) - other.radius >= margin ||
            other.radius - (arc.radius + centres) >= margin;
 }
@@ -181,10 +201,11 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
             // Segments that the whole piece keeps its distance from need no
             // sample; a piece that keeps it from all of them needs none.
             open.clear();
-            const bool arcPiece = piece->GetType() == kSegmentTypeArc;
             const CPoint2D start = piece->GetStartPoint(), end = piece->GetEndPoint();
+            const PieceView view = ViewOf(*piece, start, end);
+            const bool arcPiece = view.arc;
             for (int k : segments)
-                if (!IsPieceBeyond(*piece, arcPiece, start, end, *chain.segments[static_cast<size_t>(k)], limit))
+                if (!IsPieceBeyond(view, *chain.segments[static_cast<size_t>(k)], limit))
                     open.push_back(k);
             if (open.empty()) {
                 previousEnd = end;
