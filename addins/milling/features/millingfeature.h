@@ -151,6 +151,17 @@ public:
     // fails to create is an error and nothing is appended.
     Status AppendMove(CMove&& move, CMoveEntityFactory* factory);
     Status AppendMove(const CMove& move, CMoveEntityFactory* factory) { return AppendMove(CMove(move), factory); }
+    // Appends a move without an entity, as AppendMove without a factory
+    // does (which cannot fail), made in its place in the list: fill(move)
+    // sets the new move from its defaults before it is counted.
+    template <typename Fill>
+    const CMove& AppendMoveWithoutEntity(Fill&& fill)
+    {
+        CMove& move = m_moves.emplace_back();
+        fill(move);
+        CountMove(move);
+        return move;
+    }
     // Makes room for this many moves in all, so that a generator that knows
     // about how many it will append does not grow the list step by step.
     void ReserveMoves(size_t count) { m_moves.reserve(count); }

@@ -165,14 +165,11 @@ namespace {
 // A simplified copy of a closed offset when it keeps the outline: still
 // closed, with the same orientation and about the same area. A thin loop
 // simplified within a tolerance near its width could collapse or turn
-// over; it is then kept as the offset made it (null). Null too when the
-// simplification would change nothing, as it mostly would not: the copy
-// would be the offset itself.
-std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, int side, double tolerance)
+// over; it is then kept as the offset made it (null). The caller has found
+// that the simplification changes something (SimplifyKeeps is false) and
+// gives the offset's signed area, which its orientation test measured.
+std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, double area, SimplifySide towards, double tolerance)
 {
-    const SimplifySide towards = side ? SimplifySide::Right : SimplifySide::Left;
-    if (offset.SimplifyKeeps(tolerance, towards))
-        return nullptr;
     std::unique_ptr<CCurveList> simple = offset.Copy();
     simple->Simplify(tolerance, towards);
     if (simple->GetCount() == offset.GetCount())
@@ -182,7 +179,7 @@ std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, int side, doubl
     // The orientation test measures the simplified area as it goes.
     double after = 0.0;
     if (simple->IsClockwise(0, &after) != offset.clockwise ||
-        !(std::fabs(after) > 0.5 * std::fabs(offset.SignedArea())))
+        !(std::fabs(after) > 0.5 * std::fabs(area)))
         return nullptr;
     return simple;
 }
@@ -273,16 +270,24 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     for (auto& r : results)
         ChordFlatArcs(*r);
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
+    const SimplifySide towards = side ? SimplifySide::Right : SimplifySide::Left;
     ChainList closed;
     for (auto& r : results) {
         if (r->GetCount() > 0 && r->IsClosed()) {
             DropPointSegments(*r);
-            r->IsClockwise(0);
-            if (tolerance > 0.0)
-                if (std::unique_ptr<CCurveList> simple = Simplified(*r, side, tolerance)) {
+            // Mostly the simplification would change nothing, as the
+            // offset's orientation is told from a bound of its area; where
+            // it would, the area itself is measured once for both.
+            if (tolerance > 0.0 && !r->SimplifyKeeps(tolerance, towards)) {
+                double area = 0.0;
+                r->IsClockwise(0, &area);
+                if (std::unique_ptr<CCurveList> simple = Simplified(*r, area, towards, tolerance)) {
                     DropPointSegments(*simple);
                     r = std::move(simple);
                 }
+            } else {
+                r->IsClockwise(0);
+            }
             closed.push_back(std::move(r));
         }
     }

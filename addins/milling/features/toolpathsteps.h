@@ -207,7 +207,13 @@ public:
     void Reserve(size_t moves) { m_feature.ReserveMoves(m_feature.Moves().size() + moves); }
 
 private:
-    Status Append(CMove&& move);
+    // fill(move) sets a move from its defaults; the move is then joined to
+    // the one before and appended.
+    template <typename Fill>
+    Status Append(Fill&& fill);
+    // Starts a move at the very numbers the last one ended at, where it
+    // starts within the tolerance of them.
+    void Join(CMove& move) const;
 
     CMillingFeature& m_feature;
     CMoveEntityFactory* m_factory;

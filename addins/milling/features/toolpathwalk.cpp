@@ -25,7 +25,7 @@ bool Joined(const CMovePoint& a, const CMovePoint& b)
 
 } // namespace
 
-Status CMoveWriter::Append(CMove&& move)
+void CMoveWriter::Join(CMove& move) const
 {
     if (m_started && Joined(m_end, move.start)) {
         // A full circle ends where it starts, to the bit, or it would read
@@ -36,6 +36,24 @@ Status CMoveWriter::Append(CMove&& move)
         if (fullCircle)
             move.end = m_end;
     }
+}
+
+template <typename Fill>
+Status CMoveWriter::Append(Fill&& fill)
+{
+    // Without a factory nothing can fail: the move is made where it is kept.
+    if (m_factory == nullptr) {
+        const CMove& move = m_feature.AppendMoveWithoutEntity([&](CMove& m) {
+            fill(m);
+            Join(m);
+        });
+        m_started = true;
+        m_end = move.end;
+        return Ok{};
+    }
+    CMove move;
+    fill(move);
+    Join(move);
     const CMovePoint end = move.end;
     Status appended = m_feature.AppendMove(std::move(move), m_factory);
     if (appended.ok()) {
@@ -47,33 +65,33 @@ Status CMoveWriter::Append(CMove&& move)
 
 Status CMoveWriter::Line(uint8_t flag, const CMovePoint& from, const CMovePoint& to)
 {
-    CMove m;
-    m.flag = flag;
-    m.start = from;
-    m.end = to;
-    return Append(std::move(m));
+    return Append([&](CMove& m) {
+        m.flag = flag;
+        m.start = from;
+        m.end = to;
+    });
 }
 
 Status CMoveWriter::Segment(const CSegment2D& s, double z)
 {
-    const CPoint2D a = s.GetStartPoint(), b = s.GetEndPoint();
-    CMove m;
-    m.start = {a.x, a.y, z};
-    m.end = {b.x, b.y, z};
-    if (s.GetType() == kSegmentTypeArc) {
-        const auto& arc = static_cast<const CArcSegment2D&>(s);
-        m.flag = arc.ccw ? kMoveArcCounterClockwise : kMoveArcClockwise;
-        m.centre = {arc.centre.x, arc.centre.y, z};
-        m.radius = arc.radius;
-        // A whole pass of one arc, cut from a point to a point within the
-        // tolerance of it, is a full circle: it ends where it starts, to the
-        // bit, and not a hair before or after (an arc of almost no sweep).
-        if (arc.IsFullCircle())
-            m.end = m.start;
-    } else {
-        m.flag = kMoveFeedLine;
-    }
-    return Append(std::move(m));
+    return Append([&](CMove& m) {
+        const CPoint2D a = s.GetStartPoint(), b = s.GetEndPoint();
+        m.start = {a.x, a.y, z};
+        m.end = {b.x, b.y, z};
+        if (s.GetType() == kSegmentTypeArc) {
+            const auto& arc = static_cast<const CArcSegment2D&>(s);
+            m.flag = arc.ccw ? kMoveArcCounterClockwise : kMoveArcClockwise;
+            m.centre = {arc.centre.x, arc.centre.y, z};
+            m.radius = arc.radius;
+            // A whole pass of one arc, cut from a point to a point within the
+            // tolerance of it, is a full circle: it ends where it starts, to the
+            // bit, and not a hair before or after (an arc of almost no sweep).
+            if (arc.IsFullCircle())
+                m.end = m.start;
+        } else {
+            m.flag = kMoveFeedLine;
+        }
+    });
 }
 
 namespace {

@@ -157,10 +157,11 @@ int StagedOffset(const CCurveList& chain, double distance, const OffsetOptions& 
         reached.push_back(plan.steps.front());
     reached.push_back(distance);
     // The plan has more than one step only for a chain that does not cross
-    // itself.
+    // itself; the caller may know that of a chain offset in one step too.
     std::vector<std::unique_ptr<CCurveList>> lists;
     const int count = FilteredOffsetInStages(chain, reached, options.SideFlag(), lists, options.search,
-                                             plan.steps.size() > 1, near ? &*near : nullptr, true);
+                                             options.uncrossed || plan.steps.size() > 1, near ? &*near : nullptr,
+                                             true);
     FinishOffset(chain, options, false, lists, results);
     return count;
 }

@@ -171,6 +171,38 @@ TEST(OffsetStages, StagedOutlinesEqualTheOffsetInOneGo)
     }
 }
 
+// Polygons that turn more than half a turn but not enough for stages
+// within the distance, as the pockets' star-shaped parts and islands do:
+// they are offset in one step by the filtering offset, which a caller that
+// knows the chain does not cross itself spares its search for crossings.
+// The outlines are the very same.
+TEST(OffsetStages, AnUncrossedPolygonOffsetInOneStepKeepsItsOutlines)
+{
+    struct OneStepCase {
+        const char* name;
+        int corners;
+        double radius;
+        double distance;
+    };
+    const OneStepCase kCases[] = {
+        {"star of 100 corners, radius 8", 100, 8.0, 2.0},
+        {"star of 100 corners, radius 8, nearer", 100, 8.0, 1.5},
+        {"star of 80 corners, radius 6", 80, 6.0, 1.5},
+    };
+    for (const OneStepCase& c : kCases) {
+        std::mt19937 random(1234);
+        const auto chain = RandomStar(random, c.corners, 0.95 * c.radius, 1.05 * c.radius);
+        ASSERT_EQ(chain->SelfIntersections(nullptr), 0) << c.name;
+        EXPECT_EQ(OffsetStages(*chain, c.distance).size(), 1u) << c.name;
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << (side == 0 ? ", left" : ", right"));
+            const ChainList told = OptionsOffset(*chain, c.distance, side, true);
+            ASSERT_FALSE(told.empty());
+            ExpectSameLists(told, OptionsOffset(*chain, c.distance, side, false));
+        }
+    }
+}
+
 // Inwards of a large jagged polygon, where many corners' arcs meet close
 // together: cutting candidates at their neighbours must keep the slivers
 // that the outline runs over there (cut right up to each crossing, this
