@@ -17,9 +17,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -60,11 +63,19 @@ SegmentBox BoxAt(const CPoint2D& p) { return {p.x, p.y, p.x, p.y, false}; }
     // otherwise, the same choice as the scalar one, also for a NaN. Without
     // the pairs the compiler branches on the comparisons with zero, which
     // a box test's random outcomes mispredict.
+    // Where the processor has no such pairs, the scalar form gives the same
+    // values.
+#if defined(__SSE2__)
     const __m128d below = _mm_sub_pd(_mm_set_pd(minY, minX), _mm_set_pd(q.maxY, q.maxX));
     const __m128d above = _mm_sub_pd(_mm_set_pd(q.minY, q.minX), _mm_set_pd(maxY, maxX));
     const __m128d gap = _mm_max_pd(above, _mm_max_pd(below, _mm_setzero_pd()));
     const __m128d squares = _mm_mul_pd(gap, gap);
     return _mm_cvtsd_f64(squares) + _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares));
+#else
+    const double dx = std::max(std::max(0.0, minX - q.maxX), q.minX - maxX);
+    const double dy = std::max(std::max(0.0, minY - q.maxY), q.minY - maxY);
+    return dx * dx + dy * dy;
+#endif
 }
 
 // Whether a box at the squared distance from a point lies at least `reach`
