@@ -140,17 +140,21 @@ void COffsetBuilder::AddCrossing(int i, int j, const CPoint2D& x, int flagI, int
 SegmentFlags COffsetBuilder::TrimNeighbours(int i, int j, SegmentPoints& points, int& count, SegmentFlags flagsJ)
 {
     int chosen = 0;
-    bool chosenPasses = PassesSideTest(i, j, points[0]);
-    double chosenDistance = Seg(j).DistanceAlong(points[0], 1);
-    for (int k = 1; k < count; ++k) {
-        const double distance = Seg(j).DistanceAlong(points[k], 1);
-        if (distance < chosenDistance) {
-            chosen = k;
-            chosenDistance = distance;
-        } else if (!chosenPasses && PassesSideTest(i, j, points[k])) {
-            chosen = k;
-            chosenDistance = distance;
-            chosenPasses = true;
+    // The side test and the distance only choose between two meeting points;
+    // neighbours mostly meet once, and then the one point is the cut.
+    if (count > 1) {
+        bool chosenPasses = PassesSideTest(i, j, points[0]);
+        double chosenDistance = Seg(j).DistanceAlong(points[0], 1);
+        for (int k = 1; k < count; ++k) {
+            const double distance = Seg(j).DistanceAlong(points[k], 1);
+            if (distance < chosenDistance) {
+                chosen = k;
+                chosenDistance = distance;
+            } else if (!chosenPasses && PassesSideTest(i, j, points[k])) {
+                chosen = k;
+                chosenDistance = distance;
+                chosenPasses = true;
+            }
         }
     }
     const CPoint2D x = points[chosen];
