@@ -125,7 +125,6 @@ private:
     std::unique_ptr<CArcSegment2D> m_startCap;
     // The pieces' boxes as the crossing search began, for its candidates.
     std::unique_ptr<CRunBoxTree> m_boxes;
-    std::vector<int> m_found;
     bool m_removedLast = false;
     mutable int m_firstAliveFrom = 0;
     // Filled by NumberRuns: alive pieces in order with their runs, the

@@ -212,11 +212,9 @@ void COffsetBuilder::Candidates(const SegmentBox& box, int before, std::vector<i
                 out.push_back(j);
         return;
     }
-    std::vector<int>& found = m_found;
-    m_boxes->EarlierOverlaps(box, before, found);
-    for (int j : found)
-        if (m_pieces[j].alive)
-            out.push_back(j);
+    // The tree's answers are taken in place, the dead pieces dropped.
+    m_boxes->EarlierOverlaps(box, before, out);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](int j) { return !m_pieces[j].alive; }), out.end());
 }
 
 // A closed chain's piece that crosses nothing: it is kept only when it
@@ -255,7 +253,6 @@ void COffsetBuilder::SearchCrossings()
     constexpr size_t kFewCandidates = 16;
     std::vector<int> candidates;
     candidates.reserve(kFewCandidates);
-    m_found.reserve(kFewCandidates);
     SegmentPoints points;
     int i = NextAlive(FirstAlive());
     while (i >= 0) {
