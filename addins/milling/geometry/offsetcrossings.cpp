@@ -9,31 +9,6 @@
 
 namespace offsetwalk {
 
-// Pieces only ever die, so the first live one never moves back: the
-// search resumes where the last one ended.
-int COffsetBuilder::FirstAlive() const
-{
-    while (m_firstAliveFrom < static_cast<int>(m_pieces.size()) && !m_pieces[m_firstAliveFrom].alive)
-        ++m_firstAliveFrom;
-    return m_firstAliveFrom < static_cast<int>(m_pieces.size()) ? m_firstAliveFrom : -1;
-}
-
-int COffsetBuilder::NextAlive(int p) const
-{
-    for (++p; p < static_cast<int>(m_pieces.size()); ++p)
-        if (m_pieces[p].alive)
-            return p;
-    return -1;
-}
-
-int COffsetBuilder::PreviousAlive(int p) const
-{
-    for (--p; p >= 0; --p)
-        if (m_pieces[p].alive)
-            return p;
-    return -1;
-}
-
 // Side test of a junction point: the pieces cross the right way round.
 bool COffsetBuilder::PassesSideTest(int i, int j, const CPoint2D& x)
 {
