@@ -79,6 +79,9 @@ private:
 
     // Step 3, the crossing search: offsetcrossings.cpp.
 
+    // The first alive piece, the next one after p and the one before p;
+    // -1 where there is none. Every step of the walk asks them piece by
+    // piece, so they are defined below where every step can inline them.
     int FirstAlive() const;
     int NextAlive(int p) const;
     int PreviousAlive(int p) const;
@@ -125,7 +128,6 @@ private:
     std::unique_ptr<CArcSegment2D> m_startCap;
     // The pieces' boxes as the crossing search began, for its candidates.
     std::unique_ptr<CRunBoxTree> m_boxes;
-    std::vector<int> m_found;
     bool m_removedLast = false;
     mutable int m_firstAliveFrom = 0;
     // Filled by NumberRuns: alive pieces in order with their runs, the
@@ -137,5 +139,30 @@ private:
     std::vector<int> m_position;
     int m_runCount = 0;
 };
+
+// Pieces only ever die, so the first live one never moves back: the
+// search resumes where the last one ended.
+inline int COffsetBuilder::FirstAlive() const
+{
+    while (m_firstAliveFrom < static_cast<int>(m_pieces.size()) && !m_pieces[m_firstAliveFrom].alive)
+        ++m_firstAliveFrom;
+    return m_firstAliveFrom < static_cast<int>(m_pieces.size()) ? m_firstAliveFrom : -1;
+}
+
+inline int COffsetBuilder::NextAlive(int p) const
+{
+    for (++p; p < static_cast<int>(m_pieces.size()); ++p)
+        if (m_pieces[p].alive)
+            return p;
+    return -1;
+}
+
+inline int COffsetBuilder::PreviousAlive(int p) const
+{
+    for (--p; p >= 0; --p)
+        if (m_pieces[p].alive)
+            return p;
+    return -1;
+}
 
 } // namespace offsetwalk

@@ -9,31 +9,6 @@
 
 namespace offsetwalk {
 
-// Pieces only ever die, so the first live one never moves back: the
-// search resumes where the last one ended.
-int COffsetBuilder::FirstAlive() const
-{
-    while (m_firstAliveFrom < static_cast<int>(m_pieces.size()) && !m_pieces[m_firstAliveFrom].alive)
-        ++m_firstAliveFrom;
-    return m_firstAliveFrom < static_cast<int>(m_pieces.size()) ? m_firstAliveFrom : -1;
-}
-
-int COffsetBuilder::NextAlive(int p) const
-{
-    for (++p; p < static_cast<int>(m_pieces.size()); ++p)
-        if (m_pieces[p].alive)
-            return p;
-    return -1;
-}
-
-int COffsetBuilder::PreviousAlive(int p) const
-{
-    for (--p; p >= 0; --p)
-        if (m_pieces[p].alive)
-            return p;
-    return -1;
-}
-
 // Side test of a junction point: the pieces cross the right way round.
 bool COffsetBuilder::PassesSideTest(int i, int j, const CPoint2D& x)
 {
@@ -140,17 +115,21 @@ void COffsetBuilder::AddCrossing(int i, int j, const CPoint2D& x, int flagI, int
 SegmentFlags COffsetBuilder::TrimNeighbours(int i, int j, SegmentPoints& points, int& count, SegmentFlags flagsJ)
 {
     int chosen = 0;
-    bool chosenPasses = PassesSideTest(i, j, points[0]);
-    double chosenDistance = Seg(j).DistanceAlong(points[0], 1);
-    for (int k = 1; k < count; ++k) {
-        const double distance = Seg(j).DistanceAlong(points[k], 1);
-        if (distance < chosenDistance) {
-            chosen = k;
-            chosenDistance = distance;
-        } else if (!chosenPasses && PassesSideTest(i, j, points[k])) {
-            chosen = k;
-            chosenDistance = distance;
-            chosenPasses = true;
+    // The side test and the distance only choose between two meeting points;
+    // neighbours mostly meet once, and then the one point is the cut.
+    if (count > 1) {
+        bool chosenPasses = PassesSideTest(i, j, points[0]);
+        double chosenDistance = Seg(j).DistanceAlong(points[0], 1);
+        for (int k = 1; k < count; ++k) {
+            const double distance = Seg(j).DistanceAlong(points[k], 1);
+            if (distance < chosenDistance) {
+                chosen = k;
+                chosenDistance = distance;
+            } else if (!chosenPasses && PassesSideTest(i, j, points[k])) {
+                chosen = k;
+                chosenDistance = distance;
+                chosenPasses = true;
+            }
         }
     }
     const CPoint2D x = points[chosen];
@@ -208,11 +187,9 @@ void COffsetBuilder::Candidates(const SegmentBox& box, int before, std::vector<i
                 out.push_back(j);
         return;
     }
-    std::vector<int>& found = m_found;
-    m_boxes->EarlierOverlaps(box, before, found);
-    for (int j : found)
-        if (m_pieces[j].alive)
-            out.push_back(j);
+    // The tree's answers are taken in place, the dead pieces dropped.
+    m_boxes->EarlierOverlaps(box, before, out);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](int j) { return !m_pieces[j].alive; }), out.end());
 }
 
 // A closed chain's piece that crosses nothing: it is kept only when it
@@ -251,7 +228,6 @@ void COffsetBuilder::SearchCrossings()
     constexpr size_t kFewCandidates = 16;
     std::vector<int> candidates;
     candidates.reserve(kFewCandidates);
-    m_found.reserve(kFewCandidates);
     SegmentPoints points;
     int i = NextAlive(FirstAlive());
     while (i >= 0) {

@@ -5,6 +5,7 @@
 #include "addins/milling/geometry/offsetbuilder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -230,6 +231,9 @@ std::vector<std::unique_ptr<CSegment2D>> COffsetBuilder::OutputWalk()
         level = -1;
 
     std::vector<std::unique_ptr<CSegment2D>> out;
+    // Mostly every alive piece, or the part of it outside the loops, goes
+    // out once: room for that many is taken at once.
+    out.reserve(m_alive.size());
     int k = m_alive.front();
     CPoint2D p = Seg(k).GetStartPoint();
     Walk([&](int n, int&) {
@@ -282,13 +286,17 @@ int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output,
     std::optional<CPointCells> starts;
     std::vector<char> taken(static_cast<size_t>(count), 0);
     std::vector<int> near;
+    // A list is gathered here first and then moved into its own list of
+    // the right size, which otherwise grew a step at a time.
+    std::vector<std::unique_ptr<CSegment2D>> gathered;
+    gathered.reserve(static_cast<size_t>(count));
     int lists = 0;
     for (int k = 0; k < count; ++k) {
         if (taken[k])
             continue;
-        auto list = std::make_unique<CCurveList>();
+        gathered.clear();
         CPoint2D end = output[k]->GetEndPoint();
-        list->Append(std::move(output[k]));
+        gathered.push_back(std::move(output[k]));
         taken[k] = 1;
         // One pass in index order: the next successor is the first free
         // piece after the position of the pass (every piece before k is
@@ -312,10 +320,12 @@ int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output,
             if (best < 0)
                 break;
             end = output[best]->GetEndPoint();
-            list->Append(std::move(output[best]));
+            gathered.push_back(std::move(output[best]));
             taken[best] = 1;
             position = best;
         }
+        auto list = std::make_unique<CCurveList>();
+        list->segments.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
         results.push_back(std::move(list));
         ++lists;
     }
