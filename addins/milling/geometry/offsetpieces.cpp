@@ -49,10 +49,26 @@ bool COffsetBuilder::OnOffsetSide(const CPoint2D& direction, const CPoint2D& tow
     return m_side ? cross > g_geometryTolerance : cross < -g_geometryTolerance;
 }
 
+namespace {
+
+// Of two circles that touch at a point, whether the one whose centre lies
+// fromOuter back from the point holds the other, whose centre lies
+// fromInner back: both centres lie on one side of the point and the way
+// from the second centre to the first does not lead on towards the point
+// (the first centre is not the nearer one).
+bool HoldsTouchingCircle(const CPoint2D& fromOuter, const CPoint2D& fromInner)
+{
+    if (fromOuter.HasCommonSign(fromInner) == 0)
+        return false;
+    return fromOuter.HasCommonSign(fromInner - fromOuter) == 0;
+}
+
+}  // namespace
+
 // Where the chain turns back on itself at a vertex, the arcs among the two
 // segments that meet there decide whether the offset side is the outer one.
-// The segment `before` ends at the vertex, the segment `after` starts there,
-// and `direction` is the way the chain leaves it.
+// The segment before ends at the vertex and the segment after starts there;
+// the chain leaves the vertex along direction.
 bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D& direction, int before,
                                          int after) const
 {
@@ -73,15 +89,13 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D&
     if ((fromBefore - fromAfter).IsZero())
         return false;
     // Both arcs: their centres lie on the one line through the vertex that
-    // is square to both segments there. When both lie on one side of the
-    // vertex and the centre after is not the nearer one, the circle after
-    // holds the circle before, and the offset side is the outer one where
-    // it faces the centre after; otherwise where it faces away from it (the
-    // way from that centre to the vertex).
-    const bool sameSide = fromAfter.HasCommonSign(fromBefore) != 0;
-    const bool afterNearer = fromAfter.HasCommonSign(fromBefore - fromAfter) != 0;
-    const bool afterHoldsBefore = sameSide && !afterNearer;
-    return OnOffsetSide(direction, fromAfter) != afterHoldsBefore;
+    // is square to both segments there, and their circles touch at the
+    // vertex. The offset side is the outer one where it faces away from the
+    // centre after, unless the circle after holds the circle before: then
+    // where it faces that centre.
+    if (HoldsTouchingCircle(fromAfter, fromBefore))
+        return !OnOffsetSide(direction, fromAfter);
+    return OnOffsetSide(direction, fromAfter);
 }
 
 void COffsetBuilder::InsertCorner(int vertex, std::unique_ptr<CSegment2D> arc, int position)
