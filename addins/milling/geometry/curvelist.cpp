@@ -531,25 +531,36 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
             segment = std::make_unique<CLineSegment2D>(arc.GetStartPoint(), arc.GetEndPoint());
     }
 
-    // Runs of nearly collinear lines merge into their first line.
-    for (int e = 0; e < GetCount() - 1; ++e) {
-        if (Seg(e).GetType() != kSegmentTypeLine)
-            continue;
+    // Runs of nearly collinear lines merge into their first line. The chain
+    // is read at `e` and written at `kept`, which never runs ahead of it, so
+    // a merge costs only its own run, not a shift of the rest of the chain.
+    // The merged lines stay where they are, behind `e`, until the chain is
+    // cut to what it keeps; only the lines at and after `e` are read.
+    const int count = GetCount();
+    int kept = 0;
+    int e = 0;
+    while (e < count) {
         int lastGood = e;
-        for (int o = e + 1; o < GetCount(); ++o) {
-            if (Seg(o).GetType() != kSegmentTypeLine)
-                break;
-            if (!Merges(*this, e, o, tolerance, side))
-                break;
-            lastGood = o;
+        if (e + 1 < count && Seg(e).GetType() == kSegmentTypeLine) {
+            for (int o = e + 1; o < count; ++o) {
+                if (Seg(o).GetType() != kSegmentTypeLine)
+                    break;
+                if (!Merges(*this, e, o, tolerance, side))
+                    break;
+                lastGood = o;
+            }
+            // A chain never merges whole into its first line.
+            if (e == 0 && lastGood == count - 1)
+                --lastGood;
+            if (lastGood > e)
+                segments[static_cast<size_t>(e)]->SetEndPoint(Seg(lastGood).GetEndPoint());
         }
-        if (e == 0 && lastGood == GetCount() - 1)
-            --lastGood;
-        if (lastGood > e) {
-            segments[static_cast<size_t>(e)]->SetEndPoint(Seg(lastGood).GetEndPoint());
-            segments.erase(segments.begin() + e + 1, segments.begin() + lastGood + 1);
-        }
+        if (kept != e)
+            segments[static_cast<size_t>(kept)] = std::move(segments[static_cast<size_t>(e)]);
+        ++kept;
+        e = lastGood + 1;
     }
+    segments.resize(static_cast<size_t>(kept));
 }
 
 bool CCurveList::SimplifyKeeps(double tolerance, SimplifySide side) const

@@ -309,6 +309,73 @@ TEST(CCurveListTest, SimplifyMergesCollinearRunsButNeverTheWholeChain)
     EXPECT_EQ(collinear->GetCount(), 2);
 }
 
+// A rounded rectangle whose straight sides are each four lines bent by 1e-3,
+// with the chain starting at a side's start, at a corner's arc or in the
+// middle of a side (whose halves then merge apart). Each run merges into its
+// first line, which keeps its start and takes the run's end; the arcs stay
+// as they were, in their places.
+TEST(CCurveListTest, SimplifyMergesEveryRunBetweenKeptArcs)
+{
+    std::vector<Step> steps;
+    const auto side = [&](CPoint2D from, CPoint2D to, CPoint2D bend) {
+        for (int k = 1; k <= 4; ++k)
+            steps.push_back({'L', from + (to - from) * (k / 4.0) + bend * (k == 4 ? 0.0 : k % 2 ? 1e-3 : -1e-3), {}});
+    };
+    side({1, 0}, {9, 0}, {0, 1});
+    steps.push_back({'A', {10, 1}, {9, 1}});
+    side({10, 1}, {10, 4}, {1, 0});
+    steps.push_back({'A', {9, 5}, {9, 4}});
+    side({9, 5}, {1, 5}, {0, 1});
+    steps.push_back({'A', {0, 4}, {1, 4}});
+    side({0, 4}, {0, 1}, {1, 0});
+    steps.push_back({'A', {1, 0}, {1, 1}});
+
+    struct Case {
+        const char* name;
+        size_t first; // the step the chain starts with
+        std::vector<CPoint2D> ends; // the end of each segment Simplify keeps
+    };
+    const std::vector<CPoint2D> corners = {{9, 0}, {10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}};
+    const CPoint2D middleOfBottom = CPoint2D(1, 0) + CPoint2D(4, 1e-3 * -1);
+    const Case cases[] = {
+        {"side_first", 0, corners},
+        {"arc_first", 4, {{10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}, {9, 0}}},
+        {"side_split", 2, {{9, 0}, {10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}, middleOfBottom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> rotated(steps.begin() + static_cast<std::ptrdiff_t>(c.first), steps.end());
+        rotated.insert(rotated.end(), steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(c.first));
+        const CPoint2D start = c.first == 0 ? steps.back().to : steps[c.first - 1].to;
+        auto chain = Chain(start, rotated);
+        const auto original = Chain(start, rotated);
+        chain->Simplify(0.01);
+        ASSERT_EQ(chain->GetCount(), static_cast<int>(c.ends.size()));
+        const auto same = [](const CPoint2D& a, const CPoint2D& b) {
+            return ExactlyEqual(a.x, b.x) && ExactlyEqual(a.y, b.y);
+        };
+        CPoint2D at = start;
+        for (int i = 0; i < chain->GetCount(); ++i) {
+            const CSegment2D& segment = *chain->segments[static_cast<size_t>(i)];
+            EXPECT_TRUE(same(segment.GetStartPoint(), at)) << i;
+            EXPECT_TRUE(same(segment.GetEndPoint(), c.ends[static_cast<size_t>(i)])) << i;
+            at = segment.GetEndPoint();
+            if (segment.GetType() != kSegmentTypeArc)
+                continue;
+            // The arc is the one that ended there before, untouched.
+            const auto& arc = static_cast<const CArcSegment2D&>(segment);
+            int found = 0;
+            for (const auto& before : original->segments) {
+                if (before->GetType() != kSegmentTypeArc || !same(before->GetEndPoint(), at))
+                    continue;
+                const auto& was = static_cast<const CArcSegment2D&>(*before);
+                found += same(was.centre, arc.centre) && ExactlyEqual(was.radius, arc.radius) && was.ccw == arc.ccw;
+            }
+            EXPECT_EQ(found, 1) << i;
+        }
+    }
+}
+
 TEST(CCurveListTest, SimplifyReplacesOnlyFlatArcs)
 {
     auto arcList = [](double sweepDegrees) {
