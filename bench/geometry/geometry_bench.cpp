@@ -1,7 +1,7 @@
 // Offsetting and combining contours of 1 k, 10 k and 100 k segments: gear
 // outlines (lines and arcs with corners), handwriting-like stroke outlines
 // (lines and half circles joined tangentially), polygons, and rings of fine
-// spikes that the offset cuts off.
+// spikes that the offset cuts off. A finely drawn circle is simplified.
 //
 // The distance cases offset the gear, the polygon and the stroke outline by
 // 1 % and 5 % of the shape's size (the smaller side of its box), inwards and
@@ -177,6 +177,32 @@ void Combine(benchmark::State& state, Shape shape, PairSearch search)
     }
 }
 
+// Simplify of a circle of radius 100 drawn as n lines, within 0.01: each
+// merged run spans the same angle (about 1.6 degrees), so that the finer the
+// circle is drawn the more lines a run holds (about 450 of 100 k). Each call
+// simplifies a fresh copy, which is counted in its time.
+void SimplifyCircle(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    CCurveList circle;
+    const auto at = [&](int k) {
+        const double angle = kTwoPi * (k % n) / n;
+        return CPoint2D(100.0 * std::cos(angle), 100.0 * std::sin(angle));
+    };
+    for (int k = 0; k < n; ++k)
+        circle.Append(std::make_unique<CLineSegment2D>(at(k), at(k + 1)));
+    int kept = 0;
+    for (auto _ : state) {
+        auto copy = circle.Copy();
+        copy->Simplify(0.01);
+        kept = copy->GetCount();
+        benchmark::DoNotOptimize(kept);
+    }
+    state.SetComplexityN(n);
+    state.counters["segments"] = n;
+    state.counters["kept"] = kept;
+}
+
 // The smallest of the repetitions: other work on a shared machine only
 // ever adds to a time.
 using benchsupport::Least;
@@ -197,6 +223,7 @@ void SizesBaseline(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK_CAPTURE(Offset, gear_indexed, GearOf, PairSearch::Indexed)->Apply(SizesAll);
+BENCHMARK(SimplifyCircle)->Apply(SizesAll);
 BENCHMARK_CAPTURE(Offset, gear_allpairs, GearOf, PairSearch::AllPairs)->Apply(SizesBaseline);
 BENCHMARK_CAPTURE(Offset, stroke_indexed, StrokeOf, PairSearch::Indexed)->Apply(SizesAll);
 BENCHMARK_CAPTURE(Offset, stroke_allpairs, StrokeOf, PairSearch::AllPairs)->Apply(SizesBaseline);

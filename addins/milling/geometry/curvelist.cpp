@@ -4,8 +4,10 @@
 #include "addins/milling/geometry/curvelist.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -499,24 +501,208 @@ bool TakesChord(const CArcSegment2D& arc, double tolerance, SimplifySide side)
     return tolerance / 2.0 > (1.0 - h) * arc.radius;
 }
 
+// The line a run of lines would merge into, from the first line's start
+// along d to the last line's end, and whether a dropped point lies within the
+// tolerance of it, on the side allowed.
+struct MergedLine {
+    CPoint2D from;
+    CPoint2D d;
+    double squared;
+
+    MergedLine(const CPoint2D& start, const CPoint2D& end) : from(start), d(end - start), squared(d.Dot(d)) {}
+
+    bool Keeps(const CPoint2D& s, double tolerance, SimplifySide side) const
+    {
+        const CPoint2D foot = from + d * ((s - from).Dot(d) / squared);
+        return !((s - foot).Length() >= tolerance || !MergeAllowed(d, s - from, side));
+    }
+};
+
 // Whether the lines e + 1 .. o of a chain (all lines) merge into line e:
 // each of their starts lies within the tolerance of the line from e's start
 // to o's end, on the side allowed.
 bool Merges(const CCurveList& chain, int e, int o, double tolerance, SimplifySide side)
 {
     const auto seg = [&](int k) -> const CSegment2D& { return *chain.segments[static_cast<size_t>(k)]; };
-    const CPoint2D p0 = seg(e).GetStartPoint();
-    const CPoint2D d = seg(o).GetEndPoint() - p0;
-    const double squared = d.Dot(d);
-    bool good = !ExactlyEqual(squared, 0.0);
-    for (int u = e + 1; good && u <= o; ++u) {
-        const CPoint2D s = seg(u).GetStartPoint();
-        const CPoint2D foot = p0 + d * ((s - p0).Dot(d) / squared);
-        if ((s - foot).Length() >= tolerance || !MergeAllowed(d, s - p0, side))
-            good = false;
-    }
-    return good;
+    const MergedLine line(seg(e).GetStartPoint(), seg(o).GetEndPoint());
+    if (ExactlyEqual(line.squared, 0.0))
+        return false;
+    for (int u = e + 1; u <= o; ++u)
+        if (!line.Keeps(seg(u).GetStartPoint(), tolerance, side))
+            return false;
+    return true;
 }
+
+// A quadrilateral round some of a run's dropped points: a box lying along
+// the line from the first of them to the last, which a nearly straight run
+// fills closely whichever way it runs. Its sides are moved out by far more
+// than the rounding of its corners. A point that is not a finite number
+// leaves it unsure: no test passes it.
+struct RunBounds {
+    std::array<CPoint2D, 4> corners;
+    bool sure = false;
+
+    static RunBounds Of(const CCurveList& chain, int from, int to)
+    {
+        RunBounds bounds;
+        const auto start = [&](int k) { return chain.segments[static_cast<size_t>(k)]->GetStartPoint(); };
+        const CPoint2D first = start(from);
+        CPoint2D along = start(to - 1) - first;
+        const double length = along.Length();
+        along = length > 0.0 ? along * (1.0 / length) : CPoint2D(1.0, 0.0);
+        const CPoint2D across(-along.y, along.x);
+        double leastAlong = 0.0, mostAlong = 0.0, leastAcross = 0.0, mostAcross = 0.0;
+        bool finite = std::isfinite(along.x) && std::isfinite(along.y);
+        for (int k = from; k < to; ++k) {
+            const CPoint2D w = start(k) - first;
+            finite = finite && std::isfinite(w.x) && std::isfinite(w.y);
+            leastAlong = std::min(leastAlong, w.Dot(along));
+            mostAlong = std::max(mostAlong, w.Dot(along));
+            leastAcross = std::min(leastAcross, w.Dot(across));
+            mostAcross = std::max(mostAcross, w.Dot(across));
+        }
+        const double pad = 1e-12 * (std::fabs(first.x) + std::fabs(first.y) + mostAlong - leastAlong +
+                                    mostAcross - leastAcross) + 1e-290;
+        leastAlong -= pad;
+        mostAlong += pad;
+        leastAcross -= pad;
+        mostAcross += pad;
+        bounds.corners = {first + along * leastAlong + across * leastAcross,
+                          first + along * mostAlong + across * leastAcross,
+                          first + along * mostAlong + across * mostAcross,
+                          first + along * leastAlong + across * mostAcross};
+        bounds.sure = finite && !(pad > 1e100);
+        return bounds;
+    }
+};
+
+// Whether every point within some bounds passes MergedLine::Keeps. The
+// distance of a point to the line and its side are linear in the point up
+// to the division by the line's length, so their extremes over the bounds
+// lie at its corners. The bounds pass only with a margin of 1e-12 of the
+// coordinates' size, some thousands of times what the rounding of Keeps and
+// of this test can move a result; elsewhere (and where the numbers are too large or too small for
+// that bound to hold) the caller tests each point as Keeps does.
+bool SurelyKeeps(const MergedLine& line, const RunBounds& bounds, double tolerance, SimplifySide side)
+{
+    constexpr double kMargin = 1e-12;
+    constexpr double kTiny = 1e-290;
+    if (!bounds.sure || !(line.squared > 1e-200 && line.squared < 1e200))
+        return false;
+    double leastCross = std::numeric_limits<double>::infinity();
+    double mostCross = -leastCross;
+    double reach = 0.0; // how far the corners lie from the line's start, along both axes
+    for (const CPoint2D& corner : bounds.corners) {
+        const CPoint2D w(corner.x - line.from.x, corner.y - line.from.y);
+        const double cross = line.d.Cross(w);
+        leastCross = std::min(leastCross, cross);
+        mostCross = std::max(mostCross, cross);
+        reach = std::max(reach, std::fabs(w.x) + std::fabs(w.y));
+    }
+    if (!(reach < 1e100))
+        return false;
+    const double length = std::sqrt(line.squared);
+    const double crossMargin = kMargin * length * reach + kTiny;
+    const double distanceMargin = kMargin * (reach + std::fabs(line.from.x) + std::fabs(line.from.y) + tolerance) + kTiny;
+    const double farthest = std::max(-leastCross, mostCross) + crossMargin;
+    if (!(farthest <= (tolerance - distanceMargin) * length * (1.0 - kMargin)))
+        return false;
+    switch (side) {
+    case SimplifySide::Either:
+        return true;
+    case SimplifySide::Right:
+        return leastCross >= crossMargin;
+    case SimplifySide::Left:
+        return mostCross <= -crossMargin;
+    }
+    return false;
+}
+
+// The lines after a run's first line, as Simplify extends the run by one
+// line at a time and asks whether all of them still merge (Merges). Their
+// starts are bounded in blocks of kBlock and groups of kBlock blocks as they
+// come, so that a long run's test passes most of its points a block at a
+// time instead of one by one; what no bounds pass is tested point by point,
+// so the answer is always that of Merges.
+class CMergeRun {
+public:
+    CMergeRun(const CCurveList& chain, double tolerance, SimplifySide side)
+        : chain_(chain), tolerance_(tolerance), side_(side)
+    {
+    }
+
+    void Start(int first)
+    {
+        first_ = first;
+        last_ = first;
+        blocks_.clear();
+        groups_.clear();
+    }
+
+    // Whether lines first + 1 .. last + 1 merge into the first line.
+    bool MergesNext()
+    {
+        ++last_;
+        Add();
+        const MergedLine line(StartOf(first_), chain_.segments[static_cast<size_t>(last_)]->GetEndPoint());
+        if (ExactlyEqual(line.squared, 0.0))
+            return false;
+        int next = first_ + 1;
+        for (const RunBounds& group : groups_) {
+            if (!SurelyKeeps(line, group, tolerance_, side_) && !BlocksKeep(line, next, kBlock))
+                return false;
+            next += kBlock * kBlock;
+        }
+        const int looseBlocks = static_cast<int>(blocks_.size()) - static_cast<int>(groups_.size()) * kBlock;
+        if (!BlocksKeep(line, next, looseBlocks))
+            return false;
+        next += looseBlocks * kBlock;
+        return PointsKeep(line, next, last_ + 1);
+    }
+
+private:
+    static constexpr int kBlock = 16;
+
+    CPoint2D StartOf(int k) const { return chain_.segments[static_cast<size_t>(k)]->GetStartPoint(); }
+
+    // Bounds the block and the group that the run's last point completes.
+    void Add()
+    {
+        const int count = last_ - first_;
+        if (count % kBlock != 0)
+            return;
+        blocks_.push_back(RunBounds::Of(chain_, last_ + 1 - kBlock, last_ + 1));
+        if (count % (kBlock * kBlock) == 0)
+            groups_.push_back(RunBounds::Of(chain_, last_ + 1 - kBlock * kBlock, last_ + 1));
+    }
+
+    // The blocks from the one that starts at point `from` on, `count` of them.
+    bool BlocksKeep(const MergedLine& line, int from, int count) const
+    {
+        const size_t firstBlock = static_cast<size_t>((from - first_ - 1) / kBlock);
+        for (int k = 0; k < count; ++k, from += kBlock)
+            if (!SurelyKeeps(line, blocks_[firstBlock + static_cast<size_t>(k)], tolerance_, side_) &&
+                !PointsKeep(line, from, from + kBlock))
+                return false;
+        return true;
+    }
+
+    bool PointsKeep(const MergedLine& line, int from, int to) const
+    {
+        for (int u = from; u < to; ++u)
+            if (!line.Keeps(StartOf(u), tolerance_, side_))
+                return false;
+        return true;
+    }
+
+    const CCurveList& chain_;
+    double tolerance_;
+    SimplifySide side_;
+    int first_ = 0;
+    int last_ = 0;
+    std::vector<RunBounds> blocks_;
+    std::vector<RunBounds> groups_;
+};
 
 } // namespace
 
@@ -537,15 +723,17 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
     // The merged lines stay where they are, behind `e`, until the chain is
     // cut to what it keeps; only the lines at and after `e` are read.
     const int count = GetCount();
+    CMergeRun run(*this, tolerance, side);
     int kept = 0;
     int e = 0;
     while (e < count) {
         int lastGood = e;
         if (e + 1 < count && Seg(e).GetType() == kSegmentTypeLine) {
+            run.Start(e);
             for (int o = e + 1; o < count; ++o) {
                 if (Seg(o).GetType() != kSegmentTypeLine)
                     break;
-                if (!Merges(*this, e, o, tolerance, side))
+                if (!run.MergesNext())
                     break;
                 lastGood = o;
             }

@@ -376,6 +376,66 @@ TEST(CCurveListTest, SimplifyMergesEveryRunBetweenKeptArcs)
     }
 }
 
+// Lines along a circle, each turning by the same small angle: a run of them
+// merges while the vertex nearest the middle of its chord lies within the
+// tolerance of the chord. The radius puts that vertex just within (by 1e-4
+// of the tolerance) for a run of `run` lines and just beyond for one more,
+// so each run stops at exactly `run` lines, and the vertex that stops it is
+// one of the oldest of the run. The first run's chord lies along the x
+// axis, where the boxes round the run's vertices are at their flattest. The
+// chain bulges to the right of its travel when it turns left, so it may then
+// only move left; taken the other way it turns right.
+TEST(CCurveListTest, SimplifyStopsLongRunsWhereTheirMiddleLeavesTheTolerance)
+{
+    struct Case {
+        const char* name;
+        int run;   // lines per merged run
+        int lines; // lines in the chain
+        CPoint2D centre;
+        bool turnsLeft;
+        SimplifySide side;
+        bool merges;
+    };
+    const Case cases[] = {
+        {"left_either", 400, 1000, {0, 0}, true, SimplifySide::Either, true},
+        {"left_to_the_left", 400, 1000, {0, 0}, true, SimplifySide::Left, true},
+        {"left_to_the_right", 400, 1000, {0, 0}, true, SimplifySide::Right, false},
+        {"right_to_the_right", 400, 1000, {0, 0}, false, SimplifySide::Right, true},
+        {"right_to_the_left", 400, 1000, {0, 0}, false, SimplifySide::Left, false},
+        {"long_runs", 3000, 7000, {0, 0}, true, SimplifySide::Either, true},
+        {"long_runs_far_away", 3000, 7000, {1e5, -1e5}, false, SimplifySide::Right, true},
+    };
+    const double tolerance = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double half = 0.02; // half the angle a run turns
+        const double step = 2.0 * half / c.run;
+        const double radius = tolerance * (1.0 - 1e-4) / (1.0 - std::cos(half));
+        std::vector<CPoint2D> vertices;
+        for (int j = 0; j <= c.lines; ++j) {
+            const double angle = (c.turnsLeft ? 1.0 : -1.0) * (step * j - half);
+            vertices.emplace_back(c.centre.x + radius * std::sin(angle), c.centre.y - radius * std::cos(angle));
+        }
+        CCurveList chain;
+        for (int j = 0; j < c.lines; ++j)
+            chain.Append(std::make_unique<CLineSegment2D>(vertices[static_cast<size_t>(j)],
+                                                          vertices[static_cast<size_t>(j + 1)]));
+        chain.Simplify(tolerance, c.side);
+        if (!c.merges) {
+            EXPECT_EQ(chain.GetCount(), c.lines);
+            continue;
+        }
+        const int runs = (c.lines + c.run - 1) / c.run;
+        ASSERT_EQ(chain.GetCount(), runs);
+        for (int r = 0; r < runs; ++r) {
+            const CPoint2D& end = vertices[static_cast<size_t>(std::min(c.lines, (r + 1) * c.run))];
+            EXPECT_TRUE(ExactlyEqual(chain.segments[static_cast<size_t>(r)]->GetEndPoint().x, end.x) &&
+                        ExactlyEqual(chain.segments[static_cast<size_t>(r)]->GetEndPoint().y, end.y))
+                << r;
+        }
+    }
+}
+
 TEST(CCurveListTest, SimplifyReplacesOnlyFlatArcs)
 {
     auto arcList = [](double sweepDegrees) {
