@@ -501,20 +501,23 @@ bool TakesChord(const CArcSegment2D& arc, double tolerance, SimplifySide side)
     return tolerance / 2.0 > (1.0 - h) * arc.radius;
 }
 
-// The line a run of lines would merge into, from the first line's start
-// along d to the last line's end, and whether a dropped point lies within the
+// The line a run of lines would merge into, from the first line's start to
+// the last line's end, and whether a dropped point lies within the
 // tolerance of it, on the side allowed.
 struct MergedLine {
     CPoint2D from;
-    CPoint2D d;
+    CPoint2D direction;
     double squared;
 
-    MergedLine(const CPoint2D& start, const CPoint2D& end) : from(start), d(end - start), squared(d.Dot(d)) {}
-
-    bool Keeps(const CPoint2D& s, double tolerance, SimplifySide side) const
+    MergedLine(const CPoint2D& start, const CPoint2D& end)
+        : from(start), direction(end - start), squared(direction.Dot(direction))
     {
-        const CPoint2D foot = from + d * ((s - from).Dot(d) / squared);
-        return !((s - foot).Length() >= tolerance || !MergeAllowed(d, s - from, side));
+    }
+
+    bool Keeps(const CPoint2D& point, double tolerance, SimplifySide side) const
+    {
+        const CPoint2D foot = from + direction * ((point - from).Dot(direction) / squared);
+        return !((point - foot).Length() >= tolerance || !MergeAllowed(direction, point - from, side));
     }
 };
 
@@ -581,8 +584,9 @@ struct RunBounds {
 // to the division by the line's length, so their extremes over the bounds
 // lie at its corners. The bounds pass only with a margin of 1e-12 of the
 // coordinates' size, some thousands of times what the rounding of Keeps and
-// of this test can move a result; elsewhere (and where the numbers are too large or too small for
-// that bound to hold) the caller tests each point as Keeps does.
+// of this test can move a result; elsewhere, and where the numbers are too
+// large or too small for that to hold, the caller tests each point as Keeps
+// does.
 bool SurelyKeeps(const MergedLine& line, const RunBounds& bounds, double tolerance, SimplifySide side)
 {
     constexpr double kMargin = 1e-12;
@@ -594,7 +598,7 @@ bool SurelyKeeps(const MergedLine& line, const RunBounds& bounds, double toleran
     double reach = 0.0; // how far the corners lie from the line's start, along both axes
     for (const CPoint2D& corner : bounds.corners) {
         const CPoint2D w(corner.x - line.from.x, corner.y - line.from.y);
-        const double cross = line.d.Cross(w);
+        const double cross = line.direction.Cross(w);
         leastCross = std::min(leastCross, cross);
         mostCross = std::max(mostCross, cross);
         reach = std::max(reach, std::fabs(w.x) + std::fabs(w.y));
