@@ -1,7 +1,8 @@
 // Offsetting and combining contours of 1 k, 10 k and 100 k segments: gear
 // outlines (lines and arcs with corners), handwriting-like stroke outlines
 // (lines and half circles joined tangentially), polygons, and rings of fine
-// spikes that the offset cuts off. A finely drawn circle is simplified.
+// spikes that the offset cuts off. A finely drawn circle and square are
+// simplified.
 //
 // The distance cases offset the gear, the polygon and the stroke outline by
 // 1 % and 5 % of the shape's size (the smaller side of its box), inwards and
@@ -177,29 +178,50 @@ void Combine(benchmark::State& state, Shape shape, PairSearch search)
     }
 }
 
-// Simplify of a circle of radius 100 drawn as n lines, within 0.01: each
-// merged run spans the same angle (about 1.6 degrees), so that the finer the
-// circle is drawn the more lines a run holds (about 450 of 100 k). Each call
-// simplifies a fresh copy, which is counted in its time.
-void SimplifyCircle(benchmark::State& state)
+// Simplify within 0.01 of a circle of radius 100 drawn as n lines, and of a
+// square of side 100 drawn as n lines along its sides, to the right. Each
+// merged run of the circle spans the same angle (about 1.6 degrees), so that
+// the finer the circle is drawn the more lines a run holds (about 450 of
+// 100 k); each side of the square merges whole. Each call simplifies a
+// fresh copy, which is counted in its time.
+std::unique_ptr<CCurveList> FineCircleOf(int n)
 {
-    const int n = static_cast<int>(state.range(0));
-    CCurveList circle;
+    auto circle = std::make_unique<CCurveList>();
     const auto at = [&](int k) {
         const double angle = kTwoPi * (k % n) / n;
         return CPoint2D(100.0 * std::cos(angle), 100.0 * std::sin(angle));
     };
     for (int k = 0; k < n; ++k)
-        circle.Append(std::make_unique<CLineSegment2D>(at(k), at(k + 1)));
+        circle->Append(std::make_unique<CLineSegment2D>(at(k), at(k + 1)));
+    return circle;
+}
+
+std::unique_ptr<CCurveList> FineSquareOf(int n)
+{
+    auto square = std::make_unique<CCurveList>();
+    const CPoint2D corners[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const int perSide = std::max(1, n / 4);
+    for (int side = 0; side < 4; ++side) {
+        const CPoint2D from = corners[side];
+        const CPoint2D step = (corners[(side + 1) % 4] - from) * (1.0 / perSide);
+        for (int k = 0; k < perSide; ++k)
+            square->Append(std::make_unique<CLineSegment2D>(from + step * k, from + step * (k + 1)));
+    }
+    return square;
+}
+
+void SimplifyCase(benchmark::State& state, Shape shape, SimplifySide side)
+{
+    const auto chain = shape(static_cast<int>(state.range(0)));
     int kept = 0;
     for (auto _ : state) {
-        auto copy = circle.Copy();
-        copy->Simplify(0.01);
+        auto copy = chain->Copy();
+        copy->Simplify(0.01, side);
         kept = copy->GetCount();
         benchmark::DoNotOptimize(kept);
     }
-    state.SetComplexityN(n);
-    state.counters["segments"] = n;
+    state.SetComplexityN(chain->GetCount());
+    state.counters["segments"] = chain->GetCount();
     state.counters["kept"] = kept;
 }
 
@@ -223,7 +245,8 @@ void SizesBaseline(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK_CAPTURE(Offset, gear_indexed, GearOf, PairSearch::Indexed)->Apply(SizesAll);
-BENCHMARK(SimplifyCircle)->Apply(SizesAll);
+BENCHMARK_CAPTURE(SimplifyCase, circle, FineCircleOf, SimplifySide::Either)->Apply(SizesAll);
+BENCHMARK_CAPTURE(SimplifyCase, square_right, FineSquareOf, SimplifySide::Right)->Apply(SizesAll);
 BENCHMARK_CAPTURE(Offset, gear_allpairs, GearOf, PairSearch::AllPairs)->Apply(SizesBaseline);
 BENCHMARK_CAPTURE(Offset, stroke_indexed, StrokeOf, PairSearch::Indexed)->Apply(SizesAll);
 BENCHMARK_CAPTURE(Offset, stroke_allpairs, StrokeOf, PairSearch::AllPairs)->Apply(SizesBaseline);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -544,6 +545,16 @@ bool Merges(const CCurveList& chain, int e, int o, double tolerance, SimplifySid
 struct RunBounds {
     std::array<CPoint2D, 4> corners;
     bool sure = false;
+    // Whether every point has exactly the first one's y (or x).
+    bool levelY = true;
+    bool levelX = true;
+    CPoint2D first;
+
+    // Whether every point lies exactly on the line where the line runs
+    // exactly along an axis: Keeps then finds no point on either side of it
+    // (the cross product it tests is zero to the bit), so that a straight,
+    // finely drawn edge merges to either side too.
+    bool LieOn(const MergedLine& line) const;
 
     static RunBounds Of(const CCurveList& chain, int from, int to)
     {
@@ -556,8 +567,12 @@ struct RunBounds {
         const CPoint2D across(-along.y, along.x);
         double leastAlong = 0.0, mostAlong = 0.0, leastAcross = 0.0, mostAcross = 0.0;
         bool finite = std::isfinite(along.x) && std::isfinite(along.y);
+        bounds.first = first;
         for (int k = from; k < to; ++k) {
-            const CPoint2D w = start(k) - first;
+            const CPoint2D point = start(k);
+            bounds.levelY = bounds.levelY && ExactlyEqual(point.y, first.y);
+            bounds.levelX = bounds.levelX && ExactlyEqual(point.x, first.x);
+            const CPoint2D w = point - first;
             finite = finite && std::isfinite(w.x) && std::isfinite(w.y);
             leastAlong = std::min(leastAlong, w.Dot(along));
             mostAlong = std::max(mostAlong, w.Dot(along));
@@ -578,6 +593,12 @@ struct RunBounds {
         return bounds;
     }
 };
+
+bool RunBounds::LieOn(const MergedLine& line) const
+{
+    return (levelY && ExactlyEqual(line.direction.y, 0.0) && ExactlyEqual(first.y, line.from.y)) ||
+           (levelX && ExactlyEqual(line.direction.x, 0.0) && ExactlyEqual(first.x, line.from.x));
+}
 
 // Whether every point within some bounds passes MergedLine::Keeps. The
 // distance of a point to the line and its side are linear in the point up
@@ -615,19 +636,20 @@ bool SurelyKeeps(const MergedLine& line, const RunBounds& bounds, double toleran
     case SimplifySide::Either:
         return true;
     case SimplifySide::Right:
-        return leastCross >= crossMargin;
+        return leastCross >= crossMargin || bounds.LieOn(line);
     case SimplifySide::Left:
-        return mostCross <= -crossMargin;
+        return mostCross <= -crossMargin || bounds.LieOn(line);
     }
     return false;
 }
 
 // The lines after a run's first line, as Simplify extends the run by one
 // line at a time and asks whether all of them still merge (Merges). Their
-// starts are bounded in blocks of kBlock and groups of kBlock blocks as they
-// come, so that a long run's test passes most of its points a block at a
-// time instead of one by one; what no bounds pass is tested point by point,
-// so the answer is always that of Merges.
+// starts are bounded as they come in blocks of kBlock, blocks of kBlock
+// such blocks and so on, so that a long run's test passes most of its
+// points a block at a time instead of one by one: about kBlock tests for
+// each size of block. What no bounds pass is tested point by point, so the
+// answer is always that of Merges.
 class CMergeRun {
 public:
     CMergeRun(const CCurveList& chain, double tolerance, SimplifySide side)
@@ -639,8 +661,8 @@ public:
     {
         first_ = first;
         last_ = first;
-        blocks_.clear();
-        groups_.clear();
+        for (std::vector<RunBounds>& level : levels_)
+            level.clear();
     }
 
     // Whether lines first + 1 .. last + 1 merge into the first line.
@@ -651,17 +673,16 @@ public:
         const MergedLine line(StartOf(first_), chain_.segments[static_cast<size_t>(last_)]->GetEndPoint());
         if (ExactlyEqual(line.squared, 0.0))
             return false;
-        int next = first_ + 1;
-        for (const RunBounds& group : groups_) {
-            if (!SurelyKeeps(line, group, tolerance_, side_) && !BlocksKeep(line, next, kBlock))
-                return false;
-            next += kBlock * kBlock;
+        // The largest blocks first, then at each size those that no larger
+        // block holds yet, then the last points that fill no block.
+        for (size_t k = levels_.size(); k-- > 0;) {
+            const size_t held = k + 1 < levels_.size() ? levels_[k + 1].size() * kBlock : 0;
+            for (size_t i = held; i < levels_[k].size(); ++i)
+                if (!BlockKeeps(line, k, i))
+                    return false;
         }
-        const int looseBlocks = static_cast<int>(blocks_.size()) - static_cast<int>(groups_.size()) * kBlock;
-        if (!BlocksKeep(line, next, looseBlocks))
-            return false;
-        next += looseBlocks * kBlock;
-        return PointsKeep(line, next, last_ + 1);
+        const int blocked = levels_.empty() ? 0 : static_cast<int>(levels_.front().size()) * kBlock;
+        return PointsKeep(line, first_ + 1 + blocked, last_ + 1);
     }
 
 private:
@@ -669,24 +690,30 @@ private:
 
     CPoint2D StartOf(int k) const { return chain_.segments[static_cast<size_t>(k)]->GetStartPoint(); }
 
-    // Bounds the block and the group that the run's last point completes.
+    // Bounds each block that the run's last point completes.
     void Add()
     {
-        const int count = last_ - first_;
-        if (count % kBlock != 0)
-            return;
-        blocks_.push_back(RunBounds::Of(chain_, last_ + 1 - kBlock, last_ + 1));
-        if (count % (kBlock * kBlock) == 0)
-            groups_.push_back(RunBounds::Of(chain_, last_ + 1 - kBlock * kBlock, last_ + 1));
+        const int64_t count = last_ - first_;
+        int64_t size = kBlock;
+        for (size_t k = 0; count % size == 0; ++k, size *= kBlock) {
+            if (levels_.size() <= k)
+                levels_.emplace_back();
+            levels_[k].push_back(RunBounds::Of(chain_, last_ + 1 - static_cast<int>(size), last_ + 1));
+        }
     }
 
-    // The blocks from the one that starts at point `from` on, `count` of them.
-    bool BlocksKeep(const MergedLine& line, int from, int count) const
+    // Block i at level k: a block of kBlock points at level 0, of kBlock
+    // blocks of the level below at each level above.
+    bool BlockKeeps(const MergedLine& line, size_t k, size_t i) const
     {
-        const size_t firstBlock = static_cast<size_t>((from - first_ - 1) / kBlock);
-        for (int k = 0; k < count; ++k, from += kBlock)
-            if (!SurelyKeeps(line, blocks_[firstBlock + static_cast<size_t>(k)], tolerance_, side_) &&
-                !PointsKeep(line, from, from + kBlock))
+        if (SurelyKeeps(line, levels_[k][i], tolerance_, side_))
+            return true;
+        if (k == 0) {
+            const int from = first_ + 1 + static_cast<int>(i) * kBlock;
+            return PointsKeep(line, from, from + kBlock);
+        }
+        for (size_t part = 0; part < kBlock; ++part)
+            if (!BlockKeeps(line, k - 1, i * kBlock + part))
                 return false;
         return true;
     }
@@ -704,8 +731,7 @@ private:
     SimplifySide side_;
     int first_ = 0;
     int last_ = 0;
-    std::vector<RunBounds> blocks_;
-    std::vector<RunBounds> groups_;
+    std::vector<std::vector<RunBounds>> levels_; // the blocks at each level, in the run's order
 };
 
 } // namespace

@@ -402,7 +402,7 @@ TEST(CCurveListTest, SimplifyStopsLongRunsWhereTheirMiddleLeavesTheTolerance)
         {"left_to_the_right", 400, 1000, {0, 0}, true, SimplifySide::Right, false},
         {"right_to_the_right", 400, 1000, {0, 0}, false, SimplifySide::Right, true},
         {"right_to_the_left", 400, 1000, {0, 0}, false, SimplifySide::Left, false},
-        {"long_runs", 3000, 7000, {0, 0}, true, SimplifySide::Either, true},
+        {"long_runs", 1554, 4000, {0, 0}, true, SimplifySide::Either, true},
         {"long_runs_far_away", 3000, 7000, {1e5, -1e5}, false, SimplifySide::Right, true},
     };
     const double tolerance = 0.01;
@@ -433,6 +433,59 @@ TEST(CCurveListTest, SimplifyStopsLongRunsWhereTheirMiddleLeavesTheTolerance)
                         ExactlyEqual(chain.segments[static_cast<size_t>(r)]->GetEndPoint().y, end.y))
                 << r;
         }
+    }
+}
+
+// A square whose sides are each drawn as 3 000 lines along an axis, one
+// vertex of its bottom side (travel +x) moved 1e-4 up, down or not at all:
+// the lines of a side merge into one, to either side. A vertex moved to the
+// side the chain may move to stays as a corner between two merged lines.
+// Moved the other way, it is dropped, but the line from the side's start to
+// it would drop the vertices before it on the wrong side: the side breaks
+// at the vertex before it instead.
+TEST(CCurveListTest, SimplifyMergesFinelyDrawnStraightSides)
+{
+    const int moved = 1777; // the bottom side's vertex that moves
+    struct Case {
+        const char* name;
+        double bump; // the moved vertex's y
+        SimplifySide side;
+        int kept; // the bottom side's vertex kept as a corner, or -1
+    };
+    const Case cases[] = {
+        {"straight_either", 0.0, SimplifySide::Either, -1},
+        {"straight_right", 0.0, SimplifySide::Right, -1},
+        {"straight_left", 0.0, SimplifySide::Left, -1},
+        {"up_either", 1e-4, SimplifySide::Either, -1},
+        {"up_right", 1e-4, SimplifySide::Right, moved - 1},
+        {"up_left", 1e-4, SimplifySide::Left, moved},
+        {"down_right", -1e-4, SimplifySide::Right, moved},
+        {"down_left", -1e-4, SimplifySide::Left, moved - 1},
+    };
+    const int perSide = 3000;
+    const CPoint2D corners[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CPoint2D> vertices;
+        for (int side = 0; side < 4; ++side) {
+            const CPoint2D from = corners[side];
+            const CPoint2D to = corners[(side + 1) % 4];
+            for (int k = 0; k < perSide; ++k)
+                vertices.push_back(from + (to - from) * (static_cast<double>(k) / perSide));
+        }
+        vertices[moved].y = c.bump;
+        CCurveList chain;
+        for (size_t k = 0; k < vertices.size(); ++k)
+            chain.Append(std::make_unique<CLineSegment2D>(vertices[k], vertices[(k + 1) % vertices.size()]));
+        chain.Simplify(0.01, c.side);
+        std::vector<CPoint2D> ends = {corners[1], corners[2], corners[3], corners[0]};
+        if (c.kept >= 0)
+            ends.insert(ends.begin(), vertices[static_cast<size_t>(c.kept)]);
+        ASSERT_EQ(chain.GetCount(), static_cast<int>(ends.size()));
+        for (size_t k = 0; k < ends.size(); ++k)
+            EXPECT_TRUE(ExactlyEqual(chain.segments[k]->GetEndPoint().x, ends[k].x) &&
+                        ExactlyEqual(chain.segments[k]->GetEndPoint().y, ends[k].y))
+                << k;
     }
 }
 
