@@ -51,24 +51,25 @@ bool COffsetBuilder::OnOffsetSide(const CPoint2D& direction, const CPoint2D& tow
 
 namespace {
 
-// Of two circles that touch at a point, whether the one whose centre lies
-// fromOuter back from the point holds the other, whose centre lies
-// fromInner back: both centres lie on one side of the point and the way
-// from the second centre to the first does not lead on towards the point
-// (the first centre is not the nearer one).
-bool HoldsTouchingCircle(const CPoint2D& fromOuter, const CPoint2D& fromInner)
+// Whether, of two circles that touch at a point, the first encloses the
+// second. Each circle comes as the vector from its centre to the point. The
+// first encloses the second when both centres lie on the same side of the
+// point and the first centre is the farther one from it, so that a step from
+// the second centre to the first does not move towards the point.
+bool EnclosesTouchingCircle(const CPoint2D& firstToPoint, const CPoint2D& secondToPoint)
 {
-    if (fromOuter.HasCommonSign(fromInner) == 0)
-        return false;
-    return fromOuter.HasCommonSign(fromInner - fromOuter) == 0;
+    const bool sameSide = firstToPoint.HasCommonSign(secondToPoint) != 0;
+    const CPoint2D secondCentreToFirst = secondToPoint - firstToPoint;
+    const bool firstIsNearer = firstToPoint.HasCommonSign(secondCentreToFirst) != 0;
+    return sameSide && !firstIsNearer;
 }
 
 }  // namespace
 
-// Where the chain turns back on itself at a vertex, the arcs among the two
-// segments that meet there decide whether the offset side is the outer one.
-// The segment before ends at the vertex and the segment after starts there;
-// the chain leaves the vertex along direction.
+// At a vertex where the chain reverses, its two source segments leave the
+// vertex along one line, so the turn there cannot say which side of the
+// chain is the outer one; how the segments curve away from that line can.
+// A straight segment stays on the line and an arc bends towards its centre.
 bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D& direction, int before,
                                          int after) const
 {
@@ -88,12 +89,11 @@ bool COffsetBuilder::DoublingBackIsOuter(const CPoint2D& vertex, const CPoint2D&
         return !OnOffsetSide(direction, fromBefore);
     if ((fromBefore - fromAfter).IsZero())
         return false;
-    // Both arcs: their centres lie on the one line through the vertex that
-    // is square to both segments there, and their circles touch at the
-    // vertex. The offset side is the outer one where it faces away from the
-    // centre after, unless the circle after holds the circle before: then
-    // where it faces that centre.
-    if (HoldsTouchingCircle(fromAfter, fromBefore))
+    // Two arcs touch at the vertex, their centres on the normal there. The
+    // offset side is the outer one where it lies away from the centre of the
+    // arc after the vertex, unless that arc's circle encloses the other's:
+    // then where it lies towards that centre.
+    if (EnclosesTouchingCircle(fromAfter, fromBefore))
         return !OnOffsetSide(direction, fromAfter);
     return OnOffsetSide(direction, fromAfter);
 }
