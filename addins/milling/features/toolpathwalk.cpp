@@ -200,8 +200,16 @@ Status CutTree(CRegionNode* root, double z, const WalkParams& p, CMoveWriter& ou
         const CChainPosition a = f.stops[f.next];
         const CChainPosition b = f.stops[f.next + 1];
         const bool last = f.next + 2 == f.stops.size();
-        if (a.point.IsNotEqual(b.point) || (last && !f.cutAny)) {
+        if (a.point.IsNotEqual(b.point)) {
             FEATURE_TRY(WritePiece(*f.node->pass, a, b, z, out));
+            f.cutAny = true;
+        } else if (last && !f.cutAny) {
+            // Every stop is one point: the whole pass, round from a to a.
+            // Its stops may name that point by different segments (the end
+            // of one and the start of the next, where the link to the
+            // parent and a child's link meet at a vertex), and the piece
+            // from the one to the other would be empty.
+            FEATURE_TRY(WritePiece(*f.node->pass, a, a, z, out));
             f.cutAny = true;
         }
         const size_t childIndex = f.next;

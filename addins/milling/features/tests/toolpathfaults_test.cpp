@@ -38,6 +38,21 @@ std::unique_ptr<CCurveList> Placed(std::unique_ptr<CCurveList> list, double angl
     return out;
 }
 
+// A D shape: a bar from (x0, y0) to (20, y0), a half circle about (20, 13)
+// and back along y = 26 - y0.
+std::unique_ptr<CCurveList> DShape(double inset)
+{
+    const double x0 = inset, y0 = inset, y1 = 26.0 - inset;
+    auto d = std::make_unique<CCurveList>();
+    d->Append(std::make_unique<CLineSegment2D>(CPoint2D(x0, y0), CPoint2D(20, y0)));
+    d->Append(std::make_unique<CArcSegment2D>(CPoint2D(20, 13), CPoint2D(20, y0), CPoint2D(20, y1), 1));
+    d->Append(std::make_unique<CLineSegment2D>(CPoint2D(20, y1), CPoint2D(x0, y1)));
+    d->Append(std::make_unique<CLineSegment2D>(CPoint2D(x0, y1), CPoint2D(x0, y0)));
+    return d;
+}
+
+Parts DShapedRing() { return Make(DShape(0.0), DShape(6.5)); }
+
 std::vector<Job> FaultJobs()
 {
     std::vector<Job> jobs;
@@ -121,6 +136,10 @@ std::vector<Job> FaultJobs()
     for (const auto& [name, points] : jogs)
         for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
             jobs.push_back({name, [points] { return Make(Polygon(points)); }, kind, 6.0});
+    // A D-shaped ring whose counter is rounded: the pass midway between the
+    // wall's and the island's passes round the arc was missing.
+    for (Kind kind : {Kind::Pocket, Kind::ContourInside})
+        jobs.push_back({"d_shaped_ring", [] { return DShapedRing(); }, kind, 2.0, 0.0, 40.0});
     return jobs;
 }
 
