@@ -397,8 +397,10 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
         linked.push_back(node);
     LinkToParents(linked, step, search, &tree.boxes);
     // The links are feed moves at the level: one that would leave the free
-    // area is taken over the top instead.
-    MarkUnsafeLinks(linked, &tree.boxes);
+    // area, or come nearer to an outline than the passes keep, is taken over
+    // the top instead.
+    LinkClearance clearance{Pointers(table.contours), radius + params.offset};
+    MarkUnsafeLinks(linked, &tree.boxes, &clearance);
     steps.Advance(8);
 
     CMoveWriter writer(*this, factory);

@@ -4,6 +4,7 @@
 #include "addins/milling/features/toolpathsteps.h"
 
 #include "addins/milling/features/chainindex.h"
+#include "addins/milling/geometry/chaindistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -542,10 +543,62 @@ private:
     std::vector<CPoint2D> m_points;
 };
 
+// Whether a line comes nearer than a distance to an outline of the part: a
+// grid over the outlines' boxes finds those near the line, the tree of
+// each outline's segments (CChainDistance, made at the first line near it)
+// the segments near it, and each of those is measured against the line
+// exactly.
+class COutlineReach {
+public:
+    explicit COutlineReach(const LinkClearance& clearance) : m_outlines(clearance.outlines)
+    {
+        std::vector<SegmentBox> boxes;
+        boxes.reserve(m_outlines.size());
+        for (const CCurveList* outline : m_outlines)
+            boxes.push_back(ChainBox(*outline));
+        m_grid = std::make_unique<CSegmentGrid>(std::move(boxes));
+        m_distances.resize(m_outlines.size());
+    }
+
+    bool Nearer(const CPoint2D& a, const CPoint2D& b, double distance)
+    {
+        const CLineSegment2D line(a, b);
+        const SegmentBox box = IntersectionBox(line, kClosedSegment);
+        m_grid->Query(Grown(box, distance), m_near, false);
+        for (int o : m_near) {
+            const size_t k = static_cast<size_t>(o);
+            const CCurveList& outline = *m_outlines[k];
+            std::unique_ptr<CChainDistance>& tree = m_distances[k];
+            if (!tree)
+                tree = std::make_unique<CChainDistance>(outline, distance);
+            tree->Within(box, distance, m_segments);
+            for (int s : m_segments) {
+                CPoint2D onLine, onOutline;
+                line.ClosestPoints(*outline.segments[static_cast<size_t>(s)], onLine, onOutline);
+                if ((onLine - onOutline).Length() < distance)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<const CCurveList*> m_outlines;
+    std::unique_ptr<CSegmentGrid> m_grid;
+    std::vector<std::unique_ptr<CChainDistance>> m_distances;
+    std::vector<int> m_near, m_segments;
+};
+
 } // namespace
 
-void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes)
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes, const LinkClearance* clearance)
 {
+    std::unique_ptr<COutlineReach> reach;
+    if (clearance != nullptr && !clearance->outlines.empty())
+        reach = std::make_unique<COutlineReach>(*clearance);
+    // The passes keep the reach to the rounding of their numbers; a link
+    // between two of them may come as near as they do.
+    const double least = clearance != nullptr ? clearance->reach - g_geometryTolerance : 0.0;
     CPassBoxes ownBoxes;
     CPassBoxes& boxes = passBoxes != nullptr ? *passBoxes : ownBoxes;
     std::unordered_map<const CRegionNode*, std::unique_ptr<CLinkObstacles>> obstacles;
@@ -565,7 +618,9 @@ void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBox
                     chains.push_back(child->pass);
             around = std::make_unique<CLinkObstacles>(std::move(chains), boxes);
         }
-        node->retractLink = around->Blocks(node->parentPoint, node->entryPoint) ? 1 : 0;
+        const bool unsafe = around->Blocks(node->parentPoint, node->entryPoint) ||
+                            (reach && reach->Nearer(node->parentPoint, node->entryPoint, least));
+        node->retractLink = unsafe ? 1 : 0;
     }
 }
 

@@ -169,15 +169,29 @@ void BuildPasses(ContourTable& table, double distance, int outside, ChainList& r
 void LinkToParents(const std::vector<CRegionNode*>& nodes, double stopDistance,
                    PairSearch search = PairSearch::Indexed, CPassBoxes* passBoxes = nullptr);
 
+// The outlines of a part and how far the tool centre keeps from them (tool
+// radius plus allowance): where a link at the level may run.
+struct LinkClearance {
+    std::vector<const CCurveList*> outlines;
+    double reach = 0.0;
+};
+
 // Sets CRegionNode::retractLink of every node: 1 where its link is not a
 // safe feed move, because the straight line from the parent point to the
-// entry point crosses the parent's pass or the pass of one of the parent's
-// island children (the node's own included) away from its ends. Such a line
-// cuts outside the area the parent's pass bounds or into the clearance of an
-// island. A link point found within the stop distance rather than at the
-// nearest pair can lie beyond a corner of the child's own pass. Call after
-// LinkToParents.
-void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes = nullptr);
+// entry point
+// - crosses the parent's pass or the pass of one of the parent's island
+//   children (the node's own included) away from its ends: such a line cuts
+//   outside the area the parent's pass bounds or into the clearance of an
+//   island. A link point found within the stop distance rather than at the
+//   nearest pair can lie beyond a corner of the child's own pass;
+// - or (clearance given) comes nearer than the reach, less the geometry's
+//   tolerance, to any outline of the part, islands under other passes
+//   included: a line whose two ends lie on one island's pass (where grown
+//   outlines touch) crosses it only at its ends and runs through the
+//   island between them.
+// Call after LinkToParents.
+void MarkUnsafeLinks(const std::vector<CRegionNode*>& nodes, CPassBoxes* passBoxes = nullptr,
+                     const LinkClearance* clearance = nullptr);
 
 // How the tool goes from a pass to a child pass and back: retract, traverse
 // and plunge (contour), or one feed move at the level (pocket; a link marked

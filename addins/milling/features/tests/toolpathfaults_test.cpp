@@ -38,6 +38,18 @@ std::unique_ptr<CCurveList> Placed(std::unique_ptr<CCurveList> list, double angl
     return out;
 }
 
+// Islands of radius 2 in an n x n grid at a pitch of 10, 7.5 from the walls
+// of a square pocket.
+Parts IslandGrid(int n)
+{
+    const double side = 10.0 * n + 5.0;
+    Parts p = Make(Rect(0, 0, side, side));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            p.push_back(Circle(7.5 + 10.0 * i, 7.5 + 10.0 * j, 2));
+    return p;
+}
+
 // A D shape: a bar from (x0, y0) to (20, y0), a half circle about (20, 13)
 // and back along y = 26 - y0.
 std::unique_ptr<CCurveList> DShape(double inset)
@@ -136,6 +148,24 @@ std::vector<Job> FaultJobs()
     for (const auto& [name, points] : jogs)
         for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
             jobs.push_back({name, [points] { return Make(Polygon(points)); }, kind, 6.0});
+    // Small islands in a column and in grids at a pitch of 10, their grown
+    // outlines touching one another and the walls' passes: a link at depth
+    // ran from the point where two outlines touch to the next such point,
+    // straight across the island between them.
+    for (double step : {40.0, 55.0, 70.0}) {
+        jobs.push_back({"three_islands_in_a_column_" + std::to_string(int(step)),
+                        [] {
+                            Parts p = Make(Rect(0, 0, 55, 55));
+                            for (double y : {27.5, 37.5, 47.5})
+                                p.push_back(Circle(27.5, y, 2));
+                            return p;
+                        },
+                        Kind::Pocket, 6.0, 0.0, step});
+        for (int n : {5, 20})
+            jobs.push_back({"grid_of_" + std::to_string(n) + "_by_" + std::to_string(n) + "_islands_" +
+                                std::to_string(int(step)),
+                            [n] { return IslandGrid(n); }, Kind::Pocket, 6.0, 0.0, step});
+    }
     // A D-shaped ring whose counter is rounded: the pass midway between the
     // wall's and the island's passes round the arc was missing.
     for (Kind kind : {Kind::Pocket, Kind::ContourInside})

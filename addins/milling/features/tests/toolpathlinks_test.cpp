@@ -1,6 +1,6 @@
 // The links between a pass and its children: which straight links would
-// leave the area between the parent's pass and its children, and how the
-// walk takes such a link.
+// leave the area between the parent's pass and its children or come nearer
+// to an outline than the tool may, and how the walk takes such a link.
 #include <gtest/gtest.h>
 
 #include "addins/milling/features/contourfeature.h"
@@ -71,6 +71,53 @@ TEST(ToolpathLinks, LinksThatLeaveTheAreaBetweenParentAndChildrenRetract)
         toolpath::MarkUnsafeLinks({&pair.child, &pair.sibling});
         EXPECT_EQ(pair.child.retractLink, c.retract);
         EXPECT_EQ(pair.sibling.retractLink, 0);
+    }
+}
+
+// Links measured against the part's outlines: a wall 2 outside the parent's
+// pass, the child's island (radius 1, its pass of radius 3 about (20, 15))
+// and an island at (32, 15) whose pass hangs elsewhere in the tree, with a
+// reach of 2. A link whose two ends lie on one pass crosses it only there,
+// and one past an island under another pass crosses no pass of the
+// parent's: only their distance to the outlines tells.
+TEST(ToolpathLinks, LinksNearerToAnOutlineThanTheReachRetract)
+{
+    struct Case {
+        const char* name;
+        CPoint2D parentPoint, entryPoint;
+        int retract;
+    };
+    const Case cases[] = {
+        {"straight_to_the_nearest_point", {20, 0}, {20, 12}, 0},
+        {"along_a_chord_of_the_childs_pass", {20, 12}, {20, 18}, 1},
+        {"through_an_island_under_another_pass", {40, 15}, {23, 15}, 1},
+        {"past_that_island_at_the_reach", {40, 25}, {20, 18}, 0},
+        // Beside that island, a hair nearer than the reach (the rounding of
+        // the passes' numbers), and a hundredth nearer.
+        {"a_hair_within_the_reach", {35 - 1e-7, 10}, {35 - 1e-7, 20}, 0},
+        {"a_hundredth_within_the_reach", {34.99, 10}, {34.99, 20}, 1},
+    };
+    Chains passes;
+    passes.push_back(Rect(0, 0, 40, 30));
+    passes.push_back(Circle(20, 15, 3));
+    for (auto& p : passes)
+        p->IsClockwise(0);
+    const Chains outlines = toolpathtest::Make(Rect(-2, -2, 42, 32), Circle(20, 15, 1), Circle(32, 15, 1));
+    toolpath::LinkClearance clearance;
+    for (const auto& o : outlines)
+        clearance.outlines.push_back(o.get());
+    clearance.reach = 2.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegionNode parent, child;
+        parent.pass = passes[0].get();
+        child.pass = passes[1].get();
+        child.island = 1;
+        child.SetParent(&parent);
+        child.parentPoint = c.parentPoint;
+        child.entryPoint = c.entryPoint;
+        toolpath::MarkUnsafeLinks({&child}, nullptr, &clearance);
+        EXPECT_EQ(child.retractLink, c.retract);
     }
 }
 
