@@ -385,6 +385,9 @@ OutlineSet::OutlineSet(const std::vector<std::unique_ptr<CCurveList>>& contours)
 // Crossings of the chords of a chain with the ray to +x, corrected by the
 // circular segments between the chords and their arcs: the area a chain
 // encloses is its chord polygon with those segments added or taken away.
+// Both tests read the side of a chord p lies on from one sign, so that a
+// point on an arc's chord (where an arc meets a line in line with the
+// chord) counts once whichever side the rounding puts it.
 int OutlineSet::Depth(CPoint2D p) const
 {
     int depth = 0;
@@ -392,14 +395,17 @@ int OutlineSet::Depth(CPoint2D p) const
         bool inside = false;
         for (const PlaneCurve& c : contour) {
             const CPoint2D a = c.start, b = c.end;
-            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            const bool left = Cross(b - a, p - a) > 0;
+            // The ray to +x meets a chord running up when p lies left of it,
+            // one running down when p lies right of it.
+            if ((a.y > p.y) != (b.y > p.y) && (b.y > a.y) == left)
                 inside = !inside;
             if (c.arc && Norm(p - c.centre) < c.radius) {
                 if (Norm(b - a) < kSamePoint) {
                     inside = !inside;
                 } else {
                     const CPoint2D mid = c.At(0.5);
-                    if ((Cross(b - a, p - a) > 0) == (Cross(b - a, mid - a) > 0))
+                    if (left == (Cross(b - a, mid - a) > 0))
                         inside = !inside;
                 }
             }

@@ -60,6 +60,40 @@ TEST(ToolpathCheck, DistancesBetweenLinesAndArcsAreExact)
     }
 }
 
+// A D-shaped ring turned about the origin: its arcs' chords lie in line with
+// the ends of its bars, and the points on that line, where the rounding puts
+// them on either side of the chord, are counted inside as often as they
+// are.
+TEST(ToolpathCheck, PointsOnTheChordOfAnArcLieWhereTheyAre)
+{
+    // A bar from (inset, inset) to (66, inset), a half circle about (66, 29)
+    // and back, turned by angle.
+    auto dShape = [](double inset, double angle) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        auto at = [&](double x, double y) { return CPoint2D(c * x - s * y, s * x + c * y); };
+        auto d = std::make_unique<CCurveList>();
+        d->Append(std::make_unique<CLineSegment2D>(at(inset, inset), at(66, inset)));
+        d->Append(std::make_unique<CArcSegment2D>(at(66, 29), 29 - inset, at(66, inset), at(66, 58 - inset), 1));
+        d->Append(std::make_unique<CLineSegment2D>(at(66, 58 - inset), at(inset, 58 - inset)));
+        d->Append(std::make_unique<CLineSegment2D>(at(inset, 58 - inset), at(inset, inset)));
+        return d;
+    };
+    struct Case {
+        double y; // on the chord x = 66
+        int depth;
+    };
+    const Case cases[] = {{3.25, 1}, {10.0, 1}, {18.5, 1}, {25.0, 2}, {38.9, 2}, {45.0, 1}, {54.75, 1}};
+    for (double angle : {0.0, 0.5, 1.0, 2.0, 3.0}) {
+        const auto parts = Make(dShape(0.0, angle), dShape(19.0, angle));
+        const OutlineSet outlines(parts);
+        const double c = std::cos(angle), s = std::sin(angle);
+        for (const Case& k : cases) {
+            SCOPED_TRACE("turned " + std::to_string(angle) + ", y " + std::to_string(k.y));
+            EXPECT_EQ(outlines.Depth(CPoint2D(c * 66 - s * k.y, s * 66 + c * k.y)), k.depth);
+        }
+    }
+}
+
 // A rectangle pocket 40 x 30 cut with a tool of radius 3: the real
 // toolpath passes, and each planted fault is found.
 TEST(ToolpathCheck, FindsGougesUncutAreasAndLostCircles)
