@@ -2,9 +2,15 @@
 // and rectangles whose gaps are whole numbers of tool widths give or take a
 // hair, islands placed so that a pass lands on their grown outline, pairs of
 // islands whose grown outlines touch at one point, outlines with tiny
-// fillets and jogs; each also moved far from the origin and turned. Every
-// toolpath is checked from its moves (machining_case.h), the pocket at three
-// step-overs and the inside and outside contour, each with three tools.
+// fillets and jogs, columns and grids of small islands whose grown outlines
+// touch one another and the walls' passes, D-shaped rings whose rounded
+// counter lies a little more or less than a whole number of steps from the
+// wall, rectangles with tiny fillets and jogs together; each also moved far
+// from the origin and turned. Every toolpath is checked from its moves
+// (machining_case.h: clearance of every cutting move, the links at the
+// level among them, coverage or trace, continuity, and the program read
+// back), the pocket at three step-overs and the inside and outside contour,
+// each with three tools.
 //
 // The seed is printed; NUVEX_DEGENERATE_SEED sets another. A failing job
 // names its shape's numbers: reduce it and keep it as a row of
@@ -207,8 +213,99 @@ Shape TinyFeatures(Draw& d)
     return {name, [p] { return Make(Polygon(p)); }};
 }
 
+// Small round islands in a column or a grid whose grown outlines touch one
+// another (give or take a hair), the outer ones as near to the walls: the
+// links at depth run between the points where the outlines touch.
+Shape IslandRows(Draw& d)
+{
+    const double hair = d.Hair();
+    const double a = std::round(d.Size(0.5, 1.5) * d.reach + 1.0);
+    const double pitch = 2.0 * (a + d.reach) + hair;
+    // The gap between the outer islands and the walls: their outlines touch
+    // the walls' passes, or overlap them by up to the reach.
+    const double margin = a + 2.0 * d.reach - d.Size(0.0, 1.0) * d.reach;
+    const int columns = d.Pick(2) == 0 ? 1 : d.Whole(3, 4), rows = d.Whole(3, 4);
+    const double w = 2.0 * margin + (columns - 1) * pitch, h = 2.0 * margin + (rows - 1) * pitch;
+    return {"island_rows(" + std::to_string(columns) + " x " + std::to_string(rows) + " of radius " + Number(a) +
+                " at a pitch of " + Number(pitch) + " in " + Number(w) + " x " + Number(h) + ")",
+            [=] {
+                Parts p = Make(Rect(0, 0, w, h));
+                for (int i = 0; i < columns; ++i)
+                    for (int j = 0; j < rows; ++j)
+                        p.push_back(Circle(margin + i * pitch, margin + j * pitch, a));
+                return p;
+            }};
+}
+
+// A D shape of height 2 radius: a bar from (inset, inset) to (length,
+// inset), a half circle about (length, radius) and back, closed at x =
+// inset.
+std::unique_ptr<CCurveList> DShape(double length, double radius, double inset)
+{
+    const CPoint2D a(inset, inset), b(length, inset), c(length, 2.0 * radius - inset), e(inset, 2.0 * radius - inset);
+    auto list = std::make_unique<CCurveList>();
+    list->Append(std::make_unique<CLineSegment2D>(a, b));
+    list->Append(std::make_unique<CArcSegment2D>(CPoint2D(length, radius), b, c, 1));
+    list->Append(std::make_unique<CLineSegment2D>(c, e));
+    list->Append(std::make_unique<CLineSegment2D>(e, a));
+    return list;
+}
+
+// A D-shaped ring, the counter the same D inset by the ring's width: twice
+// the reach plus k steps, give or take half a unit or a hair, so that the
+// passes from the wall and from the counter meet round the arc a little
+// nearer or farther than a step apart.
+Shape RoundedCounterRing(Draw& d)
+{
+    const int k = d.Whole(1, 6);
+    const double offs[] = {-0.5, 0.5, d.Hair()};
+    const double width = 2.0 * d.reach + k * d.step + offs[d.Pick(std::size(offs))];
+    const double counter = std::round(d.Size(1.0, 3.0) * d.reach + 2.0);
+    const double radius = width + counter, length = std::round(radius * d.Size(1.0, 2.0)) + width;
+    return {"rounded_counter_ring(width " + Number(width) + ", radius " + Number(radius) + ", length " +
+                Number(length) + ")",
+            [=] { return Make(DShape(length, radius, 0.0), DShape(length, radius, width)); }};
+}
+
+// A rectangle with corner fillets far smaller than any tool and jogs below
+// the tolerance up and down along one edge.
+Shape FilletsAndJogs(Draw& d)
+{
+    const double w = std::round(d.Size(8.0, 14.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 9.0) * d.reach + 10.0);
+    const double fillets[] = {1e-3, 1e-4, 1e-5};
+    const double jogs[] = {1e-7, -1e-7, 1e-8, 5e-7};
+    const double r = fillets[d.Pick(std::size(fillets))], jog = jogs[d.Pick(std::size(jogs))];
+    const int count = 2 * d.Whole(1, 3);
+    return {"fillets_and_jogs(" + Number(r) + " fillets, " + std::to_string(count) + " jogs of " + Number(jog) +
+                " on " + Number(w) + " x " + Number(h) + ")",
+            [=] {
+                auto list = std::make_unique<CCurveList>();
+                auto line = [&](CPoint2D a, CPoint2D b) { list->Append(std::make_unique<CLineSegment2D>(a, b)); };
+                auto arc = [&](CPoint2D c, CPoint2D a, CPoint2D b) {
+                    list->Append(std::make_unique<CArcSegment2D>(c, a, b, 1));
+                };
+                CPoint2D at(r, 0);
+                for (int j = 1; j <= count; ++j) {
+                    const CPoint2D corner(w * j / (count + 1), at.y), jogged(corner.x, j % 2 == 1 ? jog : 0.0);
+                    line(at, corner);
+                    line(corner, jogged);
+                    at = jogged;
+                }
+                line(at, {w - r, 0});
+                arc({w - r, r}, {w - r, 0}, {w, r});
+                line({w, r}, {w, h - r});
+                arc({w - r, h - r}, {w, h - r}, {w - r, h});
+                line({w - r, h}, {r, h});
+                arc({r, h - r}, {r, h}, {0, h - r});
+                line({0, h - r}, {0, r});
+                arc({r, r}, {0, r}, {r, 0});
+                return Make(std::move(list));
+            }};
+}
+
 using Family = Shape (*)(Draw&);
-const Family kFamilies[] = {ConcentricRing, OffsetRing, RectangleRing, PassOnOutline, TouchingIslands, TinyFeatures};
+const Family kFamilies[] = {ConcentricRing, OffsetRing,      RectangleRing,      PassOnOutline, TouchingIslands,
+                            TinyFeatures,   IslandRows,      RoundedCounterRing, FilletsAndJogs};
 
 Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool, double stepOver)
 {
