@@ -1,7 +1,9 @@
 // The language table: reading a language file and looking texts up.
 #include "objectmodel/language_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,6 +32,8 @@ constexpr KeywordOfSection kIdKeywords[] = {
 };
 constexpr std::string_view kLNameKeyword = "LNAME";
 constexpr const char* kLanguageFolder = "Language\\";
+// How many characters from the start tell a UTF-16 file.
+constexpr size_t kUtf16SampledCharacters = 256;
 
 // Reads a language file's text the way the entries are laid out: words
 // between blanks, decimal numbers, single characters and the rest of a line.
@@ -137,6 +141,34 @@ const KeywordOfSection* IdKeyword(std::string_view word)
 
 } // namespace
 
+namespace {
+
+// Whether the bytes are UTF-16 text: they begin with its byte order mark,
+// or their first characters (of a table, mostly ASCII) each have a NUL
+// byte on the same side and none on the other.
+bool LooksLikeUtf16(std::string_view bytes)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        return true;
+    }
+    const size_t pairs = std::min<size_t>(bytes.size() / 2, kUtf16SampledCharacters);
+    if (pairs < 2) {
+        return false;
+    }
+    size_t evenNul = 0;
+    size_t oddNul = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        evenNul += bytes[2 * i] == '\0' ? 1 : 0;
+        oddNul += bytes[2 * i + 1] == '\0' ? 1 : 0;
+    }
+    const auto most = [&](size_t count) { return count * 4 >= pairs * 3; };
+    const auto few = [&](size_t count) { return count * 4 < pairs; };
+    return (most(oddNul) && few(evenNul)) || (most(evenNul) && few(oddNul));
+}
+
+} // namespace
+
 BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
 {
     if (fileName == nullptr) {
@@ -150,6 +182,12 @@ BOOL CLanguageTable::Load(const char* fileName, BOOL inLanguageFolder)
         if (!IsFileError(text.error(), FileError::Missing)) {
             m_problems.push_back({AbsolutePath(path), 0, text.error()});
         }
+        return FALSE;
+    }
+    if (LooksLikeUtf16(text.value())) {
+        // Every line of such a file holds NUL bytes: it is told once as
+        // what it is, not line by line, and not read.
+        m_problems.push_back({AbsolutePath(path), 0, Error{LanguageError::Utf16Text, {}}});
         return FALSE;
     }
     m_mergedName = AbsolutePath(path);
@@ -193,10 +231,50 @@ std::string LanguageProblemText(const LanguageProblem& problem)
     return text + ": " + ErrorText(problem.error) + ".";
 }
 
+std::vector<std::string> LanguageProblemTexts(const std::vector<LanguageProblem>& problems)
+{
+    // Each file's damaged lines as one group where its first one stood.
+    struct Group {
+        std::string file;
+        std::vector<std::string> texts;
+        size_t more = 0;
+        bool lines = false;
+    };
+    std::vector<Group> groups;
+    for (const LanguageProblem& problem : problems) {
+        if (problem.line == 0) {
+            groups.push_back({problem.file, {LanguageProblemText(problem)}, 0, false});
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& g) { return g.lines && g.file == problem.file; });
+        if (group == groups.end()) {
+            groups.push_back({problem.file, {}, 0, true});
+            group = std::prev(groups.end());
+        }
+        if (group->texts.size() < kToldDamagedLines) {
+            group->texts.push_back(LanguageProblemText(problem));
+        } else {
+            ++group->more;
+        }
+    }
+    std::vector<std::string> texts;
+    for (Group& group : groups) {
+        for (std::string& text : group.texts) {
+            texts.push_back(std::move(text));
+        }
+        if (group.more > 0) {
+            texts.push_back(MoreDamagedLinesText("language file", group.file, group.more));
+        }
+    }
+    return texts;
+}
+
 const char* LanguageErrorMessage(LanguageError code)
 {
     switch (code) {
     case LanguageError::EntryWithoutNumber: return "an entry has no number and is left out";
+    case LanguageError::Utf16Text: return "is UTF-16 text, which is not read: language files are 8-bit text";
     }
     return "unknown error";
 }

@@ -28,6 +28,7 @@
 // NulByte.
 enum class LanguageError : int {
     EntryWithoutNumber = 1, // an id entry of a read language has no number (context: the keyword)
+    Utf16Text = 2,          // the file is UTF-16 text, two bytes a character, not 8-bit text
 };
 const char* LanguageErrorMessage(LanguageError code);
 const ErrorCatalogue& CatalogueOf(LanguageError code);
@@ -55,6 +56,10 @@ struct LanguageProblem {
 
 // A problem as the person is told it.
 std::string LanguageProblemText(const LanguageProblem& problem);
+// Problems as the person is told them, in their order: each file's first
+// kToldDamagedLines damaged lines one by one, the others of that file
+// counted in one sentence after them.
+std::vector<std::string> LanguageProblemTexts(const std::vector<LanguageProblem>& problems);
 
 class CLanguageTable {
 public:
@@ -66,9 +71,10 @@ public:
     // through the one reader in text mode within kMaxLanguageFileBytes.
     // FALSE, with the table unchanged, when the file cannot be read; a file
     // that is there and cannot be read (a folder, a pipe, a device, a
-    // larger file) is a problem, a missing one is not. A line holding a NUL
-    // byte is a problem and its entry is left out. Loading again merges
-    // into what is there.
+    // larger file) is a problem, a missing one is not; so is a file in
+    // UTF-16 (told as such, not read). A line holding a NUL byte is a
+    // problem and its entry is left out. Loading again merges into what is
+    // there.
     BOOL Load(const char* fileName, BOOL inLanguageFolder);
     // Merges the entries of a file's text (read in text mode).
     void Merge(std::string_view text);

@@ -123,7 +123,10 @@ private:
 // the room. The window is resizable and opens at most of its owner's size.
 class CPrintPreviewDialog final : public CDialog {
 public:
-    CPrintPreviewDialog(std::vector<uint32_t> page, SIZE size) : m_page(std::move(page)), m_size(size) {}
+    CPrintPreviewDialog(std::vector<uint32_t> page, SIZE size, PrintPageSetup setup, PrintPageDrawer draw)
+        : m_page(std::move(page)), m_size(size), m_setup(setup), m_draw(std::move(draw))
+    {
+    }
     bool printChosen = false;
 
 protected:
@@ -279,6 +282,7 @@ private:
         m_layingOut = true;
         const RECT room = Room();
         m_shown = Shown();
+        DrawAtShownSize();
         const SIZE view{std::max<LONG>(room.right - room.left, 1), std::max<LONG>(room.bottom - room.top, 1)};
         m_scroll.x = std::clamp<LONG>(m_scroll.x, 0, std::max<LONG>(m_shown.cx - view.cx, 0));
         m_scroll.y = std::clamp<LONG>(m_scroll.y, 0, std::max<LONG>(m_shown.cy - view.cy, 0));
@@ -297,6 +301,22 @@ private:
         ::EnableWindow(::GetDlgItem(m_hWnd, kPreviewZoomOut), m_zoomSteps > 0 ? TRUE : FALSE);
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         m_layingOut = false;
+    }
+
+    // A page shown smaller than printed is drawn again at the size it
+    // shows (once for each size); the printed page stands in when that
+    // cannot be drawn.
+    void DrawAtShownSize()
+    {
+        if (m_shown.cx >= m_size.cx && m_shown.cy >= m_size.cy) {
+            m_shownPage.clear();
+            return;
+        }
+        if (!m_shownPage.empty() && m_shownPageSize.cx == m_shown.cx && m_shownPageSize.cy == m_shown.cy) {
+            return;
+        }
+        m_shownPage = m_draw ? RenderPrintPageAt(m_setup, m_shown, m_draw) : std::vector<uint32_t>{};
+        m_shownPageSize = m_shown;
     }
 
     void ScrollBy(int bar, int delta)
@@ -347,11 +367,17 @@ private:
         const int y = m_shown.cy <= roomHeight ? room.top + (roomHeight - m_shown.cy) / 2 : room.top - m_scroll.y;
         const int saved = ::SaveDC(dc);
         ::IntersectClipRect(dc, room.left, room.top, room.right, room.bottom);
+        // Smaller than printed, the page is drawn at the size it shows: a
+        // shrunk picture would lose lines a pixel wide. Larger, the printed
+        // pixels are enlarged, each to a block of the screen's.
+        const bool drawnAtShownSize = !m_shownPage.empty() && m_shownPageSize.cx == m_shown.cx &&
+                                      m_shownPageSize.cy == m_shown.cy;
+        const std::vector<uint32_t>* pixels = drawnAtShownSize ? &m_shownPage : &m_page;
+        const SIZE size = drawnAtShownSize ? m_shown : m_size;
         HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateBitmap(m_size.cx, m_size.cy, 1, 32, m_page.data());
+        HBITMAP bitmap = CreateBitmap(size.cx, size.cy, 1, 32, pixels->data());
         HGDIOBJ old = SelectObject(memory, bitmap);
-        SetStretchBltMode(dc, HALFTONE);
-        StretchBlt(dc, x, y, m_shown.cx, m_shown.cy, memory, 0, 0, m_size.cx, m_size.cy, SRCCOPY);
+        StretchBlt(dc, x, y, m_shown.cx, m_shown.cy, memory, 0, 0, size.cx, size.cy, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
@@ -360,6 +386,11 @@ private:
 
     std::vector<uint32_t> m_page;
     SIZE m_size;
+    PrintPageSetup m_setup;
+    PrintPageDrawer m_draw;
+    // The page drawn at the size it shows, while that is below its printed size.
+    std::vector<uint32_t> m_shownPage;
+    SIZE m_shownPageSize{0, 0};
     SIZE m_shown{1, 1};
     POINT m_scroll{0, 0};
     int m_zoomSteps = 0;
@@ -453,7 +484,23 @@ BOOL RunPrintDialog(CWnd* owner, PrintDestination& destination)
 
 std::vector<uint32_t> RenderPrintPage(const PrintPageSetup& setup, const PrintPageDrawer& draw)
 {
-    const SIZE page = PrintPagePixels(setup, kPrintDotsPerInch);
+    return RenderPrintPageAt(setup, PrintPagePixels(setup, kPrintDotsPerInch), draw);
+}
+
+std::vector<uint32_t> RenderPrintPageAt(const PrintPageSetup& setup, SIZE page, const PrintPageDrawer& draw)
+{
+    if (page.cx < 1 || page.cy < 1) {
+        return {};
+    }
+    // The margins scale with the page from their printed size.
+    const SIZE printed = PrintPagePixels(setup, kPrintDotsPerInch);
+    const RECT printedArea = PrintPageArea(printed, kPrintDotsPerInch);
+    const auto scaled = [](LONG value, LONG from, LONG to) {
+        return static_cast<LONG>(std::lround(static_cast<double>(value) * to / std::max<LONG>(from, 1)));
+    };
+    const RECT area{scaled(printedArea.left, printed.cx, page.cx), scaled(printedArea.top, printed.cy, page.cy),
+                    page.cx - scaled(printed.cx - printedArea.right, printed.cx, page.cx),
+                    page.cy - scaled(printed.cy - printedArea.bottom, printed.cy, page.cy)};
     const BITMAPINFO info = TopDownBitmapInfo(page.cx, page.cy);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -465,7 +512,7 @@ std::vector<uint32_t> RenderPrintPage(const PrintPageSetup& setup, const PrintPa
     const RECT all{0, 0, page.cx, page.cy};
     FillSolidRect(memory, &all, RGB(255, 255, 255));
     std::vector<uint32_t> pixels;
-    if (draw(memory, PrintPageArea(page, kPrintDotsPerInch))) {
+    if (area.right > area.left && area.bottom > area.top && draw(memory, area)) {
         const auto* drawn = static_cast<const uint32_t*>(bits);
         pixels.assign(drawn, drawn + static_cast<size_t>(page.cx) * static_cast<size_t>(page.cy));
         for (uint32_t& pixel : pixels) {
@@ -571,7 +618,7 @@ void RunPrintPreview(CWnd* owner, const std::string& documentName, const PrintPa
         Item("BUTTON", "Zoom Out", kPreviewZoomOut, BS_PUSHBUTTON | WS_TABSTOP, 112, 3, 50, 14),
         Item("BUTTON", "Close", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 166, 3, 50, 14),
     };
-    CPrintPreviewDialog preview(std::move(page), PrintPagePixels(setup, kPrintDotsPerInch));
+    CPrintPreviewDialog preview(std::move(page), PrintPagePixels(setup, kPrintDotsPerInch), setup, draw);
     if (!preview.InitModalIndirect(dialog, owner)) {
         return;
     }

@@ -44,6 +44,10 @@ BOOL RunPrintDialog(CWnd* owner, PrintDestination& destination);
 // drawn.
 using PrintPageDrawer = std::function<BOOL(HDC dc, const RECT& area)>;
 std::vector<uint32_t> RenderPrintPage(const PrintPageSetup& setup, const PrintPageDrawer& draw);
+// The page rendered at `pixels` instead of its printed size, its margins
+// scaled with it: what a screen shows of a page smaller than printed, with
+// every line drawn one of the screen's pixels wide instead of shrunk away.
+std::vector<uint32_t> RenderPrintPageAt(const PrintPageSetup& setup, SIZE pixels, const PrintPageDrawer& draw);
 
 // Prints the page through the platform's printer: to `pdfPath`, or with
 // an empty path to the system's print queue (through a PDF in the temporary
@@ -55,5 +59,7 @@ std::string PrintPageTo(const std::string& pdfPath, const PrintPageSetup& setup,
 // and why.
 void RunPrintCommand(CWnd* owner, const std::string& documentName, const PrintPageDrawer& draw);
 // Print Preview: the page as it will print, in a window with Print and
-// Close; Print runs the Print command.
+// Close; Print runs the Print command. Shown at or above its printed size
+// the page's pixels are enlarged; shown smaller it is drawn again at the
+// size it shows, so that no thin line is lost.
 void RunPrintPreview(CWnd* owner, const std::string& documentName, const PrintPageDrawer& draw);

@@ -16,6 +16,7 @@
 #include "objectmodel/language_table.h"
 #include "platform/base/tests/ordinary_user.h"
 #include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
 
 namespace {
 
@@ -227,6 +228,18 @@ TEST(LanguageTable, EveryStateOfAFileIsToldByItsFullPathAndLeavesTheFolderAsItWa
     const auto write = [](const std::string& bytes) {
         return [bytes](const fs::path& file) { std::ofstream(file, std::ios::binary) << bytes; };
     };
+    // A table of 114 lines as a text editor saves it in UTF-16.
+    const auto utf16 = [](bool bigEndian, bool byteOrderMark) {
+        std::string table;
+        for (int i = 1; i <= 114; ++i) {
+            table += "EN STATIC " + std::to_string(i) + " Text " + std::to_string(i) + "\r\n";
+        }
+        std::string bytes = byteOrderMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : table) {
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return bytes;
+    };
     const Case kCases[] = {
         {"plain", write("EN STATIC 1 One\n"), true, "One", {}, ""},
         {"missing", [](const fs::path&) {}, false, "-", {}, ""},
@@ -247,6 +260,13 @@ TEST(LanguageTable, EveryStateOfAFileIsToldByItsFullPathAndLeavesTheFolderAsItWa
          true, "Linked", {}, ""},
         {"too_large", write("EN STATIC 1 One\n" + std::string(kMaxLanguageFileBytes, ' ')), false, "-",
          {{0, FileError::TooLarge}}, "is larger than 4194304 bytes"},
+        // Told once as what it is, not as 114 lines holding NUL bytes.
+        {"utf16_little_endian", write(utf16(false, true)), false, "-", {{0, LanguageError::Utf16Text}},
+         "is UTF-16 text"},
+        {"utf16_big_endian", write(utf16(true, true)), false, "-", {{0, LanguageError::Utf16Text}},
+         "is UTF-16 text"},
+        {"utf16_without_byte_order_mark", write(utf16(false, false)), false, "-", {{0, LanguageError::Utf16Text}},
+         "; the built-in texts are shown."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +298,37 @@ TEST(LanguageTable, EveryStateOfAFileIsToldByItsFullPathAndLeavesTheFolderAsItWa
             EXPECT_NE(text.find(c.told), std::string::npos) << text;
         }
     }
+}
+
+// A file damaged on every line: each file's first lines are told one by
+// one and the rest counted, so that the message stays short enough to read;
+// problems of the file itself, and of another file, keep their own place.
+TEST(LanguageTable, ManyDamagedLinesAreCounted)
+{
+    const Error nul = NulByteOnLine(1);
+    std::vector<LanguageProblem> problems;
+    problems.push_back({"/p/Language/strimo.txt", 0, Error{FileError::IsPipe, {}}});
+    for (size_t line = 1; line <= 800; ++line) {
+        problems.push_back({"/p/Language/nuvex.txt", line, nul});
+        if (line == 3) {
+            problems.push_back({"/p/Language/other.txt", 9, nul});
+        }
+    }
+    const std::vector<std::string> texts = LanguageProblemTexts(problems);
+    ASSERT_EQ(texts.size(), 1u + kToldDamagedLines + 1u + 1u);
+    EXPECT_NE(texts[0].find("strimo.txt\" is a pipe"), std::string::npos) << texts[0];
+    for (size_t i = 0; i < kToldDamagedLines; ++i) {
+        EXPECT_NE(texts[1 + i].find("nuvex.txt\" line " + std::to_string(i + 1) + " holds a NUL byte"),
+                  std::string::npos)
+            << texts[1 + i];
+    }
+    EXPECT_EQ(texts[1 + kToldDamagedLines],
+              "... and 795 more lines of the language file \"/p/Language/nuvex.txt\" are left out.");
+    EXPECT_NE(texts.back().find("other.txt\" line 9"), std::string::npos) << texts.back();
+
+    // Exactly as many as are told one by one: nothing counted.
+    problems.erase(problems.begin() + (1 + 3 + 1 + 2), problems.end());
+    EXPECT_EQ(LanguageProblemTexts(problems).size(), problems.size());
 }
 
 // Root reads any file; this row runs as an ordinary user.

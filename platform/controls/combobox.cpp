@@ -130,6 +130,12 @@ void ShowDropDown(HWND hwnd, ComboState* s, Drop drop)
         GetWindowRect(hwnd, &rc);
         const int width = s->droppedWidth > 0 ? s->droppedWidth : Width(rc);
         s->selectionOnDrop = Selected(s);
+        // The list takes its width first: whether its items fit that width
+        // (or a horizontal bar takes room below them) decides its height.
+        RECT list{};
+        GetWindowRect(s->list, &list);
+        SetWindowPos(s->list, nullptr, 0, 0, width, std::max<int>(list.bottom - list.top, 1),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         SetWindowPos(s->list, HWND_TOPMOST, rc.left, rc.bottom, width, DroppedListHeight(s),
                      SWP_NOACTIVATE | SWP_SHOWWINDOW);
         s->dropped = true;

@@ -135,19 +135,49 @@ int ItemFromPoint(HWND hwnd, ListState& s, POINT p)
     return std::clamp(index, 0, std::max(0, Count(s) - 1));
 }
 
-void UpdateScrollBar(HWND hwnd, ListState& s)
+int ItemTextExtent(const Item& item) { return item.width + 2 * kTextMargin; }
+
+void MeasureItems(HWND hwnd, ListState& s)
 {
-    if (!s.verticalBar) {
+    s.widest = 0;
+    if (!s.horizontalBar || !HasStrings(hwnd) || IsOwnerDraw(hwnd)) {
         return;
     }
-    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-    if ((StyleOf(hwnd) & LBS_DISABLENOSCROLL) != 0) {
-        si.fMask |= SIF_DISABLENOSCROLL;
+    for (Item& item : s.items) {
+        item.width = TextWidth(DrawingFont(s.font), item.text.data(), static_cast<int>(item.text.size()));
+        s.widest = std::max(s.widest, ItemTextExtent(item));
     }
-    si.nMax = std::max(0, Count(s) - 1);
-    si.nPage = static_cast<UINT>(PageSize(hwnd, s));
-    si.nPos = s.top;
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void UpdateScrollBar(HWND hwnd, ListState& s)
+{
+    const bool disabledShows = (StyleOf(hwnd) & LBS_DISABLENOSCROLL) != 0;
+    if (s.verticalBar) {
+        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+        if (disabledShows) {
+            si.fMask |= SIF_DISABLENOSCROLL;
+        }
+        si.nMax = std::max(0, Count(s) - 1);
+        si.nPage = static_cast<UINT>(PageSize(hwnd, s));
+        si.nPos = s.top;
+        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    }
+    if (s.horizontalBar) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const int page = std::max<int>(client.right, 0);
+        const int scrollX = std::clamp(s.scrollX, 0, std::max(0, s.widest - page));
+        if (scrollX != s.scrollX) {
+            s.scrollX = scrollX;
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(s.widest - 1, 0),
+                      static_cast<UINT>(page), s.scrollX, 0};
+        if (disabledShows) {
+            si.fMask |= SIF_DISABLENOSCROLL;
+        }
+        SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    }
 }
 
 void SetTop(HWND hwnd, ListState& s, int top)
@@ -174,6 +204,10 @@ int InsertAt(HWND hwnd, ListState& s, intptr_t index, LPARAM lParam)
     }
     if (index > Count(s)) {
         return static_cast<int>(LB_ERR);
+    }
+    if (s.horizontalBar && HasStrings(hwnd) && !IsOwnerDraw(hwnd)) {
+        item.width = TextWidth(DrawingFont(s.font), item.text.data(), static_cast<int>(item.text.size()));
+        s.widest = std::max(s.widest, ItemTextExtent(item));
     }
     s.items.insert(s.items.begin() + index, std::move(item));
     const int at = static_cast<int>(index);
@@ -217,7 +251,14 @@ LRESULT Remove(HWND hwnd, ListState& s, intptr_t index)
     }
     const int at = static_cast<int>(index);
     DeleteItemNotice(hwnd, s, at);
+    const bool wasWidest = ItemTextExtent(s.items[static_cast<size_t>(at)]) >= s.widest;
     s.items.erase(s.items.begin() + at);
+    if (s.horizontalBar && wasWidest) {
+        s.widest = 0;
+        for (const Item& item : s.items) {
+            s.widest = std::max(s.widest, ItemTextExtent(item));
+        }
+    }
     if (s.current == at) {
         s.current = -1;
     } else if (s.current > at) {
@@ -244,6 +285,8 @@ void Reset(HWND hwnd, ListState& s)
     s.caret = 0;
     s.anchor = 0;
     s.top = 0;
+    s.widest = 0;
+    s.scrollX = 0;
     UpdateScrollBar(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }

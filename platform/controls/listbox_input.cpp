@@ -1,6 +1,8 @@
 // The list box's keys and mouse: arrows, pages, Home and End, Space and
 // typed first letters; pressing, dragging and releasing, and the click
 // that ends the choice of a dropped-down list; the scroll bar.
+#include <algorithm>
+
 #include "platform/controls/listbox_internal.h"
 #include "platform/controls/listbox_model.h"
 
@@ -132,6 +134,35 @@ LRESULT OnVScroll(HWND hwnd, ListState& s, const Message& m)
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: SetTop(hwnd, s, static_cast<SHORT>(HIWORD(m.wParam))); break;
     default: break;
+    }
+    return 0;
+}
+
+LRESULT OnHScroll(HWND hwnd, ListState& s, const Message& m)
+{
+    if (!s.horizontalBar) {
+        return 0;
+    }
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int page = std::max<int>(client.right, 1);
+    int position = s.scrollX;
+    switch (LOWORD(m.wParam)) {
+    case SB_LINELEFT: position -= kHorizontalLine; break;
+    case SB_LINERIGHT: position += kHorizontalLine; break;
+    case SB_PAGELEFT: position -= page; break;
+    case SB_PAGERIGHT: position += page; break;
+    case SB_LEFT: position = 0; break;
+    case SB_RIGHT: position = s.widest; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = static_cast<SHORT>(HIWORD(m.wParam)); break;
+    default: return 0;
+    }
+    position = std::clamp(position, 0, std::max(0, s.widest - page));
+    if (position != s.scrollX) {
+        s.scrollX = position;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateScrollBar(hwnd, s);
     }
     return 0;
 }

@@ -248,6 +248,7 @@ LRESULT OnNcCreate(HWND hwnd, ListState& s, const Message& m)
 {
     const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(m.lParam);
     s.verticalBar = cs != nullptr && (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0;
+    s.horizontalBar = cs != nullptr && (static_cast<DWORD>(cs->style) & WS_HSCROLL) != 0;
     return DefWindowProcA(hwnd, m.id, m.wParam, m.lParam);
 }
 
@@ -262,6 +263,7 @@ LRESULT OnSetFont(HWND hwnd, ListState& s, const Message& m)
     if (!IsOwnerDraw(hwnd)) {
         s.itemHeight = 0;
     }
+    MeasureItems(hwnd, s);
     UpdateScrollBar(hwnd, s);
     if (LOWORD(m.lParam) != 0) {
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -328,12 +330,8 @@ constexpr Row kMessages[] = {
     // Window messages.
     {WM_NCCREATE, OnNcCreate},
     {WM_CREATE, [](HWND hwnd, ListState& s, const Message&) -> LRESULT {
-         // The list does not scroll sideways (it has no horizontal extent):
-         // a horizontal bar it was made with would only take room and show
-         // nothing to scroll, unless it is asked to stay disabled.
-         if ((StyleOf(hwnd) & (WS_HSCROLL | LBS_DISABLENOSCROLL)) == WS_HSCROLL) {
-             ShowScrollBar(hwnd, SB_HORZ, FALSE);
-         }
+         // A horizontal bar it was made with shows only while an item is
+         // wider than the list (or stays disabled when asked to).
          UpdateScrollBar(hwnd, s);
          return 0;
      }},
@@ -375,6 +373,7 @@ constexpr Row kMessages[] = {
     {WM_KEYDOWN, OnKeyDown},
     {WM_CHAR, OnChar},
     {WM_VSCROLL, OnVScroll},
+    {WM_HSCROLL, OnHScroll},
     {WM_MOUSEWHEEL, [](HWND hwnd, ListState& s, const Message& m) -> LRESULT {
          SetTop(hwnd, s, s.top - 3 * GET_WHEEL_DELTA_WPARAM(m.wParam) / WHEEL_DELTA);
          return 0;

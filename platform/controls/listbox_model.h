@@ -10,10 +10,16 @@
 
 namespace nuvex::controls::listbox {
 
+// Pixels between an item's text and its left or right end.
+constexpr int kTextMargin = 2;
+// Pixels a click on the horizontal bar's arrow scrolls.
+constexpr int kHorizontalLine = 10;
+
 struct Item {
     std::string text;
     ULONG_PTR data = 0;
     bool selected = false;
+    int width = 0; // the text's width, kept for a list that scrolls sideways
 };
 
 struct ListState {
@@ -29,6 +35,11 @@ struct ListState {
     HFONT font = nullptr;
     HWND notifyTarget = nullptr; // a dropped-down list tells its combo box
     bool verticalBar = false;    // made with WS_VSCROLL: the bar comes and goes with the need
+    // Made with WS_HSCROLL: a list of texts scrolls sideways while its
+    // widest item (kept in `widest`) is wider than it.
+    bool horizontalBar = false;
+    int widest = 0;
+    int scrollX = 0;
 };
 
 enum class Selection { Single, Multiple, Extended, None };
@@ -50,7 +61,12 @@ int PageSize(HWND hwnd, ListState& s);
 RECT ItemRect(HWND hwnd, ListState& s, int index);
 // The item under a client point, clamped to the items.
 int ItemFromPoint(HWND hwnd, ListState& s, POINT p);
+// Both bars for the items, the page and the widest text.
 void UpdateScrollBar(HWND hwnd, ListState& s);
+// Measures every item's text again (the font changed).
+void MeasureItems(HWND hwnd, ListState& s);
+// The pixels an item's text reaches past its left end (both margins).
+int ItemTextExtent(const Item& item);
 void SetTop(HWND hwnd, ListState& s, int top);
 
 // Items (listbox.cpp).
@@ -92,6 +108,7 @@ LRESULT OnButtonDown(HWND hwnd, ListState& s, const Message& m);
 LRESULT OnMouseMove(HWND hwnd, ListState& s, const Message& m);
 LRESULT OnButtonUp(HWND hwnd, ListState& s, const Message& m);
 LRESULT OnVScroll(HWND hwnd, ListState& s, const Message& m);
+LRESULT OnHScroll(HWND hwnd, ListState& s, const Message& m);
 
 // Painting (listbox_paint.cpp).
 void Paint(HWND hwnd, ListState& s, HDC dc);

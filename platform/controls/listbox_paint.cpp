@@ -33,7 +33,7 @@ void Paint(HWND hwnd, ListState& s, HDC dc)
             SetTextColor(dc, textColor);
         }
         RECT textRect = itemRect;
-        textRect.left += 2;
+        textRect.left += kTextMargin - s.scrollX;
         DrawTextA(dc, item.text.data(), static_cast<int>(item.text.size()), &textRect,
                   DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_EXPANDTABS);
         if ((state & ODS_FOCUS) != 0) {

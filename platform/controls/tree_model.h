@@ -18,6 +18,7 @@ constexpr int kWheelRows = 3;         // rows per wheel notch
 constexpr LRESULT kWantArrows = 0x0001;
 constexpr LRESULT kWantChars = 0x0080;
 constexpr int kChildrenAuto = -2;     // cChildren not given: counted from the children
+constexpr int kHorizontalLine = 10;   // pixels a click on the horizontal bar's arrow scrolls
 
 struct Item {
     uintptr_t id = 0;
@@ -45,6 +46,9 @@ struct Tree {
     uintptr_t dropHilite = 0;
     uintptr_t hot = 0;
     int firstVisible = 0; // row index at the top of the client area
+    int scrollX = 0;      // pixels the rows are scrolled to the left
+    int contentWidth = 0; // the widest row's right end, unscrolled
+    bool updatingBar = false;
     int indent = kDefaultIndent;
     int itemHeight = 0; // 0: from the font and the images
     HIMAGELIST normalImages = nullptr;
@@ -79,7 +83,8 @@ inline bool IsExpanded(const Item& item) { return (item.state & TVIS_EXPANDED) !
 // The items a person can see by scrolling, top to bottom.
 std::vector<Row> VisibleRows(Tree& tree);
 int RowOf(const std::vector<Row>& rows, uintptr_t id);
-void Redraw(HWND hwnd);
+// Brings the horizontal bar up to date and repaints the tree.
+void Redraw(HWND hwnd, Tree& tree);
 void ClampScroll(HWND hwnd, Tree& tree);
 
 // Text shown for the item (asking the parent for callback texts).
@@ -134,6 +139,12 @@ struct RowLayout {
 // Where the parts of a row lie, in client coordinates.
 RowLayout LayoutRow(HWND hwnd, Tree& tree, Item& item, int level, int rowIndex);
 HTREEITEM HitTest(HWND hwnd, Tree& tree, TVHITTESTINFO* info);
+// The horizontal bar for the widest row of those a person can scroll to:
+// shown while a row reaches past the client area, the rows' scroll kept
+// within it.
+void UpdateHorizontalBar(HWND hwnd, Tree& tree);
+// A request of the horizontal bar (SB_* code, the thumb's position).
+void ScrollHorizontally(HWND hwnd, Tree& tree, WORD code, int thumb);
 void Paint(HWND hwnd, Tree& tree, HDC dc);
 
 // Mouse and keys (treeview_input.cpp).

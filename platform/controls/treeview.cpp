@@ -112,7 +112,11 @@ std::string DisplayText(HWND hwnd, Item& item)
     return std::string(nm.item.pszText);
 }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+void Redraw(HWND hwnd, Tree& tree)
+{
+    UpdateHorizontalBar(hwnd, tree);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 void ClampScroll(HWND hwnd, Tree& tree)
 {
@@ -179,7 +183,7 @@ bool Select(HWND hwnd, Tree& tree, uintptr_t id, UINT action)
             return false;
         }
     }
-    Redraw(hwnd);
+    Redraw(hwnd, tree);
     NotifyTree(hwnd, tree, TVN_SELCHANGEDA, action, Find(tree, old) != nullptr ? old : 0, tree.caret);
     return true;
 }
@@ -251,7 +255,7 @@ bool Expand(HWND hwnd, Tree& tree, uintptr_t id, UINT code, By by)
         }
     }
     ClampScroll(hwnd, tree);
-    Redraw(hwnd);
+    Redraw(hwnd, tree);
     if (notify) {
         NotifyTree(hwnd, tree, TVN_ITEMEXPANDEDA, action, 0, id);
     }
@@ -312,7 +316,7 @@ bool DeleteItem(HWND hwnd, Tree& tree, HTREEITEM handle)
             }
         }
         tree.firstVisible = 0;
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return true;
     }
     const uintptr_t id = IdOf(handle);
@@ -352,7 +356,7 @@ bool DeleteItem(HWND hwnd, Tree& tree, HTREEITEM handle)
         return false;
     }
     ClampScroll(hwnd, tree);
-    Redraw(hwnd);
+    Redraw(hwnd, tree);
     return true;
 }
 
@@ -422,7 +426,7 @@ HTREEITEM InsertItem(HWND hwnd, Tree& tree, const TVINSERTSTRUCTA* insert)
     const uintptr_t id = item.id;
     siblings.insert(position, id);
     tree.items.emplace(id, std::move(item));
-    Redraw(hwnd);
+    Redraw(hwnd, tree);
     return Handle(id);
 }
 

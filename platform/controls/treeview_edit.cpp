@@ -176,7 +176,7 @@ bool EndLabelEdit(HWND hwnd, Tree& tree, LabelEnd end, EditorFocus focus)
         DestroyWindow(editor);
     }
     tree.endingEdit = false;
-    Redraw(hwnd);
+    Redraw(hwnd, tree);
     return true;
 }
 

@@ -67,7 +67,7 @@ void OnMouseMove(HWND hwnd, Tree& tree, LPARAM lParam)
         const uintptr_t hot = (hit.flags & TVHT_ONITEM) != 0 ? IdOf(hit.hItem) : 0;
         if (hot != tree.hot) {
             tree.hot = hot;
-            Redraw(hwnd);
+            Redraw(hwnd, tree);
         }
     }
 }

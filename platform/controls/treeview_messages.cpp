@@ -50,7 +50,7 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
     case TVM_GETINDENT: return tree.indent;
     case TVM_SETINDENT:
         tree.indent = std::max(static_cast<int>(wParam), 0);
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return 0;
     case TVM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? tree.stateImages : wParam == TVSIL_NORMAL ? tree.normalImages : nullptr);
@@ -60,7 +60,7 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
             return 0;
         }
         HIMAGELIST old = std::exchange(*slot, reinterpret_cast<HIMAGELIST>(lParam));
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETNEXTITEM: return NextItem(tree, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam));
@@ -79,7 +79,7 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
             if (Item* item = Find(tree, handle)) {
                 item->state |= TVIS_DROPHILITED;
             }
-            Redraw(hwnd);
+            Redraw(hwnd, tree);
             return TRUE;
         case TVGN_FIRSTVISIBLE: {
             EnsureVisible(hwnd, tree, IdOf(handle));
@@ -88,7 +88,7 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
                 tree.firstVisible = row;
                 ClampScroll(hwnd, tree);
             }
-            Redraw(hwnd);
+            Redraw(hwnd, tree);
             return TRUE;
         }
         default: return FALSE;
@@ -102,7 +102,7 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
             return FALSE;
         }
         ApplyItem(tree, *item, *in);
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return TRUE;
     }
     case TVM_GETITEMSTATE: {
@@ -120,7 +120,7 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
             return FALSE;
         }
         EnsureVisible(hwnd, tree, static_cast<uintptr_t>(lParam));
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return TRUE;
     case TVM_SORTCHILDREN: {
         const auto handle = reinterpret_cast<HTREEITEM>(lParam);
@@ -140,13 +140,13 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
             }
         };
         sortLevel(sortLevel, parent);
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return TRUE;
     }
     case TVM_SETITEMHEIGHT: {
         const int old = ItemHeight(tree);
         tree.itemHeight = static_cast<int>(static_cast<intptr_t>(wParam)) <= 0 ? 0 : static_cast<int>(wParam);
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return old;
     }
     case TVM_GETITEMHEIGHT: return ItemHeight(tree);
@@ -168,19 +168,19 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
         tree.font = reinterpret_cast<HFONT>(wParam);
         DropBoldFont(tree);
         if (lParam != 0) {
-            Redraw(hwnd);
+            Redraw(hwnd, tree);
         }
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(tree.font);
     case WM_GETDLGCODE: return kWantArrows | kWantChars;
     case WM_SETFOCUS:
         tree.focused = true;
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         SendSimpleNotify(hwnd, NM_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         tree.focused = false;
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         SendSimpleNotify(hwnd, NM_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, tree, lParam, Button::Left); return 0;
@@ -200,11 +200,20 @@ LRESULT HandleTree(HWND hwnd, Tree& tree, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_MOUSEWHEEL:
         tree.firstVisible -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows;
         ClampScroll(hwnd, tree);
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
         return 0;
     case WM_SIZE:
         ClampScroll(hwnd, tree);
-        Redraw(hwnd);
+        Redraw(hwnd, tree);
+        return 0;
+    case WM_HSCROLL:
+        if (lParam == 0) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(hwnd, SB_HORZ, &info);
+            ScrollHorizontally(hwnd, tree, LOWORD(wParam), info.nTrackPos);
+        }
         return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: {

@@ -66,8 +66,8 @@ RowLayout LayoutRow(HWND hwnd, Tree& tree, Item& item, int level, int rowIndex)
     const int top = (rowIndex - tree.firstVisible) * height;
     RowLayout l{};
     l.row = RECT{0, top, client.right, top + height};
-    const int x = (level + (RootLines(hwnd) ? 1 : 0)) * tree.indent;
-    if (x >= tree.indent) {
+    const int x = (level + (RootLines(hwnd) ? 1 : 0)) * tree.indent - tree.scrollX;
+    if (x + tree.scrollX >= tree.indent) {
         l.button = RECT{x - tree.indent, top, x, top + height};
     }
     int left = x;
@@ -90,6 +90,59 @@ RowLayout LayoutRow(HWND hwnd, Tree& tree, Item& item, int level, int rowIndex)
     const int textWidth = TextWidth(font, DisplayText(hwnd, item));
     l.label = RECT{left, top, left + textWidth + 2 * kLabelPadding, top + height};
     return l;
+}
+
+void UpdateHorizontalBar(HWND hwnd, Tree& tree)
+{
+    if (tree.updatingBar) {
+        return;
+    }
+    tree.updatingBar = true;
+    int widest = 0;
+    const std::vector<Row> rows = VisibleRows(tree);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const RowLayout l = LayoutRow(hwnd, tree, tree.items.at(rows[row].id), rows[row].level, static_cast<int>(row));
+        widest = std::max(widest, static_cast<int>(l.label.right) + tree.scrollX);
+    }
+    tree.contentWidth = widest;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    tree.scrollX = std::clamp(tree.scrollX, 0, std::max(0, widest - static_cast<int>(client.right)));
+    // A range that fits the page hides the bar (and the rows scroll back).
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = std::max(widest - 1, 0);
+    info.nPage = static_cast<UINT>(std::max<LONG>(client.right, 0));
+    info.nPos = tree.scrollX;
+    SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
+    tree.updatingBar = false;
+}
+
+void ScrollHorizontally(HWND hwnd, Tree& tree, WORD code, int thumb)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int page = std::max<int>(client.right, 1);
+    int position = tree.scrollX;
+    switch (code) {
+    case SB_LINELEFT: position -= kHorizontalLine; break;
+    case SB_LINERIGHT: position += kHorizontalLine; break;
+    case SB_PAGELEFT: position -= page; break;
+    case SB_PAGERIGHT: position += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = thumb; break;
+    case SB_LEFT: position = 0; break;
+    case SB_RIGHT: position = tree.contentWidth; break;
+    default: return;
+    }
+    position = std::clamp(position, 0, std::max(0, tree.contentWidth - page));
+    if (position == tree.scrollX) {
+        return;
+    }
+    tree.scrollX = position;
+    Redraw(hwnd, tree);
 }
 
 HTREEITEM HitTest(HWND hwnd, Tree& tree, TVHITTESTINFO* info)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/text.h"
+#include "platform/gdi/text_lines.h"
 
 using namespace gdi;
 
@@ -150,20 +151,10 @@ void EndEllipsis(Line& line, FontFace* face, int extra, int width)
     if (line.underline >= static_cast<int>(base.size())) line.underline = -1;
 }
 
-}  // namespace
-
-int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format)
+// Steps 1 to 3: the lines of `source` as DrawText lays them out in a
+// rectangle `rectWidth` pixels wide.
+std::vector<Line> SplitLines(FontFace* face, int extra, const std::string& source, UINT format, int rectWidth)
 {
-    Dc* dc = AsDc(handle);
-    if (!dc || !rect || (!text && length != 0)) return 0;
-    FontFace* face = CurrentFace(dc);
-    if (!face) return 0;
-    const std::string source = !text ? std::string() : (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length)));
-    const TEXTMETRICA& tm = face->Metrics();
-    const int extra = dc->state.charExtra;
-    const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-    const int rectWidth = rect->right - rect->left;
-
     // 1. Prefixes.
     std::vector<bool> marks;
     const std::string stripped = StripPrefixes(source, format, marks);
@@ -187,6 +178,7 @@ int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format)
         }
         paragraphs.push_back(current);
     }
+    const TEXTMETRICA& tm = face->Metrics();
     int tabChars = kTabChars;
     if (format & DT_TABSTOP) tabChars = std::max(1, static_cast<int>((format >> 8) & 0xFF));
     const int tabWidth = std::max(1, tabChars * tm.tmAveCharWidth);
@@ -199,6 +191,35 @@ int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format)
             lines.push_back(p);
         }
     }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> DrawTextLines(HDC handle, const std::string& text, int width, UINT format)
+{
+    Dc* dc = AsDc(handle);
+    FontFace* face = dc != nullptr ? CurrentFace(dc) : nullptr;
+    if (face == nullptr) return {};
+    std::vector<std::string> result;
+    for (Line& line : SplitLines(face, dc->state.charExtra, text, format & ~DT_CALCRECT, width)) {
+        result.push_back(std::move(line.text));
+    }
+    return result;
+}
+
+int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format)
+{
+    Dc* dc = AsDc(handle);
+    if (!dc || !rect || (!text && length != 0)) return 0;
+    FontFace* face = CurrentFace(dc);
+    if (!face) return 0;
+    const std::string source = !text ? std::string() : (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length)));
+    const TEXTMETRICA& tm = face->Metrics();
+    const int extra = dc->state.charExtra;
+    const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    const int rectWidth = rect->right - rect->left;
+    std::vector<Line> lines = SplitLines(face, extra, source, format, rectWidth);
     // 4. Ellipses.
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
         for (Line& line : lines) EndEllipsis(line, face, extra, rectWidth);

@@ -50,3 +50,9 @@ std::string DescribeFileError(std::string_view what, std::string_view path, cons
     }
     return text + ErrorText(error);
 }
+
+std::string MoreDamagedLinesText(std::string_view what, std::string_view path, size_t more)
+{
+    return "... and " + std::to_string(more) + (more == 1 ? " more line of the " : " more lines of the ") +
+           std::string(what) + " \"" + std::string(path) + "\"" + (more == 1 ? " is" : " are") + " left out.";
+}

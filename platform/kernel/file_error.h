@@ -3,6 +3,7 @@
 // person what became of one file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,3 +51,12 @@ NUVEX_PLATFORM_API Error FileSystemFault(FileError code, int systemError);
 // 16777216 bytes`. The caller adds what follows from it ("it was not read").
 // Errors of other catalogues give their own text after the name.
 NUVEX_PLATFORM_API std::string DescribeFileError(std::string_view what, std::string_view path, const Error& error);
+
+// How many damaged lines of one file a person is told one by one; the
+// others are counted in one sentence (MoreDamagedLinesText), so that a
+// file damaged throughout gives a message that can be read.
+inline constexpr size_t kToldDamagedLines = 5;
+
+// "... and <more> more lines of the <what> \"<path>\" are left out.": the
+// damaged lines of one file past the first kToldDamagedLines.
+NUVEX_PLATFORM_API std::string MoreDamagedLinesText(std::string_view what, std::string_view path, size_t more);

@@ -69,10 +69,16 @@ public:
             // Another file (or another state of it): a write that fails on it
             // is told afresh.
             m_writeFailed = false;
+            // The first few damaged lines are told one by one, the others
+            // counted.
+            size_t damagedLines = 0;
             for (const RegistryReadProblem& problem : problems) {
                 if (problem.line == 0) {
                     m_problems.push_back(DescribeFileError("settings file", path, problem.error) +
                                          "; the settings are not read, and the file is not written over.");
+                    continue;
+                }
+                if (++damagedLines > kToldDamagedLines) {
                     continue;
                 }
                 const std::string what = problem.error.code == ErrorCode(FileError::NulByte)
@@ -80,6 +86,9 @@ public:
                                              : ErrorText(problem.error);
                 m_problems.push_back("The settings file \"" + path + "\" line " + std::to_string(problem.line) +
                                      ": " + what + ".");
+            }
+            if (damagedLines > kToldDamagedLines) {
+                m_problems.push_back(MoreDamagedLinesText("settings file", path, damagedLines - kToldDamagedLines));
             }
         }
         return *m_tree;

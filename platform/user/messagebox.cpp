@@ -1,6 +1,7 @@
 // Message boxes: the buttons of each type, what Esc answers, and the box a
 // person sees, built from a template of standard controls (its text wrapped
-// at a readable width, an icon painted beside it).
+// at a readable width, an icon painted beside it). A box never grows past
+// the screen: a text too long for it scrolls in a read-only field.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/gdi/dc_guards.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gditext.h"
+#include "platform/gdi/text_lines.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/commdlg_internal.h"
 #include "platform/user/window_system.h"
@@ -22,6 +24,17 @@ constexpr int kButtonGap = 4;
 constexpr int kIconPixels = 32;
 // The widest line of a message box's text, in average characters.
 constexpr int kReadableChars = 64;
+// How the text is laid out, in the label or the scrolling field.
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+// Room between a field's border and its text.
+constexpr int kTextInsetPixels = 4;
+// The largest size a dialog template holds (16-bit fields).
+constexpr int kMostDialogUnits = 0x7FFF;
+// The edit control's styles a scrolling text takes.
+constexpr DWORD kEditMultiLine = 0x0004;
+constexpr DWORD kEditAutoVerticalScroll = 0x0040;
+constexpr DWORD kEditAutoHorizontalScroll = 0x0080;
+constexpr DWORD kEditReadOnly = 0x0800;
 
 struct ButtonSpec {
     int id;
@@ -130,8 +143,42 @@ HFONT DialogFont()
     return CreateFontIndirectA(&lf);
 }
 
+// The room a box may take: seven eighths of the work area each way, so
+// that the whole box, its buttons among them, is on the screen.
+SIZE MostBoxPixels()
+{
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return SIZE{std::max<LONG>((work.right - work.left) * 7 / 8, 1), std::max<LONG>((work.bottom - work.top) * 7 / 8, 1)};
+}
+
+// What the frame and caption add to a box's client area.
+SIZE FramePixels(DWORD style, DWORD exStyle)
+{
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        joined += i == 0 ? "" : "\r\n";
+        joined += lines[i];
+    }
+    return joined;
+}
+
 DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& caption, MessageBoxState& state)
 {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | DS_NOIDLEMSG;
+    t.exStyle = WS_EX_DLGMODALFRAME | ((state.type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
+    t.fontPointSize = kDialogPoints;
+    t.fontFace = kDialogFace;
+    t.caption = caption;
+
     HFONT font = DialogFont();
     int baseX = 0;
     int baseY = 0;
@@ -141,45 +188,80 @@ DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& ca
     // that (a path) keeps its own line.
     const int readable = std::min(GetSystemMetrics(SM_CXSCREEN) * 5 / 8, kReadableChars * baseX);
     RECT measured{0, 0, std::max(readable, 1), 0};
+    std::vector<std::string> lines;
     {
         const MemoryDC dc;
         const SelectedObject selected(dc.Get(), font);
-        DrawTextA(dc.Get(), text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawTextA(dc.Get(), text.c_str(), -1, &measured, kTextFormat | DT_CALCRECT);
+        lines = DrawTextLines(dc.Get(), text, std::max(readable, 1), kTextFormat);
     }
     DeleteObject(font);
     auto toX = [&](int px) { return (px * 4 + baseX - 1) / baseX; };
     auto toY = [&](int px) { return (px * 8 + baseY - 1) / baseY; };
+    // Dialog units that fit in `px` pixels, rounded down.
+    auto fitX = [&](int px) { return std::max(px, 0) * 4 / baseX; };
+    auto fitY = [&](int px) { return std::max(px, 0) * 8 / baseY; };
 
     const bool hasIcon = (state.type & MB_ICONMASK) != 0;
     const int iconX = toX(kIconPixels);
     const int iconY = toY(kIconPixels);
     const int textX = kMargin + (hasIcon ? iconX + kMargin : 0);
-    const int textW = toX(measured.right - measured.left) + 1;
-    const int textH = toY(measured.bottom - measured.top);
-    const int textTop = hasIcon && textH < iconY ? kMargin + (iconY - textH) / 2 : kMargin;
-    const int contentBottom = std::max(textTop + textH, hasIcon ? kMargin + iconY : 0);
+    int textW = toX(measured.right - measured.left) + 1;
+    int textH = toY(measured.bottom - measured.top);
     const int count = static_cast<int>(state.buttons.size());
     const int buttonsW = count * kButtonWidth + (count - 1) * kButtonGap;
+
+    // A text taller or wider than the box may be scrolls in a read-only
+    // field of that size instead of running off the screen, wrapped as the
+    // label would wrap it; a line still too wide (a long path) scrolls
+    // sideways.
+    const SIZE most = MostBoxPixels();
+    const SIZE frame = FramePixels(t.style, t.exStyle);
+    const int mostTextW = fitX(most.cx - frame.cx) - textX - kMargin;
+    const int mostTextH = fitY(most.cy - frame.cy) - 2 * kMargin - kButtonGap - kButtonHeight - kMargin;
+    const bool scrolls = textW > mostTextW || textH > mostTextH;
+    DWORD textStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | kStaticNoPrefix;
+    const char* textClass = "Static";
+    std::string shown = text;
+    if (scrolls) {
+        textClass = "Edit";
+        textStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | WS_BORDER | kEditMultiLine | kEditReadOnly |
+                    kEditAutoVerticalScroll;
+        // The border, and each bar the field needs, take room beside and
+        // below the text; a bar below may make the text too tall in turn.
+        const int borderX = toX(2 * GetSystemMetrics(SM_CXEDGE) + kTextInsetPixels);
+        const int borderY = toY(2 * GetSystemMetrics(SM_CYEDGE));
+        const int barX = toX(GetSystemMetrics(SM_CXVSCROLL));
+        const int barY = toY(GetSystemMetrics(SM_CYHSCROLL));
+        bool wide = textW + borderX > mostTextW;
+        const bool tall = textH + borderY + (wide ? barY : 0) > mostTextH;
+        wide = wide || (tall && textW + borderX + barX > mostTextW);
+        if (tall) {
+            textStyle |= WS_VSCROLL;
+        }
+        if (wide) {
+            textStyle |= WS_HSCROLL | kEditAutoHorizontalScroll;
+        }
+        textW = std::min(textW + borderX + (tall ? barX : 0), std::max(mostTextW, 1));
+        textH = std::min(textH + borderY + (wide ? barY : 0), std::max(mostTextH, 1));
+        shown = JoinLines(lines);
+    }
+    const int textTop = hasIcon && textH < iconY ? kMargin + (iconY - textH) / 2 : kMargin;
+    const int contentBottom = std::max(textTop + textH, hasIcon ? kMargin + iconY : 0);
     const int width = std::max(textX + textW + kMargin, buttonsW + 2 * kMargin);
     const int buttonTop = contentBottom + 10;
 
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | DS_NOIDLEMSG;
-    t.exStyle = WS_EX_DLGMODALFRAME | ((state.type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
-    t.cx = static_cast<SHORT>(width);
-    t.cy = static_cast<SHORT>(buttonTop + kButtonHeight + kMargin);
-    t.fontPointSize = kDialogPoints;
-    t.fontFace = kDialogFace;
-    t.caption = caption;
+    t.cx = static_cast<SHORT>(std::min(width, kMostDialogUnits));
+    t.cy = static_cast<SHORT>(std::min(buttonTop + kButtonHeight + kMargin, kMostDialogUnits));
     DialogItemTemplate label;
-    label.className = "Static";
+    label.className = textClass;
     label.id = kTextControlId;
-    label.style = WS_CHILD | WS_VISIBLE | WS_GROUP | kStaticNoPrefix;
+    label.style = textStyle;
     label.x = static_cast<SHORT>(textX);
     label.y = static_cast<SHORT>(textTop);
     label.cx = static_cast<SHORT>(textW);
     label.cy = static_cast<SHORT>(textH);
-    label.text = text;
+    label.text = shown;
     t.items.push_back(label);
     int x = (width - buttonsW) / 2;
     for (int i = 0; i < count; ++i) {

@@ -3,7 +3,9 @@
 // reach the printed page, Print writes a PDF file chosen in the print
 // dialog whose page shows the drawing inside white margins, a file that
 // cannot be written is reported and leaves what was there, and the preview
-// shows the page and can print it.
+// shows the page and can print it. The sample part's plate keeps every side
+// of its outline, lines one pixel wide, in the PDF's raster and in the
+// preview at three zoom levels.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -17,8 +19,11 @@
 #include <vector>
 
 #include "host/app/nuvex_app.h"
+#include "host/app/tests/page_outline.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/shell/frames/main_frame.h"
+#include "host/document/nuvex_doc.h"
+#include "host/view/nuvex_view.h"
 #include "host/view/print_commands.h"
 #include "host/view/tests/desktop/desktop_fixture.h"
 #include "platform/controls/controls.h"
@@ -63,11 +68,17 @@ std::vector<uint8_t> FirstImage(const std::string& pdf, size_t size)
 
 class PrintTest : public ::testing::Test {
 protected:
+    // The drawing the program opens: the fixture drawing.
+    virtual std::string MakeDrawing()
+    {
+        const std::string drawing = (folder.Path() / "fixture.nvx").string();
+        return WriteFixtureDrawing(drawing) ? drawing : std::string();
+    }
     void SetUp() override
     {
         folder.AddEntityComponent();
-        const std::string drawing = (folder.Path() / "fixture.nvx").string();
-        ASSERT_TRUE(WriteFixtureDrawing(drawing));
+        const std::string drawing = MakeDrawing();
+        ASSERT_FALSE(drawing.empty());
         CurrentPrintPageSetup() = PrintPageSetup{};
         program = std::make_unique<RunningProgram>(std::vector<std::string>{drawing});
         ASSERT_TRUE(program->Start());
@@ -258,6 +269,97 @@ TEST_F(PrintTest, SetupPrintAndPreviewPrintTheDrawingOnTheChosenPage)
     EXPECT_EQ(shown[2].page.cx, whole.page.cx);
     EXPECT_EQ(shown[2].page.cy, whole.page.cy);
     EXPECT_EQ(Read(again).rfind("%PDF-1.4", 0), 0u);
+}
+
+// The sample part, zoomed to fit and then out a little, so that its plate
+// lies inside the page with room round it.
+class SamplePartPrintTest : public PrintTest {
+protected:
+    std::string MakeDrawing() override
+    {
+        const fs::path drawing = folder.Path() / "sample_part.nvx";
+        std::error_code error;
+        fs::copy_file(fs::path(NUVEX_TEST_BIN_DIR) / "samples" / "sample_part.nvx", drawing, error);
+        return error ? std::string() : drawing.string();
+    }
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        CNuvexDoc* document = program->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        POSITION position = document->GetFirstViewPosition();
+        auto* view = dynamic_cast<CNuvexView*>(document->GetNextView(position));
+        ASSERT_NE(view, nullptr);
+        ViewScalePan scalePan = view->GetScalePan();
+        scalePan.scale *= 0.6;
+        view->SetScalePan(scalePan);
+    }
+};
+
+TEST_F(SamplePartPrintTest, ThePlatesOutlineKeepsEverySideInThePdfAndThePreview)
+{
+    // The PDF's raster, at the printed resolution.
+    const fs::path pdf = folder.Path() / "sample.pdf";
+    fileAnswer = pdf.string();
+    Play(ID_FILE_PRINT, {[&](HWND dialog) { ::SendMessageA(dialog, WM_COMMAND, IDOK, 0); }});
+    const SIZE page = PrintPagePixels(CurrentPrintPageSetup(), kPrintDotsPerInch);
+    const std::vector<uint8_t> rgb = FirstImage(Read(pdf), static_cast<size_t>(page.cx * page.cy * 3));
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(page.cx * page.cy * 3)) << "no page in the PDF";
+    std::vector<uint32_t> printed(static_cast<size_t>(page.cx * page.cy));
+    for (size_t i = 0; i < printed.size(); ++i) {
+        printed[i] = (static_cast<uint32_t>(rgb[3 * i]) << 16) | (static_cast<uint32_t>(rgb[3 * i + 1]) << 8) |
+                     rgb[3 * i + 2];
+    }
+    const PageOutline onPaper = FindPageOutline(printed.data(), page.cx, RECT{0, 0, page.cx, page.cy});
+    EXPECT_TRUE(onPaper.Whole()) << "the PDF: " << onPaper.Text();
+    const LONG paperWidth = onPaper.box.right - onPaper.box.left;
+    ASSERT_GT(paperWidth, 100) << onPaper.Text();
+
+    // The preview at its first zoom and two steps in: each side of the
+    // plate drawn, the plate as large as the page's scale makes it.
+    constexpr UINT kPreviewZoomIn = 1011;
+    struct Seen {
+        PageOutline outline;
+        double scale = 0.0; // the shown page's width over the printed one's
+    };
+    std::vector<Seen> seen;
+    const auto look = [&](HWND dialog) {
+        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const GdiSurface surface = GetWindowSurface(dialog);
+        RECT window{};
+        ::GetWindowRect(dialog, &window);
+        POINT origin{0, 0};
+        ::ClientToScreen(dialog, &origin);
+        RECT client{};
+        ::GetClientRect(dialog, &client);
+        RECT button{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDCANCEL), &button);
+        // The room below the buttons, in the window's pixels.
+        const LONG dx = origin.x - window.left;
+        const LONG dy = origin.y - window.top;
+        const RECT room{dx, button.bottom - window.top + 2, dx + client.right, dy + client.bottom};
+        SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        ::GetScrollInfo(dialog, SB_HORZ, &horizontal);
+        seen.push_back({FindPageOutline(surface.pixels, surface.stride, room),
+                        static_cast<double>(horizontal.nMax + 1) / page.cx});
+    };
+    Play(ID_FILE_PRINT_PREVIEW, {[&](HWND dialog) {
+                                     look(dialog);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewZoomIn, 0);
+                                     look(dialog);
+                                     ::SendMessageA(dialog, WM_COMMAND, kPreviewZoomIn, 0);
+                                     look(dialog);
+                                     ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                                 }});
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t zoom = 0; zoom < seen.size(); ++zoom) {
+        SCOPED_TRACE("zoom step " + std::to_string(zoom));
+        const Seen& shown = seen[zoom];
+        EXPECT_TRUE(shown.outline.Whole()) << shown.outline.Text();
+        EXPECT_LT(shown.scale, 1.0) << "the page is shown smaller than printed at this step";
+        EXPECT_NEAR(shown.outline.box.right - shown.outline.box.left, paperWidth * shown.scale, 4.0)
+            << shown.outline.Text();
+    }
 }
 
 } // namespace

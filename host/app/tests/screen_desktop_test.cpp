@@ -9,7 +9,8 @@
 // caption and resize by an edge (the X server's window follows), the wheel
 // over the view after a click elsewhere, arrows and Esc in an open list
 // (Esc closes the list, not the dialog), File > Print Preview showing the
-// page over most of the screen (a reviewed picture) and zooming in, F1 and
+// page over most of the screen (a reviewed picture) and zooming in twice,
+// the plate's outline whole on the screen at each of the three zooms, F1 and
 // Help > Help Topics each asking for the program's help page, which is
 // there, and Help Topics on a desktop with no program to show pages saying
 // so in a box of a readable width. Skipped without Xvfb or openbox.
@@ -28,6 +29,7 @@
 
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
+#include "host/app/tests/page_outline.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/app/tests/program_on_desktop.h"
 #include "host/document/nuvex_doc.h"
@@ -47,6 +49,7 @@
 #include "platform/kernel/process.h"
 #include "platform/framework/windows/ids.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/display_backend.h"
 #include "platform/user/inspect.h"
 #include "platform/user/menu.h"
 #include "platform/user/winuser.h"
@@ -177,6 +180,26 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
     HWND preview = nullptr;
     RECT previewShown{};
     SCROLLINFO previewBar{};
+    int previewWidthBefore = 0;
+    // The plate's outline as the screen shows it now in the preview's room
+    // below its buttons.
+    PageOutline plateSeen;
+    auto plateOnScreen = [&] {
+        if (DisplayBackend* backend = CurrentDisplayBackend()) {
+            backend->Present();
+        }
+        RECT client{};
+        ::GetClientRect(preview, &client);
+        POINT origin{0, 0};
+        ::ClientToScreen(preview, &origin);
+        RECT button{};
+        ::GetWindowRect(::GetDlgItem(preview, IDCANCEL), &button);
+        const nuvex::testing::ScreenImage screen = session.Screen();
+        const RECT room{origin.x, button.bottom + 2, origin.x + client.right, origin.y + client.bottom};
+        const GdiSurface pixels = screen.Surface();
+        plateSeen = FindPageOutline(pixels.pixels, pixels.stride, room);
+        return plateSeen;
+    };
     // Every request since the first `from` asked for the program's page, which is there.
     auto askedForHome = [&](size_t from) {
         if (helpRequests.size() <= from) {
@@ -399,6 +422,8 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
              return menus.Done(SdlWaitUntilShown(preview, kProgramShowMs) && shownWhereItIs(preview));
          }},
         session.ScreenStep(Picture("print_preview", manager)),
+        {"the screen shows every side of the plate's outline on the whole page", [] {},
+         [&] { return plateOnScreen().Whole(); }, {}, [&] { return plateSeen.Text(); }},
         {"Zoom In enlarges the page past the window, which scrolls",
          [&] {
              RECT button{};
@@ -411,6 +436,22 @@ TEST_P(ScreenTest, ThePersonSeesTheProgramAndMovesItsWindowsAndLists)
                     previewBar.nMax + 1 > static_cast<int>(previewBar.nPage) &&
                     (::GetWindowLongPtrA(preview, GWL_STYLE) & WS_VSCROLL) != 0;
          }},
+        {"the screen shows every side of the plate's outline one step in", [] {},
+         [&] { return plateOnScreen().Whole(); }, {}, [&] { return plateSeen.Text(); }},
+        {"Zoom In again enlarges the page once more",
+         [&] {
+             previewWidthBefore = previewBar.nMax + 1;
+             RECT button{};
+             ::GetWindowRect(::GetDlgItem(preview, kPreviewZoomIn), &button);
+             pointer.Click(preview, Centre(button));
+         },
+         [&] {
+             previewBar = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+             return ::GetScrollInfo(preview, SB_VERT, &previewBar) != FALSE &&
+                    previewBar.nMax + 1 > previewWidthBefore;
+         }},
+        {"the screen shows every side of the plate's outline two steps in", [] {},
+         [&] { return plateOnScreen().Whole(); }, {}, [&] { return plateSeen.Text(); }},
         {"the preview's Close closes it",
          [&] {
              RECT close{};

@@ -486,6 +486,29 @@ TEST_F(StartupTest, LanguageFilesThatCannotBeReadAreToldWithFileAndLine)
          },
          {table + " line 1 holds a NUL byte; its entry is left out."}, "Command"},
         {"missing_table", [this] { fs::remove(folder.Path() / "Language" / "nuvex.txt"); }, {}, "default"},
+        // Saved in UTF-16: told once as what it is, not line by line.
+        {"table_in_utf16",
+         [this] {
+             std::string bytes = "\xFF\xFE";
+             for (const char c : std::string("EN STATIC 20000 Command\r\nDE STATIC 20000 Befehl\r\n")) {
+                 bytes += std::string{c, '\0'};
+             }
+             folder.Write("Language/nuvex.txt", bytes);
+         },
+         {table + " is UTF-16 text, which is not read: language files are 8-bit text; the built-in texts are shown."},
+         "default"},
+        // Damaged throughout: the first lines told, the others counted.
+        {"nul_bytes_on_eight_hundred_lines",
+         [this] {
+             std::string text = "EN STATIC 20000 Command\n";
+             for (int i = 0; i < 800; ++i) {
+                 text += std::string("DE STATIC 1 B\0x\n", 16);
+             }
+             folder.Write("Language/nuvex.txt", text);
+         },
+         {table + " line 2 holds a NUL byte", table + " line 6 holds a NUL byte",
+          "... and 795 more lines of the language file " + table + " are left out."},
+         "Command"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +526,7 @@ TEST_F(StartupTest, LanguageFilesThatCannotBeReadAreToldWithFileAndLine)
         for (const std::string& part : c.told) {
             EXPECT_NE(program.messages[0].find(part), std::string::npos) << program.messages[0];
         }
+        EXPECT_EQ(program.messages[0].find(table + " line 7 "), std::string::npos) << "a line past the first few";
     }
 }
 

@@ -105,8 +105,8 @@ void CAddinHost::ShowProblemsWith(std::function<void(const std::string&)> show)
 
 void CAddinHost::ReportStoreProblems()
 {
-    for (const LanguageProblem& problem : m_language.TakeProblems()) {
-        ReportProblem(LanguageProblemText(problem));
+    for (const std::string& problem : LanguageProblemTexts(m_language.TakeProblems())) {
+        ReportProblem(problem);
     }
     for (const std::string& problem : TakeRegistryProblems()) {
         ReportProblem(problem);
@@ -124,8 +124,8 @@ void CAddinHost::LoadLanguageChoice()
         m_language.SetChosenLanguage(*chosen.value());
     }
     m_language.Load(kHostLanguageTable, TRUE);
-    for (const LanguageProblem& problem : m_language.TakeProblems()) {
-        ReportProblem(LanguageProblemText(problem));
+    for (const std::string& problem : LanguageProblemTexts(m_language.TakeProblems())) {
+        ReportProblem(problem);
     }
 }
 

@@ -77,6 +77,10 @@ BOOL CScrollPageDialog::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (lParam != 0) {
         ReflectLastMsg(reinterpret_cast<HWND>(lParam), WM_COMMAND, wParam, lParam, nullptr);
+        const WORD code = HIWORD(wParam);
+        if (code == EN_SETFOCUS || code == CBN_SETFOCUS || code == BN_SETFOCUS) {
+            ShowFocusedControl();
+        }
     }
     if (!m_forwarding && group != nullptr) {
         m_forwarding = true;
@@ -84,6 +88,39 @@ BOOL CScrollPageDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         m_forwarding = false;
     }
     return TRUE;
+}
+
+BOOL CScrollPageDialog::PreTranslateMessage(MSG* msg)
+{
+    const HWND before = ::GetFocus();
+    const BOOL taken = CDialog::PreTranslateMessage(msg);
+    if (taken && ::GetFocus() != before) {
+        ShowFocusedControl();
+    }
+    return taken;
+}
+
+LRESULT CScrollPageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_NEXTDLGCTL) {
+        ShowFocusedControl();
+    }
+    return result;
+}
+
+void CScrollPageDialog::ShowFocusedControl()
+{
+    // The focus may be on a window inside a control (a combo box's field):
+    // the control is the page's child it lies in.
+    HWND control = ::GetFocus();
+    while (control != nullptr && ::GetParent(control) != m_hWnd) {
+        control = ::GetParent(control);
+    }
+    auto* tabs = dynamic_cast<CScrollTabCtrl*>(GetParent() != nullptr ? GetParent()->GetParent() : nullptr);
+    if (control != nullptr && tabs != nullptr) {
+        tabs->ShowControl(control);
+    }
 }
 
 BOOL CScrollPageDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -235,6 +272,39 @@ void CScrollTabCtrl::Scroll(bool vertical, int code, int thumb)
         m_pageDialog.SetWindowPos(nullptr, page.left, -pos, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
         m_pageDialog.SetWindowPos(nullptr, -pos, page.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CScrollTabCtrl::ShowControl(HWND control)
+{
+    if (!m_made || control == nullptr || m_viewport.GetSafeHwnd() == nullptr) {
+        return;
+    }
+    CRect shown;
+    ::GetWindowRect(control, &shown);
+    m_viewport.ScreenToClient(&shown);
+    CRect view;
+    m_viewport.GetClientRect(&view);
+    for (const bool vertical : {true, false}) {
+        const ScrollAxis& axis = vertical ? m_verticalAxis : m_horizontalAxis;
+        if (!axis.shown) {
+            continue;
+        }
+        const CScrollBar& bar = vertical ? m_vertical : m_horizontal;
+        const int position = bar.GetScrollPos();
+        const int nearEdge = vertical ? shown.top : shown.left;
+        const int farEdge = vertical ? shown.bottom : shown.right;
+        const int extent = vertical ? view.Height() : view.Width();
+        int wanted = position;
+        if (farEdge > extent) {
+            wanted += farEdge - extent;
+        }
+        // The near edge wins over the far one.
+        wanted = std::min(wanted, position + nearEdge);
+        wanted = std::clamp(wanted, 0, std::max(axis.maximum - axis.page, 0));
+        if (wanted != position) {
+            Scroll(vertical, SB_THUMBPOSITION, wanted);
+        }
     }
 }
 

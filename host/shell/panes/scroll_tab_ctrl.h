@@ -14,14 +14,26 @@ class CPaneGroupDialog;
 // The parent of every panel control. It hands their commands and spin
 // changes to the selected page's current panel; a notification that arises
 // while an owner handles another is dropped.
+//
+// A control that takes the focus from the keyboard (Tab, an arrow, a
+// mnemonic), from the dialog's next-control message or by a field's own
+// focus notification is scrolled into the viewport, so that the person
+// sees where the keys go.
 class CScrollPageDialog final : public CDialog {
 public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     bool IsForwarding() const { return m_forwarding; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CPaneGroupDialog* Group() const;
+    // Scrolls the control that has the focus, when it is one of the page's,
+    // into the viewport.
+    void ShowFocusedControl();
     bool m_forwarding = false;
 };
 
@@ -66,6 +78,11 @@ public:
 
     // A scroll request of one bar (SB_* code, the thumb's position).
     void Scroll(bool vertical, int code, int thumb);
+    // Scrolls the page by the least that brings `control` (a window on the
+    // page dialog) into the viewport; a control larger than the viewport
+    // shows its top and left edges. Nothing moves when it shows already or
+    // no bar shows.
+    void ShowControl(HWND control);
     // The wheel turned by `delta` (WHEEL_DELTA a notch) over the page:
     // the page scrolls up or down (sideways when only that bar shows);
     // false when no bar shows, so the turn goes on to the parents.

@@ -3,6 +3,10 @@
 // area that control-panel pages share.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "host/shell/controls/panel_tree.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
 #include "host/shell/tests/pane_bar_fixture.h"
@@ -208,6 +212,117 @@ TEST_F(PageScrollingTest, TheWheelOverThePageScrollsItWithinItsEnds)
     PageSize(area.Width() - 30, area.Height() - 30);
     ASSERT_FALSE(tabs->Vertical().shown);
     EXPECT_FALSE(tabs->Wheel(-WHEEL_DELTA));
+}
+
+// The keys reach the page as in the program's loop: through the windows'
+// translation first (the page dialog's keyboard interface), then to the
+// focused window.
+void PumpAsTheProgram(HWND stop)
+{
+    MSG msg{};
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        if (!CWnd::WalkPreTranslateTree(stop, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+}
+
+void PressKey(int key, bool shift = false)
+{
+    if (shift) {
+        InjectKey(VK_SHIFT, KeyAction::Down);
+    }
+    InjectKey(key, KeyAction::Down);
+    InjectKey(key, KeyAction::Up);
+    if (shift) {
+        InjectKey(VK_SHIFT, KeyAction::Up);
+    }
+}
+
+// Fields down a page three times the viewport's height: each field that
+// takes the focus, by Tab, Shift+Tab, the next-control message or a call
+// of its own, is scrolled into the viewport, by the least that shows it;
+// one that shows already moves nothing.
+TEST_F(PageScrollingTest, TheFocusedFieldIsScrolledIntoView)
+{
+    PageSize(area.Width() - 30, area.Height() * 3);
+    ASSERT_TRUE(tabs->Vertical().shown);
+    constexpr int kFields = 12;
+    constexpr int kFieldHeight = 20;
+    std::vector<std::unique_ptr<CEdit>> fields;
+    const int spacing = (area.Height() * 3 - 2 * kFieldHeight) / (kFields - 1);
+    for (int i = 0; i < kFields; ++i) {
+        auto field = std::make_unique<CEdit>();
+        const int top = 4 + i * spacing;
+        ASSERT_TRUE(field->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, CRect(4, top, 100, top + kFieldHeight),
+                                  &tabs->PageDialog(), 100 + static_cast<UINT>(i)));
+        fields.push_back(std::move(field));
+    }
+    CRect viewport;
+    tabs->Viewport().GetWindowRect(&viewport);
+    auto shows = [&](const CEdit& field) {
+        CRect rect;
+        field.GetWindowRect(&rect);
+        return rect.top >= viewport.top && rect.bottom <= viewport.bottom;
+    };
+    auto focused = [&] {
+        for (int i = 0; i < kFields; ++i) {
+            if (::GetFocus() == fields[static_cast<size_t>(i)]->m_hWnd) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    fields[0]->SetFocus();
+    PumpAsTheProgram(pane.host.m_hWnd);
+    ASSERT_EQ(focused(), 0);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int field;
+    };
+    const Step steps[] = {
+        {"Tab to the second field, which shows already", [] { PressKey(VK_TAB); }, 1},
+        {"Tab to the third", [] { PressKey(VK_TAB); }, 2},
+        {"Tab to the fourth", [] { PressKey(VK_TAB); }, 3},
+        {"Tab to the fifth", [] { PressKey(VK_TAB); }, 4},
+        {"Tab to the sixth", [] { PressKey(VK_TAB); }, 5},
+        {"Shift+Tab back", [] { PressKey(VK_TAB, true); }, 4},
+        {"Shift+Tab round from the first to the last",
+         [&] {
+             fields[0]->SetFocus();
+             PumpAsTheProgram(pane.host.m_hWnd);
+             PressKey(VK_TAB, true);
+         },
+         kFields - 1},
+        {"the next-control message names the eighth",
+         [&] {
+             tabs->PageDialog().SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(fields[7]->m_hWnd), TRUE);
+         },
+         7},
+        {"the second field's own call", [&] { fields[1]->SetFocus(); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = tabs->VerticalBar().GetScrollPos();
+        const bool showedBefore = shows(*fields[static_cast<size_t>(step.field)]);
+        step.act();
+        PumpAsTheProgram(pane.host.m_hWnd);
+        ASSERT_EQ(focused(), step.field);
+        EXPECT_TRUE(shows(*fields[static_cast<size_t>(step.field)]));
+        EXPECT_EQ(tabs->VerticalBar().GetScrollPos(), -PageRect().top);
+        if (showedBefore) {
+            EXPECT_EQ(tabs->VerticalBar().GetScrollPos(), before) << "a field that showed moved the page";
+        } else {
+            // The least scroll: the field lands on the edge it came in by.
+            CRect rect;
+            fields[static_cast<size_t>(step.field)]->GetWindowRect(&rect);
+            EXPECT_TRUE(rect.top == viewport.top || rect.bottom == viewport.bottom)
+                << rect.top << " " << rect.bottom << " in " << viewport.top << " " << viewport.bottom;
+        }
+    }
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(ComboBoxTest, ScrollBarsItIsMadeWithBelongToTheList)
     EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << "a click in the field's middle drops the list";
     HWND list = DroppedList(combo);
     ASSERT_NE(list, nullptr);
-    // The list does not scroll sideways: no horizontal bar takes its room.
+    // Its items fit its width: no horizontal bar takes its room.
     EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & WS_HSCROLL, 0);
 }
 

@@ -1,10 +1,14 @@
 // Edits: typing with its notifications, the styles that filter or refuse
 // text, selection by keys and mouse, clipboard, undo, line queries and the
-// messages of the class.
+// messages of the class; the read-only field of a message box too long for
+// the screen.
 #include "platform/controls/richedit.h"
 #include "platform/controls/tests/control_test.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/input.h"
 
 #include <cstring>
+#include <string>
 
 namespace nuvex::controls::testing {
 namespace {
@@ -357,6 +361,50 @@ TEST_F(EditTest, ColoursComeFromTheParent)
     EXPECT_EQ(PixelAt(edit, 100, 5), RGB(255, 255, 0));
     answerColors = false;
     DeleteObject(yellow);
+}
+
+// A message box of 10 000 lines, as a settings file damaged throughout once
+// gave: the box fits the screen, its text scrolls in a read-only field to
+// the last line, and Enter on OK answers it.
+TEST_F(EditTest, AMessageBoxOfTenThousandLinesScrollsItsText)
+{
+    std::string text;
+    for (int i = 1; i <= 10000; ++i) {
+        text += "Line " + std::to_string(i) + " of the file holds a NUL byte and is left out.\n";
+    }
+    LRESULT lines = 0;
+    LRESULT firstShown = -1;
+    std::string typed;
+    RECT box{};
+    SetIdleScript([&]() {
+        HWND dialog = GetActiveWindow();
+        if (dialog == nullptr || dialog == host) {
+            return false;
+        }
+        GetWindowRect(dialog, &box);
+        HWND field = GetDlgItem(dialog, 0xFFFF);
+        lines = SendMessageA(field, EM_GETLINECOUNT, 0, 0);
+        SendMessageA(field, WM_VSCROLL, SB_BOTTOM, 0);
+        firstShown = SendMessageA(field, EM_GETFIRSTVISIBLELINE, 0, 0);
+        // Typing into the field changes nothing: it only shows the text.
+        SetFocus(field);
+        Type(field, "x");
+        typed = TextOf(field).substr(0, 4);
+        SetFocus(GetDlgItem(dialog, IDOK));
+        InjectKey(VK_RETURN, KeyAction::Down);
+        InjectKey(VK_RETURN, KeyAction::Up);
+        SetIdleScript(nullptr);
+        return true;
+    });
+    EXPECT_EQ(MessageBoxA(host, text.c_str(), "Settings", MB_OK | MB_ICONWARNING), IDOK);
+    SetIdleScript(nullptr);
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(box.top, work.top);
+    EXPECT_LE(box.bottom, work.bottom);
+    EXPECT_GE(lines, 10000);
+    EXPECT_GT(firstShown, 9900) << "the field scrolls to the last lines";
+    EXPECT_EQ(typed, "Line");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // selection by mouse and keyboard, owner-drawn items and scrolling.
 #include "platform/controls/tests/control_test.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace nuvex::controls::testing {
@@ -205,6 +207,57 @@ TEST_F(ListBoxTest, TopIndexScrollsAndTheScrollBarFollows)
     // With every item showing, the bar goes.
     HWND shortList = MakeList(WS_VSCROLL, {"a", "b"}, 4);
     EXPECT_EQ(GetWindowLongPtrA(shortList, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+// A list made with a horizontal bar shows it while an item's text is wider
+// than the list: as wide as the widest text, scrolling sideways, gone with
+// the last text too wide (and the list scrolled back).
+TEST_F(ListBoxTest, ATextWiderThanTheListGetsAHorizontalBar)
+{
+    HWND list = MakeList(WS_HSCROLL | WS_VSCROLL, {"Flat end mill 6 mm", "Drill 5 mm"});
+    auto shown = [&] { return (GetWindowLongPtrA(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+    auto bar = [&] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(list, SB_HORZ, &info);
+        return info;
+    };
+    const std::string wide = "Operation 1 <Siemens 3Axis Milling> and more words past the list's right edge";
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool shown;
+        int position;
+    };
+    const Step steps[] = {
+        {"every text fits", [] {}, false, 0},
+        {"a wide text comes",
+         [&] { SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())); }, true, 0},
+        {"the bar's arrow scrolls right", [&] { SendMessageA(list, WM_HSCROLL, SB_LINERIGHT, 0); }, true, 10},
+        {"the end", [&] { SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0); }, true, -1},
+        {"the wide text goes",
+         [&] { SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str()))), 0); },
+         false, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(shown(), step.shown);
+        RECT client{};
+        GetClientRect(list, &client);
+        const SCROLLINFO info = bar();
+        if (step.shown) {
+            EXPECT_GT(info.nMax + 1, client.right) << "as wide as the widest text";
+            EXPECT_EQ(static_cast<LONG>(info.nPage), client.right);
+            EXPECT_EQ(info.nPos, step.position >= 0 ? step.position : info.nMax + 1 - client.right);
+        } else if (info.nPos != 0) {
+            ADD_FAILURE() << "the list stays scrolled " << info.nPos;
+        }
+    }
+    // Made without the bar, the list never shows one.
+    HWND plain = MakeList(WS_VSCROLL, {"Operation 1 <Siemens 3Axis Milling> and more words past the edge"}, 5);
+    EXPECT_EQ(GetWindowLongPtrA(plain, GWL_STYLE) & WS_HSCROLL, 0);
 }
 
 TEST_F(ListBoxTest, ItsOwnBarScrollsItAsThePersonClicksAndDrags)

@@ -4,6 +4,7 @@
 #include "platform/controls/tests/control_test_support.h"
 
 #include <cstring>
+#include <functional>
 
 #include "platform/controls/controls.h"
 #include "platform/display/headless/headless_display.h"
@@ -327,6 +328,75 @@ TEST_F(TreeView, HitTestNamesThePartUnderThePoint)
         EXPECT_EQ(hit.flags, c.flags);
         EXPECT_EQ(item, c.item);
         EXPECT_EQ(hit.hItem, c.item);
+    }
+}
+
+// A row wider than the tree gives it a horizontal bar, sized to the widest
+// row a person can scroll to; the bar scrolls the rows (hit-testing moves
+// with them) and goes when no row is too wide any more.
+TEST_F(TreeView, ARowWiderThanTheTreeGetsAHorizontalBar)
+{
+    const char* kLong = "Operation 1 <Siemens 3Axis Milling> with a name longer than the pane";
+    HTREEITEM wide = Insert(kLong, part);
+    auto barShown = [&] { return (GetWindowLongPtrA(tree, GWL_STYLE) & WS_HSCROLL) != 0; };
+    auto bar = [&] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(tree, SB_HORZ, &info);
+        return info;
+    };
+    RECT client{};
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the wide row is inside a closed item", [] {}, false},
+        {"the item opens",
+         [&] { SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(part)); },
+         true},
+        {"the bar scrolls to the right end",
+         [&] { SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0); },
+         true},
+        {"the item closes", [&] { SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(part)); },
+         false},
+        {"it opens again and the row's text gets short",
+         [&] {
+             SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(part));
+             TVITEMA item{};
+             item.mask = TVIF_TEXT;
+             item.hItem = wide;
+             item.pszText = const_cast<char*>("Short");
+             SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+         },
+         false},
+    };
+    const RECT unscrolled = ItemRect(tools, true);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        PumpUntilIdle();
+        EXPECT_EQ(barShown(), step.shown);
+        GetClientRect(tree, &client);
+        if (!step.shown) {
+            EXPECT_EQ(ItemRect(tools, true).left, unscrolled.left) << "the rows scroll back";
+            continue;
+        }
+        const RECT label = ItemRect(wide, true);
+        const SCROLLINFO info = bar();
+        EXPECT_EQ(info.nMax + 1, label.right + info.nPos) << "the range is the wide row's right end";
+        EXPECT_EQ(static_cast<LONG>(info.nPage), client.right);
+        EXPECT_EQ(ItemRect(tools, true).left, unscrolled.left - info.nPos);
+        if (info.nPos > 0) {
+            EXPECT_EQ(label.right, client.right) << "scrolled to the end, the row's end shows";
+            TVHITTESTINFO hit{};
+            hit.pt = POINT{label.right - 4, (label.top + label.bottom) / 2};
+            EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))),
+                      wide);
+            EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_ONITEMLABEL));
+        }
     }
 }
 

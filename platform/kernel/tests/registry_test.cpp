@@ -339,6 +339,17 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
         {"byte_order_mark",
          [this] { m_config.Write("registry", "\xEF\xBB\xBF# nuvex registry 1\n[HKEY_CURRENT_USER\\Good]\n"); }, {},
          ERROR_SUCCESS, {}, false},
+        // The first damaged lines one by one, the others counted.
+        {"eight_hundred_damaged_lines",
+         [this] {
+             std::string text = "# nuvex registry 1\n[HKEY_CURRENT_USER\\Good]\n";
+             for (int i = 0; i < 800; ++i) {
+                 text += "junk\n";
+             }
+             m_config.Write("registry", text);
+         },
+         {"line 3: ", "line 4: ", "line 5: ", "line 6: ", "line 7: ", "... and 795 more lines of the settings file"},
+         ERROR_SUCCESS, {"kept as"}, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

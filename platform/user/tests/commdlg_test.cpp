@@ -1,5 +1,6 @@
 // Message boxes and file dialogs: answers through the hook and its record,
 // the checks a chosen file goes through, and the message box a person sees.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -264,6 +265,75 @@ TEST_F(CommonDialogTest, MessageBoxWrapsALongTextAtAReadableWidth)
     // and the text takes several lines instead.
     EXPECT_LT(frame.right - frame.left, 600);
     EXPECT_GE((label.bottom - label.top) / lineHeight, 5);
+}
+
+// Whatever its text, a box lies inside the work area with its buttons, so a
+// click on OK answers it; a text too tall or too wide for that scrolls in
+// a read-only field holding every line, and a short text keeps its label.
+TEST_F(CommonDialogTest, MessageBoxFitsTheScreenWhateverItsText)
+{
+    RegisterStandardControlStandIns();
+    std::string tenThousandLines;
+    for (int i = 1; i <= 10000; ++i) {
+        tenThousandLines += "The settings file line " + std::to_string(i) + ": holds a NUL byte and is left out.\n";
+    }
+    const std::string longPath = "/home/someone/" + std::string(3000, 'p') + "/plate.nvx";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scrolls;
+        DWORD bars;      // the scroll bars the field has
+        size_t lines;    // the field's lines at least
+        const char* end; // what the text ends with, shown in the box
+    };
+    const Case cases[] = {
+        {"ten thousand lines", tenThousandLines, true, WS_VSCROLL, 10000, "line 10000:"},
+        {"one word wider than the screen", "Cannot open " + longPath, true, WS_HSCROLL, 2,
+         "/plate.nvx"},
+        {"a short text", "Cannot open the file.", false, 0, 1, "Cannot open the file."},
+    };
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT frame{};
+        RECT ok{};
+        DWORD textStyle = 0;
+        std::string shown;
+        SetIdleScript([&]() {
+            HWND box = GetActiveWindow();
+            if (box == nullptr || box == owner) {
+                return false;
+            }
+            GetWindowRect(box, &frame);
+            GetWindowRect(GetDlgItem(box, IDOK), &ok);
+            HWND text = GetDlgItem(box, 0xFFFF);
+            textStyle = static_cast<DWORD>(GetWindowLongPtrA(text, GWL_STYLE));
+            std::vector<char> buffer(static_cast<size_t>(GetWindowTextLengthA(text)) + 1);
+            GetWindowTextA(text, buffer.data(), static_cast<int>(buffer.size()));
+            shown = buffer.data();
+            // A person clicks OK where it shows.
+            InjectMouseMove(POINT{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2});
+            InjectMouseButton(MouseButton::Left, KeyAction::Down);
+            InjectMouseButton(MouseButton::Left, KeyAction::Up);
+            SetIdleScript(nullptr);
+            return true;
+        });
+        EXPECT_EQ(MessageBoxA(owner, c.text.c_str(), "Nuvex", MB_OK | MB_ICONWARNING), IDOK);
+        SetIdleScript(nullptr);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
+        EXPECT_GT(ok.right - ok.left, 0);
+        EXPECT_GE(ok.top, frame.top);
+        EXPECT_LE(ok.bottom, frame.bottom);
+        EXPECT_EQ((textStyle & 0x0800) != 0, c.scrolls) << "a read-only field";
+        EXPECT_EQ(textStyle & (WS_VSCROLL | WS_HSCROLL), c.bars);
+        const size_t lines = static_cast<size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1;
+        EXPECT_GE(lines, c.lines);
+        EXPECT_NE(shown.find(c.end), std::string::npos) << "the text's end is in the box";
+    }
 }
 
 TEST_F(CommonDialogTest, FileDialogChecksTheAnswer)

@@ -209,8 +209,8 @@ HRESULT CMillingAddin::Connect(IHostApplication* host)
         // A language file that cannot be read is told once, here; the
         // English texts stand in for it.
         std::string problems;
-        for (const LanguageProblem& problem : LoadAddinLanguage(host, m_language)) {
-            problems += (problems.empty() ? "" : "\n") + LanguageProblemText(problem);
+        for (const std::string& problem : LanguageProblemTexts(LoadAddinLanguage(host, m_language))) {
+            problems += (problems.empty() ? "" : "\n") + problem;
         }
         if (!problems.empty()) {
             ::MessageBoxA(nullptr, problems.c_str(), "Milling", MB_OK | MB_ICONWARNING);

@@ -50,6 +50,17 @@ private:
 
 } // namespace
 
+int PhaseNumberOf(const CMillingFeature& feature, const CMillingOperation* operation)
+{
+    if (operation != nullptr) {
+        for (size_t i = 0; i < operation->GetFeatureCount(); ++i) {
+            if (operation->GetFeature(i) == &feature)
+                return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
+
 SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillingOperation* operation,
                                          const CNcMachineSettings& machine, const std::vector<CToolRecord>& tools)
 {
@@ -70,7 +81,9 @@ SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillin
     // of path, so lines and motion pair by construction.
     std::vector<std::string> text;
     std::vector<CNcWrittenBlock> blocks;
-    CNcFeatureWriter writer(feature, 1, context);
+    // The heading numbers the feature by its place in its operation, as
+    // the NC code pane and Save NC File number it.
+    CNcFeatureWriter writer(feature, PhaseNumberOf(feature, operation), context);
     writer.SetBlockSink(&blocks);
     const Status written = writer.Write(text, text.max_size());
     if (!written.ok())

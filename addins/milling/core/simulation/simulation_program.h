@@ -1,5 +1,5 @@
 // The program a simulation runs: a feature's NC text as its operation's
-// postprocessor writes it (with the heading "Phase 1"), and the lines the
+// postprocessor writes it (under its "Phase n" heading), and the lines the
 // tool steps through, each with its block's tokens, its stretch of path and
 // its row in that text.
 #pragma once
@@ -20,6 +20,10 @@ struct SimulationProgram {
     // Why the text is missing or incomplete; empty when it is whole.
     std::string message;
 };
+
+// The feature's place in its operation from 1, as the heading of its
+// program names it; 1 for a feature of no operation.
+int PhaseNumberOf(const CMillingFeature& feature, const CMillingOperation* operation);
 
 // Writes the feature's program through the operation's postprocessor with
 // the machine's switches, relative to the operation's origin, with the

@@ -5,6 +5,8 @@
 // end it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "addins/milling/core/commands/command_events.h"
 #include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/core/commands/simulation_command.h"
@@ -248,6 +250,48 @@ TEST_F(SimulationCommandTest, TheToolRunsAlongTheChosenFeature)
     EXPECT_EQ(m_command->Simulation().LineIndex(), line);
     EXPECT_DOUBLE_EQ(m_command->Simulation().T(), t);
     EXPECT_EQ(m_gl.positions.size(), 4u) << "stopped, the tool is still drawn";
+}
+
+// The listing's heading numbers the chosen feature by its place in its
+// operation, as the NC code pane numbers it: the second feature of an
+// operation is "Phase 2", the first of the next operation "Phase 1".
+TEST_F(SimulationCommandTest, TheListingIsHeadedByTheChosenFeaturesPhase)
+{
+    MakeJob();
+    CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+    std::unique_ptr<CMillingFeature> pocketSide = MakeSquareContour(30.0, nullptr);
+    pocketSide->m_name = "Inner";
+    pocketSide->m_params.tool.cutLength = 12.0;
+    pocketSide->m_params.tool.length = 40.0;
+    job->GetOperation(0)->AddFeature(std::move(pocketSide));
+    MakeCommand();
+    ASSERT_EQ(m_command->FeatureCount(), 3u);
+    struct Row {
+        int choice;
+        const char* feature;
+        const char* heading;
+    };
+    const Row rows[] = {
+        {1, "Inner", "Phase 2"},
+        {0, "Outline", "Phase 1"},
+        {2, "Phase 1", "Phase 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.feature);
+        Field(kPhases).selection = row.choice;
+        Control(kPhases, kNotifySelectionChange);
+        ASSERT_NE(m_command->ChosenFeature(), nullptr);
+        EXPECT_EQ(m_command->ChosenFeature()->m_name, row.feature);
+        ASSERT_FALSE(m_ncCode.rows.empty());
+        EXPECT_EQ(m_ncCode.rows[0], row.heading);
+        EXPECT_EQ(std::count(m_ncCode.rows.begin(), m_ncCode.rows.end(), std::string(row.heading)), 1);
+    }
+    // The same heading as the operation's numbered program gives it.
+    std::vector<std::string> program;
+    std::vector<size_t> headings;
+    ASSERT_TRUE(job->WriteNcCode(program, 0, CMillingJob::Phases::Numbered, &headings).ok());
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(program[headings[1]], "Phase 2");
 }
 
 // The speed field: a number sets the factor, text that is no number or a

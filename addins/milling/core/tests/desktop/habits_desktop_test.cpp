@@ -6,7 +6,9 @@
 // server takes 0.1, 0.25 and 0.35 s apart, and the desktop's published
 // double-click settings; Enter on the empty command line closing the
 // operation's panel as its Ok does, with one operation added; Tab, Enter and
-// the wheel in a milling panel taller than its pane; and the window
+// the wheel in a milling panel taller than its pane, and Tab scrolling the
+// panel of a short main window to each control it reaches; the Features
+// tree's horizontal bar for a label wider than its pane; and the window
 // manager's maximise and resize of the main window. What each step did is
 // read from the program's state and from the X server's screen where a
 // person would look. Skipped without Xvfb or openbox.
@@ -562,6 +564,200 @@ TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
     steps.push_back({"Esc cancels the pocket", [&] { pointer.Key(top, VK_ESCAPE); },
                      [&] { return !desk.CommandRunning(); }});
     EXPECT_EQ(habits.Run(std::move(steps), "habits_panel_stuck"), "");
+}
+
+// The contour panel in a main window of 1400 x 530 pixels, far taller than
+// its pane: from Z Top, nine presses of Tab each take the focus to the next
+// control, and the panel scrolls so that the control the focus reached lies
+// inside the pane, where the screen shows it (a field's number selected in
+// the selection's colour).
+TEST_P(Habits, TabToAFieldScrolledOutOfThePanelShowsIt)
+{
+    DesktopSession session(GetParam(), 1400, 530);
+    START_DESKTOP(session);
+    HabitsDesk habits(session, "habits-tab-scroll");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    // The page's viewport: the page dialog's parent, which clips it.
+    auto viewportOf = [](HWND control) {
+        HWND page = control != nullptr ? ::GetParent(control) : nullptr;
+        HWND viewport = page != nullptr ? ::GetParent(page) : nullptr;
+        return viewport != nullptr ? WindowRectOf(viewport) : RECT{};
+    };
+    // The panel's control that has the focus (a combo box, for its field);
+    // null when the focus is not on the panel.
+    auto focusedControl = [&] {
+        HWND page = field(kZTop) != nullptr ? ::GetParent(field(kZTop)) : nullptr;
+        HWND control = ::GetFocus();
+        while (control != nullptr && ::GetParent(control) != page)
+            control = ::GetParent(control);
+        return control;
+    };
+    auto shownInPane = [&](HWND control) {
+        const RECT rect = WindowRectOf(control);
+        const RECT viewport = viewportOf(control);
+        if (rect.top < viewport.top || rect.bottom > viewport.bottom || rect.left < viewport.left ||
+            rect.right > viewport.right)
+            return false;
+        char className[32] = {};
+        ::GetClassNameA(control, className, sizeof className);
+        if (std::strcmp(className, WC_EDITA) != 0 || WindowText(control).empty())
+            return true;
+        // A field reached by Tab shows its number selected.
+        return ScreenCount(session, rect, COLOR_HIGHLIGHT) > 20;
+    };
+    HWND before = nullptr;
+    std::vector<int> reached;
+    bool scrolled = false;
+    RECT zTopAt{};
+
+    std::vector<DesktopStep> steps = desk.AddOperationSteps();
+    steps.push_back({"the contour button shows the contour's panel",
+                     [&] { desk.ClickToolbarButton(kCommandContourMilling); },
+                     [&] { return desk.CommandRunning() && field(kZTop) != nullptr; },
+                     [&] { return desk.CommandRunning(); }});
+    steps.push_back({"a click in Z Top gives it the focus",
+                     [&] {
+                         zTopAt = WindowRectOf(field(kZTop));
+                         desk.ClickControl(field(kZTop));
+                     },
+                     [&] { return FocusIn(field(kZTop)); }});
+    for (int press = 1; press <= 9; ++press) {
+        steps.push_back({"Tab " + std::to_string(press) + " takes the focus on, to a control the pane shows",
+                         [&] {
+                             before = focusedControl();
+                             pointer.Key(top, VK_TAB);
+                         },
+                         [&] {
+                             HWND now = focusedControl();
+                             if (now == nullptr || now == before || !shownInPane(now))
+                                 return false;
+                             reached.push_back(::GetDlgCtrlID(now));
+                             scrolled = scrolled || WindowRectOf(field(kZTop)).top != zTopAt.top;
+                             return true;
+                         },
+                         {},
+                         [&] {
+                             HWND now = focusedControl();
+                             return "the focus on control " + std::to_string(::GetDlgCtrlID(now)) + " at " +
+                                    RectText(WindowRectOf(now)) + ", the pane shows " + RectText(viewportOf(now));
+                         }});
+    }
+    steps.push_back({"Esc cancels the contour", [&] { pointer.Key(top, VK_ESCAPE); },
+                     [&] { return !desk.CommandRunning(); }});
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_tab_scroll_stuck"), "");
+    EXPECT_TRUE(scrolled) << "the panel never had to scroll: the window is not short enough to show the fault";
+    EXPECT_EQ(reached.size(), 9u);
+}
+
+// An operation for the second machine, whose label "Operation 1 <Siemens
+// 3Axis Milling>" is wider than the Features pane: the tree shows a
+// horizontal bar on the screen, and a click on its right arrow scrolls the
+// rows to the left.
+TEST_P(Habits, ALabelWiderThanTheFeaturesTreeGetsAScrollBar)
+{
+    DesktopSession session(GetParam(), 1600, 1000);
+    START_DESKTOP(session);
+    HabitsDesk habits(session, "habits-tree-bar");
+    ASSERT_TRUE(habits.Start());
+    MillingDesk& desk = habits.Desk();
+    HWND top = habits.Top();
+    Pointer& pointer = habits.Input();
+    constexpr int kMachineList = 105;
+    auto machines = [&] { return desk.PanelControl(kMachineList, WC_COMBOBOXA); };
+    auto tree = [&] { return habits.PageWindow(kFeaturesPage); };
+    auto operation = [&] {
+        return reinterpret_cast<HTREEITEM>(::SendMessageA(
+            tree(), TVM_GETNEXTITEM, TVGN_CHILD,
+            ::SendMessageA(tree(), TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+    };
+    auto labelRect = [&] {
+        RECT rect{};
+        HTREEITEM item = operation();
+        std::memcpy(&rect, &item, sizeof item);
+        ::SendMessageA(tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+        return rect;
+    };
+    // The band at the tree's bottom where its horizontal bar lies, on the
+    // screen.
+    auto barBand = [&] {
+        RECT client{};
+        ::GetClientRect(tree(), &client);
+        POINT origin{0, client.bottom};
+        ::ClientToScreen(tree(), &origin);
+        return RECT{origin.x, origin.y, origin.x + client.right, origin.y + ::GetSystemMetrics(SM_CYHSCROLL)};
+    };
+    // The bar's arrow buttons at both ends of the band: each shows its
+    // arrow in the text colour, where without a bar the screen shows the
+    // plain face of the tab control below the tree.
+    auto arrowsOnScreen = [&] {
+        const RECT band = barBand();
+        const LONG side = band.bottom - band.top;
+        const RECT left{band.left, band.top, band.left + side, band.bottom};
+        const RECT right{band.right - side, band.top, band.right, band.bottom};
+        return side > 0 && ScreenCount(session, left, COLOR_BTNTEXT) >= 3 &&
+               ScreenCount(session, right, COLOR_BTNTEXT) >= 3 &&
+               ScreenCount(session, band, COLOR_BTNFACE) * 2 >= (band.right - band.left) * side;
+    };
+    RECT labelBefore{};
+    uint64_t treeBefore = 0;
+
+    std::vector<DesktopStep> steps;
+    steps.push_back({"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
+                     [&] { desk.ClickToolbarButton(kCommandAddOperation); },
+                     [&] { return desk.CommandRunning() && machines() != nullptr; },
+                     [&] { return desk.CommandRunning(); }});
+    steps.push_back({"a click on the machine list opens it", [&] { desk.ClickControl(machines()); },
+                     [&] { return ::SendMessageA(machines(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }});
+    steps.push_back({"Down and Enter choose the second machine",
+                     [&] {
+                         pointer.Key(top, VK_DOWN);
+                         pointer.Key(top, VK_RETURN);
+                     },
+                     [&] {
+                         return ::SendMessageA(machines(), CB_GETDROPPEDSTATE, 0, 0) == FALSE &&
+                                WindowText(machines()).find("Siemens") != std::string::npos;
+                     }});
+    steps.push_back({"Ok adds the operation", [&] { desk.ClickControl(desk.PanelControl(kPanelOk)); },
+                     [&] { return !desk.CommandRunning() && tree() != nullptr && operation() != nullptr; }});
+    steps.push_back({"a click on the Features tab shows the tree",
+                     [&] {
+                         RECT tab{};
+                         habits.PageTab(kFeaturesPage, &tab);
+                         pointer.Click(top, Centre(tab));
+                     },
+                     [&] { return habits.PageShown(kFeaturesPage); }});
+    steps.push_back({"the tree's label runs past the pane and the screen shows the tree's horizontal bar", [] {},
+                     [&] {
+                         RECT client{};
+                         ::GetClientRect(tree(), &client);
+                         return TreeItemText(tree(), operation()).find("Siemens 3Axis Milling") != std::string::npos &&
+                                labelRect().right > client.right && arrowsOnScreen();
+                     },
+                     {},
+                     [&] {
+                         RECT client{};
+                         ::GetClientRect(tree(), &client);
+                         return "the label " + RectText(labelRect()) + " in a client " + RectText(client);
+                     }});
+    steps.push_back({"a click on the bar's right arrow scrolls the rows to the left",
+                     [&] {
+                         labelBefore = labelRect();
+                         RECT client{};
+                         ::GetClientRect(tree(), &client);
+                         treeBefore = ScreenChecksum(session, WindowRectOf(tree()));
+                         const RECT band = barBand();
+                         pointer.Click(top, POINT{band.right - (band.bottom - band.top) / 2,
+                                                  (band.top + band.bottom) / 2});
+                     },
+                     [&] {
+                         return labelRect().left < labelBefore.left &&
+                                ScreenChecksum(session, WindowRectOf(tree())) != treeBefore;
+                     }});
+    EXPECT_EQ(habits.Run(std::move(steps), "habits_tree_bar_stuck"), "");
 }
 
 // Presses the X server takes `gapMs` apart at `at`, while the program is
