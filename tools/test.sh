@@ -82,6 +82,28 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The built program's test starts nuvex from the program folder that
 # tools/run.sh starts it from.
 export NUVEX_PROGRAM_FOLDER=$PWD/build/bin
+# The parts of the machine a test may find missing
+# (platform/base/tests/machine_parts.h) that this run requires: a test
+# that finds one of them missing fails, naming it, instead of skipping.
+# The set-up installs OpenGL (Mesa's drivers), Xvfb, openbox, the X test
+# extension and a decimal-comma locale. A second user and a file system of
+# a test's own are the sandbox's to give: the tests switch to the user
+# "nobody" and mount in a mount namespace of their own, which root may do
+# where the sandbox leaves it those rights (not root, the tests need no
+# second user, and cannot mount).
+required="opengl xvfb openbox xtest decimal-comma-locale"
+if [ "$(id -u)" -ne 0 ] || setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    required="$required ordinary-user"
+else
+    echo "the tests cannot switch to a second user here: the rows that need one skip"
+fi
+if unshare --mount true 2>/dev/null; then
+    required="$required mount"
+else
+    echo "the tests cannot mount a file system here: the test of a full file system skips"
+fi
+export NUVEX_TEST_REQUIRES=$required
+echo "the tests require: $NUVEX_TEST_REQUIRES"
 log=build-check/ctest.log
 if ctest --test-dir build-check --output-on-failure -j "$jobs" 2>&1 | tee "$log"; then
     end_phase

@@ -50,6 +50,7 @@ using nuvex::testing::DesktopSession;
 using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
+using nuvex::testing::MachinePart;
 using nuvex::testing::ManagerSizeHints;
 using nuvex::testing::Pointer;
 using nuvex::testing::WindowManager;
@@ -682,7 +683,7 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
     if (!session.Input().ThroughX())
-        GTEST_SKIP() << "only the X test extension times the presses";
+        NUVEX_SKIP_WITHOUT(MachinePart::XTest, "only the X test extension times the presses");
     HabitsDesk habits(session, "habits-double");
     ASSERT_TRUE(habits.Start());
     MillingDesk& desk = habits.Desk();
@@ -718,7 +719,7 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
     if (!session.Input().ThroughX())
-        GTEST_SKIP() << "only the X test extension times the presses";
+        NUVEX_SKIP_WITHOUT(MachinePart::XTest, "only the X test extension times the presses");
     ASSERT_TRUE(session.PublishDesktopSettings({{"Net/DoubleClickTime", 200}, {"Net/DoubleClickDistance", 8}}));
     HabitsDesk habits(session, "habits-settings");
     ASSERT_TRUE(habits.Start());
