@@ -9,7 +9,8 @@
 #   4. runs every benchmark once on its smallest cases (tools/bench_smoke.sh;
 #      no time is judged);
 #   5. runs every test, the built program's among them started from the
-#      default build's program folder.
+#      default build's program folder, and judges each by its own result
+#      (tools/run_tests.sh).
 # At the end (also when a phase fails) it prints how long each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -104,28 +105,8 @@ else
 fi
 export NUVEX_TEST_REQUIRES=$required
 echo "the tests require: $NUVEX_TEST_REQUIRES"
-log=build-check/ctest.log
-if ctest --test-dir build-check --output-on-failure -j "$jobs" 2>&1 | tee "$log"; then
-    end_phase
-    exit 0
-fi
-# Should the leak checker's own scan of the finished process still crash
-# (inside the scanner, after the test has passed), a test whose run passed and
-# that failed only through that crash runs once more without the leak scan;
-# every other failure stands.
-others=$(awk '
-    /^ *Start +[0-9]+:/ || /^ *[0-9]+\/[0-9]+ Test +#/ { current = "" }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / && !/ Passed / {
-        current = $0; sub(/^.*Test +#[0-9]+: /, "", current); sub(/ .*$/, "", current)
-        failed[current] = 1; next
-    }
-    current != "" && /\[  PASSED  \]/ { passed[current] = 1 }
-    current != "" && /LeakSanitizer has encountered a fatal error/ { scan[current] = 1 }
-    END { for (t in failed) if (!(passed[t] && scan[t])) print t }
-' "$log")
-if [ -n "$others" ]; then
-    exit 1
-fi
-echo "Only the leak checker's scan crashed; running those tests again without it."
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir build-check --rerun-failed --output-on-failure -j "$jobs"
+# Each test is judged by its own result; one whose every assertion passed
+# and whose process only the leak checker's scan crashed runs once more
+# without the scan (tools/run_tests.sh, tools/judge_tests.sh).
+bash tools/run_tests.sh build-check -j "$jobs"
 end_phase
