@@ -364,9 +364,10 @@ TEST_F(CommandEngineTest, TheHostDocumentClosesANamedCommand)
 }
 
 // Closing a named command that is not the topmost takes the levels above
-// it too; a level left above the root resumes (0x400) whichever level
-// closed, on Accept and on Cancel.
-TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
+// it too: each hears the cancel, the top one first, right after the named
+// one heard its event, and its preview goes with it; a level left above
+// the root resumes (0x400) whichever level closed, on Accept and on Cancel.
+TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopCancelsTheLevelsAboveAndResumesTheLevelLeft)
 {
     struct Case {
         const char* name;
@@ -374,28 +375,47 @@ TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
         Expect closing; // the event the closed level hears
     };
     const Case cases[] = {{"accept", true, Heard("B", 0x100)}, {"cancel", false, Heard("B", 0x10)}};
+    auto preview = [](const char* text) {
+        return [text](IHostDocument* host, void*) {
+            host->AddTemporary(static_cast<IObjectBase*>(new TestObject(text)), 1, 0, 0);
+        };
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scripts.clear();
         fixture.services.commands.clear();
         const int32_t a = AddCommand({{kStart, {0, {}}}, {kChildEnded, {0, {}}}, {kCancel, {kEnd, {}}}});
-        const int32_t b =
-            AddCommand({{kStart, {kNested, {}}}, {kAccept, {kEnd, {}}}, {kCancel, {kEnd, {}}}, {kChildEnded, {0, {}}}});
-        const int32_t nested = AddCommand({{kStart, {kNested, {}}}, {kCancel, {kEnd, {}}}});
+        const int32_t b = AddCommand({{kStart, {kNested, preview("b's preview")}},
+                                      {kAccept, {kEnd, {}}},
+                                      {kCancel, {kEnd, {}}},
+                                      {kChildEnded, {0, {}}}});
+        const int32_t nested = AddCommand({{kStart, {kNested, preview("nested preview")}}, {kCancel, {kEnd, {}}}});
+        const int32_t top = AddCommand({{kStart, {kNested, preview("top preview")}}, {kCancel, {kEnd, {}}}});
         document.StartCommand(a, 1);
         document.StartCommand(b, 1);
         document.StartCommand(nested, 1);
-        ASSERT_EQ(document.GetLevelCount(), 4u);
+        document.StartCommand(top, 1);
+        ASSERT_EQ(document.GetLevelCount(), 5u);
+        ASSERT_EQ(document.GetCommandObjects().size(), 3u);
         recorder.Clear();
         IHostDocument* host = document.GetHostDocument();
         IAddin* addin = fixture.services.fakeAddin;
         EXPECT_EQ(c.accept ? host->AcceptCommand(addin, 101) : host->CancelCommand(addin, 101), S_OK);
         EXPECT_EQ(document.GetLevelCount(), 2u);
         const std::vector<Delivered> events = Events();
-        ASSERT_FALSE(events.empty());
-        EXPECT_TRUE(recorder.Fits(c.closing, events.front())) << recorder.Describe(events);
+        ASSERT_GE(events.size(), 3u) << recorder.Describe(events);
+        EXPECT_TRUE(recorder.Fits(c.closing, events[0])) << recorder.Describe(events);
+        EXPECT_TRUE(recorder.Fits(Heard("D", 0x10), events[1])) << recorder.Describe(events);
+        EXPECT_TRUE(recorder.Fits(Heard("C", 0x10), events[2])) << recorder.Describe(events);
+        for (const char* released : {"B", "C", "D"}) {
+            EXPECT_TRUE(Has(events, Released(released))) << released << ": " << recorder.Describe(events);
+        }
         EXPECT_TRUE(Has(events, Heard("A", 0x400))) << recorder.Describe(events);
         EXPECT_FALSE(Has(events, Heard("root", 0x1))) << recorder.Describe(events);
+        EXPECT_FALSE(Has(events, Heard("A", 0x10))) << recorder.Describe(events);
+        EXPECT_TRUE(document.GetCommandObjects().empty()) << "the closed levels' previews stay drawn";
+        EXPECT_TRUE(Has(recorder.Calls(), Button(nested, 4)));
+        EXPECT_TRUE(Has(recorder.Calls(), Button(top, 4)));
         document.CancelCommand();
         EXPECT_EQ(document.GetLevelCount(), 1u);
     }
