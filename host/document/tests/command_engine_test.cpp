@@ -514,6 +514,60 @@ TEST_F(TypedLineTest, EachLineBecomesTheFirstAcceptedForm)
     }
 }
 
+// A number beyond the range of a double has no value to send: whatever
+// form the line would take, nothing reaches the command, the line stays,
+// and the prompt names the number and says why. A number too small to
+// tell from zero is zero.
+TEST_F(TypedLineTest, ANumberBeyondTheRangeIsRefusedWithAMessage)
+{
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    struct Case {
+        const char* name;
+        uint32_t kinds;
+        std::string line;
+        std::optional<LONG> event; // none: refused, naming the number below
+        std::vector<double> values;
+        std::string refused = {};  // how the prompt shows the number
+    };
+    const std::string shown = huge.substr(0, 21) + "...";
+    const Case kCases[] = {
+        {"value", 0x40, huge, std::nullopt, {}, shown},
+        {"negative value", 0x40, "  -" + huge, std::nullopt, {}, "-" + huge.substr(0, 20) + "..."},
+        {"two coordinates", 0x100002, "3," + huge, std::nullopt, {}, shown},
+        {"model point", 0x200002, "1,2," + huge, std::nullopt, {}, shown},
+        {"two values", 0x80, huge + ";2", std::nullopt, {}, shown},
+        {"angle", 0x800, "<-" + huge, std::nullopt, {}, "-" + huge.substr(0, 20) + "..."},
+        {"just beyond the largest", 0x40, "2" + std::string(308, '0'), std::nullopt, {}, "2" + std::string(20, '0') + "..."},
+        {"the largest number is taken", 0x40, "1" + std::string(308, '0'), 0x40, {1e308}},
+        {"too small to tell from zero", 0x40, tiny, 0x40, {0.0}},
+        {"coordinates too small to tell from zero", 0x100002, tiny + ",-" + tiny, 0x100002, {0.0, -0.0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        scripts.clear();
+        fixture.services.commands.clear();
+        fixture.services.commands.push_back(Command(0, 100, ClassOf(0)));
+        document.StartCommand(0, 0); // cancels the previous case's command
+        StartAccepting(c.kinds);
+        fixture.output.prompt.clear();
+        document.ProcessTypedInput(c.line, TRUE);
+        const std::vector<Delivered> events = Events();
+        if (!c.event) {
+            EXPECT_TRUE(events.empty()) << recorder.Describe(events);
+            EXPECT_EQ(document.GetCommandLineText(), c.line);
+            EXPECT_EQ(fixture.output.prompt, "The typed number " + c.refused +
+                                                 " is out of range: a number may not be larger than 1.8e308; "
+                                                 "the line was not taken");
+        } else {
+            ASSERT_FALSE(events.empty());
+            EXPECT_TRUE(recorder.Fits(Heard("A", *c.event), events[0])) << recorder.Describe(events);
+            EXPECT_EQ(values, c.values);
+            EXPECT_EQ(document.GetCommandLineText(), "");
+        }
+    }
+}
+
 TEST_F(CommandEngineTest, AnEmptyLineCancelsInsideACommandAndRepeatsAtTheRoot)
 {
     document.ProcessTypedInput("", TRUE);
