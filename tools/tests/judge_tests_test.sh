@@ -83,15 +83,18 @@ skipped_xml() { # name part
 ${2:+[without $2] }the part is missing]]></skipped>"
 }
 
+# Text as XML escapes it.
+escaped() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
+
 # One test of CTest's JUnit report: name, status (run, fail, notrun, or
 # skip: not run, as CTest reports a test whose output matched the skip
 # pattern) and output, escaped as CTest escapes it.
 junit_case() {
-    local output=${3//&/&amp;} status=$2
-    output=${output//</&lt;}
-    output=${output//>/&gt;}
+    local output name status=$2
+    output=$(escaped "$3")
+    name=$(escaped "$1")
     [ "$status" = skip ] && status=notrun
-    printf '\t<testcase name="%s" classname="%s" time="0.2" status="%s">\n' "$1" "$1" "$status"
+    printf '\t<testcase name="%s" classname="%s" time="0.2" status="%s">\n' "$name" "$name" "$status"
     [ "$2" = fail ] && printf '\t\t<failure message=""/>\n'
     [ "$2" = skip ] && printf '\t\t<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>\n'
     printf '\t\t<system-out>%s\n</system-out>\n\t</testcase>\n' "$output"
@@ -150,6 +153,7 @@ cases=(
     "a test whose exit code passed a recorded failure@-@1@passed by its exit code, yet its result holds a failure@@Planted.Test|run|$P|failed"
     "passed tests, one parameterised and one no GoogleTest test@-@0@3 tests: 0 failed@@Planted.Test|run|$P|passed;Habits/Habits.Double/openbox|run|$P|passed;layering|run|every planted include was caught|none"
     "a scan's crash in a parameterised test@-@3@LEAKSCAN Habits/Habits.Double/openbox@Habits/Habits.Double/openbox@Habits/Habits.Double/openbox|fail|$P$C|passed"
+    "a failure of a test named with its parameter's value@-@1@FAILED   Desktops/Habits.Maximise/bare  # GetParam() = 1-byte object <00>: an assertion failed@@Desktops/Habits.Maximise/bare  # GetParam() = 1-byte object <00>|fail|$F$C|failed"
 )
 for c in "${cases[@]}"; do
     IFS='@' read -r name parts code expect rerun tests <<<"$c"
