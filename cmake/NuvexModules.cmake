@@ -336,7 +336,9 @@ endfunction()
 
 # nuvex_enforce_layers()
 # Gives every C and C++ source of every target the include roots of its
-# layer view. Called once, after every target is made. No target may carry
+# layer view, and makes every target that compiles sources depend on the
+# include check (the target layering_check), so that no library is built
+# without it. Called once, after every target is made. No target may carry
 # the repository root or include/ as an include folder of its own (nor
 # hand one on to what links it): that would open every module to it again.
 function(nuvex_enforce_layers)
@@ -347,6 +349,7 @@ function(nuvex_enforce_layers)
     if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
       continue()
     endif()
+    add_dependencies(${target} layering_check)
     foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
       get_target_property(folders ${target} ${property})
       foreach(folder IN LISTS open)

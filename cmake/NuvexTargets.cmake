@@ -55,11 +55,23 @@ function(nuvex_add_test name)
   # pair up wrongly (and lose the properties after it, RUN_SERIAL among
   # them). The environment changes are set by a script CTest reads after
   # the discovered tests, on the list of them that the discovery names.
+  # When the run names a results folder (NUVEX_TEST_RESULTS, as
+  # tools/run_tests.sh does), each test writes its GoogleTest result there,
+  # to gtest/<its name>.xml with every character outside letters, digits,
+  # ".", "_" and "-" written "_", so that tools/judge_tests.sh judges each
+  # test by its own result.
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  set(environment "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DIR=set:${CMAKE_BINARY_DIR}/mesa-shader-cache")
   file(WRITE ${environment_script}
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"
-    "    [==[LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DIR=set:${CMAKE_BINARY_DIR}/mesa-shader-cache]==])\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${environment}]==])\n"
+    "  if(NOT \"\$ENV{NUVEX_TEST_RESULTS}\" STREQUAL \"\")\n"
+    "    foreach(test IN LISTS ${name}_TESTS)\n"
+    "      string(REGEX REPLACE \"[^A-Za-z0-9._-]\" \"_\" file \"\${test}\")\n"
+    "      set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT_MODIFICATION\n"
+    "        \"${environment};GTEST_OUTPUT=set:xml:\$ENV{NUVEX_TEST_RESULTS}/gtest/\${file}.xml\")\n"
+    "    endforeach()\n"
+    "  endif()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

@@ -32,7 +32,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The number-formatting tests check that a decimal-comma locale of the user
-# does not change what we write; they need one such locale to exist.
+# does not change what we write; they need one such locale to exist (CI
+# requires it: tools/test.sh fails those tests without it, a developer's
+# own run skips them).
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "could not generate de_DE.UTF-8; locale tests will skip"
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+    echo "could not generate the locale de_DE.UTF-8: the number-formatting tests fail in tools/test.sh and skip elsewhere"
 fi

@@ -9,7 +9,8 @@
 #   4. runs every benchmark once on its smallest cases (tools/bench_smoke.sh;
 #      no time is judged);
 #   5. runs every test, the built program's among them started from the
-#      default build's program folder.
+#      default build's program folder, and judges each by its own result
+#      (tools/run_tests.sh).
 # At the end (also when a phase fails) it prints how long each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,28 +83,30 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The built program's test starts nuvex from the program folder that
 # tools/run.sh starts it from.
 export NUVEX_PROGRAM_FOLDER=$PWD/build/bin
-log=build-check/ctest.log
-if ctest --test-dir build-check --output-on-failure -j "$jobs" 2>&1 | tee "$log"; then
-    end_phase
-    exit 0
+# The parts of the machine a test may find missing
+# (platform/base/tests/machine_parts.h) that this run requires: a test
+# that finds one of them missing fails, naming it, instead of skipping.
+# The set-up installs OpenGL (Mesa's drivers), Xvfb, openbox, the X test
+# extension and a decimal-comma locale. A second user and a file system of
+# a test's own are the sandbox's to give: the tests switch to the user
+# "nobody" and mount in a mount namespace of their own, which root may do
+# where the sandbox leaves it those rights (not root, the tests need no
+# second user, and cannot mount).
+required="opengl xvfb openbox xtest decimal-comma-locale"
+if [ "$(id -u)" -ne 0 ] || setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    required="$required ordinary-user"
+else
+    echo "the tests cannot switch to a second user here: the rows that need one skip"
 fi
-# Should the leak checker's own scan of the finished process still crash
-# (inside the scanner, after the test has passed), a test whose run passed and
-# that failed only through that crash runs once more without the leak scan;
-# every other failure stands.
-others=$(awk '
-    /^ *Start +[0-9]+:/ || /^ *[0-9]+\/[0-9]+ Test +#/ { current = "" }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / && !/ Passed / {
-        current = $0; sub(/^.*Test +#[0-9]+: /, "", current); sub(/ .*$/, "", current)
-        failed[current] = 1; next
-    }
-    current != "" && /\[  PASSED  \]/ { passed[current] = 1 }
-    current != "" && /LeakSanitizer has encountered a fatal error/ { scan[current] = 1 }
-    END { for (t in failed) if (!(passed[t] && scan[t])) print t }
-' "$log")
-if [ -n "$others" ]; then
-    exit 1
+if unshare --mount true 2>/dev/null; then
+    required="$required mount"
+else
+    echo "the tests cannot mount a file system here: the test of a full file system skips"
 fi
-echo "Only the leak checker's scan crashed; running those tests again without it."
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir build-check --rerun-failed --output-on-failure -j "$jobs"
+export NUVEX_TEST_REQUIRES=$required
+echo "the tests require: $NUVEX_TEST_REQUIRES"
+# Each test is judged by its own result; one whose every assertion passed
+# and whose process only the leak checker's scan crashed runs once more
+# without the scan (tools/run_tests.sh, tools/judge_tests.sh).
+bash tools/run_tests.sh build-check -j "$jobs"
 end_phase

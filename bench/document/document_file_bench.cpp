@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,9 +130,13 @@ public:
     void RefreshSnap() override {}
 };
 
+// A file of the benchmark's own in the temporary folder the environment
+// names (TMPDIR), else the system's.
 std::string BenchPath(const char* name)
 {
-    return std::string(P_tmpdir) + "/nuvex_bench_" + std::to_string(::getpid()) + "_" + name;
+    return (std::filesystem::temp_directory_path() /
+            ("nuvex_bench_" + std::to_string(::getpid()) + "_" + name))
+        .string();
 }
 
 void FillDocument(CNuvexDoc& document, int64_t count)

@@ -64,6 +64,33 @@ double LeastSeconds(benchmark::State& state, Run run)
     return least;
 }
 
+// A program folder of the benchmark's own in the temporary folder, removed
+// again when the process ends.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        namespace fs = std::filesystem;
+        std::string path = (fs::temp_directory_path() / "nuvex-nc-pane-bench-XXXXXX").string();
+        if (::mkdtemp(path.data()) == nullptr)
+            std::abort();
+        m_path = path;
+        fs::create_directory(m_path / "Toolstore");
+        fs::copy_file(fs::path(NUVEX_BENCH_BIN_DIR) / "Toolstore" / "toolstore.dat", m_path / "Toolstore" / "toolstore.dat");
+        SetStrimoProgramFolder(path);
+    }
+    ~ProgramFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+private:
+    std::filesystem::path m_path;
+};
+
 // The pane's window, its text control and a job of one operation with one
 // contour of `moves` feed moves, zigzagging up the part.
 struct Pane {
@@ -83,17 +110,8 @@ struct Pane {
         // A program folder with the shipped tool store only: the program
         // calls its mill by its place there, and with no machine store it
         // is written with every switch off, as before the store was read.
-        static const bool folder = [] {
-            namespace fs = std::filesystem;
-            std::string path = (fs::temp_directory_path() / "nuvex-nc-pane-bench-XXXXXX").string();
-            if (::mkdtemp(path.data()) == nullptr)
-                std::abort();
-            fs::create_directory(fs::path(path) / "Toolstore");
-            fs::copy_file(fs::path(NUVEX_BENCH_BIN_DIR) / "Toolstore" / "toolstore.dat",
-                          fs::path(path) / "Toolstore" / "toolstore.dat");
-            SetStrimoProgramFolder(path);
-            return true;
-        }();
+        // Made once for all sizes and removed when the benchmark ends.
+        static const ProgramFolder folder;
         (void)folder;
         addin = new CMillingAddin();
         addin->AddRef();

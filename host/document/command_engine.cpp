@@ -347,17 +347,30 @@ int32_t CNuvexDoc::CloseNamedLevel(int32_t commandIndex, LONG event)
     if ((result & kPassSelection) != 0) {
         return 1;
     }
-    const bool wasTop = static_cast<size_t>(found) == m_levels.size() - 1;
-    if (wasTop) {
-        RefreshSnap();
-    }
-    RemoveCommandObjects(OfCommand::Current, OfOwner::Any, 0);
-    m_output.UpdateCommandButtons(commandIndex, kButtonEnabled);
     // The level goes with every level above it: a nested command never
-    // outlives the command it was started from.
-    if (m_levels.size() > 1) {
-        PopCommandLevels(found, static_cast<int32_t>(m_levels.size()) - found);
+    // outlives the command it was started from. Each level above hears the
+    // cancel, the top one first (as the levels below a new command do), and
+    // its command objects, its preview among them, go with it. The top
+    // level goes in any case, so the snap engine forgets its points.
+    RefreshSnap();
+    for (int32_t level = static_cast<int32_t>(m_levels.size()) - 1; level > found; --level) {
+        if (static_cast<size_t>(level) >= m_levels.size()) {
+            continue; // a command that closed levels itself while it heard the cancel
+        }
+        SetCurrentCommandLevel(level);
+        LONG ignored = kNotHandled;
+        SendCommandEvent(kCancel, nullptr, 1, 0, &ignored);
+        RemoveCommandObjects(OfCommand::Current, OfOwner::Any, 0);
+        m_output.UpdateCommandButtons(Level(m_currentLevel).commandIndex, kButtonEnabled);
     }
+    if (static_cast<size_t>(found) < m_levels.size()) {
+        SetCurrentCommandLevel(found);
+        RemoveCommandObjects(OfCommand::Current, OfOwner::Any, 0);
+        if (m_levels.size() > 1) {
+            PopCommandLevels(found, static_cast<int32_t>(m_levels.size()) - found);
+        }
+    }
+    m_output.UpdateCommandButtons(commandIndex, kButtonEnabled);
     SetCurrentCommandLevel(-1);
     LONG resumed = kNotHandled;
     // Whichever level closed, a level left above the root resumes: it is

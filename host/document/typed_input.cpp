@@ -2,6 +2,7 @@
 // the document's dispatcher of a submitted line.
 #include "host/document/typed_input.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -33,7 +34,26 @@ bool ParseNumber(const std::string& text)
     return digit;
 }
 
-double ParseDouble(const std::string& text)
+const char* TypedInputErrorMessage(TypedInputError code)
+{
+    switch (code) {
+    case TypedInputError::None:
+        return "no error";
+    case TypedInputError::NumberOutOfRange:
+        return "is out of range: a number may not be larger than 1.8e308";
+    }
+    return "unknown typed input error";
+}
+
+const ErrorCatalogue& CatalogueOf(TypedInputError)
+{
+    static const ErrorCatalogue catalogue{"typed input", [](int code) {
+                                              return TypedInputErrorMessage(static_cast<TypedInputError>(code));
+                                          }};
+    return catalogue;
+}
+
+Result<double> ParseDouble(const std::string& text)
 {
     size_t i = text.find_first_not_of(' ');
     if (i == std::string::npos) {
@@ -44,8 +64,19 @@ double ParseDouble(const std::string& text)
         negative = text[i] == '-';
         ++i;
     }
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
     double value = 0.0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::fixed);
+    if (std::from_chars(first, last, value, std::chars_format::fixed).ec == std::errc::result_out_of_range) {
+        // No value was read. A digit other than 0 before the point makes
+        // the number at least 1, so it is too large; else it is too small
+        // to tell from zero.
+        const char* point = std::find(first, last, '.');
+        if (std::find_if(first, point, [](char c) { return c != '0'; }) != point) {
+            return Error{TypedInputError::NumberOutOfRange, text.substr(text.find_first_not_of(' '))};
+        }
+        value = 0.0;
+    }
     return negative ? -value : value;
 }
 
@@ -59,10 +90,27 @@ bool ParsePolar(const std::string& text)
     return !rest.empty() && rest[0] != ' ' && ParseNumber(rest);
 }
 
-double ParsePolarValue(const std::string& text)
+Result<double> ParsePolarValue(const std::string& text)
 {
     const size_t i = text.find('<');
-    return i == std::string::npos ? 0.0 : ParseDouble(text.substr(i + 1));
+    return i == std::string::npos ? Result<double>(0.0) : ParseDouble(text.substr(i + 1));
+}
+
+std::optional<Error> OutOfRangeNumber(const std::string& text)
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of(",;<", start), text.size());
+        const std::string part = text.substr(start, end - start);
+        if (ParseNumber(part)) {
+            const Result<double> value = ParseDouble(part);
+            if (!value.ok()) {
+                return value.error();
+            }
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -89,7 +137,11 @@ bool SplitNumbers(const std::string& text, char separator, size_t parts, std::ve
         if (!ParseNumber(piece)) {
             return false;
         }
-        values.push_back(ParseDouble(piece));
+        const Result<double> value = ParseDouble(piece);
+        if (!value.ok()) {
+            return false;
+        }
+        values.push_back(value.value());
     }
     return true;
 }
@@ -235,13 +287,15 @@ void CNuvexDoc::ProcessTypedInput(const std::string& text, BOOL commit)
         sendModelPoint(CVector3(point.x, point.y, point.z));
     }
     if (!handled && ParseNumber(text)) {
-        if ((GetInputFlagsA(kind) & kValue) != 0) {
-            double value = ParseDouble(text);
-            send(kValue, &value, kValue);
-        }
-        else if (HasAll(GetInputFlagsA(kind), kModelPoint)) {
-            if (const CLineObject* line = m_snapEngine.FindTrackingDirection()) {
-                sendModelPoint(TrackingDistancePoint(*line, m_snapEngine.ResultPoint(), ParseDouble(text)));
+        // A number out of range is sent as nothing (told below).
+        if (const Result<double> number = ParseDouble(text); number.ok()) {
+            if ((GetInputFlagsA(kind) & kValue) != 0) {
+                double value = number.value();
+                send(kValue, &value, kValue);
+            } else if (HasAll(GetInputFlagsA(kind), kModelPoint)) {
+                if (const CLineObject* line = m_snapEngine.FindTrackingDirection()) {
+                    sendModelPoint(TrackingDistancePoint(*line, m_snapEngine.ResultPoint(), number.value()));
+                }
             }
         }
     }
@@ -252,8 +306,24 @@ void CNuvexDoc::ProcessTypedInput(const std::string& text, BOOL commit)
         send(kTwoValues, values, kTwoValues);
     }
     if (!handled && (GetInputFlagsA(kind) & kAngle) != 0 && ParsePolar(text)) {
-        double angle = ParsePolarValue(text);
-        send(kAngle, &angle, kAngle);
+        const Result<double> polar = ParsePolarValue(text);
+        if (polar.ok()) {
+            double angle = polar.value();
+            send(kAngle, &angle, kAngle);
+        }
+    }
+    if (!handled) {
+        // A number no value stands for is not taken as any form; the line
+        // stays, and the prompt says which number and why.
+        if (const std::optional<Error> refused = OutOfRangeNumber(text)) {
+            constexpr size_t kShownCharacters = 24;
+            std::string shown = refused->context;
+            if (shown.size() > kShownCharacters) {
+                shown = shown.substr(0, kShownCharacters - 3) + "...";
+            }
+            m_output.SetPrompt("The typed number " + shown + " " + refused->code.Message() + "; the line was not taken",
+                               0, 0);
+        }
     }
     if (handled) {
         // The view the line was typed for takes the keyboard back.

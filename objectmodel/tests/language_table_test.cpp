@@ -354,7 +354,7 @@ TEST(LanguageTable, AFileThePersonMayNotReadIsTold)
     });
     fs::remove_all(folder);
     if (!failure) {
-        GTEST_SKIP() << "cannot run as an ordinary user here";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser, "cannot run as an ordinary user here");
     }
     EXPECT_EQ(*failure, "");
 }

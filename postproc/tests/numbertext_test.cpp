@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/tests/machine_parts.h"
+
 namespace yelk {
 namespace {
 
@@ -168,7 +170,7 @@ TEST(NumberText, IgnoresTheProcessLocale)
 {
     CommaLocale locale;
     if (!locale.Active()) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::DecimalCommaLocale, "no locale with a decimal comma is installed");
     }
     EXPECT_EQ(Real(12.5), "12.5");
     EXPECT_EQ(Real(-1200.25), "-1200.25");

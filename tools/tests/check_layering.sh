@@ -14,15 +14,23 @@
 # judged.
 #
 # Include lines are read as the preprocessor reads them: a line ending in a
-# backslash goes on in the next one, "#include_next" and "#import" count as
-# includes, and "#include NAME" is judged for every header that a
+# backslash goes on in the next one, a comment within the line counts as a
+# blank ("#/**/include"), "#include_next" and "#import" count as includes,
+# and "#include NAME" is judged for every header that a
 # "#define NAME "x.h"" (or <x.h>) anywhere in the tree names. A NAME that
 # the tree never defines as a header comes from a library's own headers
-# (FT_FREETYPE_H), which are not judged either.
+# (FT_FREETYPE_H), which are not judged either. An absolute path is judged
+# when it lies in the tree.
+#
+# This reads the sources; what the compiler opened for each file it
+# compiled is checked as it compiles (check_opened_headers.sh): the two
+# judge by the same rules (layer_rules.awk).
 #
 # usage: check_layering.sh REPO_ROOT [MANIFEST]
 set -u
 root=${1:?usage: check_layering.sh REPO_ROOT [MANIFEST]}
+rules=$(dirname "$0")/layer_rules.awk
+rules=$(cd "$(dirname "$rules")" && pwd)/layer_rules.awk
 cd "$root" || exit 2
 manifest=${2:-cmake/modules.txt}
 [ -f "$manifest" ] || { echo "no module manifest at $manifest"; exit 2; }
@@ -48,66 +56,17 @@ FNR == 1 { logical = "" }
         next
     }
     logical = logical text
+    # A comment is a blank to the preprocessor.
+    gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", logical)
     if (logical ~ /^[ \t]*#[ \t]*(include|include_next|import)([^A-Za-z0-9_]|$)/ ||
         logical ~ /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[<"]/)
         print FILENAME ":" start ":" logical
     logical = ""
 }' >"$includes"
 
-awk -v manifest="$manifest" -v listfile="$files" '
-function norm(p,    n, parts, out, k, i) {
-    n = split(p, parts, "/")
-    k = 0
-    for (i = 1; i <= n; ++i) {
-        if (parts[i] == "" || parts[i] == ".") continue
-        if (parts[i] == "..") {
-            if (k == 0) return ""   # above the repository root
-            --k
-            continue
-        }
-        out[++k] = parts[i]
-    }
-    p = ""
-    for (i = 1; i <= k; ++i) p = p (i > 1 ? "/" : "") out[i]
-    return p
-}
-function dirof(p) { return (p ~ /\//) ? substr(p, 1, match(p, /\/[^\/]*$/) - 1) : "" }
-# The longest row folder that holds path p, among the rows of kind kinds.
-function unitof(p, kinds,    f, best) {
-    best = ""
-    for (f in kind) {
-        if (index(kinds, kind[f]) == 0) continue
-        if ((p == f || index(p, f "/") == 1) && length(f) > length(best)) best = f
-    }
-    return best
-}
-# Whether path p lies in a "tests" folder below its unit u.
-function intests(p, u,    rest) {
-    rest = substr(p, length(u) + 2)
-    return ("/" rest) ~ /\/(tests|fuzz)\//
-}
+awk -v manifest="$manifest" -v listfile="$files" -v rootPath="$(pwd)" -v physicalRoot="$(pwd -P)" "$(cat "$rules")"'
 BEGIN {
-    while ((getline line < manifest) > 0) {
-        sub(/#.*/, "", line)
-        n = split(line, w, /[ \t]+/)
-        if (n == 0 || (n == 1 && w[1] == "")) continue
-        first = (w[1] == "") ? 2 : 1
-        k = w[first]; f = w[first + 1]
-        if (k != "module" && k != "tests" && k != "support" && k != "outside") {
-            printf "%s: unknown row kind \"%s\"\n", manifest, k; bad = 1; continue
-        }
-        if (f == "") { printf "%s: a %s row without a folder\n", manifest, k; bad = 1; continue }
-        if (f in kind) { printf "%s: %s stands in two rows\n", manifest, f; bad = 1; continue }
-        kind[f] = k
-        start = (k == "module") ? first + 3 : first + 2
-        for (i = start; i <= n; ++i) if (w[i] != "") uses[f, w[i]] = 1
-    }
-    for (key in uses) {
-        split(key, kv, SUBSEP)
-        if (!(kv[2] in kind) || kind[kv[2]] != "module") {
-            printf "%s: %s may use %s, which is no module\n", manifest, kv[1], kv[2]; bad = 1
-        }
-    }
+    bad = LoadManifest(manifest)
     while ((getline line < listfile) > 0) exists[line] = 1
     # Folders with sources that no row holds.
     for (p in exists) {
@@ -120,13 +79,24 @@ BEGIN {
         }
     }
 }
+# An absolute path in the tree as a path from its root; "" for one outside.
+function intree(name) {
+    if (index(name, rootPath "/") == 1) return substr(name, length(rootPath) + 2)
+    if (index(name, physicalRoot "/") == 1) return substr(name, length(physicalRoot) + 2)
+    return ""
+}
 # Judges one include of file (at lineno) as written ("x.h" or <x.h>).
-function judge(file, lineno, written,    quoted, name, here, cand, target, from, to, testfile, tomod, why) {
+function judge(file, lineno, written,    quoted, name, here, cand, target, why) {
     quoted = substr(written, 1, 1) == "\""
     name = substr(written, 2, length(written) - 2)
 
     target = ""
-    if (quoted) {
+    if (substr(name, 1, 1) == "/") {
+        cand = norm(intree(name))
+        if (cand != "" && (cand in exists)) target = cand
+        if (target == "") return
+    }
+    if (target == "" && quoted) {
         here = dirof(file)
         cand = norm((here == "" ? "" : here "/") name)
         if (cand != "" && (cand in exists)) target = cand
@@ -141,23 +111,8 @@ function judge(file, lineno, written,    quoted, name, here, cand, target, from,
     }
     if (target == "") return
 
-    from = unitof(file, "module tests")
-    if (from == "") return                   # benchmarks and tools use anything
-    to = unitof(target, "module tests")
-    if (to == from) return
-    testfile = (kind[from] == "tests") || intests(file, from)
-    if (testfile && unitof(target, "support") != "") return
-    tomod = unitof(target, "module")
-    if (!testfile && tomod != "" && intests(target, tomod)) {
-        printf "%s:%s: includes %s (test code, which only tests may use)\n", file, lineno, target
-        bad = 1
-        return
-    }
-    # A module and its tests folders use each other freely.
-    if (unitof(target, "module") == unitof(file, "module")) return
-    if (to != "" && kind[to] == "module" && ((from, to) in uses)) return
-
-    why = (to == "") ? "which no module holds" : ("of " to ", which " from " may not use")
+    why = Refusal(file, target)
+    if (why == "") return
     printf "%s:%s: includes %s (%s)\n", file, lineno, target, why
     bad = 1
 }

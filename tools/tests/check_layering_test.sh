@@ -49,13 +49,17 @@ cases=(
     "include continued on the next line|objectmodel/planted.cpp|int planted;\n#include \\\\\n\"host/document/host_document.h\"|objectmodel/planted.cpp:2:"
     "directive continued after its hash|host/menulook/planted.cpp|#  \\\\\n  include \"host/document/host_document.h\"|host/menulook/planted.cpp:1:"
     "include_next|postproc/planted.cpp|#include_next <objectmodel/real.h>|postproc/planted.cpp:1:"
+    "include by absolute path|objectmodel/planted.cpp|#include \"@ROOT@/host/document/host_document.h\"|objectmodel/planted.cpp:1:"
+    "include by absolute path in angle brackets|platform/gdi/planted.cpp|#include <@ROOT@/platform/framework/ui.h>|platform/gdi/planted.cpp:1:"
+    "directive split by a comment|objectmodel/planted.cpp|#/**/include \"host/document/host_document.h\"|objectmodel/planted.cpp:1:"
+    "comments round the directive's name|host/menulook/planted.cpp|  # /* a */ include/* b */\"host/document/host_document.h\"|host/menulook/planted.cpp:1:"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r name file text expect <<<"$c"
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     mkdir -p "$copy/$(dirname "$file")"
-    printf '%b\n' "$text" >"$copy/$file"
+    printf '%b\n' "${text//@ROOT@/$copy}" >"$copy/$file"
     # A header the tool case points at, so that the include resolves.
     mkdir -p "$copy/tools/rescomp" && printf 'int tool;\n' >"$copy/tools/rescomp/planted_tool.h"
     out=$(bash "$check" "$copy" 2>&1)
@@ -95,13 +99,15 @@ allowed=(
     "a module's own header by a relative name|host/shell/controls/planted.cpp|#include \"../application/connection_point.h\""
     "a header of a module used, named by a macro|addins/milling/geometry/planted.cpp|#define PLANTED_HEADER \"objectmodel/real.h\"\n#include PLANTED_HEADER"
     "a library's header named by a macro the tree does not define|platform/gdi/planted.cpp|#include FT_FREETYPE_H"
+    "a header of a module used, by absolute path|addins/milling/geometry/planted.cpp|#include \"@ROOT@/objectmodel/real.h\""
+    "a system header by absolute path|platform/gdi/planted.cpp|#include \"/usr/include/stdio.h\""
 )
 for c in "${allowed[@]}"; do
     IFS='|' read -r name file text <<<"$c"
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     mkdir -p "$copy/$(dirname "$file")"
-    printf '%b\n' "$text" >"$copy/$file"
+    printf '%b\n' "${text//@ROOT@/$copy}" >"$copy/$file"
     if ! out=$(bash "$check" "$copy" 2>&1); then
         fail "$name: refused: $out"
     fi

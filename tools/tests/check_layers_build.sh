@@ -4,8 +4,12 @@
 # the build gives a real source file of one folder (from the build's
 # compile_commands.json), compiles a planted file with it instead, and
 # expects the compiler to fail for want of the planted header, or (for the
-# includes that are allowed) to pass. The planted files live in a
-# temporary folder; nothing is planted in the source tree.
+# includes that are allowed) to pass. An include the include roots cannot
+# refuse (an absolute path) is compiled with that command and the headers
+# the compiler opened are judged, as the build judges those of every
+# compile (check_opened_headers.sh), as if the planted file stood where the
+# real one does. The planted files live in a temporary folder; nothing is
+# planted in the source tree.
 #
 # usage: check_layers_build.sh REPO_ROOT BUILD_DIR
 set -u
@@ -36,11 +40,13 @@ command_for() {
     }' "$database"
 }
 
-# Compiles `text` (printf %b: "\n" starts a new line) as a source file of
-# the folder that `pattern` picks, with that file's command; prints the
-# compiler's report and answers its status.
+# Compiles `text` (printf %b: "\n" starts a new line; @ROOT@ stands for
+# the repository root) as a source file of the folder that `pattern` picks,
+# with that file's command; prints the compiler's report and answers its
+# status. With `judged`, the headers the compiler opened are then judged as
+# those of the real file.
 compile_as() {
-    local pattern=$1 text=$2 found directory command planted
+    local pattern=$1 text=$2 judged=${3:-} found directory command planted file
     found=$(command_for "$pattern")
     if [ -z "$found" ]; then
         echo "the build compiles no source file matching $pattern"
@@ -48,11 +54,17 @@ compile_as() {
     fi
     directory=${found%%$'\t'*}
     command=${found#*$'\t'}
+    file=$(sed -E 's/^.* -c ([^ ]+)$/\1/' <<<"$command")
     planted=$work/planted.cpp
-    printf '%b\n' "$text" >"$planted"
+    printf '%b\n' "${text//@ROOT@/$root}" >"$planted"
     # The same command, for the planted file and without an object file.
     command=$(sed -E 's/ -o [^ ]+ / /; s/ -c [^ ]+$//' <<<"$command")
-    (cd "$directory" && eval "$command -fsyntax-only $planted" 2>&1)
+    if [ -z "$judged" ]; then
+        (cd "$directory" && eval "$command -fsyntax-only $planted" 2>&1)
+        return
+    fi
+    (cd "$directory" && eval "$command -fsyntax-only -MD -MT planted -MF $work/planted.d $planted" 2>&1) || return 3
+    (cd "$directory" && bash "$root/tools/tests/check_opened_headers.sh" --judge "$root" "$build" "$file" "$work/planted.d" 2>&1)
 }
 
 # name | files the build takes the command of | planted text | the header the compiler must miss
@@ -99,13 +111,64 @@ for c in "${allowed[@]}"; do
     fi
 done
 
-# A relative include that climbs out of its module is found beside the
-# including file, whatever the include roots: the include check refuses it
-# (its planted cases are the test layering_planted; on the tree itself, the
-# test layering), and the build runs that check as a step of every build.
+# Includes that the include roots cannot refuse: the compiler finds them,
+# and the check of the headers it opened refuses them.
+# name | files the build takes the command of | planted text | what the refusal names
+opened=(
+    "include by absolute path|^objectmodel/[^/]+\.cpp$|#include \"@ROOT@/host/document/host_document.h\"|host/document/host_document.h (of host/document, which objectmodel may not use)"
+    "include by absolute path in angle brackets|^platform/gdi/[^/]+\.cpp$|#include <@ROOT@/platform/framework/windows/cmdui.h>|platform/framework/windows/cmdui.h (of platform/framework, which platform/gdi may not use)"
+    "directive split by a comment, by absolute path|^host/menulook/[^/]+\.cpp$|#/**/include \"@ROOT@/objectmodel/tolerance.h\"|objectmodel/tolerance.h (of objectmodel, which host/menulook may not use)"
+    "absolute path through a macro|^postproc/[^/]+\.cpp$|#define PLANTED \"@ROOT@/objectmodel/tolerance.h\"\n#include PLANTED|objectmodel/tolerance.h (of objectmodel, which postproc may not use)"
+    "absolute path made a text by a macro|^postproc/[^/]+\.cpp$|#define PLANTED(path) #path\n#include PLANTED(@ROOT@/objectmodel/tolerance.h)|objectmodel/tolerance.h (of objectmodel, which postproc may not use)"
+    "module including test support by absolute path|^host/document/[^/]+\.cpp$|#include \"@ROOT@/platform/base/tests/file_size_limit.h\"|platform/base/tests/file_size_limit.h (test code, which only tests may use)"
+    "tests using more than their module by absolute path|^addins/milling/geometry/tests/[^/]+\.cpp$|#include \"@ROOT@/postproc/postprocessor.h\"|postproc/postprocessor.h (of postproc, which addins/milling/geometry may not use)"
+)
+for c in "${opened[@]}"; do
+    IFS='|' read -r name pattern text refusal <<<"$c"
+    out=$(compile_as "$pattern" "$text" judged)
+    status=$?
+    if [ $status -eq 3 ]; then
+        fail "$name: the compiler did not even take it, so the case proves nothing: $out"
+    elif [ $status -eq 0 ]; then
+        fail "$name: the headers the compiler opened passed"
+    elif ! grep -qF "the compiler opened $refusal" <<<"$out"; then
+        fail "$name: the refusal does not name \"$refusal\": $out"
+    fi
+done
+# name | files the build takes the command of | planted text
+opened_allowed=(
+    "a header of a module used, by absolute path|^addins/milling/geometry/[^/]+\.cpp$|#include \"@ROOT@/objectmodel/real.h\""
+    "a system header by absolute path|^objectmodel/[^/]+\.cpp$|#include \"/usr/include/stdio.h\""
+    "the test support by absolute path in a test|^host/document/tests/[^/]+\.cpp$|#include \"@ROOT@/platform/base/tests/machine_parts.h\""
+)
+for c in "${opened_allowed[@]}"; do
+    IFS='|' read -r name pattern text <<<"$c"
+    if ! out=$(compile_as "$pattern" "$text" judged); then
+        fail "$name: refused: $out"
+    fi
+done
+
+# The build runs those checks: every compile goes through the check of the
+# headers it opened, and every target that compiles sources (and all, and
+# the program folder alone) first runs the include check (layering_check),
+# which reads the sources, the headers no compile opens among them.
 if [ -f "$build/build.ninja" ]; then
+    rules=$build/CMakeFiles/rules.ninja
+    compile_rules=$(awk '/^rule (C|CXX)_COMPILER__/ { name = $2 } name != "" && /^  command = / { print name "\t" $0; name = "" }' "$rules")
+    [ -n "$compile_rules" ] || fail "the build has no compile rules in $rules"
+    while IFS=$'\t' read -r rule command; do
+        grep -qF "tools/tests/check_opened_headers.sh" <<<"$command" ||
+            fail "the compile rule $rule does not check the headers it opens: $command"
+    done <<<"$compile_rules"
     grep -E '^build all: phony ' "$build/build.ninja" | grep -qw layering_check ||
         fail "the build's all does not run the include check (layering_check)"
+    grep -E '^build program: phony ' "$build/build.ninja" | grep -qw layering_check ||
+        fail "the program folder alone does not run the include check (layering_check)"
+    # Each target's objects wait for what the target depends on.
+    while read -r target; do
+        grep -E "^build cmake_object_order_depends_target_$target: phony " "$build/build.ninja" | grep -qw layering_check ||
+            fail "the target $target is built without the include check (layering_check)"
+    done < <(sed -nE 's/^build cmake_object_order_depends_target_([^:]+): phony.*/\1/p' "$build/build.ninja")
 fi
 
 [ $failures -eq 0 ] && echo "the build refused every planted include and took every allowed one"

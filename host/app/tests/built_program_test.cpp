@@ -1,5 +1,6 @@
 // The built program as a person starts it: `nuvex` of a program folder,
-// run as its own process, on a virtual X server and without a desktop.
+// run as its own process, on the desktop fixture's virtual X server (with
+// its fresh home) and without a desktop.
 // The folder is the one NUVEX_PROGRAM_FOLDER names (CI names the default
 // build's, the folder tools/run.sh starts the program from) or else this
 // build's own. On the desktop the program must load every module it ships
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/sdl/tests/desktop_session.h"
 #include "platform/display/sdl/tests/xserver_support.h"
 
 // Xlib's macros (None, True, Status...) come last: the test framework's
@@ -260,19 +262,14 @@ TEST(BuiltProgram, StartsOnADesktopWithEveryModuleItShipsAndEndsWhenItsWindowIsC
     const std::string folder = ProgramFolder();
     const std::string program = folder + "/nuvex";
     ASSERT_TRUE(fs::exists(program)) << "no program " << program;
-    const std::string xvfb = nuvex::testing::FindProgram("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    nuvex::testing::VirtualServer server(xvfb);
-    const std::string display = server.Start(1600, 1000);
-    ASSERT_FALSE(display.empty()) << "the virtual X server did not start";
-
-    ScratchFolder home;
-    ASSERT_FALSE(home.path.empty());
-    const fs::path errors = home.path / "errors.txt";
+    nuvex::testing::DesktopSession session{1600, 1000};
+    START_DESKTOP(session);
+    const std::string& display = session.DisplayName();
+    const fs::path home = session.Home();
+    const fs::path errors = home / "errors.txt";
     ProgramProcess running(program,
-                           ProgramEnvironment({"DISPLAY=" + display, "HOME=" + home.path.string(),
-                                               "NUVEX_CONFIG_DIR=" + (home.path / "config").string()}),
+                           ProgramEnvironment({"DISPLAY=" + display, "HOME=" + home.string(),
+                                               "NUVEX_CONFIG_DIR=" + (home / "config").string()}),
                            errors);
     ASSERT_TRUE(running.Started());
 

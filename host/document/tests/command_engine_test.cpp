@@ -364,9 +364,10 @@ TEST_F(CommandEngineTest, TheHostDocumentClosesANamedCommand)
 }
 
 // Closing a named command that is not the topmost takes the levels above
-// it too; a level left above the root resumes (0x400) whichever level
-// closed, on Accept and on Cancel.
-TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
+// it too: each hears the cancel, the top one first, right after the named
+// one heard its event, and its preview goes with it; a level left above
+// the root resumes (0x400) whichever level closed, on Accept and on Cancel.
+TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopCancelsTheLevelsAboveAndResumesTheLevelLeft)
 {
     struct Case {
         const char* name;
@@ -374,28 +375,47 @@ TEST_F(CommandEngineTest, ANamedCommandClosedBelowTheTopResumesTheLevelLeft)
         Expect closing; // the event the closed level hears
     };
     const Case cases[] = {{"accept", true, Heard("B", 0x100)}, {"cancel", false, Heard("B", 0x10)}};
+    auto preview = [](const char* text) {
+        return [text](IHostDocument* host, void*) {
+            host->AddTemporary(static_cast<IObjectBase*>(new TestObject(text)), 1, 0, 0);
+        };
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scripts.clear();
         fixture.services.commands.clear();
         const int32_t a = AddCommand({{kStart, {0, {}}}, {kChildEnded, {0, {}}}, {kCancel, {kEnd, {}}}});
-        const int32_t b =
-            AddCommand({{kStart, {kNested, {}}}, {kAccept, {kEnd, {}}}, {kCancel, {kEnd, {}}}, {kChildEnded, {0, {}}}});
-        const int32_t nested = AddCommand({{kStart, {kNested, {}}}, {kCancel, {kEnd, {}}}});
+        const int32_t b = AddCommand({{kStart, {kNested, preview("b's preview")}},
+                                      {kAccept, {kEnd, {}}},
+                                      {kCancel, {kEnd, {}}},
+                                      {kChildEnded, {0, {}}}});
+        const int32_t nested = AddCommand({{kStart, {kNested, preview("nested preview")}}, {kCancel, {kEnd, {}}}});
+        const int32_t top = AddCommand({{kStart, {kNested, preview("top preview")}}, {kCancel, {kEnd, {}}}});
         document.StartCommand(a, 1);
         document.StartCommand(b, 1);
         document.StartCommand(nested, 1);
-        ASSERT_EQ(document.GetLevelCount(), 4u);
+        document.StartCommand(top, 1);
+        ASSERT_EQ(document.GetLevelCount(), 5u);
+        ASSERT_EQ(document.GetCommandObjects().size(), 3u);
         recorder.Clear();
         IHostDocument* host = document.GetHostDocument();
         IAddin* addin = fixture.services.fakeAddin;
         EXPECT_EQ(c.accept ? host->AcceptCommand(addin, 101) : host->CancelCommand(addin, 101), S_OK);
         EXPECT_EQ(document.GetLevelCount(), 2u);
         const std::vector<Delivered> events = Events();
-        ASSERT_FALSE(events.empty());
-        EXPECT_TRUE(recorder.Fits(c.closing, events.front())) << recorder.Describe(events);
+        ASSERT_GE(events.size(), 3u) << recorder.Describe(events);
+        EXPECT_TRUE(recorder.Fits(c.closing, events[0])) << recorder.Describe(events);
+        EXPECT_TRUE(recorder.Fits(Heard("D", 0x10), events[1])) << recorder.Describe(events);
+        EXPECT_TRUE(recorder.Fits(Heard("C", 0x10), events[2])) << recorder.Describe(events);
+        for (const char* released : {"B", "C", "D"}) {
+            EXPECT_TRUE(Has(events, Released(released))) << released << ": " << recorder.Describe(events);
+        }
         EXPECT_TRUE(Has(events, Heard("A", 0x400))) << recorder.Describe(events);
         EXPECT_FALSE(Has(events, Heard("root", 0x1))) << recorder.Describe(events);
+        EXPECT_FALSE(Has(events, Heard("A", 0x10))) << recorder.Describe(events);
+        EXPECT_TRUE(document.GetCommandObjects().empty()) << "the closed levels' previews stay drawn";
+        EXPECT_TRUE(Has(recorder.Calls(), Button(nested, 4)));
+        EXPECT_TRUE(Has(recorder.Calls(), Button(top, 4)));
         document.CancelCommand();
         EXPECT_EQ(document.GetLevelCount(), 1u);
     }
@@ -485,6 +505,60 @@ TEST_F(TypedLineTest, EachLineBecomesTheFirstAcceptedForm)
         if (!c.event) {
             EXPECT_TRUE(events.empty()) << recorder.Describe(events);
             EXPECT_EQ(document.GetCommandLineText(), c.line);
+        } else {
+            ASSERT_FALSE(events.empty());
+            EXPECT_TRUE(recorder.Fits(Heard("A", *c.event), events[0])) << recorder.Describe(events);
+            EXPECT_EQ(values, c.values);
+            EXPECT_EQ(document.GetCommandLineText(), "");
+        }
+    }
+}
+
+// A number beyond the range of a double has no value to send: whatever
+// form the line would take, nothing reaches the command, the line stays,
+// and the prompt names the number and says why. A number too small to
+// tell from zero is zero.
+TEST_F(TypedLineTest, ANumberBeyondTheRangeIsRefusedWithAMessage)
+{
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    struct Case {
+        const char* name;
+        uint32_t kinds;
+        std::string line;
+        std::optional<LONG> event; // none: refused, naming the number below
+        std::vector<double> values;
+        std::string refused = {};  // how the prompt shows the number
+    };
+    const std::string shown = huge.substr(0, 21) + "...";
+    const Case kCases[] = {
+        {"value", 0x40, huge, std::nullopt, {}, shown},
+        {"negative value", 0x40, "  -" + huge, std::nullopt, {}, "-" + huge.substr(0, 20) + "..."},
+        {"two coordinates", 0x100002, "3," + huge, std::nullopt, {}, shown},
+        {"model point", 0x200002, "1,2," + huge, std::nullopt, {}, shown},
+        {"two values", 0x80, huge + ";2", std::nullopt, {}, shown},
+        {"angle", 0x800, "<-" + huge, std::nullopt, {}, "-" + huge.substr(0, 20) + "..."},
+        {"just beyond the largest", 0x40, "2" + std::string(308, '0'), std::nullopt, {}, "2" + std::string(20, '0') + "..."},
+        {"the largest number is taken", 0x40, "1" + std::string(308, '0'), 0x40, {1e308}},
+        {"too small to tell from zero", 0x40, tiny, 0x40, {0.0}},
+        {"coordinates too small to tell from zero", 0x100002, tiny + ",-" + tiny, 0x100002, {0.0, -0.0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        scripts.clear();
+        fixture.services.commands.clear();
+        fixture.services.commands.push_back(Command(0, 100, ClassOf(0)));
+        document.StartCommand(0, 0); // cancels the previous case's command
+        StartAccepting(c.kinds);
+        fixture.output.prompt.clear();
+        document.ProcessTypedInput(c.line, TRUE);
+        const std::vector<Delivered> events = Events();
+        if (!c.event) {
+            EXPECT_TRUE(events.empty()) << recorder.Describe(events);
+            EXPECT_EQ(document.GetCommandLineText(), c.line);
+            EXPECT_EQ(fixture.output.prompt, "The typed number " + c.refused +
+                                                 " is out of range: a number may not be larger than 1.8e308; "
+                                                 "the line was not taken");
         } else {
             ASSERT_FALSE(events.empty());
             EXPECT_TRUE(recorder.Fits(Heard("A", *c.event), events[0])) << recorder.Describe(events);

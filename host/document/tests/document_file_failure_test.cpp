@@ -548,7 +548,7 @@ TEST(DocumentFileFailureTest, AReadOnlyDrawingOrFolderIsRefusedAndLeftAsItWas)
     });
     ::chmod(folder.File("locked").c_str(), 0755);
     if (!failure) {
-        GTEST_SKIP() << "cannot run as an ordinary user here";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser, "cannot run as an ordinary user here");
     }
     EXPECT_EQ(*failure, "");
     EXPECT_EQ(FolderContents(folder.Path()), before);

@@ -92,7 +92,6 @@ TEST(NuvexSrvrItemTest, TheItemDrawsAnEmptyThirtyMillimetreSquare)
 
 TEST(NuvexSrvrItemTest, TheEmbeddedItemStoresAndLoadsItsDrawingALinkedItemNothing)
 {
-    TempFolder folder;
     TestServices services;
     TestOutput output;
     CountingDoc document(services, output);
@@ -103,13 +102,13 @@ TEST(NuvexSrvrItemTest, TheEmbeddedItemStoresAndLoadsItsDrawingALinkedItemNothin
     auto* linked = new CNuvexSrvrItem(&document);
     EXPECT_TRUE(linked->IsLinkedItem());
 
-    CFile file;
-    ASSERT_TRUE(file.Open(folder.File("item.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    CMemFile file;
     {
         CArchive store(&file, CArchive::store);
         embedded->Serialize(store);
         linked->Serialize(store);
     }
+    file.Seek(0, CFile::begin);
     {
         CArchive load(&file, CArchive::load);
         embedded->Serialize(load);

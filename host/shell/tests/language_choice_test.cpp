@@ -278,7 +278,7 @@ TEST_F(LanguageChoiceFileTest, AReadOnlyChoiceIsToldAndLeftAsItWas)
         return {};
     });
     if (!failure) {
-        GTEST_SKIP() << "cannot run as an ordinary user here";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser, "cannot run as an ordinary user here");
     }
     EXPECT_EQ(*failure, "");
     EXPECT_EQ(Bytes(choice), "DE\n");

@@ -14,6 +14,7 @@
 #include "objectmodel/entity_defaults.h"
 #include "objectmodel/entity_record.h"
 #include "objectmodel/selection_set_object.h"
+#include "platform/base/tests/machine_parts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/user/inspect.h"
@@ -142,7 +143,7 @@ TEST_F(NuvexViewTest, APaintDrawsTheDocumentThroughTheSharedWindowIntoTheFrame)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(::GetParent(window->m_hWnd), left.m_hWnd);
     if (!left.IsDrawingAvailable()) {
-        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl, "no OpenGL context can be made on this machine");
     }
     // The 200 x 200 view's centre is (100, 100): the line runs from x 50 to 150.
     EXPECT_TRUE(IsReddish(Pixel(100, 100)) || IsReddish(Pixel(100, 99)));
@@ -200,7 +201,7 @@ TEST_F(NuvexViewTest, PrintingPutsTheViewsDrawingOntoThePage)
     ASSERT_NE(printer, nullptr);
     if (!left.PrintPage(printer, RECT{0, 0, 400, 400})) {
         DeletePrinterDC(printer);
-        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl, "no OpenGL context can be made on this machine");
     }
     // The 200 x 200 view at twice its scale: the line from x 100 to 300.
     auto reddish = [](COLORREF c) { return (c & 0xFF) > 100 && ((c >> 8) & 0xFF) < 60 && ((c >> 16) & 0xFF) < 60; };
@@ -257,7 +258,7 @@ TEST_F(NuvexViewTest, ThePaintingContextWordNamesTheDrawingViewOnlyWhileItDraws)
     left.OnUpdate();
     right.OnUpdate();
     if (!left.IsDrawingAvailable()) {
-        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl, "no OpenGL context can be made on this machine");
     }
     HDC printer = CreatePrinterDC(200, 200, 100);
     ASSERT_NE(printer, nullptr);
@@ -296,7 +297,7 @@ TEST_F(NuvexViewTest, TheRootHandlersPreviewIsDrawnWhileNoCommandRuns)
     // Model y 50 is 50 pixels above the 200 x 200 view's centre.
     left.OnUpdate();
     if (!left.IsDrawingAvailable()) {
-        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl, "no OpenGL context can be made on this machine");
     }
     EXPECT_FALSE(greenish(Pixel(100, 50)) || greenish(Pixel(100, 49)));
     // A final pick at the root (of nothing) makes the add-in's handler;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/view/view_print.h"
+#include "platform/base/tests/machine_parts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdipng.h"
 #include "platform/gdi/printer.h"
@@ -80,7 +81,7 @@ TEST_F(ViewPrintTest, TheLineLandsWhereScaleAndPanPutIt)
         PaintViewState view = SmallView(c.scale, c.panX);
         const std::vector<uint32_t> pixels = RenderSceneOffscreen(view, scene);
         if (pixels.empty()) {
-            GTEST_SKIP() << "no OpenGL context can be made on this machine";
+            NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl, "no OpenGL context can be made on this machine");
         }
         auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)]; };
         for (int x = c.redFromX; x <= c.redToX; x += 8) {
@@ -111,7 +112,7 @@ TEST_F(ViewPrintTest, PrintedPagesCarryTheDrawingIntoTheirFiles)
             AbortDoc(printer);
             DeletePrinterDC(printer);
             std::filesystem::remove_all(folder);
-            GTEST_SKIP() << "no OpenGL context can be made on this machine";
+            NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl, "no OpenGL context can be made on this machine");
         }
         ASSERT_GT(EndPage(printer), 0);
     }

@@ -7,7 +7,8 @@
 // process when that is not root already. It answers an empty text when all
 // went as expected, else what went wrong, which the test then reports. The
 // files the body touches must be reachable by that user (chown the test's
-// folder to kOrdinaryUserId first).
+// folder to kOrdinaryUserId first). A test that cannot switch ends with
+// NUVEX_SKIP_WITHOUT(MachinePart::OrdinaryUser, ...) (machine_parts.h).
 #pragma once
 
 #include <grp.h>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/base/tests/machine_parts.h"
 
 inline constexpr uid_t kOrdinaryUserId = 65534;
 

@@ -1,6 +1,7 @@
 // CFile over the C library's streams and CArchive's byte forms.
 #include "platform/framework/collections/archive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 IMPLEMENT_DYNAMIC(CFile, CObject)
+IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
 const char* CFileException::Message() const
 {
@@ -47,19 +49,17 @@ CFile::~CFile() { Abort(); }
 
 BOOL CFile::Open(LPCSTR fileName, UINT flags, CFileException* error)
 {
-    if (m_file != nullptr || fileName == nullptr) {
+    // Reading only: any other mode is refused.
+    constexpr UINT kReadingFlags = shareDenyWrite | shareExclusive | typeBinary;
+    if (m_file != nullptr || fileName == nullptr || (flags & ~kReadingFlags) != 0) {
+        if (error != nullptr) {
+            error->m_cause = CFileException::accessDenied;
+            error->m_strFileName = fileName != nullptr ? fileName : "";
+        }
         return FALSE;
     }
-    const char* mode = "rb";
-    if ((flags & modeCreate) != 0) {
-        mode = (flags & modeNoTruncate) != 0 ? "a+b" : ((flags & modeReadWrite) != 0 ? "w+b" : "wb");
-    } else if ((flags & modeReadWrite) != 0) {
-        mode = "r+b";
-    } else if ((flags & modeWrite) != 0) {
-        mode = "r+b";
-    }
     const std::string path = NativePath(fileName);
-    m_file = fopen(path.c_str(), mode);
+    m_file = fopen(path.c_str(), "rb");
     if (m_file == nullptr) {
         if (error != nullptr) {
             error->m_cause = errno == ENOENT ? CFileException::fileNotFound
@@ -100,19 +100,9 @@ UINT CFile::Read(void* buffer, UINT count)
     return static_cast<UINT>(fread(buffer, 1, count, m_file));
 }
 
-void CFile::Write(const void* buffer, UINT count)
-{
-    if (m_file == nullptr || (count != 0 && fwrite(buffer, 1, count, m_file) != count)) {
-        throw CFileException(CFileException::diskFull, m_strFileName);
-    }
-}
+void CFile::Write(const void*, UINT) { throw CFileException(CFileException::accessDenied, m_strFileName); }
 
-void CFile::Flush()
-{
-    if (m_file != nullptr && fflush(m_file) != 0) {
-        throw CFileException(CFileException::diskFull, m_strFileName);
-    }
-}
+void CFile::Flush() {}
 
 ULONGLONG CFile::GetLength() const
 {
@@ -138,6 +128,41 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
         fseek(m_file, static_cast<long>(offset), from == end ? SEEK_END : (from == current ? SEEK_CUR : SEEK_SET));
     }
     return GetPosition();
+}
+
+UINT CMemFile::Read(void* buffer, UINT count)
+{
+    const size_t left = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
+    const size_t taken = std::min<size_t>(left, count);
+    if (taken > 0) {
+        memcpy(buffer, m_bytes.data() + m_position, taken);
+    }
+    m_position += taken;
+    return static_cast<UINT>(taken);
+}
+
+void CMemFile::Write(const void* buffer, UINT count)
+{
+    if (count == 0) {
+        return;
+    }
+    if (m_position > m_bytes.size()) {
+        m_bytes.resize(m_position);
+    }
+    const auto* bytes = static_cast<const BYTE*>(buffer);
+    const size_t overwritten = std::min<size_t>(m_bytes.size() - m_position, count);
+    std::copy(bytes, bytes + overwritten, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position));
+    m_bytes.insert(m_bytes.end(), bytes + overwritten, bytes + count);
+    m_position += count;
+}
+
+ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
+{
+    const LONGLONG base = from == end ? static_cast<LONGLONG>(m_bytes.size())
+                          : from == current ? static_cast<LONGLONG>(m_position)
+                                            : 0;
+    m_position = static_cast<size_t>(std::max<LONGLONG>(base + offset, 0));
+    return m_position;
 }
 
 CArchive::CArchive(CFile* file, UINT mode, int, void*) : m_pFile(file), m_mode(mode & load) {}

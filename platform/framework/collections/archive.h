@@ -1,5 +1,8 @@
-// CFile and CArchive: a document's stored form written to and read from a
-// file. CArchive writes numbers little-endian, field by field, and texts
+// CFile and CArchive: a document's stored form read from a file, or
+// written to and read from memory (CMemFile); a file on disk is written
+// only whole, by the platform's one writer (platform/kernel/file_write.h),
+// from the bytes a CMemFile holds. CArchive writes numbers little-endian,
+// field by field, and texts
 // with a length prefix (one byte; 0xFF then two bytes; 0xFFFF then four
 // bytes); LONG is int and DWORD is UINT here. Reading past the end or a length that does not fit in the bytes
 // left throws CArchiveException, so a truncated file never reads garbage.
@@ -41,18 +44,16 @@ protected:
     const char* Message() const override;
 };
 
-// A binary file on disk ("/" or "\" separators).
+// A binary file on disk ("/" or "\" separators), opened for reading. It
+// offers no writing: a write that truncated the file first would leave it
+// cut or empty when it failed half-way.
 class NUVEX_PLATFORM_API CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
 public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
-        modeWrite = 0x0001,
-        modeReadWrite = 0x0002,
         shareDenyWrite = 0x0020,
         shareExclusive = 0x0010,
-        modeCreate = 0x1000,
-        modeNoTruncate = 0x2000,
         typeBinary = 0x8000,
     };
     CFile() = default;
@@ -61,26 +62,53 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // FALSE (and the cause in `error`, when given) when the file cannot be
-    // opened as asked.
+    // opened for reading.
     virtual BOOL Open(LPCSTR fileName, UINT flags, CFileException* error = nullptr);
     virtual void Close();
     void Abort();
     // The bytes read; 0 at the end.
     virtual UINT Read(void* buffer, UINT count);
-    // Throws CFileException when the bytes cannot all be written.
+    // Throws CFileException: a file on disk is not written through CFile.
     virtual void Write(const void* buffer, UINT count);
     virtual void Flush();
-    ULONGLONG GetLength() const;
-    ULONGLONG GetPosition() const;
-    ULONGLONG Seek(LONGLONG offset, UINT from);
+    virtual ULONGLONG GetLength() const;
+    virtual ULONGLONG GetPosition() const;
+    virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     CString GetFilePath() const { return m_strFileName; }
-    BOOL IsOpen() const { return m_file != nullptr ? TRUE : FALSE; }
+    virtual BOOL IsOpen() const { return m_file != nullptr ? TRUE : FALSE; }
 
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
 protected:
     FILE* m_file = nullptr;
     CString m_strFileName;
+};
+
+// A file in memory: what is written is kept, and read back from the
+// position (Seek to the beginning first). A document's stored form is made
+// in one and then written whole to disk.
+class NUVEX_PLATFORM_API CMemFile : public CFile {
+    DECLARE_DYNAMIC(CMemFile)
+public:
+    CMemFile() = default;
+    // A file holding `bytes`, read from the beginning.
+    explicit CMemFile(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
+
+    BOOL Open(LPCSTR, UINT, CFileException* = nullptr) override { return FALSE; }
+    void Close() override {}
+    UINT Read(void* buffer, UINT count) override;
+    void Write(const void* buffer, UINT count) override;
+    void Flush() override {}
+    ULONGLONG GetLength() const override { return m_bytes.size(); }
+    ULONGLONG GetPosition() const override { return m_position; }
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
+    BOOL IsOpen() const override { return TRUE; }
+
+    const std::vector<BYTE>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<BYTE> m_bytes;
+    size_t m_position = 0;
 };
 
 class NUVEX_PLATFORM_API CArchive {

@@ -1,11 +1,15 @@
 // CDocument: views, the file life cycle and the save-changes question.
 #include "platform/framework/docview/document.h"
 
+#include <string_view>
+
 #include "platform/framework/docview/app.h"
 #include "platform/framework/docview/doctemplate.h"
 #include "platform/framework/docview/framewnd.h"
 #include "platform/framework/windows/ids.h"
 #include "platform/framework/docview/view.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_write.h"
 #include "platform/user/commdlg.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -168,21 +172,28 @@ BOOL CDocument::OnOpenDocument(LPCSTR pathName)
 
 BOOL CDocument::OnSaveDocument(LPCSTR pathName)
 {
-    CFileException fileError;
-    CFile* file = GetFile(pathName, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fileError);
-    if (file == nullptr) {
-        ReportSaveLoadException(pathName, &fileError, TRUE, AFX_IDP_INVALID_FILENAME);
-        return FALSE;
-    }
+    // The stored form is made whole in memory first and then put in place
+    // of the file by the one writer: a failure on the way leaves the file
+    // as it was, never cut or empty.
+    CMemFile stored;
     try {
-        CArchive archive(file, CArchive::store);
+        CArchive archive(&stored, CArchive::store);
         archive.m_pDocument = this;
         Serialize(archive);
         archive.Close();
-        ReleaseFile(file, FALSE);
     } catch (const CException& error) {
-        ReleaseFile(file, TRUE);
         ReportSaveLoadException(pathName, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    const std::vector<BYTE>& bytes = stored.Bytes();
+    const Status written =
+        ReplaceFile(pathName != nullptr ? pathName : "",
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written.ok()) {
+        const std::string message =
+            DescribeFileError("document", pathName != nullptr ? pathName : "", written.error()) +
+            "; it was not saved, and the file is as it was.";
+        AfxMessageBox(message.c_str(), MB_ICONEXCLAMATION);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

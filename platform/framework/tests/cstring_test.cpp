@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/tests/machine_parts.h"
 #include "platform/framework/collections/cstring.h"
 #include "platform/framework/collections/exception.h"
 #include "platform/kernel/resource.h"
@@ -231,7 +232,7 @@ TEST_F(NumericLocale, FormatWritesADecimalPointInEveryLocale)
         }
     }
     if (!switched) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::DecimalCommaLocale, "no locale with a decimal comma is installed");
     }
     char check[32];
     std::snprintf(check, sizeof check, "%.1f", 1.5);

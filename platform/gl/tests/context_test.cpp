@@ -160,7 +160,9 @@ TEST_F(ContextTest, AContextPerPaintLeavesNothingBehind)
         HDC rememberedDc = wglGetCurrentDC();
         HGLRC rememberedRc = wglGetCurrentContext();
         HGLRC rc = wglCreateContext(window.dc);
-        if (rc == nullptr) GTEST_SKIP() << "EGL cannot create a desktop OpenGL context on this machine";
+        if (rc == nullptr)
+            NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OpenGl,
+                               "EGL cannot create a desktop OpenGL context on this machine");
         ASSERT_TRUE(wglMakeCurrent(window.dc, rc));
         glClearColor(0.0f, 0.0f, static_cast<float>(paint) / 4.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

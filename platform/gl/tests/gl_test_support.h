@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/base/tests/machine_parts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gl/wgl.h"
 
@@ -79,10 +80,11 @@ struct Context {
     HGLRC rc;
 };
 
-#define NUVEX_SKIP_WITHOUT_GL(context)                                                          \
-    if ((context).rc == nullptr) {                                                              \
-        GTEST_SKIP() << "EGL cannot create a desktop OpenGL context on this machine (no "       \
-                        "surfaceless platform or no Mesa driver); the OpenGL tests need one"; \
+#define NUVEX_SKIP_WITHOUT_GL(context)                                                                   \
+    if ((context).rc == nullptr) {                                                                       \
+        NUVEX_SKIP_WITHOUT(::nuvex::testing::MachinePart::OpenGl,                                        \
+                           "EGL cannot create a desktop OpenGL context on this machine (no surfaceless " \
+                           "platform or no Mesa driver); the OpenGL tests need one");                    \
     }
 
 }  // namespace gltest

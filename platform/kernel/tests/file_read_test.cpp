@@ -141,7 +141,7 @@ TEST(FileRead, AFileThePersonMayNotReadIsToldWithTheSystemsReason)
         return {};
     });
     if (!failure) {
-        GTEST_SKIP() << "cannot run as an ordinary user here";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser, "cannot run as an ordinary user here");
     }
     EXPECT_EQ(*failure, "");
 }

@@ -229,7 +229,7 @@ TEST(FileWrite, WhatThePersonMayNotWriteIsRefusedAndLeftAsItWas)
     const auto after = FolderContents(folder.Path());
     ::chmod((folder / "ro").c_str(), 0755);
     if (!failure) {
-        GTEST_SKIP() << "cannot run as an ordinary user here";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser, "cannot run as an ordinary user here");
     }
     EXPECT_EQ(*failure, "");
     EXPECT_EQ(after, before);
@@ -345,7 +345,8 @@ TEST(FileWrite, AFullFileSystemFailsTheWriteAndKeepsTheOldFile)
     });
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << "no file system can be mounted here; the injected full disk of the other tests stands";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::Mount,
+                           "no file system can be mounted here; the injected full disk of the other tests stands");
     }
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -434,7 +434,7 @@ TEST_F(Registry, AReadOnlyFileIsToldAndLeftAsItWas)
         return {};
     });
     if (!failure) {
-        GTEST_SKIP() << "cannot run as an ordinary user here";
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser, "cannot run as an ordinary user here");
     }
     EXPECT_EQ(*failure, "");
     EXPECT_EQ(RegistryText(), text);

@@ -70,9 +70,14 @@ std::optional<std::string> RunRowAs(RunAs who, const std::vector<std::string>& o
         if (::chown(path.c_str(), kOrdinaryUserId, kOrdinaryUserId) != 0)
             return "cannot give " + path + " to the ordinary user";
     const std::optional<std::string> answer = RunAsOrdinaryUser(body);
-    if (!answer)
-        std::cerr << "passed over \"" << row << "\": the test cannot switch to an ordinary user, who alone meets "
-                     "this fault\n";
+    if (!answer) {
+        const std::string why = "row \"" + row + "\": the test cannot switch to an ordinary user, who alone meets "
+                                "this fault";
+        if (nuvex::testing::RunRequires(nuvex::testing::MachinePart::OrdinaryUser))
+            ADD_FAILURE() << nuvex::testing::RequiredText(nuvex::testing::MachinePart::OrdinaryUser, why);
+        else
+            std::cerr << "passed over " << why << "\n";
+    }
     return answer;
 }
 

@@ -3,6 +3,8 @@
 // creation makes the computation fail without moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/tests/entitycomponentdocument.h"
@@ -14,6 +16,21 @@ using namespace shapes;
 using namespace toolpathtest;
 
 class DocumentMoveEntities : public EntityComponentTest {};
+
+// Whether the entity's point is the move's, in every coordinate: the
+// entity is made from the move's numbers, which lose nothing on the way
+// but the rounding of the entity's own arithmetic.
+::testing::AssertionResult SamePoint(const char* drawnText, const char* movedText, const CMovePoint& drawn,
+                                     const CMovePoint& moved)
+{
+    constexpr double kRounding = 1e-9;
+    if (std::abs(drawn.x - moved.x) <= kRounding && std::abs(drawn.y - moved.y) <= kRounding &&
+        std::abs(drawn.z - moved.z) <= kRounding)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << drawnText << " (" << drawn.x << ", " << drawn.y << ", " << drawn.z
+                                         << ") is not " << movedText << " (" << moved.x << ", " << moved.y << ", "
+                                         << moved.z << ")";
+}
 
 TEST_F(DocumentMoveEntities, EveryMoveGetsItsEntity)
 {
@@ -29,13 +46,12 @@ TEST_F(DocumentMoveEntities, EveryMoveGetsItsEntity)
         CMoveEntityView view;
         ASSERT_TRUE(ReadMoveEntity(m.entity.Get(), view));
         EXPECT_EQ(view.arc, IsArcMove(m.flag));
-        EXPECT_NEAR(view.start.x, m.start.x, 1e-9);
-        EXPECT_NEAR(view.end.y, m.end.y, 1e-9);
-        EXPECT_NEAR(view.end.z, m.end.z, 1e-9);
+        EXPECT_PRED_FORMAT2(SamePoint, view.start, m.start);
+        EXPECT_PRED_FORMAT2(SamePoint, view.end, m.end);
         if (view.arc) {
             ++arcs;
             EXPECT_EQ(view.normalZ, IsClockwiseArc(m.flag) ? -1 : 1);
-            EXPECT_NEAR(view.centre.x, m.centre.x, 1e-9);
+            EXPECT_PRED_FORMAT2(SamePoint, view.centre, m.centre);
         }
     }
     EXPECT_GT(arcs, 0);

@@ -1,20 +1,20 @@
-// The demo frame of the library's classes under the sdl back-end on a
-// virtual X server started by the test, its menu bar driven as a person
+// The demo frame of the library's classes under the sdl back-end on the
+// desktop fixture's virtual X server, its menu bar driven as a person
 // would through the X server: Alt alone lights the first button, Right
 // moves along the bar, Esc leaves, Alt with a mnemonic opens a popup,
 // Right and Left move between popups (wrapping round), Esc closes them;
 // a click on a button opens its popup, the pointer moving to another
 // button opens that one's, and a click on an item chooses its command.
 // The keys come first: once a popup window has had the X server's
-// keyboard focus, a server without a window manager gives it to no one. A screenshot of the frame goes to
-// the test's temporary folder (kept when the test fails or
-// NUVEX_KEEP_SCREENSHOTS is set).
+// keyboard focus, a server without a window manager gives it to no one.
+// The steps run from the program's idle time through the shared step
+// runner. A screenshot of the frame goes to the test's temporary folder
+// (kept when the test fails or NUVEX_KEEP_SCREENSHOTS is set).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,79 +26,21 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/display/sdl/tests/desktop_session.h"
+#include "platform/display/sdl/tests/desktop_steps.h"
 
 namespace {
 
-using nuvex::testing::Pointer;
+using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopSession;
+using nuvex::testing::DesktopStep;
+using nuvex::testing::DesktopStepRunner;
+using nuvex::testing::Pointer;
 
-constexpr auto kStepTime = std::chrono::seconds(15);
 constexpr int kShowTimeoutMs = 5000;
 constexpr UINT_PTR kWakeTimer = 1;
 constexpr UINT kWakeMs = 100;
 
 POINT Centre(RECT rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
-struct Step {
-    std::string name;
-    std::function<void()> act;
-    std::function<bool()> done;
-};
-
-// Runs the steps from the idle script while the loops run (the program's
-// and the popups'); posts WM_QUIT when they are done or one times out.
-class StepRunner {
-public:
-    explicit StepRunner(std::vector<Step> steps) : m_steps(std::move(steps)) {}
-
-    bool OnIdle()
-    {
-        if (m_next >= m_steps.size()) {
-            return Quit();
-        }
-        Step& step = m_steps[m_next];
-        if (!m_acted) {
-            m_started = std::chrono::steady_clock::now();
-            step.act();
-            m_acted = true;
-            return false;
-        }
-        if (step.done()) {
-            ++m_next;
-            m_acted = false;
-            return true;
-        }
-        if (std::chrono::steady_clock::now() - m_started > kStepTime) {
-            m_failed = step.name;
-            if (HWND popup = FindPopupWindow()) {
-                PostMessageA(popup, WM_CANCELMODE, 0, 0);
-            }
-            m_next = m_steps.size();
-            return Quit();
-        }
-        return false;
-    }
-    const std::string& Failed() const { return m_failed; }
-    bool Finished() const { return m_next >= m_steps.size() && m_failed.empty(); }
-
-private:
-    bool Quit()
-    {
-        if (m_quitPosted) {
-            return false;
-        }
-        m_quitPosted = true;
-        PostQuitMessage(0);
-        return true;
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_acted = false;
-    bool m_quitPosted = false;
-    std::chrono::steady_clock::time_point m_started;
-    std::string m_failed;
-};
 
 std::string ShotPath(const char* name)
 {
@@ -139,7 +81,7 @@ TEST(MenuBarDesktop, APersonDrivesTheMenuBarByKeyboardAndMouse)
         };
         auto idle = [&] { return bar.GetTrackingState() == kTrackNone && FindPopupWindow() == nullptr; };
         auto key = [&](int virtualKey) { pointer.Key(top, virtualKey); };
-        std::vector<Step> steps{
+        std::vector<DesktopStep> steps{
             {"the pointer rests on the frame's client area",
              [&] {
                  RECT client{};
@@ -181,7 +123,10 @@ TEST(MenuBarDesktop, APersonDrivesTheMenuBarByKeyboardAndMouse)
                         frame->m_commands.end();
              }},
         };
-        StepRunner runner(std::move(steps));
+        // A step that gives up leaves the frame's screenshot for the
+        // person reading the failure.
+        DesktopStepRunner runner(
+            std::move(steps), [&] { SaveWindowScreenshot(top, shot.c_str()); }, AfterLastStep::QuitLoop);
         SetIdleScript([&] { return runner.OnIdle(); });
         MSG msg{};
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

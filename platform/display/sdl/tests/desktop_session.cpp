@@ -122,12 +122,14 @@ bool DesktopSession::Start(std::string* why)
     if (xvfb.empty()) {
         *why = "Xvfb is not installed (tools/deps.sh installs the xvfb package)";
         m_programMissing = true;
+        m_missingProgram = MachinePart::Xvfb;
         return false;
     }
     const std::string openbox = m_manager == WindowManager::Openbox ? FindProgram("openbox") : std::string();
     if (m_manager == WindowManager::Openbox && openbox.empty()) {
         *why = "openbox is not installed (tools/deps.sh installs the openbox package)";
         m_programMissing = true;
+        m_missingProgram = MachinePart::Openbox;
         return false;
     }
     m_server = std::make_unique<VirtualServer>(xvfb);

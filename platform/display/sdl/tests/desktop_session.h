@@ -13,7 +13,7 @@
 // screen shows it done, never for a time. In a test body:
 //
 //     DesktopSession session{1024, 768}; // or {WindowManager::Openbox}
-//     START_DESKTOP(session); // skips without Xvfb, fails when it did not start
+//     START_DESKTOP(session); // skips without Xvfb (fails where the run requires it), fails when it did not start
 //     RunningProgram program;  // or the test's own windows
 //     ASSERT_TRUE(session.StartBackEnd());
 //     ... session.Input().Click(...), DesktopStepRunner, EXPECT_TRUE(session.MatchesReference(...)) ...
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/tests/machine_parts.h"
 #include "platform/base/types.h"
 #include "platform/display/sdl/tests/desktop_steps.h"
 #include "platform/display/sdl/tests/xserver_support.h"
@@ -81,9 +82,12 @@ public:
     // it has taken the screen), points DISPLAY there with the sdl back-end
     // chosen, makes a fresh HOME and a fresh window system of the screen's
     // size. False with the reason in `why` when a program is missing
-    // (ProgramMissing: the test then skips) or did not start.
+    // (ProgramMissing, MissingProgram: the test then skips) or did not
+    // start.
     bool Start(std::string* why);
     bool ProgramMissing() const { return m_programMissing; }
+    // Which program was missing: Xvfb, or the window manager asked for.
+    MachinePart MissingProgram() const { return m_missingProgram; }
     // Starts the sdl back-end on the session's server (after the program
     // under test is made: making it resets the window system); the session
     // stops it again when it ends, and leaves the window system headless.
@@ -144,6 +148,7 @@ private:
     std::string m_home;
     int m_managerPid = -1;
     bool m_programMissing = false;
+    MachinePart m_missingProgram = MachinePart::Xvfb;
     bool m_backEnd = false;
     void* m_x = nullptr; // the session's own X connection (Display*)
     unsigned long m_settingsWindow = 0; // the settings manager's window (0: none)
@@ -153,14 +158,14 @@ private:
 } // namespace nuvex::testing
 
 // Starts `session` in a test body: the test is skipped when Xvfb (or the
-// window manager it asks for) is not installed, and fails when the server
-// did not start.
+// window manager it asks for) is not installed, unless the run requires it
+// (NUVEX_SKIP_WITHOUT), and fails when the server did not start.
 #define START_DESKTOP(session)                                                                                  \
     do {                                                                                                        \
         std::string desktopWhy_;                                                                                \
         if (!(session).Start(&desktopWhy_)) {                                                                   \
             if ((session).ProgramMissing())                                                                     \
-                GTEST_SKIP() << desktopWhy_;                                                                    \
+                NUVEX_SKIP_WITHOUT((session).MissingProgram(), desktopWhy_);                                    \
             FAIL() << desktopWhy_;                                                                              \
         }                                                                                                       \
     } while (false)

@@ -52,6 +52,7 @@ using nuvex::testing::DesktopSession;
 using nuvex::testing::DesktopStep;
 using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
+using nuvex::testing::MachinePart;
 using nuvex::testing::ManagerSizeHints;
 using nuvex::testing::Pointer;
 using nuvex::testing::WindowManager;
@@ -878,7 +879,7 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
     if (!session.Input().ThroughX())
-        GTEST_SKIP() << "only the X test extension times the presses";
+        NUVEX_SKIP_WITHOUT(MachinePart::XTest, "only the X test extension times the presses");
     HabitsDesk habits(session, "habits-double");
     ASSERT_TRUE(habits.Start());
     MillingDesk& desk = habits.Desk();
@@ -914,7 +915,7 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
     if (!session.Input().ThroughX())
-        GTEST_SKIP() << "only the X test extension times the presses";
+        NUVEX_SKIP_WITHOUT(MachinePart::XTest, "only the X test extension times the presses");
     ASSERT_TRUE(session.PublishDesktopSettings({{"Net/DoubleClickTime", 200}, {"Net/DoubleClickDistance", 8}}));
     HabitsDesk habits(session, "habits-settings");
     ASSERT_TRUE(habits.Start());
