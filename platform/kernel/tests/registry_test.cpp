@@ -306,7 +306,9 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
         // Parts of the problems told on reading, in order; none: nothing told.
         std::vector<std::string> read;
         LONG writeResult;
-        // Parts of the problems told on writing.
+        // Parts of the problems told on writing (a file that could not be
+        // read at all was told so when it was read, with the cause, and
+        // that it is not written over: nothing more).
         std::vector<std::string> written;
         // The damaged file is kept as "registry.bad" before the write.
         bool keptAside;
@@ -324,15 +326,17 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
          {"line 1: a value stands before any key", "line 2: a value stands before any key"}, ERROR_SUCCESS,
          {"kept as"}, true},
         {"folder_in_its_place", [this] { std::filesystem::create_directory(RegistryFile()); },
-         {"is a folder, not a file"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
-        {"pipe_in_its_place", [this] { ::mkfifo(RegistryFile().c_str(), 0600); }, {"is a pipe, not a file"},
-         ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+         {"is a folder, not a file; the settings are not read, and the file is not written over."}, ERROR_CANTWRITE,
+         {}, false},
+        {"pipe_in_its_place", [this] { ::mkfifo(RegistryFile().c_str(), 0600); },
+         {"is a pipe, not a file; the settings are not read, and the file is not written over."}, ERROR_CANTWRITE, {},
+         false},
         {"link_to_dev_zero", [this] { std::filesystem::create_symlink("/dev/zero", RegistryFile()); },
-         {"is a device, not a file"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+         {"is a device, not a file; the settings are not read, and the file is not written over."}, ERROR_CANTWRITE,
+         {}, false},
         {"too_large",
          [&] { m_config.Write("registry", damaged + std::string(kMaxRegistryFileBytes, '#')); },
-         {"is larger than 16777216 bytes; the settings are not read"}, ERROR_CANTWRITE, {"cannot be kept aside"},
-         false},
+         {"is larger than 16777216 bytes; the settings are not read"}, ERROR_CANTWRITE, {}, false},
         {"nul_byte",
          [&] { m_config.Write("registry", std::string("[HKEY_CURRENT_USER\\Good]\n\"v\"=sz:\"Power\0Control\"\n", 48)); },
          {"line 2: holds a NUL byte and is left out"}, ERROR_SUCCESS, {"kept as"}, true},
