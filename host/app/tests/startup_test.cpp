@@ -124,25 +124,33 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
         // What the person is told about the file at start (empty: nothing).
         std::string told;
         // What the file is after the exit: the right id, written in place
-        // of a damaged file that was kept aside as ".bad" (told at start),
-        // or what stood there when it cannot be kept aside.
+        // of a damaged file that was kept aside as ".bad" (told at start,
+        // and at exit where it went), or what stood there when it cannot
+        // be kept aside.
         std::string after;
         std::string toldAtExit = "";
+        bool keptAside = false;
     };
     const auto write = [&](const std::string& bytes) { return [&, bytes] { folder.Write("AddInsCfg/testaddin.cfg", bytes); }; };
+    const std::string keptAt = "is kept as \"" + config.string() + ".bad\" and was written anew";
     const Row rows[] = {
         {"missing", [] {}, true, "", right},
         {"wrong_first_word", write("CLASS_ID {00000000-0000-0000-0000-000000000001}"), true,
-         shown + " line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
+         shown + " line 1: does not hold \"ADDIN_CLSID\" and a class id", right,
+         shown + ", which could not be read at the start, " + keptAt, true},
         {"id_that_is_no_id", write("ADDIN_CLSID {not-an-id}"), true,
-         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
-        {"empty", write(""), true, shown + " is empty", right},
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right, keptAt, true},
+        {"empty", write(""), true, shown + " is empty", right, keptAt, true},
         {"nul_byte", write(std::string("ADDIN_CLSID\0 ") + ClassIdText(addin.ClassId())), true,
-         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
-        {"byte_order_mark", write("\xEF\xBB\xBF" + right), false, "", right},
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right, keptAt, true},
+        // What an editor makes of a right file is right: it is not written.
+        {"byte_order_mark", write("\xEF\xBB\xBF" + right), false, "", "\xEF\xBB\xBF" + right},
+        {"cr_lf_line_end", write(right + "\r\n"), false, "", right + "\r\n"},
+        {"lf_line_end", write(right + "\n"), false, "", right + "\n"},
         {"id_of_another_class", write("ADDIN_CLSID {00000000-0000-0000-0000-000000000001}"), true, "", right},
         {"right_id", write(right), false, "", right},
-        {"too_large", write(right + std::string(5000, ' ')), true, shown + " is larger than 4096 bytes", right},
+        {"too_large", write(right + std::string(5000, ' ')), true, shown + " is larger than 4096 bytes", right,
+         shown + ", which could not be read at the start, " + keptAt, true},
         {"pipe", [&] { ::mkfifo(config.c_str(), 0600); }, true, shown + " is a pipe, not a file", "<other>",
          shown + " is a pipe, not a file; the earlier file is kept."},
         {"link_to_dev_zero", [&] { fs::create_symlink("/dev/zero", config); }, true,
@@ -182,7 +190,7 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
             ASSERT_EQ(toldAtExit.size(), 1u);
             EXPECT_NE(toldAtExit[0].find(row.toldAtExit), std::string::npos) << toldAtExit[0];
         }
-        const bool keptAside = !row.told.empty() && row.toldAtExit.empty();
+        const bool keptAside = row.keptAside;
         EXPECT_EQ(folder.Exists("AddInsCfg/testaddin.cfg.bad"), keptAside);
         if (keptAside) {
             EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad"), before);
@@ -236,20 +244,27 @@ TEST_F(StartupTest, ModulesThatFailDoNotStopTheOthersAndEveryModuleGetsItsFileAt
     EXPECT_EQ(folder.Read("AddInsCfg/good.cfg"), "ADDIN_CLSID " + ClassIdText(addin.ClassId()));
 }
 
-// At exit a configuration file that says what it should is not written
-// again (a program folder the person may not write stays quiet); one that
-// cannot be written is told, all of them in one message, and the earlier
-// one keeps its bytes.
+// At exit a configuration file that says what it should, read as the start
+// reads it (also with the line end and byte-order mark an editor gives it),
+// is not written again (a program folder the person may not write stays
+// quiet); one that cannot be written is told, all of them in one message,
+// and the earlier one keeps its bytes.
 TEST_F(StartupTest, AtExitOnlyFilesThatChangeAreWrittenAndFailuresAreToldOnce)
 {
     namespace fs = std::filesystem;
     TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    TestAddinModule edited(folder.AddTestAddin("edited"));
     TestAddinModule other(folder.AddTestAddin("other"));
     const std::string right = "ADDIN_CLSID " + ClassIdText(addin.ClassId());
+    const std::string editedRight = "\xEF\xBB\xBF" "ADDIN_CLSID " + ClassIdText(edited.ClassId()) + "\r\n";
     folder.Write("AddInsCfg/testaddin.cfg", right);
+    folder.Write("AddInsCfg/edited.cfg", editedRight);
     const fs::path config = folder.Path() / "AddInsCfg" / "testaddin.cfg";
+    const fs::path editedConfig = folder.Path() / "AddInsCfg" / "edited.cfg";
     struct stat before {};
     ASSERT_EQ(::stat(config.c_str(), &before), 0);
+    struct stat editedBefore {};
+    ASSERT_EQ(::stat(editedConfig.c_str(), &editedBefore), 0);
     // The other module's file is a link into a folder that is gone: it
     // cannot be written.
     fs::create_symlink("gone/other.cfg", folder.Path() / "AddInsCfg" / "other.cfg");
@@ -258,15 +273,18 @@ TEST_F(StartupTest, AtExitOnlyFilesThatChangeAreWrittenAndFailuresAreToldOnce)
     EXPECT_TRUE(program.messages.empty());
     program.Stop();
     ASSERT_EQ(program.messages.size(), 1u);
-    EXPECT_NE(program.messages[0].find("\"" + (folder.Path() / "AddInsCfg" / "other.cfg").string() +
+    EXPECT_EQ(program.messages[0], "The add-in configuration file \"" +
+                                       (folder.Path() / "AddInsCfg" / "other.cfg").string() +
                                        "\" cannot be written: no file can be made in its folder (No such file or "
-                                       "directory); the earlier file is kept."),
-              std::string::npos)
-        << program.messages[0];
+                                       "directory); the earlier file is kept.");
     struct stat after {};
     ASSERT_EQ(::stat(config.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged file is not written again";
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
+    struct stat editedAfter {};
+    ASSERT_EQ(::stat(editedConfig.c_str(), &editedAfter), 0);
+    EXPECT_EQ(editedAfter.st_ino, editedBefore.st_ino) << "a right file an editor saved is not written again";
+    EXPECT_EQ(folder.Read("AddInsCfg/edited.cfg"), editedRight);
 }
 
 // A damaged configuration file is kept aside under a number of its own: a
