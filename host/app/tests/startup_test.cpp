@@ -446,6 +446,101 @@ TEST_F(StartupTest, ADrawingNamedRelativeToTheStartFolderIsLookedForThere)
         << program.messages[0];
 }
 
+// What the command line gives that the start does not use is told, named
+// as it was written; a file named with a "-" before it that is there is
+// opened. The program then starts with what it could use.
+TEST_F(StartupTest, ArgumentsThatAreNeitherASwitchNorAFileAreTold)
+{
+    namespace fs = std::filesystem;
+    const fs::path start = folder.Path().parent_path() / "start";
+    fs::create_directories(start);
+    const std::string drawing = std::string("\0\0\0\0", 4);
+    for (const char* name : {"-dashed.nvx", "a.nvx", "b.nvx"}) {
+        std::ofstream(start / name, std::ios::binary) << drawing;
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        // The drawing opened (empty: a new one), and the message (empty:
+        // none).
+        std::string opened;
+        std::string told;
+    };
+    const std::string switches =
+        " neither a switch the program knows (/Embedding, /Automation, /Register, /Unregister, /dde, /p, /pt) nor a "
+        "file that is there: ";
+    const Case kCases[] = {
+        {"a_dash_before_a_name_that_is_not_there", {"-lead.nvx"}, "",
+         "The command line holds \"-lead.nvx\", which is" + switches + "it was not used."},
+        {"a_dash_before_a_name_that_is_there", {"-dashed.nvx"}, (start / "-dashed.nvx").string(), ""},
+        {"two_unknown_beside_a_file", {"-x", "a.nvx", "/nowhere.nvx"}, (start / "a.nvx").string(),
+         "The command line holds \"-x\" and \"/nowhere.nvx\", which are" + switches + "they were not used."},
+        {"two_files", {"a.nvx", "b.nvx"}, (start / "a.nvx").string(),
+         "The command line names more than one file: only \"a.nvx\" is opened, \"b.nvx\" was not used."},
+        {"a_known_switch_in_other_letters", {"/AUTOMATION"}, "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(start);
+        const auto before = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(start)) {
+                names.push_back(entry.path().filename().string() + "=" + ReadWholeFile(entry.path().string()));
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> earlier = before();
+        RunningProgram program(c.arguments);
+        ASSERT_TRUE(program.Start());
+        if (c.told.empty()) {
+            EXPECT_TRUE(program.messages.empty()) << program.messages.front();
+        } else {
+            ASSERT_EQ(program.messages.size(), 1u);
+            EXPECT_EQ(program.messages[0], c.told);
+        }
+        if (c.arguments[0] == "/AUTOMATION") {
+            EXPECT_EQ(program.ActiveDocument(), nullptr);
+        } else {
+            ASSERT_NE(program.ActiveDocument(), nullptr);
+            EXPECT_EQ(std::string(static_cast<LPCSTR>(program.ActiveDocument()->GetPathName())), c.opened);
+        }
+        program.Stop();
+        EXPECT_EQ(before(), earlier);
+    }
+}
+
+// Only "part.nvx" is there: named as "PART.nvx" it is found and opened,
+// and Save writes it, not a second file of the other name.
+TEST_F(StartupTest, SaveWritesTheDrawingThatWasOpenedUnderAnotherLetterCase)
+{
+    namespace fs = std::filesystem;
+    const fs::path parts = folder.Path().parent_path() / "parts";
+    fs::create_directories(parts);
+    const fs::path part = parts / "part.nvx";
+    std::ofstream(part, std::ios::binary) << std::string("\0\0\0\0", 4);
+    struct stat before {};
+    ASSERT_EQ(::stat(part.c_str(), &before), 0);
+    RunningProgram program({(parts / "PART.nvx").string()});
+    ASSERT_TRUE(program.Start());
+    CNuvexDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(document->GetPathName())), part.string());
+    document->SetModifiedFlag(TRUE);
+    program.Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_TRUE(program.messages.empty()) << program.messages.front();
+    EXPECT_FALSE(document->IsModified());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(parts)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"part.nvx"});
+    struct stat after {};
+    ASSERT_EQ(::stat(part.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the drawing was not written";
+    EXPECT_EQ(ReadWholeFile(part.string()), std::string("\0\0\0\0", 4));
+}
+
 // Language files that are there but cannot be read, and entries without a
 // number, are told in the first message box with the file and the line; the
 // program starts with what it could read.
