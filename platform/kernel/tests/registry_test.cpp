@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/base/tests/ordinary_user.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/registry_store.h"
 #include "platform/kernel/tests/kernel_test_support.h"
@@ -387,6 +389,66 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
             EXPECT_TRUE(TakeRegistryProblems().empty());
         }
         std::filesystem::remove_all(RegistryFile());
+    }
+}
+
+// Another running program writes the settings by putting a new file in
+// the old one's place; one that does so while the file is read (another
+// process, waited for between the read's blocks) has its new version read.
+// A file that changes at every read is told, with how, and not read.
+TEST_F(Registry, AFileReplacedWhileItIsReadIsReadAgain)
+{
+    const auto version = [](int number) {
+        return "# nuvex registry 1\n[HKEY_CURRENT_USER\\Version]\n@=sz:\"" + std::to_string(number) + "\"\n";
+    };
+    struct Case {
+        const char* name;
+        // How many reads another process replaces the file during.
+        int replaced;
+        // The version read, or 0 for none with the problem told.
+        int read;
+    };
+    const Case kCases[] = {
+        {"left_alone", 0, 1},
+        {"replaced_once", 1, 2},
+        {"replaced_twice", 2, 3},
+        {"replaced_at_every_read", 1000, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_config.Write("registry", version(1));
+        int replacements = 0;
+        SetFileReadBlockHook([&](uint64_t) {
+            if (replacements >= c.replaced) {
+                return;
+            }
+            ++replacements;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                std::ofstream(RegistryFile() + ".next", std::ios::binary) << version(replacements + 1);
+                ::_exit(::rename((RegistryFile() + ".next").c_str(), RegistryFile().c_str()) == 0 ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        });
+        std::vector<RegistryReadProblem> problems;
+        const RegistryTree tree = LoadRegistryFile(RegistryFile(), &problems);
+        SetFileReadBlockHook(nullptr);
+        const RegistryKey* key = tree.Root(RegistryRoot::CurrentUser).Find("Version");
+        if (c.read != 0) {
+            EXPECT_TRUE(problems.empty());
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->values.at("").text, std::to_string(c.read));
+        } else {
+            EXPECT_EQ(key, nullptr);
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].line, 0u);
+            EXPECT_EQ(problems[0].error.code, ErrorCode(FileError::Changed));
+            EXPECT_EQ(problems[0].error.context, "another file took its name");
+            EXPECT_EQ(replacements, 3);
+        }
+        // Nothing but the file the other process left.
+        EXPECT_EQ(FolderContents(m_config.Path()).size(), 1u);
     }
 }
 
