@@ -38,23 +38,48 @@ constexpr const char* kApplicationName = "nuvex";
 constexpr const char* kDrawingExtension = "nvx";
 constexpr const char* kDialogNotCreated = "Dialog box could not be created!";
 
-// The standard command line, where an absolute path is not taken for a
-// switch: the switches keep their "/" and "-" forms, and an argument whose
-// "/" begins a path (it names a file, or holds further separators) is the
-// file to open.
+// The standard command line, where a file is never taken for a switch: the
+// switches keep their "/" and "-" forms, an argument whose "/" begins a
+// path (it names a file, or holds further separators) is the file to open,
+// and so is one that begins with "-" and names a file in the folder the
+// program was started in. Any other argument that begins with either is no
+// switch the program knows and no file: it is kept, to be told.
 class CNuvexCommandLineInfo : public CCommandLineInfo {
 public:
+    explicit CNuvexCommandLineInfo(const CWinApp& app) : m_app(app) {}
+
+    // Called once for each argument, in order.
     void ParseParam(const char* param, BOOL flag, BOOL last) override
     {
+        const size_t index = m_next++;
+        const std::string written =
+            index < m_app.m_commandLine.size() ? m_app.m_commandLine[index].GetString() : std::string(param);
         if (flag && param != nullptr && !IsSwitch(param)) {
             const std::string path = std::string("/") + param;
             if (std::strchr(param, '/') != nullptr || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
                 CCommandLineInfo::ParseParam(path.c_str(), FALSE, last);
                 return;
             }
+            if (!written.empty() && written.front() == '-' &&
+                GetFileAttributesA(m_app.CommandLineFile(written.c_str()).GetString()) != INVALID_FILE_ATTRIBUTES) {
+                CCommandLineInfo::ParseParam(written.c_str(), FALSE, last);
+                return;
+            }
+            unknown.push_back(written);
+            return;
+        }
+        // One file is opened (print-to takes the printer's names after it).
+        if (!flag && !m_strFileName.IsEmpty() && m_nShellCommand != FilePrintTo) {
+            unused.push_back(written);
+            return;
         }
         CCommandLineInfo::ParseParam(param, flag, last);
     }
+
+    // The arguments that are neither a known switch nor a file, as they
+    // were written, in order; and plain arguments after the file.
+    std::vector<std::string> unknown;
+    std::vector<std::string> unused;
 
 private:
     static bool IsSwitch(const char* text)
@@ -67,7 +92,42 @@ private:
         }
         return false;
     }
+
+    const CWinApp& m_app;
+    size_t m_next = 0;
 };
+
+// "a", "a" and "b", "a", "b" and "c".
+std::string QuotedList(const std::vector<std::string>& items)
+{
+    std::string quoted;
+    for (size_t i = 0; i < items.size(); ++i) {
+        quoted += i == 0 ? "" : (i + 1 == items.size() ? " and " : ", ");
+        quoted += "\"" + items[i] + "\"";
+    }
+    return quoted;
+}
+
+// What the command line held that was not used, and why; empty when
+// everything was.
+std::string UnusedArgumentsText(const CNuvexCommandLineInfo& commandLine)
+{
+    std::string text;
+    if (!commandLine.unknown.empty()) {
+        const bool one = commandLine.unknown.size() == 1;
+        text = "The command line holds " + QuotedList(commandLine.unknown) + (one ? ", which is" : ", which are") +
+               " neither a switch the program knows (/Embedding, /Automation, /Register, /Unregister, /dde, /p, "
+               "/pt) nor a file that is there: " +
+               (one ? "it was" : "they were") + " not used.";
+    }
+    if (!commandLine.unused.empty()) {
+        text += text.empty() ? "" : " ";
+        text += "The command line names more than one file: only \"" +
+                std::string(commandLine.m_strFileName.GetString()) + "\" is opened, " +
+                QuotedList(commandLine.unused) + (commandLine.unused.size() == 1 ? " was" : " were") + " not used.";
+    }
+    return text;
+}
 
 } // namespace
 
@@ -179,9 +239,13 @@ BOOL CNuvexApp::InitInstance()
 
     // 15-16. The command line; an embedded or automated start stays hidden.
     EnableShellOpen();
-    CNuvexCommandLineInfo commandLine;
+    CNuvexCommandLineInfo commandLine(*this);
     ParseCommandLine(commandLine);
     OnStartupStep(StartupStep::CommandLineParsed);
+    // What the person gave and the start does not use is told.
+    if (const std::string unused = UnusedArgumentsText(commandLine); !unused.empty()) {
+        ReportProblem(unused);
+    }
     if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated) {
         return TRUE;
     }

@@ -20,6 +20,7 @@ const char* DocumentErrorMessage(DocumentError code)
     case DocumentError::OutOfMemory: return "not enough memory for the file";
     case DocumentError::NoFileTypeHandler: return "no add-in reads or writes files of this type";
     case DocumentError::HandlerFailed: return "the add-in that handles this type of file refused it";
+    case DocumentError::Empty: return "the file is empty (0 bytes)";
     }
     return "unknown error";
 }
@@ -41,7 +42,8 @@ DocumentError DocumentErrorOf(const Error& error)
     }
     // The file reader's and writer's codes, by the step that failed.
     switch (static_cast<FileError>(error.code.Value())) {
-    case FileError::ReadFailed: return DocumentError::ReadFailed;
+    case FileError::ReadFailed:
+    case FileError::Changed: return DocumentError::ReadFailed;
     case FileError::WriteFailed: return DocumentError::WriteFailed;
     case FileError::ReplaceFailed: return DocumentError::ReplaceFailed;
     default: return DocumentError::CannotOpen;
@@ -91,8 +93,11 @@ std::string DescribeFileFailure(const DocumentFileFailure& failure)
         const std::string why = code == FileError::CannotOpen || code == FileError::ReadFailed
                                     ? "the file cannot be read"
                                     : std::string("it ") + failure.error.code.Message();
+        // What was read of a file that changed meanwhile is no version of it.
+        const std::string retry = code == FileError::Changed ? "; another program may be writing it" : "";
         return "The drawing \"" + failure.path + "\" cannot be opened: " + why +
-               (failure.error.context.empty() ? "" : " (" + failure.error.context + ")") + ". Nothing was opened.";
+               (failure.error.context.empty() ? "" : " (" + failure.error.context + ")") + retry +
+               ". Nothing was opened.";
     }
     const DocumentError code = DocumentErrorOf(failure.error);
     std::string text = failure.saving ? "The drawing cannot be saved as \"" : "The drawing \"";
@@ -106,7 +111,7 @@ std::string DescribeFileFailure(const DocumentFileFailure& failure)
     if (!failure.error.context.empty()) {
         text += " (" + failure.error.context + ")";
     }
-    if (code == DocumentError::Truncated || code == DocumentError::ImpossibleCount) {
+    if (code == DocumentError::Truncated || code == DocumentError::ImpossibleCount || code == DocumentError::Empty) {
         text += "; it is damaged or is not a drawing";
     }
     text += failure.saving ? ". No file was changed and the drawing keeps its changes."

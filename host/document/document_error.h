@@ -29,6 +29,9 @@ enum class DocumentError : int {
     NoFileTypeHandler = 9,
     // The add-in that handles the extension refused the file.
     HandlerFailed = 10,
+    // The file holds no byte: the program never writes a drawing so (one
+    // without objects holds its count), so it was damaged.
+    Empty = 11,
 };
 
 // The fixed English message of a code.

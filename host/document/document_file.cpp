@@ -336,7 +336,7 @@ Status CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed)
         return WithReaderFailure(reader, Error{reader.Failure(), {}});
     }
     if (reader.Remaining() == 0) {
-        return Ok{};
+        return Error{DocumentError::Empty, {}};
     }
     size_t count = 0;
     Status check = ReadObjectCount(reader, count);

@@ -104,10 +104,11 @@ struct ParsedDocumentFile {
 inline constexpr uint64_t kMaxDrawingBytes = uint64_t{2} << 30;
 
 // Checks the whole framing before anything is created: every count and
-// size must fit in what remains of the bytes. Empty input is an empty
-// file. Bytes after the last record are not read; where they start is
-// kept. The reader is left after the last record. A fault carries where it
-// was found (AtByte) as its context.
+// size must fit in what remains of the bytes. Empty input is no drawing
+// (Empty): even a drawing without objects holds its count. Bytes after the
+// last record are not read; where they start is kept. The reader is left
+// after the last record. A fault carries where it was found (AtByte) as
+// its context.
 Status CheckDocumentFile(DocumentByteReader& reader, ParsedDocumentFile& parsed);
 // The same check of a file in memory.
 Status ParseDocumentFile(const BYTE* data, size_t size, ParsedDocumentFile& parsed);

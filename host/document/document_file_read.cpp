@@ -1,13 +1,17 @@
 // Reading the "nvx" document file: after the framing check of the whole
 // file, the second pass creates each object and its children through the
-// class factories the file names, leaves out records of unknown classes
-// and records whose objects refuse their data (counting those by kind), and
-// lets references resolve once every record is in.
+// class factories the file names, keeps records of classes no loaded add-in
+// makes as they were read (kept_record.h), leaves out records whose objects
+// refuse their data (counting both by kind), and lets references resolve
+// once every record is in.
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "host/document/document_file_internal.h"
 #include "host/document/host_document.h"
+#include "host/document/kept_record.h"
 #include "host/document/nuvex_doc.h"
 #include "host/document/pooled_entity_record.h"
 #include "ientitycomponent.h"
@@ -70,7 +74,7 @@ private:
 };
 
 // One record as the second pass reads it: the class factory the file names
-// for it, the interface, and its data (taken only when there is a factory).
+// for it (null when none is loaded), the interface, and its data.
 struct LoadedRecord {
     // The byte of the file where the record starts.
     size_t start = 0;
@@ -116,9 +120,21 @@ Status ReadLoadedRecord(DocumentByteReader& reader, FactoryCache& factories, Loa
     Status check = ReadRecordHeader(reader, record.factoryId, record.iid, record.size);
     if (check.ok()) {
         record.factory = factories.Find(record.factoryId);
-        check = ReadRecordData(reader, start, record.size, record.factory != nullptr, record.data);
+        check = ReadRecordData(reader, start, record.size, true, record.data);
     }
     return check;
+}
+
+// The record's bytes, to be kept as they are.
+KeptRecordBytes KeptBytesOf(const LoadedRecord& record)
+{
+    KeptRecordBytes bytes;
+    bytes.factory = record.factoryId;
+    bytes.iid = record.iid;
+    if (record.size > 0) {
+        bytes.data.assign(record.data, record.data + record.size);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -126,6 +142,13 @@ Status ReadLoadedRecord(DocumentByteReader& reader, FactoryCache& factories, Loa
 BOOL CNuvexDoc::OnOpenDocument(const char* path)
 {
     if (path == nullptr) {
+        return FALSE;
+    }
+    // A pipe, a device or a folder is told as what it is, whatever its
+    // name's extension: no add-in's handler is asked to read it.
+    if (const std::optional<Error> kind = NonRegularFileAt(FileSystemPath(path))) {
+        SetFileFailure({false, path, *kind});
+        ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
     if (PathExtension(path) != kDocumentExtension) {
@@ -147,47 +170,102 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
     }
     DocumentByteReader reader(file.value().Descriptor(), static_cast<size_t>(file.value().Size()));
     Status check = Ok{};
-    if (!ReadDocument(reader, &check)) {
+    if (ReadDocument(reader, &check)) {
+        // Records read from a file another program changed meanwhile may
+        // come from two versions of it: what was loaded is dropped again.
+        check = file.value().CheckUnchanged();
+        if (!check.ok()) {
+            ResetDocument();
+            m_leftOut.clear();
+            m_kept.clear();
+            m_trailingDataAt.reset();
+            m_lastFileError = DocumentErrorOf(check.error());
+        }
+    }
+    if (!check.ok()) {
         SetFileFailure({false, path, check.error()});
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
     m_hasFile = TRUE;
     m_bModified = FALSE;
+    // The name the file has on the disk, which the framework's name for the
+    // document then takes (see SetPathName).
+    m_openedPath = {path, file.value().Path()};
     // What was left out is not saved over the file without the person's
     // choice of name: the file keeps the records that could not be read,
-    // and the data after its last record, for repair or for a later
-    // version of the add-in that reads them.
-    // Records of a class no loaded add-in makes are kept so too: a later
-    // start with that add-in reads them.
+    // and the data after its last record, for repair. Records of a class no
+    // loaded add-in makes need no new name: they are saved as they were.
     m_needsNewName = m_trailingDataAt || !m_leftOut.empty() ? TRUE : FALSE;
     ReportFileProblem(DescribeReadNotice(path));
     return TRUE;
 }
 
-void CNuvexDoc::CountLeftOut(std::string kind, bool refused, size_t at)
+namespace {
+
+// Counts one record of a kind, starting at byte `at` of the file.
+void CountRecord(std::vector<CNuvexDoc::RecordsOfKind>& counts, std::string kind, size_t at)
 {
-    for (LeftOutRecords& entry : m_leftOut) {
-        if (entry.kind == kind && entry.refused == refused) {
+    for (CNuvexDoc::RecordsOfKind& entry : counts) {
+        if (entry.kind == kind) {
             ++entry.count;
             return;
         }
     }
-    m_leftOut.push_back({std::move(kind), 1, refused, at});
+    counts.push_back({std::move(kind), 1, at});
 }
+
+// "line" or "lines", "object of class ..." or "objects of class ...".
+std::string Plural(const std::string& kind, size_t count)
+{
+    if (count == 1) {
+        return kind;
+    }
+    const size_t ofClass = kind.find(" of class ");
+    return ofClass == std::string::npos ? kind + "s" : kind.substr(0, ofClass) + "s" + kind.substr(ofClass);
+}
+
+// "2 lines, 1 object of class ..." with each entry's `detail` behind it.
+std::string CountedKinds(const std::vector<CNuvexDoc::RecordsOfKind>& counts, size_t& total,
+                         const std::function<std::string(const CNuvexDoc::RecordsOfKind&)>& detail)
+{
+    total = 0;
+    std::string kinds;
+    for (const CNuvexDoc::RecordsOfKind& entry : counts) {
+        total += entry.count;
+        kinds += kinds.empty() ? "" : ", ";
+        kinds += std::to_string(entry.count) + " " + Plural(entry.kind, entry.count) + detail(entry);
+    }
+    return kinds;
+}
+
+} // namespace
+
+void CNuvexDoc::CountLeftOut(std::string kind, size_t at) { CountRecord(m_leftOut, std::move(kind), at); }
+
+void CNuvexDoc::CountKept(std::string kind, size_t at) { CountRecord(m_kept, std::move(kind), at); }
 
 std::string CNuvexDoc::DescribeReadNotice(const std::string& path) const
 {
     std::string text;
+    if (!m_kept.empty()) {
+        size_t total = 0;
+        const std::string kinds = CountedKinds(m_kept, total, [](const RecordsOfKind&) { return std::string(); });
+        text = "The drawing \"" + path + "\" holds " + std::to_string(total) +
+               (total == 1 ? " record" : " records") + " that no loaded add-in makes: " + kinds +
+               ". They are not shown, and are kept as they were read: saving the drawing writes them back "
+               "unchanged.";
+    }
     if (!m_leftOut.empty()) {
-        text = LeftOutSentence(path);
+        text += text.empty() ? "" : " ";
+        text += LeftOutSentence(path);
     }
     if (m_trailingDataAt) {
-        text += text.empty() ? "The drawing \"" + path + "\" holds" : " It also holds";
+        text += text.empty() ? "The drawing \"" + path + "\" holds" : std::string(" It also holds");
         text += " data after its last record (" + AtByte(*m_trailingDataAt) +
                 "), which was not read: the file may be damaged, cut short of its count, or two files joined.";
     }
-    if (text.empty()) {
+    if (m_leftOut.empty() && !m_trailingDataAt) {
         return text;
     }
     return text + " The file itself is unchanged; saving asks for a new name so that it stays as it is.";
@@ -196,15 +274,10 @@ std::string CNuvexDoc::DescribeReadNotice(const std::string& path) const
 std::string CNuvexDoc::LeftOutSentence(const std::string& path) const
 {
     size_t total = 0;
-    std::string kinds;
-    for (const LeftOutRecords& entry : m_leftOut) {
-        total += entry.count;
-        kinds += kinds.empty() ? "" : ", ";
-        kinds += std::to_string(entry.count) + " " + entry.kind + (entry.count == 1 ? "" : "s");
-        // Where the first refused one starts, so that the damage can be found.
-        kinds += entry.refused ? " (could not be read, the first at byte " + std::to_string(entry.firstAt) + ")"
-                               : " (no loaded add-in makes them)";
-    }
+    // Where the first one starts, so that the damage can be found.
+    const std::string kinds = CountedKinds(m_leftOut, total, [](const RecordsOfKind& entry) {
+        return " (could not be read, the first at byte " + std::to_string(entry.firstAt) + ")";
+    });
     return "The drawing \"" + path + "\" was opened without " + std::to_string(total) +
            (total == 1 ? " record: " : " records: ") + kinds + ".";
 }
@@ -220,6 +293,7 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader) { return ReadDocument(r
 BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
 {
     m_leftOut.clear();
+    m_kept.clear();
     m_trailingDataAt.reset();
     m_lastFileMessage.clear();
     // First pass: the framing of every record, before anything changes.
@@ -242,6 +316,7 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
     if (!check.ok()) {
         ResetDocument();
         m_leftOut.clear();
+        m_kept.clear();
         m_lastFileError = DocumentErrorOf(check.error());
         if (fault != nullptr) {
             *fault = check;
@@ -283,31 +358,41 @@ Status CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t objectCount)
             break;
         }
         ComPtr<IObjectBase> object = CreateFromFile<IObjectBase>(record.factory, record.iid, IID_IObjectBase);
-        bool refusedData = false;
-        if (object) {
-            object->SetHostDocument(host);
-            if (FAILED(object->Load(record.size, record.data))) {
-                // The object refused its data: it would stand in the
-                // drawing with default content and be saved so. It still
-                // hears when the read ends, so that it can say why.
-                refused.push_back(std::move(object));
-                object.Reset();
-                refusedData = true;
-            }
-        }
         size_t childCount = 0;
-        check = ReadChildCount(reader, childCount);
         if (!object) {
-            // Unknown class or refused data: the record and its children
-            // are left out (a refused one is counted); the file indexes of
-            // later records stay as they are.
-            CountLeftOut(KindOfRecord(record.factoryId, record.iid, false), refusedData, record.start);
+            // No loaded add-in makes the class: the record and its
+            // children are kept as they were read, in their place.
+            CountKept(KindOfRecord(record.factoryId, record.iid, false), record.start);
+            ComPtr<IEntityRecord> holder = MakeLoadedHolder(holders);
+            holder->SetObject(static_cast<IObjectBase*>(new CKeptObject(KeptBytesOf(record))));
+            check = ReadChildCount(reader, childCount);
+            for (size_t j = 0; j < childCount && check.ok(); ++j) {
+                LoadedRecord childRecord;
+                check = ReadLoadedRecord(reader, factories, childRecord);
+                if (check.ok()) {
+                    holder->AddChild(new CKeptChild(KeptBytesOf(childRecord)));
+                }
+            }
+            m_objects.push_back(ObjectListEntry{0, static_cast<int32_t>(k), std::move(holder)});
+            continue;
+        }
+        object->SetHostDocument(host);
+        if (FAILED(object->Load(record.size, record.data))) {
+            // The object refused its data: it would stand in the drawing
+            // with default content and be saved so. It is left out with its
+            // children and counted; the file indexes of later records stay
+            // as they are. It still hears when the read ends, so that it
+            // can say why.
+            refused.push_back(std::move(object));
+            CountLeftOut(KindOfRecord(record.factoryId, record.iid, false), record.start);
             m_skippedFileIndexes.push_back(static_cast<int32_t>(k));
+            check = ReadChildCount(reader, childCount);
             for (size_t j = 0; j < childCount && check.ok(); ++j) {
                 check = SkipRecord(reader);
             }
             continue;
         }
+        check = ReadChildCount(reader, childCount);
         ComPtr<IEntityRecord> holder = MakeLoadedHolder(holders);
         holder->SetObject(object.Get());
         for (size_t j = 0; j < childCount && check.ok(); ++j) {
@@ -319,11 +404,13 @@ Status CNuvexDoc::LoadRecords(DocumentByteReader& reader, size_t objectCount)
             ComPtr<ICollectionBase> child =
                 CreateFromFile<ICollectionBase>(childRecord.factory, childRecord.iid, IID_ICollectionBase);
             if (!child) {
-                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), false, childRecord.start);
+                // Kept as read, in its place among the object's children.
+                CountKept(KindOfRecord(childRecord.factoryId, childRecord.iid, true), childRecord.start);
+                holder->AddChild(new CKeptChild(KeptBytesOf(childRecord)));
                 continue;
             }
             if (FAILED(child->Load(host, childRecord.size, childRecord.data))) {
-                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), true, childRecord.start);
+                CountLeftOut(KindOfRecord(childRecord.factoryId, childRecord.iid, true), childRecord.start);
                 continue;
             }
             holder->AddChild(child.Get());

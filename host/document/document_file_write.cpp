@@ -7,6 +7,7 @@
 
 #include "host/document/document_file_internal.h"
 #include "host/document/host_document.h"
+#include "host/document/kept_record.h"
 #include "host/document/nuvex_doc.h"
 #include "objectmodel/entity_record.h"
 #include "platform/kernel/file_write.h"
@@ -136,7 +137,12 @@ Status CNuvexDoc::WriteRecords(FileOutput& output)
             continue;
         }
         uint32_t size = 0;
-        if (FAILED(object->GetSize(&size)) || size < 1 || size > INT32_MAX) {
+        if (FAILED(object->GetSize(&size)) || size > INT32_MAX) {
+            continue;
+        }
+        // A record kept as it was read is written as it was, also without
+        // data; an object of ours with nothing to save is not written.
+        if (size < 1 && !IsKeptObject(object.Get())) {
             continue;
         }
         m_sizeTable[i] = static_cast<int32_t>(size);
@@ -155,7 +161,7 @@ Status CNuvexDoc::WriteRecords(FileOutput& output)
     std::vector<ChildToWrite> children;
     IHostDocument* host = GetHostDocument();
     for (size_t i = 0; i < m_objects.size() && sink.Ok(); ++i) {
-        if (m_sizeTable[i] < 1) {
+        if (m_fileIndexTable[i] < 0) {
             continue;
         }
         IEntityRecord* holder = m_objects[i].holder.Get();

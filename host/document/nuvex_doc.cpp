@@ -7,6 +7,7 @@
 
 #include "host/document/host_document.h"
 #include "host/document/host_entity_set.h"
+#include "host/document/kept_record.h"
 #include "objectmodel/entity_record.h"
 #include "platform/user/menu.h"
 
@@ -327,7 +328,8 @@ IUnknown* CNuvexDoc::ObjectOfFileIndex(int32_t fileIndex) const
     if (entry == nullptr || FAILED(entry->holder->GetObject(&object))) {
         return nullptr;
     }
-    return object;
+    // A record kept unread holds no object a reference could mean.
+    return IsKeptObject(object) ? nullptr : object;
 }
 
 void CNuvexDoc::Redraw()

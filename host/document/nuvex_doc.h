@@ -207,30 +207,31 @@ public:
     // close flow.
     const std::string& LastFileMessage() const { return m_lastFileMessage; }
 
-    // Records of the last file read that were left out: their objects (or
-    // children) refused their data, or no loaded add-in makes their class.
-    // One entry per kind and cause, in the order first met.
-    struct LeftOutRecords {
+    // Records of the last file read, by kind, in the order first met, with
+    // where the first of a kind starts in the file (its record's byte).
+    struct RecordsOfKind {
         std::string kind;
         size_t count = 0;
-        // The object refused its data (else its class is not made here).
-        bool refused = false;
-        // Where the first of them starts in the file: its record's byte.
         size_t firstAt = 0;
     };
-    const std::vector<LeftOutRecords>& LeftOutOnRead() const { return m_leftOut; }
-    // The notice of a file read with records left out or data after its
-    // last record, naming the file and what saving will do; empty when
-    // there was neither.
+    // Those that were left out: their objects (or children) refused their
+    // data.
+    const std::vector<RecordsOfKind>& LeftOutOnRead() const { return m_leftOut; }
+    // Those of a class no loaded add-in makes, which stand in the object
+    // list (or among their object's children) as they were read, draw
+    // nothing and are saved unchanged (kept_record.h).
+    const std::vector<RecordsOfKind>& KeptOnRead() const { return m_kept; }
+    // The notice of a file read with records kept unread or left out, or
+    // with data after its last record, naming the file and what saving will
+    // do; empty when there was none of these.
     std::string DescribeReadNotice(const std::string& path) const;
     // Where the bytes after the last record of the last file read start,
     // when it had any (a file cut short of its count, two files joined,
     // junk at the end); they are not read.
     const std::optional<size_t>& TrailingDataOnRead() const { return m_trailingDataAt; }
-    // A drawing opened with records left out (refused, or of a class no
-    // loaded add-in makes), or with data after its last record, is not
-    // saved over its file until the person chose a name: its first Save
-    // asks as Save As does.
+    // A drawing opened with records left out (refused), or with data after
+    // its last record, is not saved over its file until the person chose a
+    // name: its first Save asks as Save As does.
     BOOL NeedsNewName() const { return m_needsNewName; }
     void SetNeedsNewName(BOOL needs) { m_needsNewName = needs; }
 
@@ -377,6 +378,11 @@ public:
     void OnCloseDocument() override;
     COleServerItem* OnGetEmbeddedItem() override;
     BOOL HasFile() const { return m_hasFile; }
+    // The framework names a document it opened by the path it asked for;
+    // when the file read has that name in other letters (the reader finds
+    // names ignoring case), the document takes the file's own name, so that
+    // Save writes the file that was opened, not a second one.
+    void SetPathName(LPCSTR pathName, BOOL addToMRU = TRUE) override;
     BOOL IsSaving() const { return m_saving; }
     BOOL IsCommandActive() const { return m_commandActive; }
     int32_t GetLastStartedCommand() const { return m_lastStartedCommand; }
@@ -433,8 +439,9 @@ private:
     // file.
     Status LoadRecords(DocumentByteReader& reader, size_t objectCount);
     // Counts one record of a kind, starting at byte `at` of the file, as
-    // left out of the read.
-    void CountLeftOut(std::string kind, bool refused, size_t at);
+    // left out of the read, or as kept unread.
+    void CountLeftOut(std::string kind, size_t at);
+    void CountKept(std::string kind, size_t at);
     // Keeps the failure of an open or save and its message.
     void SetFileFailure(DocumentFileFailure failure);
     // Tells the person through the close flow, when the program has one.
@@ -505,7 +512,15 @@ private:
     CSnapEngine m_snapEngine;
     DocumentError m_lastFileError = DocumentError::None;
     std::string m_lastFileMessage;
-    std::vector<LeftOutRecords> m_leftOut;
+    std::vector<RecordsOfKind> m_leftOut;
+    std::vector<RecordsOfKind> m_kept;
+    // The path the last successful open was asked for, and the file's name
+    // as it was found on the disk.
+    struct OpenedPath {
+        std::string asked;
+        std::string read;
+    };
+    std::optional<OpenedPath> m_openedPath;
     std::optional<size_t> m_trailingDataAt;
     BOOL m_needsNewName = FALSE;
     IRootEventHandler* m_rootHandler = nullptr;

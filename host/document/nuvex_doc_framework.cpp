@@ -2,6 +2,9 @@
 // name, and the embedded item a container would show.
 #include "host/document/nuvex_doc.h"
 
+#include <utility>
+
+#include "host/document/document_file_internal.h"
 #include "host/document/nuvex_srvr_item.h"
 
 IMPLEMENT_DYNAMIC(CNuvexDoc, COleServerDoc)
@@ -43,6 +46,18 @@ void CNuvexDoc::OnCloseDocument()
     }
     m_closeAgreed = FALSE;
     COleServerDoc::OnCloseDocument();
+}
+
+void CNuvexDoc::SetPathName(LPCSTR pathName, BOOL addToMRU)
+{
+    // Only the naming that follows an open takes the name read; any later
+    // name (Save As) is the person's own.
+    const std::optional<OpenedPath> opened = std::exchange(m_openedPath, std::nullopt);
+    if (pathName != nullptr && opened && opened->asked == pathName &&
+        document_file::FileSystemPath(pathName) != opened->read) {
+        pathName = opened->read.c_str();
+    }
+    COleServerDoc::SetPathName(pathName, addToMRU);
 }
 
 COleServerItem* CNuvexDoc::OnGetEmbeddedItem() { return new CNuvexSrvrItem(this); }

@@ -548,7 +548,10 @@ std::string PrintPageTo(const std::string& pdfPath, const PrintPageSetup& setup,
         AbortDoc(printer);
         failure = "the drawing could not be rendered (no OpenGL context)";
     } else if (EndPage(printer) <= 0 || EndDoc(printer) <= 0) {
-        failure = "the PDF file could not be written";
+        // The printer says why, of the file: "cannot be written (No space
+        // left on device)".
+        const std::string why = GetPrinterFailure(printer);
+        failure = "the PDF file " + (why.empty() ? std::string("could not be written") : why);
     }
     DeletePrinterDC(printer);
     if (!failure.empty()) {

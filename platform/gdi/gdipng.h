@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/base/api.h"
 #include "platform/base/types.h"
@@ -21,8 +22,13 @@ NUVEX_PLATFORM_API HBITMAP LoadPngBitmap(const uint8_t* data, size_t size);
 // The picture of a file, read through the one reader (a regular file of at
 // most 256 MiB); null when it cannot be read or is no PNG image.
 NUVEX_PLATFORM_API HBITMAP LoadPngBitmapFile(const char* path);
-// Writes the surface (or bitmap) to `path` through the one writer
-// (platform/kernel/file_write.h); false, with a picture already at the
-// path as it was, when the file cannot be written.
+// Writes the surface to `path` through the one writer
+// (platform/kernel/file_write.h): a failed write leaves a picture already
+// at `path` as it was, a link is written through, a read-only file
+// refused. False, with why in `error` (said of the file: "cannot be
+// written (No space left on device)"), when nothing was written.
+NUVEX_PLATFORM_API bool WritePngSurface(const GdiSurface& surface, const std::string& path, PngAlpha alpha,
+                                        std::string* error);
+// The same for a surface (or bitmap) without the reason.
 NUVEX_PLATFORM_API BOOL SavePngSurface(const GdiSurface& surface, const char* path, PngAlpha alpha);
 NUVEX_PLATFORM_API BOOL SavePngBitmap(HBITMAP bitmap, const char* path, PngAlpha alpha);

@@ -166,17 +166,34 @@ HBITMAP LoadPngBitmapFile(const char* path)
     return LoadPngBitmap(reinterpret_cast<const uint8_t*>(bytes.value().data()), bytes.value().size());
 }
 
-BOOL SavePngSurface(const GdiSurface& surface, const char* path, PngAlpha alpha)
+bool WritePngSurface(const GdiSurface& surface, const std::string& path, PngAlpha alpha, std::string* error)
 {
-    if (!path || !surface.pixels || surface.width <= 0 || surface.height <= 0 || std::abs(surface.stride) < surface.width) {
-        return FALSE;
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0 || std::abs(surface.stride) < surface.width) {
+        return fail("there is no picture to write");
     }
     // Encoded whole first, then written through the one writer: a failed
     // save leaves a picture already at the path as it was.
     std::vector<uint8_t> bytes;
-    if (!Encode(surface, bytes, alpha)) return FALSE;
-    return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok() ? TRUE
-                                                                                                              : FALSE;
+    if (!Encode(surface, bytes, alpha)) {
+        return fail("the picture cannot be encoded as PNG");
+    }
+    const Status written =
+        ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written.ok()) {
+        return fail(ErrorText(written.error()));
+    }
+    return true;
+}
+
+BOOL SavePngSurface(const GdiSurface& surface, const char* path, PngAlpha alpha)
+{
+    return path != nullptr && WritePngSurface(surface, path, alpha, nullptr) ? TRUE : FALSE;
 }
 
 BOOL SavePngBitmap(HBITMAP handle, const char* path, PngAlpha alpha)

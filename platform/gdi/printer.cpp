@@ -32,6 +32,8 @@ struct Printer {
     // A job whose output ends in ".pdf" keeps its pages for one document.
     bool pdf = false;
     std::vector<PdfPageImage> pdfPages;
+    // Why the last file of the job could not be written.
+    std::string failure;
 };
 
 bool EndsWithPdf(const std::string& file)
@@ -139,6 +141,7 @@ int StartDocA(HDC dc, const DOCINFOA* info)
     }
     printer->firstFile = output;
     printer->files.clear();
+    printer->failure.clear();
     printer->pdf = EndsWithPdf(output);
     printer->pdfPages.clear();
     printer->inJob = true;
@@ -177,7 +180,7 @@ int EndPage(HDC dc)
     }
     const std::string file = PageFile(printer->firstFile, printer->files.size() + 1);
     const GdiSurface surface{printer->page.data(), printer->width, printer->height, printer->width};
-    const bool written = SavePngSurface(surface, file.c_str(), PngAlpha::Opaque) != FALSE;
+    const bool written = WritePngSurface(surface, file, PngAlpha::Opaque, &printer->failure);
     printer->files.push_back(written ? file : std::string());
     return written ? 1 : 0;
 }
@@ -198,7 +201,7 @@ int EndDoc(HDC dc)
         if (pages.empty()) {
             return 1;
         }
-        if (!WritePdfDocument(printer->firstFile, pages, nullptr)) {
+        if (!WritePdfDocument(printer->firstFile, pages, &printer->failure)) {
             return 0;
         }
         std::fill(printer->files.begin(), printer->files.end(), printer->firstFile);
@@ -216,6 +219,12 @@ int AbortDoc(HDC dc)
     printer->inJob = false;
     printer->pdfPages.clear();
     return 1;
+}
+
+std::string GetPrinterFailure(HDC dc)
+{
+    Printer* printer = Find(dc);
+    return printer == nullptr ? std::string() : printer->failure;
 }
 
 int GetPrinterPageFileCount(HDC dc)

@@ -9,6 +9,8 @@
 // it was.
 #pragma once
 
+#include <string>
+
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 
@@ -39,6 +41,10 @@ NUVEX_PLATFORM_API int EndPage(HDC dc);
 NUVEX_PLATFORM_API int EndDoc(HDC dc);
 // Ends the job; the pages written so far stay.
 NUVEX_PLATFORM_API int AbortDoc(HDC dc);
+// Why the last page file or document of the DC's job could not be written,
+// said of the file ("cannot be written (No space left on device)"); empty
+// when every one was.
+NUVEX_PLATFORM_API std::string GetPrinterFailure(HDC dc);
 // The files written by the DC's last job, in page order ("" for a page
 // whose file could not be written).
 NUVEX_PLATFORM_API int GetPrinterPageFileCount(HDC dc);

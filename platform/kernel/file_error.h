@@ -30,6 +30,7 @@ enum class FileError : int {
     LinkLoop = 15,       // symbolic links that never end in a file
     NameTooLong = 16,    // a name longer than its folder allows (context: the limit)
     CopyFailed = 17,     // no numbered copy can be made beside it (context: why)
+    Changed = 18,        // its size or identity changed while it was read (context: how)
 };
 
 // The fixed English message of a code.

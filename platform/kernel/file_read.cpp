@@ -33,7 +33,7 @@ Error TooLargeFault(uint64_t maxBytes) { return Error{FileError::TooLarge, std::
 
 // The descriptor of a regular file at `native`, its size checked; the
 // descriptor blocks again for reads.
-Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, uint64_t& size)
+Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, ReadableFile::Stamp& stamp)
 {
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -66,9 +66,20 @@ Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, uint64_t& 
     if (flags >= 0) {
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    size = static_cast<uint64_t>(info.st_size);
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<uint64_t>(info.st_size);
+    stamp.modified = info.st_mtim;
     return fd;
 }
+
+FileReadBlockHook& BlockHook()
+{
+    static FileReadBlockHook hook;
+    return hook;
+}
+
+Error ChangedFault(std::string how) { return Error{FileError::Changed, std::move(how)}; }
 
 // Drops a leading UTF-8 byte-order mark and the CR of every CR LF pair.
 std::string AsText(std::string bytes)
@@ -118,6 +129,14 @@ Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, Fi
         if (bytes.size() > maxBytes) {
             return TooLargeFault(maxBytes);
         }
+        if (BlockHook()) {
+            BlockHook()(bytes.size());
+        }
+    }
+    // Bytes of a file that changed meanwhile may be parts of two versions:
+    // they are no version at all.
+    if (Status unchanged = file.value().CheckUnchanged(bytes.size()); !unchanged.ok()) {
+        return unchanged.error();
     }
     return mode == FileTextMode::Text ? AsText(std::move(bytes)) : std::move(bytes);
 }
@@ -125,16 +144,58 @@ Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, Fi
 Result<ReadableFile> ReadableFile::Open(const std::string& path, uint64_t maxBytes)
 {
     const std::string native = ResolveExistingPath(path);
-    uint64_t size = 0;
-    Result<int> fd = OpenRegular(native, maxBytes, size);
+    Stamp stamp;
+    Result<int> fd = OpenRegular(native, maxBytes, stamp);
     if (!fd.ok()) {
         return fd.error();
     }
-    return ReadableFile(fd.value(), size, native);
+    return ReadableFile(fd.value(), stamp, native);
+}
+
+Status ReadableFile::CheckUnchanged(std::optional<uint64_t> bytesRead) const
+{
+    struct stat now {};
+    if (::fstat(m_fd, &now) != 0) {
+        return FileSystemFault(FileError::ReadFailed, errno);
+    }
+    const auto sizeNow = static_cast<uint64_t>(now.st_size);
+    if (sizeNow != m_stamp.size) {
+        return ChangedFault("its size went from " + std::to_string(m_stamp.size) + " to " + std::to_string(sizeNow) +
+                            " bytes");
+    }
+    if (bytesRead && *bytesRead != m_stamp.size) {
+        return ChangedFault(std::to_string(*bytesRead) + " of its " + std::to_string(m_stamp.size) +
+                            " bytes were read");
+    }
+    if (now.st_mtim.tv_sec != m_stamp.modified.tv_sec || now.st_mtim.tv_nsec != m_stamp.modified.tv_nsec) {
+        return ChangedFault("it was written to");
+    }
+    // A writer that renames a new version into place leaves the descriptor
+    // on the old one: the name now stands for another file.
+    struct stat named {};
+    if (::stat(m_path.c_str(), &named) != 0) {
+        return ChangedFault(errno == ENOENT ? "it was removed" : "its name cannot be looked at now");
+    }
+    if (named.st_dev != m_stamp.device || named.st_ino != m_stamp.inode) {
+        return ChangedFault("another file took its name");
+    }
+    return Ok{};
+}
+
+void SetFileReadBlockHook(FileReadBlockHook hook) { BlockHook() = std::move(hook); }
+
+std::optional<Error> NonRegularFileAt(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(ResolveExistingPath(path).c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return Error{KindFault(info.st_mode), {}};
 }
 
 ReadableFile::ReadableFile(ReadableFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_path(std::move(other.m_path))
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_stamp(other.m_stamp),
+      m_path(std::move(other.m_path))
 {
 }
 
@@ -146,6 +207,7 @@ ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept
         }
         m_fd = std::exchange(other.m_fd, -1);
         m_size = other.m_size;
+        m_stamp = other.m_stamp;
         m_path = std::move(other.m_path);
     }
     return *this;

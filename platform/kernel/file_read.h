@@ -18,12 +18,21 @@
 //   (a file that grows while it is read), is TooLarge with the limit as the
 //   context: its bytes are never kept.
 // - A read that fails is ReadFailed with the system's reason.
+// - A file that another program changes while it is read (cut short,
+//   extended, written to, or replaced by another file under its name) is
+//   Changed, saying how: what was read is no version of the file and is
+//   never handed back.
 // Errors are of the file catalogue (file_error.h); DescribeFileError makes
 // the sentence a person reads.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,16 +70,46 @@ public:
     int Descriptor() const { return m_fd; }
     // The size when it was opened; readers bound every read by it.
     uint64_t Size() const { return m_size; }
-    // The path as it was opened (native form).
+    // The path as it was opened (native form): the name found on the disk,
+    // which may differ in letter case from the one asked for.
     const std::string& Path() const { return m_path; }
+    // After reading: Ok when the file is still the one opened and as it was
+    // then (its size and modification time, through the descriptor) and
+    // the path still names it; else Changed, saying how. `bytesRead`, when
+    // given, is how much a reader that read to the end found.
+    [[nodiscard]] Status CheckUnchanged(std::optional<uint64_t> bytesRead = std::nullopt) const;
+
+    // What identifies one version of a file.
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        uint64_t size = 0;
+        timespec modified{};
+    };
 
 private:
-    ReadableFile(int fd, uint64_t size, std::string path) : m_fd(fd), m_size(size), m_path(std::move(path)) {}
+    ReadableFile(int fd, Stamp stamp, std::string path)
+        : m_fd(fd), m_size(stamp.size), m_stamp(stamp), m_path(std::move(path))
+    {
+    }
 
     int m_fd = -1;
     uint64_t m_size = 0;
+    Stamp m_stamp;
     std::string m_path;
 };
+
+// For tests: called by ReadFileWhole after each block it reads, with the
+// number of bytes read so far, so that a test can change the file at a
+// known point of the read. Empty (the default) for none.
+using FileReadBlockHook = std::function<void(uint64_t bytesRead)>;
+NUVEX_PLATFORM_API void SetFileReadBlockHook(FileReadBlockHook hook);
+
+// What stands at `path` when it is there and is no regular file (IsFolder,
+// IsPipe, IsDevice, IsSocket), looked at without opening it, links
+// followed and the name looked up ignoring letter case as the reader does;
+// nothing for a regular file or a path where nothing can be found.
+NUVEX_PLATFORM_API std::optional<Error> NonRegularFileAt(const std::string& path);
 
 // The lines (from 1) of a text that hold a NUL byte, in order, each once.
 // Readers that take a line as a C string would cut it there: they report

@@ -66,6 +66,7 @@ public:
             m_path = path;
             m_stamp = stamp;
             m_readWithProblems = !problems.empty();
+            m_unreadable = false;
             // Another file (or another state of it): a write that fails on it
             // is told afresh.
             m_writeFailed = false;
@@ -74,6 +75,7 @@ public:
             size_t damagedLines = 0;
             for (const RegistryReadProblem& problem : problems) {
                 if (problem.line == 0) {
+                    m_unreadable = true;
                     m_problems.push_back(DescribeFileError("settings file", path, problem.error) +
                                          "; the settings are not read, and the file is not written over.");
                     continue;
@@ -107,6 +109,12 @@ public:
         const LONG result = change(*copy);
         if (result != ERROR_SUCCESS) {
             return result;
+        }
+        // A file that could not be read at all is not written over: the
+        // person was told so, with the cause, when it was read.
+        if (m_unreadable) {
+            m_writeFailed = true;
+            return ERROR_CANTWRITE;
         }
         // A file read with lines left out is kept aside before it is
         // first written again; without that copy it is not written.
@@ -143,6 +151,10 @@ public:
 private:
     std::vector<std::string> m_problems;
     bool m_readWithProblems = false;
+    // The file is there and could not be read (a pipe, a device, a folder,
+    // too large, no permission): its settings are not read and it is never
+    // written over.
+    bool m_unreadable = false;
     // A failed write is told once until a write succeeds again.
     bool m_writeFailed = false;
     std::string m_path;

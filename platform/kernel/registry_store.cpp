@@ -469,7 +469,15 @@ Status SaveRegistryFile(const std::string& path, const RegistryTree& tree)
 
 RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadProblem>* problems)
 {
-    const Result<std::string> text = ReadFileWhole(path, kMaxRegistryFileBytes, FileTextMode::Text);
+    // Another running program writes the file by putting a whole new one in
+    // its place: a read that met such a change reads the new one instead.
+    // A file that keeps changing is told.
+    constexpr int kReadsOfAChangingFile = 3;
+    Result<std::string> text = ReadFileWhole(path, kMaxRegistryFileBytes, FileTextMode::Text);
+    for (int read = 1; read < kReadsOfAChangingFile && !text.ok() && IsFileError(text.error(), FileError::Changed);
+         ++read) {
+        text = ReadFileWhole(path, kMaxRegistryFileBytes, FileTextMode::Text);
+    }
     if (!text.ok()) {
         // A store that does not exist yet is an empty one.
         if (!IsFileError(text.error(), FileError::Missing) && problems != nullptr) {

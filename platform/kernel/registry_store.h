@@ -122,7 +122,8 @@ constexpr uint64_t kMaxRegistryFileBytes = uint64_t{16} << 20;
 // is the writer's error.
 NUVEX_PLATFORM_API Status SaveRegistryFile(const std::string& path, const RegistryTree& tree);
 // The tree of the file, read through the one reader (file_read.h) within
-// kMaxRegistryFileBytes in text mode; an empty tree when the file is
+// kMaxRegistryFileBytes in text mode (a file that changes while it is read
+// is read again, up to three times in all); an empty tree when the file is
 // missing or cannot be read. A file that cannot be read (line 0, the
 // reader's error) and lines that were skipped are added to `problems` when
 // given.

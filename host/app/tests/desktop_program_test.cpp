@@ -57,10 +57,11 @@ using nuvex::testing::DesktopSession;
 
 constexpr auto kStepTime = std::chrono::seconds(20);
 constexpr UINT kZoomAllCommand = 32777;
-// The fixture drawing's objects that the program can recreate: the entity
-// component's move and two arcs (the drawing lines are the fixture's own
-// class, which the program does not know, and are left out).
-constexpr LONG kComponentObjects = 3;
+// The fixture drawing's objects: the entity component's move and two arcs,
+// which the program recreates, and the three drawing lines of the
+// fixture's own class, which it does not know: they are kept as read,
+// unshown, and saved back unchanged.
+constexpr LONG kFixtureObjects = 6;
 // Pixels other than the white paper in the fitted view, at the least.
 constexpr int kDrawnPixels = 300;
 
@@ -148,12 +149,10 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
         ASSERT_NE(document, nullptr);
         LONG objects = 0;
         document->GetHostDocument()->GetObjectCount(&objects);
-        EXPECT_EQ(objects, kComponentObjects);
-        // The fixture's test classes are no add-in's here: they were left
-        // out, and Save would ask for a name to keep them. The person chose
-        // to save under this name.
-        EXPECT_TRUE(document->NeedsNewName());
-        document->SetNeedsNewName(FALSE);
+        EXPECT_EQ(objects, kFixtureObjects);
+        // The fixture's test classes are no add-in's here: they were kept
+        // as they were read, so Save writes the drawing under its name.
+        EXPECT_FALSE(document->NeedsNewName());
         POSITION position = document->GetFirstViewPosition();
         CView* view = document->GetNextView(position);
         ASSERT_NE(view, nullptr);
@@ -317,7 +316,7 @@ TEST(DesktopProgram, OpensItsDrawingRunsAnAddinCommandAndEndsWhenItsWindowCloses
                              << before.drawn << " before, " << after.drawn << " after the fit";
         EXPECT_TRUE(runner.Failed().empty()) << runner.Failed();
         const std::vector<std::string> run = {
-            "testaddin.so create 7 0 objects 3",
+            "testaddin.so create 7 0 objects 6",
             "testaddin.so event 1 number 7 final 1",
             "testaddin.so event 8193 number 7 final 1",
         };
@@ -375,9 +374,9 @@ TEST(DesktopProgram, ASaveThatFailsShowsWhyAndKeepsTheDrawingModified)
         HWND top = frame->GetSafeHwnd();
         CNuvexDoc* document = program.ActiveDocument();
         ASSERT_NE(document, nullptr);
-        // The fixture's test classes are no add-in's here; the person chose
-        // to save under this name anyway (else Save asks for one first).
-        document->SetNeedsNewName(FALSE);
+        // The fixture's test classes are no add-in's here: they are kept,
+        // and Save asks for no other name.
+        EXPECT_FALSE(document->NeedsNewName());
         std::filesystem::remove_all(folder.Path() / "locked");
         folder.Write("locked", "a plain file");
         document->SetModifiedFlag(TRUE);

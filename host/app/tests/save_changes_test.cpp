@@ -504,6 +504,59 @@ TEST_F(SaveChangesTest, ADrawingWithARefusedRecordOpensWithoutItAndSaveAsksForAN
     EXPECT_EQ(ReadFileBytes(Path("repaired.nvx")), ReadFileBytes(Path("good.nvx")));
 }
 
+// A drawing made with an add-in that is not loaded here: its records are
+// kept, the open says that they are not shown and are saved unchanged, and
+// File Save writes the drawing under its own name without asking, byte for
+// byte; no other file changes.
+TEST_F(SaveChangesTest, ADrawingWithRecordsOfAMissingAddinIsSavedUnderItsNameByteForByte)
+{
+    const CLSID kMissingAddin = {0x6d155106, 0xadd1, 0x4e00, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const IID kItsObject = {0x0b1ec700, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}};
+    const IID kItsChild = {0xc41d0000, 0, 0, {2, 2, 2, 2, 2, 2, 2, 2}};
+    auto* model = new CModelObject();
+    first->GetHostDocument()->AddObject(new CEntityRecord(static_cast<IModelObject*>(model)));
+    ASSERT_TRUE(first->OnSaveDocument(Path("good.nvx").c_str()));
+    std::string bytes = ReadFileBytes(Path("good.nvx"));
+    bytes.replace(0, 4, I32(3));
+    bytes += Record(kMissingAddin, kItsObject, std::string(178, 'j')) + I32(2) +
+             Record(kMissingAddin, kItsChild, "its child") +
+             Record(CLSID_HostObjectFactory, IID_IIdGroup, I32(0) + I32(0));
+    bytes += Record(kMissingAddin, kItsObject, "") + I32(0);
+    WriteFileBytes(Path("made elsewhere.nvx"), bytes);
+    const auto listing = [this] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            files.push_back(entry.path().filename().string() +
+                            (entry.is_regular_file() ? "=" + ReadFileBytes(entry.path().string()) : ""));
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::vector<std::string> before = listing();
+    requests.clear();
+
+    CDocument* opened = program->App().OpenDocumentFile(Path("made elsewhere.nvx").c_str());
+    ASSERT_NE(opened, nullptr);
+    auto* drawing = dynamic_cast<CNuvexDoc*>(opened);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->GetObjectCount(), 3u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("holds 2 records that no loaded add-in makes"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("They are not shown, and are kept as they were read: saving the drawing writes them "
+                                 "back unchanged."),
+              std::string::npos)
+        << Messages()[0];
+
+    drawing->SetModifiedFlag(TRUE);
+    requests.clear();
+    program->Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_EQ(SaveDialogs(), 0u);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    EXPECT_FALSE(drawing->IsModified());
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(ReadFileBytes(Path("made elsewhere.nvx")), bytes);
+}
+
 // Files that cannot be read as drawings open nothing, say which file and
 // why, and stay as they were.
 TEST_F(SaveChangesTest, OpeningAFileThatIsNoDrawingSaysWhyAndOpensNothing)
@@ -530,6 +583,13 @@ TEST_F(SaveChangesTest, OpeningAFileThatIsNoDrawingSaysWhyAndOpensNothing)
          "it is damaged or is not a drawing"},
         {"sample_cut_at_8000", [&] { WriteFileBytes(Path("cut8000.nvx"), sample.substr(0, lastCut)); return Path("cut8000.nvx"); },
          "it is damaged or is not a drawing"},
+        // The program never writes one.
+        {"empty",
+         [&] {
+             WriteFileBytes(Path("empty.nvx"), "");
+             return Path("empty.nvx");
+         },
+         "the file is empty (0 bytes); it is damaged or is not a drawing"},
         {"missing", [&] { return Path("missing.nvx"); }, "it does not exist"},
         {"folder_in_its_place",
          [&] {
@@ -555,6 +615,14 @@ TEST_F(SaveChangesTest, OpeningAFileThatIsNoDrawingSaysWhyAndOpensNothing)
              return Path("PART.NVX");
          },
          "drawings have the extension \"nvx\", in small letters"},
+        // Whatever the extension says, what is there is told.
+        {"a_device", [] { return std::string("/dev/zero"); }, "it is a device, not a file"},
+        {"a_pipe_of_another_type",
+         [&] {
+             ::mkfifo(Path("pipe.nc").c_str(), 0600);
+             return Path("pipe.nc");
+         },
+         "it is a pipe, not a file"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -124,25 +124,33 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
         // What the person is told about the file at start (empty: nothing).
         std::string told;
         // What the file is after the exit: the right id, written in place
-        // of a damaged file that was kept aside as ".bad" (told at start),
-        // or what stood there when it cannot be kept aside.
+        // of a damaged file that was kept aside as ".bad" (told at start,
+        // and at exit where it went), or what stood there when it cannot
+        // be kept aside.
         std::string after;
         std::string toldAtExit = "";
+        bool keptAside = false;
     };
     const auto write = [&](const std::string& bytes) { return [&, bytes] { folder.Write("AddInsCfg/testaddin.cfg", bytes); }; };
+    const std::string keptAt = "is kept as \"" + config.string() + ".bad\" and was written anew";
     const Row rows[] = {
         {"missing", [] {}, true, "", right},
         {"wrong_first_word", write("CLASS_ID {00000000-0000-0000-0000-000000000001}"), true,
-         shown + " line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
+         shown + " line 1: does not hold \"ADDIN_CLSID\" and a class id", right,
+         shown + ", which could not be read at the start, " + keptAt, true},
         {"id_that_is_no_id", write("ADDIN_CLSID {not-an-id}"), true,
-         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
-        {"empty", write(""), true, shown + " is empty", right},
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right, keptAt, true},
+        {"empty", write(""), true, shown + " is empty", right, keptAt, true},
         {"nul_byte", write(std::string("ADDIN_CLSID\0 ") + ClassIdText(addin.ClassId())), true,
-         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right},
-        {"byte_order_mark", write("\xEF\xBB\xBF" + right), false, "", right},
+         "line 1: does not hold \"ADDIN_CLSID\" and a class id", right, keptAt, true},
+        // What an editor makes of a right file is right: it is not written.
+        {"byte_order_mark", write("\xEF\xBB\xBF" + right), false, "", "\xEF\xBB\xBF" + right},
+        {"cr_lf_line_end", write(right + "\r\n"), false, "", right + "\r\n"},
+        {"lf_line_end", write(right + "\n"), false, "", right + "\n"},
         {"id_of_another_class", write("ADDIN_CLSID {00000000-0000-0000-0000-000000000001}"), true, "", right},
         {"right_id", write(right), false, "", right},
-        {"too_large", write(right + std::string(5000, ' ')), true, shown + " is larger than 4096 bytes", right},
+        {"too_large", write(right + std::string(5000, ' ')), true, shown + " is larger than 4096 bytes", right,
+         shown + ", which could not be read at the start, " + keptAt, true},
         {"pipe", [&] { ::mkfifo(config.c_str(), 0600); }, true, shown + " is a pipe, not a file", "<other>",
          shown + " is a pipe, not a file; the earlier file is kept."},
         {"link_to_dev_zero", [&] { fs::create_symlink("/dev/zero", config); }, true,
@@ -182,7 +190,7 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
             ASSERT_EQ(toldAtExit.size(), 1u);
             EXPECT_NE(toldAtExit[0].find(row.toldAtExit), std::string::npos) << toldAtExit[0];
         }
-        const bool keptAside = !row.told.empty() && row.toldAtExit.empty();
+        const bool keptAside = row.keptAside;
         EXPECT_EQ(folder.Exists("AddInsCfg/testaddin.cfg.bad"), keptAside);
         if (keptAside) {
             EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad"), before);
@@ -236,20 +244,27 @@ TEST_F(StartupTest, ModulesThatFailDoNotStopTheOthersAndEveryModuleGetsItsFileAt
     EXPECT_EQ(folder.Read("AddInsCfg/good.cfg"), "ADDIN_CLSID " + ClassIdText(addin.ClassId()));
 }
 
-// At exit a configuration file that says what it should is not written
-// again (a program folder the person may not write stays quiet); one that
-// cannot be written is told, all of them in one message, and the earlier
-// one keeps its bytes.
+// At exit a configuration file that says what it should, read as the start
+// reads it (also with the line end and byte-order mark an editor gives it),
+// is not written again (a program folder the person may not write stays
+// quiet); one that cannot be written is told, all of them in one message,
+// and the earlier one keeps its bytes.
 TEST_F(StartupTest, AtExitOnlyFilesThatChangeAreWrittenAndFailuresAreToldOnce)
 {
     namespace fs = std::filesystem;
     TestAddinModule addin(folder.AddTestAddin("testaddin"));
+    TestAddinModule edited(folder.AddTestAddin("edited"));
     TestAddinModule other(folder.AddTestAddin("other"));
     const std::string right = "ADDIN_CLSID " + ClassIdText(addin.ClassId());
+    const std::string editedRight = "\xEF\xBB\xBF" "ADDIN_CLSID " + ClassIdText(edited.ClassId()) + "\r\n";
     folder.Write("AddInsCfg/testaddin.cfg", right);
+    folder.Write("AddInsCfg/edited.cfg", editedRight);
     const fs::path config = folder.Path() / "AddInsCfg" / "testaddin.cfg";
+    const fs::path editedConfig = folder.Path() / "AddInsCfg" / "edited.cfg";
     struct stat before {};
     ASSERT_EQ(::stat(config.c_str(), &before), 0);
+    struct stat editedBefore {};
+    ASSERT_EQ(::stat(editedConfig.c_str(), &editedBefore), 0);
     // The other module's file is a link into a folder that is gone: it
     // cannot be written.
     fs::create_symlink("gone/other.cfg", folder.Path() / "AddInsCfg" / "other.cfg");
@@ -258,15 +273,18 @@ TEST_F(StartupTest, AtExitOnlyFilesThatChangeAreWrittenAndFailuresAreToldOnce)
     EXPECT_TRUE(program.messages.empty());
     program.Stop();
     ASSERT_EQ(program.messages.size(), 1u);
-    EXPECT_NE(program.messages[0].find("\"" + (folder.Path() / "AddInsCfg" / "other.cfg").string() +
+    EXPECT_EQ(program.messages[0], "The add-in configuration file \"" +
+                                       (folder.Path() / "AddInsCfg" / "other.cfg").string() +
                                        "\" cannot be written: no file can be made in its folder (No such file or "
-                                       "directory); the earlier file is kept."),
-              std::string::npos)
-        << program.messages[0];
+                                       "directory); the earlier file is kept.");
     struct stat after {};
     ASSERT_EQ(::stat(config.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged file is not written again";
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg"), right);
+    struct stat editedAfter {};
+    ASSERT_EQ(::stat(editedConfig.c_str(), &editedAfter), 0);
+    EXPECT_EQ(editedAfter.st_ino, editedBefore.st_ino) << "a right file an editor saved is not written again";
+    EXPECT_EQ(folder.Read("AddInsCfg/edited.cfg"), editedRight);
 }
 
 // A damaged configuration file is kept aside under a number of its own: a
@@ -426,6 +444,101 @@ TEST_F(StartupTest, ADrawingNamedRelativeToTheStartFolderIsLookedForThere)
     const std::string meant = (start / "parts" / "missing.nvx").string();
     EXPECT_NE(program.messages[0].find("\"" + meant + "\" cannot be opened: it does not exist"), std::string::npos)
         << program.messages[0];
+}
+
+// What the command line gives that the start does not use is told, named
+// as it was written; a file named with a "-" before it that is there is
+// opened. The program then starts with what it could use.
+TEST_F(StartupTest, ArgumentsThatAreNeitherASwitchNorAFileAreTold)
+{
+    namespace fs = std::filesystem;
+    const fs::path start = folder.Path().parent_path() / "start";
+    fs::create_directories(start);
+    const std::string drawing = std::string("\0\0\0\0", 4);
+    for (const char* name : {"-dashed.nvx", "a.nvx", "b.nvx"}) {
+        std::ofstream(start / name, std::ios::binary) << drawing;
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        // The drawing opened (empty: a new one), and the message (empty:
+        // none).
+        std::string opened;
+        std::string told;
+    };
+    const std::string switches =
+        " neither a switch the program knows (/Embedding, /Automation, /Register, /Unregister, /dde, /p, /pt) nor a "
+        "file that is there: ";
+    const Case kCases[] = {
+        {"a_dash_before_a_name_that_is_not_there", {"-lead.nvx"}, "",
+         "The command line holds \"-lead.nvx\", which is" + switches + "it was not used."},
+        {"a_dash_before_a_name_that_is_there", {"-dashed.nvx"}, (start / "-dashed.nvx").string(), ""},
+        {"two_unknown_beside_a_file", {"-x", "a.nvx", "/nowhere.nvx"}, (start / "a.nvx").string(),
+         "The command line holds \"-x\" and \"/nowhere.nvx\", which are" + switches + "they were not used."},
+        {"two_files", {"a.nvx", "b.nvx"}, (start / "a.nvx").string(),
+         "The command line names more than one file: only \"a.nvx\" is opened, \"b.nvx\" was not used."},
+        {"a_known_switch_in_other_letters", {"/AUTOMATION"}, "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(start);
+        const auto before = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(start)) {
+                names.push_back(entry.path().filename().string() + "=" + ReadWholeFile(entry.path().string()));
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> earlier = before();
+        RunningProgram program(c.arguments);
+        ASSERT_TRUE(program.Start());
+        if (c.told.empty()) {
+            EXPECT_TRUE(program.messages.empty()) << program.messages.front();
+        } else {
+            ASSERT_EQ(program.messages.size(), 1u);
+            EXPECT_EQ(program.messages[0], c.told);
+        }
+        if (c.arguments[0] == "/AUTOMATION") {
+            EXPECT_EQ(program.ActiveDocument(), nullptr);
+        } else {
+            ASSERT_NE(program.ActiveDocument(), nullptr);
+            EXPECT_EQ(std::string(static_cast<LPCSTR>(program.ActiveDocument()->GetPathName())), c.opened);
+        }
+        program.Stop();
+        EXPECT_EQ(before(), earlier);
+    }
+}
+
+// Only "part.nvx" is there: named as "PART.nvx" it is found and opened,
+// and Save writes it, not a second file of the other name.
+TEST_F(StartupTest, SaveWritesTheDrawingThatWasOpenedUnderAnotherLetterCase)
+{
+    namespace fs = std::filesystem;
+    const fs::path parts = folder.Path().parent_path() / "parts";
+    fs::create_directories(parts);
+    const fs::path part = parts / "part.nvx";
+    std::ofstream(part, std::ios::binary) << std::string("\0\0\0\0", 4);
+    struct stat before {};
+    ASSERT_EQ(::stat(part.c_str(), &before), 0);
+    RunningProgram program({(parts / "PART.nvx").string()});
+    ASSERT_TRUE(program.Start());
+    CNuvexDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(document->GetPathName())), part.string());
+    document->SetModifiedFlag(TRUE);
+    program.Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_TRUE(program.messages.empty()) << program.messages.front();
+    EXPECT_FALSE(document->IsModified());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(parts)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"part.nvx"});
+    struct stat after {};
+    ASSERT_EQ(::stat(part.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the drawing was not written";
+    EXPECT_EQ(ReadWholeFile(part.string()), std::string("\0\0\0\0", 4));
 }
 
 // Language files that are there but cannot be read, and entries without a

@@ -3,7 +3,8 @@
 // an open that fails leaves the drawing as it was, a save that fails leaves
 // every earlier file byte for byte as it was and the drawing modified; a
 // file whose records are refused opens without them, says which, and is
-// not saved over without a new name.
+// not saved over without a new name; records of classes no loaded add-in
+// makes are kept, told, and saved back byte for byte.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "host/document/document_file.h"
+#include "host/document/kept_record.h"
 #include "host/document/tests/document_test_support.h"
 #include "objectmodel/entity_record.h"
 #include "objectmodel/id_group_object.h"
@@ -90,12 +92,15 @@ TEST(DocumentFileFailureTest, AnOpenThatFailsNamesTheFileAndWhyAndChangesNothing
     const OpenCase kCases[] = {
         {"missing", [](const TempFolder& f) { return f.File("missing.nvx"); }, false, DocumentError::CannotOpen,
          {"cannot be opened: it does not exist. Nothing was opened."}},
+        // The program never writes one: even a drawing without objects
+        // holds its count.
         {"empty",
          [](const TempFolder& f) {
              WriteFileBytes(f.File("empty.nvx"), "");
              return f.File("empty.nvx");
          },
-         true, DocumentError::None, {}},
+         false, DocumentError::Empty,
+         {"cannot be opened: the file is empty (0 bytes); it is damaged or is not a drawing. Nothing was opened."}},
         {"truncated",
          [&valid](const TempFolder& f) {
              WriteFileBytes(f.File("cut.nvx"), valid.substr(0, valid.size() - 5));
@@ -133,6 +138,22 @@ TEST(DocumentFileFailureTest, AnOpenThatFailsNamesTheFileAndWhyAndChangesNothing
              return f.File("zero.nvx");
          },
          false, DocumentError::CannotOpen, {"cannot be opened: it is a device, not a file"}},
+        // Whatever the name's extension, no add-in is asked to read them.
+        {"device_under_another_extension", [](const TempFolder&) { return std::string("/dev/zero"); }, false,
+         DocumentError::CannotOpen,
+         {"\"/dev/zero\" cannot be opened: it is a device, not a file. Nothing was opened."}},
+        {"pipe_under_another_extension",
+         [](const TempFolder& f) {
+             ::mkfifo(f.File("pipe.nc").c_str(), 0600);
+             return f.File("pipe.nc");
+         },
+         false, DocumentError::CannotOpen, {"cannot be opened: it is a pipe, not a file. Nothing was opened."}},
+        {"folder_under_another_extension",
+         [](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("job.nc"));
+             return f.File("job.nc");
+         },
+         false, DocumentError::CannotOpen, {"cannot be opened: it is a folder, not a file. Nothing was opened."}},
         {"link_to_a_drawing",
          [&valid](const TempFolder& f) {
              WriteFileBytes(f.File("real.nvx"), valid);
@@ -321,22 +342,48 @@ TEST(DocumentFileFailureTest, AReferenceToNoGroupDoesNotFailTheSave)
               I32(1) + TestRecord("member", 1, Record(CLSID_HostObjectFactory, IID_IIdGroup, I32(-1) + I32(-1))));
 }
 
+// What the object list holds after an open: each object's data, a record
+// kept unread as "kept <data>", with its number of children.
+std::string ObjectListOf(CNuvexDoc& document)
+{
+    std::string list;
+    for (size_t i = 0; i < document.GetObjectCount(); ++i) {
+        IEntityRecord* holder = document.GetObjectAt(i);
+        IUnknown* held = nullptr;
+        holder->GetObject(&held);
+        auto* base = static_cast<IObjectBase*>(held);
+        int32_t children = -1;
+        holder->GetChildCount(&children);
+        list += list.empty() ? "" : ", ";
+        if (auto* kept = dynamic_cast<CKeptObject*>(base)) {
+            list += "kept " + std::string(kept->Bytes().data.begin(), kept->Bytes().data.end());
+        } else {
+            list += static_cast<TestObject*>(base)->Bytes();
+        }
+        list += "/" + std::to_string(children);
+    }
+    return list;
+}
+
 struct RefusedCase {
     const char* name;
     std::string file;
-    // The data of the objects that open, in order, and their child counts.
-    std::vector<std::string> opened;
-    std::vector<int32_t> children;
-    // The left-out kinds, counts and whether their data was refused, and
-    // what the notice says.
-    struct LeftOut {
-        std::string kind;
-        size_t count;
-        bool refused;
-    };
-    std::vector<LeftOut> leftOut;
+    // The objects that open, as ObjectListOf gives them.
+    std::string opened;
+    // The kinds and counts left out, and those kept unread.
+    std::vector<std::pair<std::string, size_t>> leftOut;
+    std::vector<std::pair<std::string, size_t>> kept;
     std::vector<std::string> said;
 };
+
+std::vector<std::pair<std::string, size_t>> KindsAndCounts(const std::vector<CNuvexDoc::RecordsOfKind>& records)
+{
+    std::vector<std::pair<std::string, size_t>> counts;
+    for (const CNuvexDoc::RecordsOfKind& entry : records) {
+        counts.emplace_back(entry.kind, entry.count);
+    }
+    return counts;
+}
 
 TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNotSavedOver)
 {
@@ -345,28 +392,30 @@ TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNot
         "attached item of class " + GuidToText(kTestAddinClsid) + " " + GuidToText(kTestChildIid);
     const std::string unknownKind = "object of class " + GuidToText(kUnknownClsid) + " " + GuidToText(kTestObjectIid);
     const RefusedCase kCases[] = {
-        {"nothing_refused", ThreeObjects(), {"first", "second", "third"}, {0, 1, 0}, {}, {}},
+        {"nothing_refused", ThreeObjects(), "first/0, second/1, third/0", {}, {}, {}},
         {"an_object_refuses_its_data",
          I32(3) + TestRecord("first") + TestRecord(kRefusedData, 1, ChildRecord("child")) + TestRecord("third"),
-         {"first", "third"},
-         {0, 0},
-         {{objectKind, 1, true}},
+         "first/0, third/0",
+         {{objectKind, 1}},
+         {},
          {"without 1 record: 1 " + objectKind + " (could not be read, the first at byte 49)."}},
         {"a_child_refuses_its_data",
          I32(2) + TestRecord("first", 2, ChildRecord(kRefusedData) + ChildRecord("kept")) +
              TestRecord("second", 1, ChildRecord(kRefusedData)),
-         {"first", "second"},
-         {1, 0},
-         {{childKind, 2, true}},
-         {"without 2 records: 2 " + childKind + "s (could not be read, the first at byte 49)."}},
+         "first/1, second/0",
+         {{childKind, 2}},
+         {},
+         {"without 2 records: 2 attached items of class " + GuidToText(kTestAddinClsid) + " " +
+          GuidToText(kTestChildIid) + " (could not be read, the first at byte 49)."}},
         {"beside_a_class_no_addin_makes",
          I32(3) + Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(0) + TestRecord(kRefusedData) +
              TestRecord("kept"),
-         {"kept"},
-         {0},
-         {{unknownKind, 1, false}, {objectKind, 1, true}},
-         {"without 2 records: 1 " + unknownKind + " (no loaded add-in makes them), 1 " + objectKind +
-          " (could not be read, the first at byte 51)."}},
+         "kept foreign/0, kept/0",
+         {{objectKind, 1}},
+         {{unknownKind, 1}},
+         {"holds 1 record that no loaded add-in makes: 1 " + unknownKind +
+              ". They are not shown, and are kept as they were read: saving the drawing writes them back unchanged.",
+          "without 1 record: 1 " + objectKind + " (could not be read, the first at byte 51)."}},
     };
     for (const RefusedCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -378,23 +427,9 @@ TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNot
         fixture.document.SetCloseFlow(&flow);
 
         ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
-        ASSERT_EQ(fixture.document.GetObjectCount(), c.opened.size());
-        for (size_t i = 0; i < c.opened.size(); ++i) {
-            IEntityRecord* holder = fixture.document.GetObjectAt(i);
-            IUnknown* held = nullptr;
-            holder->GetObject(&held);
-            EXPECT_EQ(static_cast<TestObject*>(static_cast<IObjectBase*>(held))->Bytes(), c.opened[i]);
-            int32_t children = -1;
-            holder->GetChildCount(&children);
-            EXPECT_EQ(children, c.children[i]);
-        }
-        const auto& leftOut = fixture.document.LeftOutOnRead();
-        ASSERT_EQ(leftOut.size(), c.leftOut.size());
-        for (size_t i = 0; i < leftOut.size(); ++i) {
-            EXPECT_EQ(leftOut[i].kind, c.leftOut[i].kind);
-            EXPECT_EQ(leftOut[i].count, c.leftOut[i].count);
-            EXPECT_EQ(leftOut[i].refused, c.leftOut[i].refused);
-        }
+        EXPECT_EQ(ObjectListOf(fixture.document), c.opened);
+        EXPECT_EQ(KindsAndCounts(fixture.document.LeftOutOnRead()), c.leftOut);
+        EXPECT_EQ(KindsAndCounts(fixture.document.KeptOnRead()), c.kept);
         EXPECT_EQ(fixture.document.NeedsNewName(), c.leftOut.empty() ? FALSE : TRUE);
         EXPECT_FALSE(fixture.document.IsModified());
         if (c.leftOut.empty()) {
@@ -411,25 +446,204 @@ TEST(DocumentFileFailureTest, RecordsThatAreRefusedAreLeftOutToldAndTheFileIsNot
     }
 }
 
-// A framing fault still opens nothing, whatever objects came before it.
-// Records of a class that no loaded add-in makes are left out and told; the
-// file is not saved over under its name either (a start with that add-in
-// reads them again).
-TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreToldAndTheFileIsNotSavedOver)
+// A drawing made with an add-in that is not loaded here: the records of
+// its classes (objects with all their children, and children of the
+// program's own objects) are kept in their places, told once (an object
+// counted with its children), and a Save under
+// the drawing's own name writes the file byte for byte as it was, also
+// after the person added an object (which then follows them).
+TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreKeptAndSavedBackByteForByte)
 {
-    TempFolder folder;
-    const std::string path = folder.File("foreign.nvx");
-    WriteFileBytes(path, I32(2) + Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(0) + TestRecord("kept"));
-    DocumentFixture fixture;
-    RecordingCloseFlow flow;
-    fixture.document.SetCloseFlow(&flow);
-    ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
-    EXPECT_TRUE(fixture.document.NeedsNewName());
-    ASSERT_EQ(flow.reports.size(), 1u);
-    EXPECT_TRUE(Contains(flow.reports[0], "(no loaded add-in makes them). The file itself is unchanged; saving asks "
-                                          "for a new name so that it stays as it is."))
-        << flow.reports[0];
+    const IID kOtherIid = {0x0ddba11, 0, 0, {9, 9, 9, 9, 9, 9, 9, 9}};
+    const std::string foreign = Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(2) +
+                                Record(kUnknownClsid, kTestChildIid, "its child") + ChildRecord("known child");
+    struct Case {
+        const char* name;
+        std::string records;
+        int32_t count;
+        std::string opened;
+        // How the notice counts them.
+        std::string said;
+    };
+    const Case kCases[] = {
+        {"an_object_with_children_between_others", TestRecord("first") + foreign + TestRecord("last"), 3,
+         "first/0, kept foreign/2, last/0", "holds 1 record that no loaded add-in makes: 1 object of class"},
+        {"a_child_among_the_children_of_an_object",
+         TestRecord("owner", 3,
+                    ChildRecord("a") + Record(kUnknownClsid, kTestChildIid, "foreign child") + ChildRecord("b")),
+         1, "owner/3", "holds 1 record that no loaded add-in makes: 1 attached item of class"},
+        {"an_object_without_data", Record(kUnknownClsid, kTestObjectIid, "") + I32(0) + TestRecord("x"), 2,
+         "kept /0, x/0", "holds 1 record"},
+        {"a_class_the_loaded_addin_does_not_make", Record(kTestAddinClsid, kOtherIid, "newer") + I32(0), 1,
+         "kept newer/0", "holds 1 record"},
+        {"nothing_but_records_kept", foreign + foreign, 2, "kept foreign/2, kept foreign/2",
+         "holds 2 records that no loaded add-in makes: 2 objects of class"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("made elsewhere.nvx");
+        const std::string file = I32(c.count) + c.records;
+        WriteFileBytes(path, file);
+        WriteFileBytes(folder.File("beside.nvx"), "another drawing");
+        const auto before = FolderContents(folder.Path());
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+
+        ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
+        EXPECT_EQ(ObjectListOf(fixture.document), c.opened);
+        EXPECT_FALSE(fixture.document.NeedsNewName());
+        EXPECT_TRUE(fixture.document.LeftOutOnRead().empty());
+        ASSERT_EQ(flow.reports.size(), 1u);
+        EXPECT_TRUE(Contains(flow.reports[0], "The drawing \"" + path + "\" " + c.said)) << flow.reports[0];
+        EXPECT_TRUE(Contains(flow.reports[0], "They are not shown, and are kept as they were read: saving the "
+                                              "drawing writes them back unchanged."))
+            << flow.reports[0];
+        EXPECT_FALSE(Contains(flow.reports[0], "new name")) << flow.reports[0];
+
+        // Saved under its own name: every file as it was.
+        fixture.document.SetModifiedFlag(TRUE);
+        ASSERT_TRUE(fixture.document.OnSaveDocument(path.c_str())) << fixture.document.LastFileMessage();
+        EXPECT_EQ(FolderContents(folder.Path()), before);
+        // Read back and saved again, still the same bytes.
+        DocumentFixture again;
+        ASSERT_TRUE(again.document.OnOpenDocument(path.c_str()));
+        ASSERT_TRUE(again.document.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(ReadFileBytes(path), file);
+
+        // An object added follows the kept records; they keep their bytes.
+        again.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("added"))));
+        ASSERT_TRUE(again.document.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(ReadFileBytes(path), I32(c.count + 1) + c.records + TestRecord("added"));
+    }
+}
+
+// An add-in object that has another process change the file being read
+// while it loads, as another program writing the file at that moment
+// would; the read waits for that process, so the change always comes at
+// the same point.
+class ChangingObject : public TestObject {
+public:
+    ChangingObject(std::string path, std::function<void(const std::string&)> change)
+        : m_path(std::move(path)), m_change(std::move(change))
+    {
+    }
+    HRESULT STDMETHODCALLTYPE Load(uint32_t size, const BYTE* data) override
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            m_change(m_path);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return TestObject::Load(size, data);
+    }
+
+private:
+    std::string m_path;
+    std::function<void(const std::string&)> m_change;
+};
+
+// A drawing another program changes while it is read opens nothing and
+// says so; the file stays as that program left it.
+TEST(DocumentFileFailureTest, ADrawingChangedWhileItIsReadOpensNothing)
+{
+    const IID kChangingIid = {0x5eed, 1, 1, {3, 3, 3, 3, 3, 3, 3, 3}};
+    const std::string file = I32(2) + Record(kTestAddinClsid, kChangingIid, "changes") + I32(0) + TestRecord("after");
+    const auto rewrite = [](const std::string& path, const std::string& bytes, int flags) {
+        const int fd = ::open(path.c_str(), O_WRONLY | flags, 0644);
+        (void)::write(fd, bytes.data(), bytes.size());
+        ::close(fd);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        std::string after;
+        std::string said;
+    };
+    const Case kCases[] = {
+        {"extended", [&](const std::string& p) { rewrite(p, "more", O_APPEND); }, file + "more",
+         "it changed while it was read (its size went from " + std::to_string(file.size()) + " to " +
+             std::to_string(file.size() + 4) + " bytes); another program may be writing it. Nothing was opened."},
+        {"written_in_place", [&](const std::string& p) { rewrite(p, file, 0); }, file,
+         "it changed while it was read (it was written to)"},
+        {"replaced_under_its_name",
+         [&](const std::string& p) {
+             rewrite(p + ".new", file, O_CREAT | O_TRUNC);
+             (void)::rename((p + ".new").c_str(), p.c_str());
+         },
+         file, "it changed while it was read (another file took its name)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("part.nvx");
+        WriteFileBytes(path, file);
+        // Written long ago, so that a write now shows in its time.
+        const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+        DocumentFixture fixture;
+        RecordingCloseFlow flow;
+        fixture.document.SetCloseFlow(&flow);
+        fixture.services.addinFactory.maker = [&](const IID& iid) -> IUnknown* {
+            return iid == kChangingIid ? static_cast<IObjectBase*>(new ChangingObject(path, c.change)) : nullptr;
+        };
+        EXPECT_FALSE(fixture.document.OnOpenDocument(path.c_str()));
+        EXPECT_EQ(fixture.document.LastFileError(), DocumentError::ReadFailed);
+        EXPECT_EQ(fixture.document.GetObjectCount(), 0u);
+        EXPECT_FALSE(fixture.document.HasFile());
+        EXPECT_TRUE(fixture.document.KeptOnRead().empty());
+        ASSERT_EQ(flow.reports.size(), 1u);
+        EXPECT_TRUE(Contains(flow.reports[0], "The drawing \"" + path + "\" cannot be opened: " + c.said))
+            << flow.reports[0];
+        const auto after = FolderContents(folder.Path());
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after.at("part.nvx"), c.after);
+    }
+}
+
+// A drawing asked for under a name that only differs in letter case from
+// the file on the disk (the reader finds it ignoring case) takes the
+// file's own name when the framework names it after the open, so that
+// Save writes the file that was read and makes no second one; a name the
+// person gives later is kept as given.
+TEST(DocumentFileFailureTest, SaveWritesTheFileThatWasOpenedWhateverTheLettersOfItsName)
+{
+    struct Case {
+        const char* name;
+        // The path asked for, and the file read, both under the folder.
+        std::string asked;
+        std::string read;
+    };
+    const Case kCases[] = {
+        {"same_name", "parts/part.nvx", "parts/part.nvx"},
+        {"name_in_capitals", "parts/PART.nvx", "parts/part.nvx"},
+        {"folder_in_capitals", "PARTS/Part.nvx", "parts/part.nvx"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::filesystem::create_directory(folder.File("parts"));
+        WriteFileBytes(folder.File("parts/part.nvx"), ThreeObjects());
+        WriteFileBytes(folder.File("parts/other.nvx"), "beside it");
+        auto expected = FolderContents(folder.Path());
+        DocumentFixture fixture;
+        const std::string asked = folder.File(c.asked);
+        ASSERT_TRUE(fixture.document.OnOpenDocument(asked.c_str()));
+        fixture.document.SetPathName(asked.c_str(), FALSE);
+        EXPECT_EQ(std::string(static_cast<LPCSTR>(fixture.document.GetPathName())), folder.File(c.read));
+        EXPECT_EQ(std::string(static_cast<LPCSTR>(fixture.document.GetTitle())), "part.nvx");
+
+        fixture.document.AddObject(MakeHolder(static_cast<IObjectBase*>(new TestObject("fourth"))));
+        ASSERT_TRUE(fixture.document.OnSaveDocument(static_cast<LPCSTR>(fixture.document.GetPathName())));
+        expected["parts/part.nvx"] = I32(4) + ThreeObjects().substr(4) + TestRecord("fourth");
+        EXPECT_EQ(FolderContents(folder.Path()), expected);
+        // Saved under a name of the person's choice, it keeps that name.
+        fixture.document.SetPathName(asked.c_str(), FALSE);
+        EXPECT_EQ(std::string(static_cast<LPCSTR>(fixture.document.GetPathName())), asked);
+    }
 }
 
 TEST(DocumentFileFailureTest, AFramingFaultAfterARefusedRecordOpensNothing)

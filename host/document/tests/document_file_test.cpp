@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "host/document/document_file.h"
+#include "host/document/kept_record.h"
 #include "host/document/tests/document_test_support.h"
 #include "objectmodel/id_group_object.h"
 #include "objectmodel/model_object.h"
@@ -156,16 +157,37 @@ TEST(DocumentFileTest, ObjectsAreToldOfTheDocumentWhileLoadingAndOfTheEndAfterwa
     EXPECT_EQ(object->hostCalls, (std::vector<bool>{true, false}));
 }
 
-TEST(DocumentFileTest, ZeroLengthFileOpensAsAnEmptyDocument)
+// The program never writes a file of 0 bytes: a drawing without objects
+// holds its count. Such a file is damaged, and opens nothing.
+TEST(DocumentFileTest, AZeroLengthFileIsNoDrawing)
 {
     TempFolder folder;
     WriteFileBytes(folder.File("empty.nvx"), "");
     DocumentFixture fixture;
-    EXPECT_TRUE(fixture.document.OnOpenDocument(folder.File("empty.nvx").c_str()));
-    EXPECT_EQ(fixture.document.GetObjectCount(), 0u);
+    AddTestObject(fixture.document, "kept");
+    EXPECT_FALSE(fixture.document.OnOpenDocument(folder.File("empty.nvx").c_str()));
+    EXPECT_EQ(fixture.document.LastFileError(), DocumentError::Empty);
+    EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
+    ParsedDocumentFile parsed;
+    const Status check = ParseDocumentFile(nullptr, 0, parsed);
+    ASSERT_FALSE(check.ok());
+    EXPECT_EQ(check.error().code, ErrorCode(DocumentError::Empty));
 }
 
-TEST(DocumentFileTest, UnknownClassesAreSkippedWithTheirChildrenAndReferencesKeepTheirFileIndex)
+// What a loaded object of a kept record holds: "kept " and its data, its
+// class ids as the file gave them.
+std::string KeptData(IEntityRecord* holder, const CLSID& factory, const IID& iid)
+{
+    IUnknown* held = nullptr;
+    holder->GetObject(&held);
+    auto* kept = dynamic_cast<CKeptObject*>(static_cast<IObjectBase*>(held));
+    if (kept == nullptr || !(kept->Bytes().factory == factory) || !(kept->Bytes().iid == iid)) {
+        return "not kept";
+    }
+    return "kept " + std::string(kept->Bytes().data.begin(), kept->Bytes().data.end());
+}
+
+TEST(DocumentFileTest, UnknownClassesAreKeptWithTheirChildrenAndReferencesKeepTheirFileIndex)
 {
     // File index 0: an object of a class nobody makes, with a child;
     // 1: a model object; 2: an object whose group reference names index 1.
@@ -180,17 +202,23 @@ TEST(DocumentFileTest, UnknownClassesAreSkippedWithTheirChildrenAndReferencesKee
 
     DocumentFixture fixture;
     ASSERT_TRUE(fixture.document.OnOpenDocument(folder.File("skip.nvx").c_str()));
-    ASSERT_EQ(fixture.document.GetObjectCount(), 2u);
+    ASSERT_EQ(fixture.document.GetObjectCount(), 3u);
+    EXPECT_EQ(KeptData(fixture.document.GetObjectAt(0), kUnknownClsid, kTestObjectIid), "kept zz");
+    int32_t keptChildren = 0;
+    fixture.document.GetObjectAt(0)->GetChildCount(&keptChildren);
+    EXPECT_EQ(keptChildren, 1);
     IUnknown* loadedModel = nullptr;
-    fixture.document.GetObjectAt(0)->GetObject(&loadedModel);
+    fixture.document.GetObjectAt(1)->GetObject(&loadedModel);
     IIdGroup* second = nullptr;
     static_cast<IModelObject*>(static_cast<IObjectBase*>(loadedModel))->GetChild(1, &second);
     ICollectionBase* child = nullptr;
-    ASSERT_EQ(fixture.document.GetObjectAt(1)->GetChild(0, &child), S_OK);
+    ASSERT_EQ(fixture.document.GetObjectAt(2)->GetChild(0, &child), S_OK);
     EXPECT_EQ(static_cast<IUnknown*>(child), static_cast<IUnknown*>(second));
+    // Saved, the reference names the model by the same index again.
+    EXPECT_EQ(SavedBytes(fixture.document, folder), file);
 }
 
-TEST(DocumentFileTest, AReferenceToASkippedRecordLoadsAsNoGroup)
+TEST(DocumentFileTest, AReferenceToAKeptRecordLoadsAsNoGroup)
 {
     const std::string file = I32(2) + Record(kUnknownClsid, kTestObjectIid, "zz") + I32(0) +
                              TestRecord("t", 2, GroupReference(0, 0) + ChildRecord("kept"));
@@ -198,12 +226,12 @@ TEST(DocumentFileTest, AReferenceToASkippedRecordLoadsAsNoGroup)
     WriteFileBytes(folder.File("ref.nvx"), file);
     DocumentFixture fixture;
     ASSERT_TRUE(fixture.document.OnOpenDocument(folder.File("ref.nvx").c_str()));
-    ASSERT_EQ(fixture.document.GetObjectCount(), 1u);
+    ASSERT_EQ(fixture.document.GetObjectCount(), 2u);
     int32_t count = 0;
-    fixture.document.GetObjectAt(0)->GetChildCount(&count);
+    fixture.document.GetObjectAt(1)->GetChildCount(&count);
     ASSERT_EQ(count, 1);
     ICollectionBase* child = nullptr;
-    fixture.document.GetObjectAt(0)->GetChild(0, &child);
+    fixture.document.GetObjectAt(1)->GetChild(0, &child);
     EXPECT_EQ(static_cast<TestChild*>(child)->Bytes(), "kept");
 }
 
@@ -222,16 +250,32 @@ TEST(DocumentFileTest, AReferenceBeyondTheLastRecordLoadsAsNoGroup)
     EXPECT_EQ(static_cast<TestChild*>(child)->Bytes(), "kept");
 }
 
-TEST(DocumentFileTest, AnAddinThatIsNotLoadedLeavesItsObjectsOut)
+// Without the add-in its objects are kept unread: they stand in the list
+// but offer nothing of a drawing's object, and draw nothing.
+TEST(DocumentFileTest, AnAddinThatIsNotLoadedHasItsObjectsKeptAndUnshown)
 {
-    const std::string file = I32(2) + TestRecord("a") + Record(CLSID_HostObjectFactory, IID_IAttributeSet, "") +
-                             I32(0);
-    TempFolder folder;
-    WriteFileBytes(folder.File("x.nvx"), file);
+    const std::string file = I32(2) + TestRecord("a", 1, ChildRecord("b")) + TestRecord("c");
     DocumentFixture fixture;
     fixture.services.addinLoaded = false;
-    ASSERT_TRUE(fixture.document.OnOpenDocument(folder.File("x.nvx").c_str()));
-    EXPECT_EQ(fixture.document.GetObjectCount(), 0u);
+    ASSERT_TRUE(fixture.document.LoadDocumentBytes(reinterpret_cast<const BYTE*>(file.data()), file.size()));
+    ASSERT_EQ(fixture.document.GetObjectCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        IEntityRecord* holder = fixture.document.GetObjectAt(i);
+        IUnknown* held = nullptr;
+        ASSERT_EQ(holder->GetObject(&held), S_OK);
+        ComPtr<IEntityBase> entity;
+        EXPECT_EQ(held->QueryInterface(IID_IEntityBase, entity.ReceiveVoid()), E_NOINTERFACE);
+        EXPECT_EQ(holder->Draw(nullptr), S_OK);
+    }
+    ICollectionBase* child = nullptr;
+    ASSERT_EQ(fixture.document.GetObjectAt(0)->GetChild(0, &child), S_OK);
+    ComPtr<ICollectionB> colour;
+    EXPECT_EQ(child->QueryInterface(IID_ICollectionB, colour.ReceiveVoid()), E_NOINTERFACE);
+    // Counted as records of the file: an object with its children.
+    const auto& kept = fixture.document.KeptOnRead();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].count, 2u);
+    EXPECT_EQ(kept[0].firstAt, 4u);
 }
 
 struct HostileCase {
@@ -324,7 +368,7 @@ TEST(DocumentFileTest, ReadingInBlocksLoadsWhatReadingAtOnceLoads)
     WriteFileBytes(folder.File("mixed.nvx"), file);
     DocumentFixture atOnce;
     ASSERT_TRUE(atOnce.document.LoadDocumentBytes(reinterpret_cast<const BYTE*>(file.data()), file.size()));
-    ASSERT_EQ(atOnce.document.GetObjectCount(), 4u);
+    ASSERT_EQ(atOnce.document.GetObjectCount(), 5u);
     const std::string expected = SavedBytes(atOnce.document, folder, "at_once.nvx");
 
     for (size_t blockSize : {size_t{1}, size_t{3}, size_t{36}, size_t{40}, size_t{64}, size_t{1} << 16}) {

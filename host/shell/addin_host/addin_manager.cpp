@@ -231,16 +231,18 @@ void CAddinHost::ConnectAddins()
 
 void CAddinHost::SaveAddinConfigs()
 {
-    // Every file that cannot be written is told in one message, at exit.
-    std::string failures;
-    const auto failed = [&failures](const std::string& path, const Error& error) {
-        failures += (failures.empty() ? "" : "\n") + DescribeFileError("add-in configuration file", path, error) +
-                    "; the earlier file is kept.";
+    // What became of each file that could not be written or was kept
+    // aside is told in one message, at exit.
+    std::string told;
+    const auto tell = [&told](const std::string& text) { told += (told.empty() ? "" : "\n") + text; };
+    const auto failed = [&tell](const std::string& path, const Error& error) {
+        tell(DescribeFileError("add-in configuration file", path, error) + "; the earlier file is kept.");
     };
     for (CAddinRecord& record : m_addins) {
         const std::string path = AddinConfigPath(record.moduleTitle);
         const std::string shown = AbsolutePath(path);
         const std::string text = FormatAddinConfig(record.classId);
+        std::string keptAs;
         if (record.configDamaged) {
             // Nothing learned: the file that could not be read stays as it is.
             if (record.classIdKnownFlag == 0) {
@@ -248,23 +250,30 @@ void CAddinHost::SaveAddinConfigs()
             }
             // The damaged file is kept aside, under a number of its own,
             // before the class id found in the registry takes its place.
-            if (const Result<std::string> kept = KeepNumberedCopy(path, kMaxConfigCopyBytes); !kept.ok()) {
+            const Result<std::string> kept = KeepNumberedCopy(path, kMaxConfigCopyBytes);
+            if (!kept.ok()) {
                 failed(shown, kept.error());
                 continue;
             }
+            keptAs = AbsolutePath(kept.value());
             record.configDamaged = false;
-        } else if (const Result<std::string> current = ReadFileWhole(path, kMaxConfigBytes);
-                   current.ok() && current.value() == text) {
-            // A file that says what it should is not written again (a
-            // program folder the person may not write stays quiet).
+        } else if (const Result<CLSID> current = ClassIdOfConfig(ReadConfigFile(path));
+                   current.ok() && current.value() == record.classId) {
+            // A file that names the class id, read as the start reads it
+            // (its line ends and a byte-order mark whatever an editor
+            // made of them), is not written again: a program folder the
+            // person may not write stays quiet.
             continue;
         }
         if (const Status saved = ReplaceFile(path, text); !saved.ok()) {
             failed(shown, saved.error());
+        } else if (!keptAs.empty()) {
+            tell("The add-in configuration file \"" + shown + "\", which could not be read at the start, is kept as \"" + keptAs +
+                 "\" and was written anew with the add-in's class id.");
         }
     }
-    if (!failures.empty()) {
-        ReportProblem(failures);
+    if (!told.empty()) {
+        ReportProblem(told);
     }
 }
 

@@ -304,4 +304,25 @@ TEST_F(DocumentClosingTest, SaveCopyAsProposesThePathAndKeepsIt)
     EXPECT_TRUE(std::filesystem::exists(folder + "/copy.nvx"));
 }
 
+// A drawing read with records of a class no loaded add-in makes keeps
+// them: Save writes it over the file it came from without asking for a
+// name, and the file is byte for byte what it was.
+TEST_F(DocumentClosingTest, SavingADrawingWithRecordsNoAddinMakesWritesItUnderItsName)
+{
+    const std::string path = folder + "/part.nvx";
+    const std::string bytes = I32(2) + Record(kUnknownClsid, kTestObjectIid, "made elsewhere") + I32(0) +
+                              Record(kTestAddinClsid, kTestObjectIid, "kept") + I32(0);
+    WriteFileBytes(path, bytes);
+    ASSERT_TRUE(fixture.document.OnOpenDocument(path.c_str()));
+    EXPECT_FALSE(fixture.document.NeedsNewName());
+    name.path = path;
+    fixture.document.SetModifiedFlag(TRUE);
+    prompts.recorder.Clear();
+    EXPECT_TRUE(DoSave(fixture.document, name, prompts, path.c_str(), TRUE));
+    EXPECT_TRUE(prompts.recorder.Matches({kWait, kWaitEnd}));
+    EXPECT_EQ(name.path, path);
+    EXPECT_FALSE(fixture.document.IsModified());
+    EXPECT_EQ(FileBytes(path), bytes);
+}
+
 } // namespace

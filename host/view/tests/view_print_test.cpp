@@ -3,10 +3,20 @@
 // reach the printer's files with the drawing on them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 
+#include "host/view/print_commands.h"
 #include "host/view/view_print.h"
+#include "platform/base/tests/file_size_limit.h"
 #include "platform/base/tests/machine_parts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdipng.h"
@@ -163,6 +173,92 @@ TEST(PrinterTest, JobsRefuseOutOfOrderCalls)
     EXPECT_FALSE(DeletePrinterDC(printer));
     EXPECT_EQ(CreatePrinterDC(0, 10, 72), nullptr);
     EXPECT_EQ(StartDocA(nullptr, &info), 0);
+}
+
+// The files under a folder with their bytes (pipes and folders by kind).
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            contents[name] = std::string(std::istreambuf_iterator<char>(file), {});
+        } else {
+            contents[name] = entry.is_directory() ? "<dir>" : "<other>";
+        }
+    }
+    return contents;
+}
+
+// A page printed to a file that cannot be written says why, of the file
+// (a full disk among the causes), and leaves every file as it was; the
+// printer's own PNG pages tell their cause the same way.
+TEST(PrintFailureTest, APrintThatCannotBeWrittenSaysWhyAndChangesNoFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("nuvex_print_failure_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "earlier.pdf") << "the earlier document";
+    std::ofstream(folder / "plain") << "a file";
+    fs::create_directory(folder / "folder.pdf");
+    ::mkfifo((folder / "pipe.pdf").c_str(), 0600);
+    const PrintPageDrawer draw = [](HDC dc, const RECT& area) {
+        const RECT mark{area.left, area.top, area.left + 40, area.top + 40};
+        FillSolidRect(dc, &mark, RGB(255, 0, 0));
+        return TRUE;
+    };
+    struct Case {
+        const char* name;
+        fs::path path;
+        // Writes beyond this many bytes fail, as on a full disk (0: no limit).
+        rlim_t sizeLimit;
+        std::string why;
+    };
+    const Case kCases[] = {
+        {"disk_full", folder / "earlier.pdf", 1000, "the PDF file cannot be written (File too large)"},
+        {"missing_folder", folder / "gone" / "out.pdf", 0,
+         "the PDF file cannot be written: no file can be made in its folder (No such file or directory)"},
+        {"under_a_regular_file", folder / "plain" / "out.pdf", 0,
+         "the PDF file cannot be written: no file can be made in its folder (Not a directory)"},
+        {"a_folder_in_its_place", folder / "folder.pdf", 0, "the PDF file is a folder, not a file"},
+        {"a_pipe_in_its_place", folder / "pipe.pdf", 0, "the PDF file is a pipe, not a file"},
+    };
+    const auto before = FolderBytes(folder);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string failure;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            }
+            failure = PrintPageTo(c.path.string(), PrintPageSetup{}, draw);
+        }
+        EXPECT_EQ(failure, c.why);
+        EXPECT_EQ(FolderBytes(folder), before);
+    }
+
+    // Pages written as PNG files by the printer: a full disk is told.
+    HDC printer = CreatePrinterDC(300, 300, 72);
+    ASSERT_NE(printer, nullptr);
+    const std::string png = (folder / "earlier.png").string();
+    DOCINFOA info{sizeof(DOCINFOA), "page", png.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &info), 0);
+    ASSERT_GT(StartPage(printer), 0);
+    for (int i = 0; i < 300; i += 3) {
+        SetPixel(printer, i, (i * 7) % 300, RGB(i % 256, 0, 0));
+    }
+    {
+        const FileSizeLimit fullDisk(100);
+        EXPECT_EQ(EndPage(printer), 0);
+    }
+    EXPECT_EQ(GetPrinterFailure(printer), "cannot be written (File too large)");
+    EXPECT_GT(EndDoc(printer), 0);
+    EXPECT_TRUE(DeletePrinterDC(printer));
+    EXPECT_EQ(FolderBytes(folder), before);
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // limit of their kind; what else is found is named, and nothing is changed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -178,6 +180,132 @@ TEST(FileRead, NulBytesAreFoundByLineAndErrorsSayWhatAndWhere)
               "The settings file \"/r\" is larger than 64 bytes");
     EXPECT_EQ(DescribeFileError("settings file", "/r", Error{FileError::IsPipe, {}}),
               "The settings file \"/r\" is a pipe, not a file");
+}
+
+// Another process changes the file while the reader is between two
+// blocks: the child is started and waited for at that point, so the read
+// meets the change at the same place every run. What was read is no
+// version of the file and is not handed back; the reader changes nothing.
+TEST(FileRead, AFileChangedByAnotherProcessWhileItIsReadIsToldAsChanged)
+{
+    constexpr uint64_t kSize = 200 * 1024;
+    const std::string original(kSize, 'o');
+    struct ChangeCase {
+        const char* name;
+        // What the other process does to the file at `path`.
+        std::function<void(const std::string& path)> change;
+        // The file's bytes after the change; the read's context when it is
+        // refused (empty: the bytes read are the original).
+        std::string after;
+        std::string context;
+    };
+    const auto cutTo = [](const std::string& path, off_t size) { (void)::truncate(path.c_str(), size); };
+    const auto append = [](const std::string& path, const std::string& bytes) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        (void)::write(fd, bytes.data(), bytes.size());
+        ::close(fd);
+    };
+    const ChangeCase kCases[] = {
+        {"left_alone", [](const std::string&) {}, original, ""},
+        {"cut_to_1000_bytes", [&](const std::string& p) { cutTo(p, 1000); }, original.substr(0, 1000),
+         "its size went from 204800 to 1000 bytes"},
+        {"extended", [&](const std::string& p) { append(p, std::string(1000, 'e')); },
+         original + std::string(1000, 'e'), "its size went from 204800 to 205800 bytes"},
+        {"cut_and_extended_to_its_size",
+         [&](const std::string& p) {
+             cutTo(p, 1000);
+             append(p, std::string(kSize - 1000, 'n'));
+         },
+         original.substr(0, 1000) + std::string(kSize - 1000, 'n'), "it was written to"},
+        {"cut_and_extended_further",
+         [&](const std::string& p) {
+             cutTo(p, 1000);
+             append(p, std::string(kSize, 'n'));
+         },
+         original.substr(0, 1000) + std::string(kSize, 'n'), "its size went from 204800 to 205800 bytes"},
+        {"replaced_under_its_name",
+         [](const std::string& p) {
+             const std::string next = p + ".next";
+             const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             const std::string bytes(kSize, 'r');
+             (void)::write(fd, bytes.data(), bytes.size());
+             ::close(fd);
+             (void)::rename(next.c_str(), p.c_str());
+         },
+         std::string(kSize, 'r'), "another file took its name"},
+        {"removed", [](const std::string& p) { (void)::unlink(p.c_str()); }, "<none>", "it was removed"},
+    };
+    for (const ChangeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "store.dat";
+        folder.Write("store.dat", original);
+        // Written long ago, so that a write now shows in its time.
+        const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+        // Once, after the first block.
+        int changes = 0;
+        SetFileReadBlockHook([&](uint64_t bytesRead) {
+            if (bytesRead < 65536 || changes > 0) {
+                return;
+            }
+            ++changes;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                c.change(path);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        });
+        const Result<std::string> read = ReadFileWhole(path, kSize * 2);
+        SetFileReadBlockHook(nullptr);
+        EXPECT_EQ(changes, 1);
+        if (c.context.empty()) {
+            ASSERT_TRUE(read.ok()) << ErrorText(read.error());
+            EXPECT_EQ(read.value(), original);
+        } else {
+            ASSERT_FALSE(read.ok()) << read.value().size() << " bytes handed back";
+            EXPECT_EQ(read.error().code, ErrorCode(FileError::Changed));
+            EXPECT_EQ(read.error().context, c.context);
+        }
+        // The folder holds what the other process left, and nothing else.
+        const auto contents = FolderContents(folder.Path());
+        if (c.after == "<none>") {
+            EXPECT_TRUE(contents.empty());
+        } else {
+            ASSERT_EQ(contents.size(), 1u);
+            EXPECT_EQ(contents.begin()->first, "store.dat");
+            EXPECT_TRUE(contents.begin()->second == c.after) << contents.begin()->second.size() << " bytes";
+        }
+    }
+    EXPECT_EQ(DescribeFileError("tool store", "/t", Error{FileError::Changed, "it was written to"}),
+              "The tool store \"/t\" changed while it was read (it was written to)");
+}
+
+// What stands at a path without opening it: only what is no regular file
+// is named.
+TEST(FileRead, WhatIsNoRegularFileIsNamedWithoutOpeningIt)
+{
+    TempFolder folder;
+    folder.Write("part.nvx", "drawing");
+    ::mkfifo((folder / "pipe.nc").c_str(), 0600);
+    std::filesystem::create_directory(folder / "folder.nc");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.nc");
+    const std::pair<std::string, std::optional<FileError>> kCases[] = {
+        {folder / "part.nvx", std::nullopt},       {folder / "PART.nvx", std::nullopt},
+        {folder / "missing.nc", std::nullopt},     {folder / "pipe.nc", FileError::IsPipe},
+        {folder / "folder.nc", FileError::IsFolder}, {folder / "zero.nc", FileError::IsDevice},
+        {"/dev/zero", FileError::IsDevice},
+    };
+    for (const auto& [path, kind] : kCases) {
+        SCOPED_TRACE(path);
+        const std::optional<Error> found = NonRegularFileAt(path);
+        ASSERT_EQ(found.has_value(), kind.has_value());
+        if (kind) {
+            EXPECT_EQ(found->code, ErrorCode(*kind));
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/base/tests/ordinary_user.h"
+#include "platform/kernel/file_error.h"
+#include "platform/kernel/file_read.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/registry_store.h"
 #include "platform/kernel/tests/kernel_test_support.h"
@@ -306,7 +308,9 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
         // Parts of the problems told on reading, in order; none: nothing told.
         std::vector<std::string> read;
         LONG writeResult;
-        // Parts of the problems told on writing.
+        // Parts of the problems told on writing (a file that could not be
+        // read at all was told so when it was read, with the cause, and
+        // that it is not written over: nothing more).
         std::vector<std::string> written;
         // The damaged file is kept as "registry.bad" before the write.
         bool keptAside;
@@ -324,15 +328,17 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
          {"line 1: a value stands before any key", "line 2: a value stands before any key"}, ERROR_SUCCESS,
          {"kept as"}, true},
         {"folder_in_its_place", [this] { std::filesystem::create_directory(RegistryFile()); },
-         {"is a folder, not a file"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
-        {"pipe_in_its_place", [this] { ::mkfifo(RegistryFile().c_str(), 0600); }, {"is a pipe, not a file"},
-         ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+         {"is a folder, not a file; the settings are not read, and the file is not written over."}, ERROR_CANTWRITE,
+         {}, false},
+        {"pipe_in_its_place", [this] { ::mkfifo(RegistryFile().c_str(), 0600); },
+         {"is a pipe, not a file; the settings are not read, and the file is not written over."}, ERROR_CANTWRITE, {},
+         false},
         {"link_to_dev_zero", [this] { std::filesystem::create_symlink("/dev/zero", RegistryFile()); },
-         {"is a device, not a file"}, ERROR_CANTWRITE, {"cannot be kept aside"}, false},
+         {"is a device, not a file; the settings are not read, and the file is not written over."}, ERROR_CANTWRITE,
+         {}, false},
         {"too_large",
          [&] { m_config.Write("registry", damaged + std::string(kMaxRegistryFileBytes, '#')); },
-         {"is larger than 16777216 bytes; the settings are not read"}, ERROR_CANTWRITE, {"cannot be kept aside"},
-         false},
+         {"is larger than 16777216 bytes; the settings are not read"}, ERROR_CANTWRITE, {}, false},
         {"nul_byte",
          [&] { m_config.Write("registry", std::string("[HKEY_CURRENT_USER\\Good]\n\"v\"=sz:\"Power\0Control\"\n", 48)); },
          {"line 2: holds a NUL byte and is left out"}, ERROR_SUCCESS, {"kept as"}, true},
@@ -394,6 +400,66 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
             EXPECT_TRUE(TakeRegistryProblems().empty());
         }
         std::filesystem::remove_all(RegistryFile());
+    }
+}
+
+// Another running program writes the settings by putting a new file in
+// the old one's place; one that does so while the file is read (another
+// process, waited for between the read's blocks) has its new version read.
+// A file that changes at every read is told, with how, and not read.
+TEST_F(Registry, AFileReplacedWhileItIsReadIsReadAgain)
+{
+    const auto version = [](int number) {
+        return "# nuvex registry 1\n[HKEY_CURRENT_USER\\Version]\n@=sz:\"" + std::to_string(number) + "\"\n";
+    };
+    struct Case {
+        const char* name;
+        // How many reads another process replaces the file during.
+        int replaced;
+        // The version read, or 0 for none with the problem told.
+        int read;
+    };
+    const Case kCases[] = {
+        {"left_alone", 0, 1},
+        {"replaced_once", 1, 2},
+        {"replaced_twice", 2, 3},
+        {"replaced_at_every_read", 1000, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_config.Write("registry", version(1));
+        int replacements = 0;
+        SetFileReadBlockHook([&](uint64_t) {
+            if (replacements >= c.replaced) {
+                return;
+            }
+            ++replacements;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                std::ofstream(RegistryFile() + ".next", std::ios::binary) << version(replacements + 1);
+                ::_exit(::rename((RegistryFile() + ".next").c_str(), RegistryFile().c_str()) == 0 ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        });
+        std::vector<RegistryReadProblem> problems;
+        const RegistryTree tree = LoadRegistryFile(RegistryFile(), &problems);
+        SetFileReadBlockHook(nullptr);
+        const RegistryKey* key = tree.Root(RegistryRoot::CurrentUser).Find("Version");
+        if (c.read != 0) {
+            EXPECT_TRUE(problems.empty());
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->values.at("").text, std::to_string(c.read));
+        } else {
+            EXPECT_EQ(key, nullptr);
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].line, 0u);
+            EXPECT_EQ(problems[0].error.code, ErrorCode(FileError::Changed));
+            EXPECT_EQ(problems[0].error.context, "another file took its name");
+            EXPECT_EQ(replacements, 3);
+        }
+        // Nothing but the file the other process left.
+        EXPECT_EQ(FolderContents(m_config.Path()).size(), 1u);
     }
 }
 
