@@ -310,10 +310,10 @@ NcGridPoint PrintPart(const TrueArc& arc, NcGridPoint start, int splits, std::ve
     const Vec r = Minus(arc.start, arc.centre);
     const Vec middle{arc.centre.x + r.x * std::cos(half) - r.y * std::sin(half),
                      arc.centre.y + r.x * std::sin(half) + r.y * std::cos(half)};
-    const NcGridPoint reached =
-        PrintPart(MakeArc(arc.start, middle, arc.centre, arc.sweep / 2.0, arc.clockwise, false), start, splits + 1, out);
-    return PrintPart(MakeArc(middle, arc.end, arc.centre, arc.sweep / 2.0, arc.clockwise, false), reached, splits + 1,
-                     out);
+    const TrueArc first = MakeArc(arc.start, middle, arc.centre, arc.sweep / 2.0, arc.clockwise, false);
+    const NcGridPoint reached = PrintPart(first, start, splits + 1, out);
+    const TrueArc second = MakeArc(middle, arc.end, arc.centre, arc.sweep / 2.0, arc.clockwise, false);
+    return PrintPart(second, reached, splits + 1, out);
 }
 
 // An arc whose centre is too far for I and J, as straight pieces between

@@ -328,8 +328,9 @@ TEST(OffsetPropertyTest, FlatArcsAndArcsOfNoSweepOffsetAsWhatTheyAre)
         for (const double sweep : {1e-5, 1e-4, 1e-3, 3e-3, 1e-2}) {
             for (const bool out : {true, false}) {
                 for (const int side : {0, 1}) {
-                    SCOPED_TRACE(testing::Message() << sweep << " degrees, " << (out ? "bulging out" : "bulging in")
-                                                    << (side ? ", outside" : ", inside") << ", tolerance times " << raised);
+                    SCOPED_TRACE(testing::Message()
+                                 << sweep << " degrees, " << (out ? "bulging out" : "bulging in")
+                                 << (side ? ", outside" : ", inside") << ", tolerance times " << raised);
                     auto part = FlatArcRect(0, 0, 100, 60, sweep, out);
                     const auto& edge = static_cast<const CArcSegment2D&>(*part->segments[0]);
                     Results results;
