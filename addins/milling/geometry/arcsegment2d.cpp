@@ -1,6 +1,7 @@
 // Circular arc segment of the milling geometry kernel (per-segment operations).
 // An arc keeps its centre, radius and the unit directions from the centre to
 // its start and end; the end points are derived. Conventions: see segment2d.h.
+#include <algorithm>
 #include <cmath>
 
 #include "addins/milling/geometry/segment2d.h"
@@ -133,7 +134,8 @@ int CArcSegment2D::IsPointOn(const CPoint2D& p, SegmentFlags flags) const
         return 1;
     if ((flags & kAtEnd) && q.IsEqual(endDir, tol))
         return 1;
-    if (IsFullCircle())
+    // IsFullCircle, with the angle tolerance worked out once.
+    if (startDir.IsEqual(endDir, std::min(kFullTurnDirectionGap, tol)))
         return (flags & kInside) ? 1 : 0;
     const CVector2D& s = startDir;
     const CVector2D& e = endDir;
