@@ -93,7 +93,7 @@ inline constexpr int32_t kNcMaxLineLength = 1024;  // characters and terminating
 // Parse ranges of the number words (the text must read as a value inside).
 inline constexpr double kNcFeedMin = 0.001;          // F and S: min <= v < max
 inline constexpr double kNcFeedMax = 99999.999;
-inline constexpr double kNcCoordinateMin = -99999.999;  // X..K, R, D: min <= v < max
+inline constexpr double kNcCoordinateMin = -99999.999;  // X..K, R, D: min <= v <= max
 inline constexpr double kNcCoordinateMax = 99999.999;
 inline constexpr double kNcRadiusMinMagnitude = 0.01;   // R: |v| >= this
 inline constexpr int32_t kNcToolMax = 32000;             // T: 0 <= t <= this

@@ -18,6 +18,7 @@ enum class NumberRule {
     GTable,           // a number of kNcGCodes
     MTable,           // a number of kNcMCodes
     Real,             // realMin <= v < realMax, |v| >= minMagnitude
+    Coordinate,       // realMin <= v <= realMax, |v| >= minMagnitude: as far either way
 };
 
 struct AddressRule {
@@ -40,14 +41,14 @@ constexpr AddressRule kAddressRules[] = {
     {"F", NumberRule::Real, kNcFeed, 0, kNcFeedMin, kNcFeedMax, 0},
     {"S", NumberRule::Real, kNcSpindleSpeed, 0, kNcFeedMin, kNcFeedMax, 0},
     {"T", NumberRule::UnsignedInteger, kNcTool, kNcToolMax, 0, 0, 0},
-    {"X", NumberRule::Real, kNcX, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
-    {"Y", NumberRule::Real, kNcY, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
-    {"Z", NumberRule::Real, kNcZ, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
-    {"I", NumberRule::Real, kNcCentreI, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
-    {"J", NumberRule::Real, kNcCentreJ, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
-    {"K", NumberRule::Real, kNcCentreK, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
-    {nullptr, NumberRule::Real, kNcRadius, 0, kNcCoordinateMin, kNcCoordinateMax, kNcRadiusMinMagnitude},
-    {"D", NumberRule::Real, kNcToolOffset, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {"X", NumberRule::Coordinate, kNcX, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {"Y", NumberRule::Coordinate, kNcY, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {"Z", NumberRule::Coordinate, kNcZ, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {"I", NumberRule::Coordinate, kNcCentreI, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {"J", NumberRule::Coordinate, kNcCentreJ, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {"K", NumberRule::Coordinate, kNcCentreK, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
+    {nullptr, NumberRule::Coordinate, kNcRadius, 0, kNcCoordinateMin, kNcCoordinateMax, kNcRadiusMinMagnitude},
+    {"D", NumberRule::Coordinate, kNcToolOffset, 0, kNcCoordinateMin, kNcCoordinateMax, 0},
 };
 
 // The longest address any rule reads ("CR=").
@@ -86,9 +87,13 @@ std::optional<NcTokenCode> LookUpNumber(const NcNumberCode (&table)[N], int32_t 
 std::optional<PairToken> ReadNumber(const AddressRule& rule, std::string_view number)
 {
     PairToken token{rule.code, kNcKindNone, 0, 0.0};
-    if (rule.rule == NumberRule::Real) {
+    if (rule.rule == NumberRule::Real || rule.rule == NumberRule::Coordinate) {
         const std::optional<double> value = ParseReal(number);
-        if (!value || !(*value >= rule.realMin && *value < rule.realMax) || std::fabs(*value) < rule.minMagnitude) {
+        if (!value) {
+            return std::nullopt;
+        }
+        const bool belowMax = rule.rule == NumberRule::Coordinate ? *value <= rule.realMax : *value < rule.realMax;
+        if (!(*value >= rule.realMin && belowMax) || std::fabs(*value) < rule.minMagnitude) {
             return std::nullopt;
         }
         token.kind = kNcKindReal;
@@ -119,6 +124,7 @@ std::optional<PairToken> ReadNumber(const AddressRule& rule, std::string_view nu
         return token;
     }
     case NumberRule::Real:
+    case NumberRule::Coordinate:
         break;
     }
     return std::nullopt;

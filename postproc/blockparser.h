@@ -21,7 +21,7 @@ struct PairToken {
 // Matches one address (any case) and its number against the addresses the
 // dialect reads: ":" and N (unsigned integer), G and M (numbers of the G and M
 // tables), F and S (real, kNcFeedMin <= v < kNcFeedMax), T (0 to kNcToolMax),
-// X Y Z I J K and D (real, kNcCoordinateMin <= v < kNcCoordinateMax), and the
+// X Y Z I J K and D (real, kNcCoordinateMin <= v <= kNcCoordinateMax), and the
 // dialect's radius address (the same range and |v| >= kNcRadiusMinMagnitude).
 // Nothing when the pair reads as no token.
 std::optional<PairToken> MatchAddressPair(const NcDialect& dialect, std::string_view address,

@@ -44,7 +44,7 @@ struct Buffers {
                 break;
             case kNcKindReal:
                 Check(values[i].vt == VT_R8 && values[i].dblVal >= kNcCoordinateMin &&
-                      values[i].dblVal < kNcCoordinateMax);
+                      values[i].dblVal <= kNcCoordinateMax);
                 break;
             default:
                 Check(kinds[i] == kNcKindNone);

@@ -78,11 +78,11 @@ private:
         case kNcSpindleSpeed:
             return Thousandths(1, 99999998);
         case kNcRadius: {
-            const double magnitude = Thousandths(10, 99999998);
+            const double magnitude = Thousandths(10, 99999999);
             return Uniform(0, 1) == 0 ? magnitude : -magnitude;
         }
         default:
-            return Thousandths(-99999999, 99999998);
+            return Thousandths(-99999999, 99999999);
         }
     }
 

@@ -18,7 +18,7 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::BadSpeed:
         return "a feed rate or spindle speed is not a number a controller reads (0.001 to 99999.998)";
     case FeatureError::CoordinateOutOfRange:
-        return "a coordinate lies outside the numbers an NC program holds (-99999.999 to 99999.998)";
+        return "a coordinate lies outside the numbers an NC program holds (-99999.999 to 99999.999)";
     case FeatureError::ToolNotInStore:
         return "the feature's mill is not in the tool store, so the program cannot call it by its place there";
     case FeatureError::ToolChangedInStore:

@@ -73,18 +73,8 @@ void CMoveExtents::Add(const CMove& move)
             any = true;
         }
     }
-    if (IsArcMove(move.flag)) {
-        const double dx = move.centre.x - move.start.x;
-        const double dy = move.centre.y - move.start.y;
-        if (!std::isfinite(dx) || !std::isfinite(dy)) {
-            finite = false;
-        } else {
-            offsetLow[0] = std::min(offsetLow[0], dx);
-            offsetHigh[0] = std::max(offsetHigh[0], dx);
-            offsetLow[1] = std::min(offsetLow[1], dy);
-            offsetHigh[1] = std::max(offsetHigh[1], dy);
-        }
-    }
+    if (IsArcMove(move.flag) && (!std::isfinite(move.centre.x) || !std::isfinite(move.centre.y)))
+        finite = false;
 }
 
 void CMillingFeature::CountMove(const CMove& move)

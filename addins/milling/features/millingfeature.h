@@ -38,16 +38,15 @@ struct CMovePoint {
 
 struct CMove;
 
-// The box of the moves' points (starts and ends) and the range of their
-// arcs' centre offsets from their starts (I and J), kept as moves come, so
+// The box of the moves' points (starts and ends), kept as moves come, so
 // that the NC output checks its numbers' range without scanning the moves.
+// An arc whose centre lies too far for I and J prints as straight moves,
+// so the centres count only for being finite.
 struct CMoveExtents {
     bool any = false;   // a move was taken in
     bool finite = true; // every number taken in was finite
     CMovePoint low;
     CMovePoint high;
-    double offsetLow[2] = {0.0, 0.0};  // x, y; 0 without arcs
-    double offsetHigh[2] = {0.0, 0.0};
     void Add(const CMove& move);
 };
 

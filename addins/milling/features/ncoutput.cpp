@@ -15,7 +15,7 @@
 // operation origin, Z negated with Inverted-Z.
 //
 // A program is refused, before anything is written, when a coordinate would
-// print outside the range the NC words hold (-99999.999 <= v < 99999.999,
+// print outside the range the NC words hold (-99999.999 <= v <= 99999.999,
 // as the reader takes them), or when the feature's mill cannot be called
 // by its place in the tool store (not there, or changed since).
 //
@@ -121,11 +121,10 @@ std::string SpeedText(double value)
 }
 
 // The printed values X, Y, Z, I and J take: the reader reads
-// -99999.999 <= v < 99999.999, so on the grid of 0.001 the highest is
-// 99999.998.
+// -99999.999 <= v <= 99999.999, as far one way as the other.
 bool PrintableCoordinate(int64_t printed)
 {
-    return printed >= NcGridValue(kNcCoordinateMin) && printed < NcGridValue(kNcCoordinateMax);
+    return printed >= NcGridValue(kNcCoordinateMin) && printed <= NcGridValue(kNcCoordinateMax);
 }
 
 bool PrintableCoordinate(double value)
@@ -274,17 +273,18 @@ Status CNcFeatureWriter::CheckSpeeds()
 Status CNcFeatureWriter::CheckCoordinates()
 {
     // What the blocks will print, before anything is written: every end
-    // point, the start, and the offsets of every arc's centre from its
-    // start. The printed numbers may still move by a grid step (an arc's end
-    // chosen next to the true one); Emit refuses those that then leave the
-    // range. The feature's extents answer at once; only a program that does
-    // not fit looks for its first number outside, to name it.
+    // point and the start. An arc whose centre lies too far from its start
+    // for I and J prints as straight moves (PrintArc), so its centre only
+    // has to be a number. The printed numbers may still move by a grid step
+    // (an arc's end chosen next to the true one, the corners of an arc
+    // printed straight); Emit refuses those that then leave the range. The
+    // feature's extents answer at once; only a program that does not fit
+    // looks for its first number outside, to name it.
     const CMoveExtents& extents = m_feature.Extents();
     if (extents.finite) {
         const CMovePoint low = Map(extents.low);
         const CMovePoint high = Map(extents.high);
-        const double fits[] = {low.x, high.x, low.y, high.y, low.z, high.z, extents.offsetLow[0],
-                               extents.offsetHigh[0], extents.offsetLow[1], extents.offsetHigh[1]};
+        const double fits[] = {low.x, high.x, low.y, high.y, low.z, high.z};
         if (std::all_of(std::begin(fits), std::end(fits), [](double v) { return PrintableCoordinate(v); }))
             return Ok{};
     }
@@ -304,9 +304,9 @@ Status CNcFeatureWriter::CheckCoordinates()
                 return OutOfRange(word.code, word.value, i);
         if (IsArcMove(move.flag)) {
             const CMovePoint centre = Map(move.centre);
-            if (!PrintableCoordinate(centre.x - start.x))
+            if (!std::isfinite(centre.x - start.x))
                 return OutOfRange(kNcCentreI, centre.x - start.x, i);
-            if (!PrintableCoordinate(centre.y - start.y))
+            if (!std::isfinite(centre.y - start.y))
                 return OutOfRange(kNcCentreJ, centre.y - start.y, i);
         }
     }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "addins/milling/geometry/geomtol.h"
+#include "include/nctokens.h"
 
 namespace {
 
@@ -35,8 +36,20 @@ constexpr double kChordSagitta = 0.5;
 // Arcs shorter than this (grid units) are never split: each half would be a
 // printed move shorter than 0.01 that the toolpath does not have.
 constexpr double kShortestSplitArc = 20.0;
+// How often an arc is halved at most before its parts print whatever comes
+// nearest: a part of 1/64 of a whole turn of radius 1000 keeps within a grid
+// step of its chord.
+constexpr int kMostSplits = 6;
 // True start and end closer than this (drawing units) make a full turn.
 constexpr double kFullTurnGap = 1e-7;
+// An arc whose centre lies farther than this from its start on either axis
+// (grid units) cannot print I and J: with the printed start and centre each
+// a grid step off, the offset must stay within what the words hold.
+constexpr double kFarthestCentre = kNcCoordinateMax * kGridPerUnit - 2.0;
+// How far a straight piece of such an arc may lie from it at its middle
+// (grid units): with the rounding of its printed ends the program stays
+// within kNcPrintedPathTolerance of the arc.
+constexpr double kFarArcChordSagitta = kPathSlack - 0.5;
 
 struct Vec {
     double x;
@@ -217,6 +230,118 @@ NcGridPoint PrintWhole(const TrueArc& arc, NcGridPoint start, const std::optiona
     return end;
 }
 
+// How far the straight move from a to b strays from the arc's circle: the
+// distance from the centre along a line has its least value at the foot of
+// the centre, so the stray is largest there or at an end.
+double LineStray(const TrueArc& arc, Vec a, Vec b)
+{
+    const auto off = [&](Vec p) { return std::fabs(std::hypot(p.x - arc.centre.x, p.y - arc.centre.y) - arc.radius); };
+    double worst = std::max(off(a), off(b));
+    const Vec d = Minus(b, a);
+    const double squared = d.x * d.x + d.y * d.y;
+    if (squared > 0.0) {
+        const Vec toCentre = Minus(arc.centre, a);
+        const double t = (toCentre.x * d.x + toCentre.y * d.y) / squared;
+        if (t > 0.0 && t < 1.0)
+            worst = std::max(worst, off({a.x + d.x * t, a.y + d.y * t}));
+    }
+    return worst;
+}
+
+// Where the printed start lies so far off the arc (the block before ended a
+// grid step off, so that its own radii agreed) that no centre near the true
+// one gives the whole arc, a short straight move first brings the tool back
+// onto the grid point nearest the arc a little way along, as long as a chord
+// there keeps within half a grid step of the arc; the rest prints as one arc
+// from there. Both keep within the path's tolerance, or nothing is printed
+// and the answer is empty.
+std::optional<NcGridPoint> PrintLeadIn(const TrueArc& arc, NcGridPoint start, std::vector<NcPrintedArcPiece>& out)
+{
+    const double longest = 2.0 * std::acos(std::max(-1.0, 1.0 - kChordSagitta / arc.radius));
+    for (const double share : {1.0, 0.5}) {
+        const double angle = std::min(longest * share, arc.sweep / 2.0);
+        const double turn = arc.clockwise ? -angle : angle;
+        const Vec r = Minus(arc.start, arc.centre);
+        const Vec along{arc.centre.x + r.x * std::cos(turn) - r.y * std::sin(turn),
+                        arc.centre.y + r.x * std::sin(turn) + r.y * std::cos(turn)};
+        const NcGridPoint corner{std::llround(along.x), std::llround(along.y)};
+        // No straight move shorter than 0.01 that the toolpath does not have.
+        const Vec lead = Minus(AsVec(corner), AsVec(start));
+        if (std::hypot(lead.x, lead.y) < kShortestSplitArc / 2.0 ||
+            LineStray(arc, AsVec(start), AsVec(corner)) > kPathSlack)
+            continue;
+        const TrueArc rest = MakeArc(along, arc.end, arc.centre, arc.sweep - angle, arc.clockwise, false);
+        const std::optional<Choice> choice = ChooseEndAndCentre(rest, corner);
+        if (!choice || choice->stray > kPathSlack)
+            continue;
+        out.push_back({corner, {}, true});
+        out.push_back({choice->end, choice->centre, false});
+        return choice->end;
+    }
+    return std::nullopt;
+}
+
+// Prints a part of an arc from the printed `start` and returns the printed
+// position after it: as its chord where the arc keeps that near; whole where
+// a choice keeps it within the path's tolerance; else in two halves, each
+// printed the same way. Only an arc too short to split, or the halves of
+// kMostSplits splits, print whatever comes nearest. Most arcs print as one
+// block and the rest as two; a chain of short arcs of a small radius, whose
+// printed starts lie up to a grid step off, may need a third.
+NcGridPoint PrintPart(const TrueArc& arc, NcGridPoint start, int splits, std::vector<NcPrintedArcPiece>& out)
+{
+    const NcGridPoint rounded{std::llround(arc.end.x), std::llround(arc.end.y)};
+    if (!arc.fullTurn && arc.sweep < std::numbers::pi &&
+        arc.radius * (1.0 - std::cos(arc.sweep / 2.0)) <= kChordSagitta) {
+        if (rounded == start)
+            return start;
+        out.push_back({rounded, {}, true});
+        return rounded;
+    }
+    const std::optional<Choice> whole = ChooseEndAndCentre(arc, start);
+    if ((whole && whole->stray <= kPathSlack) || arc.radius * arc.sweep < kShortestSplitArc || splits == kMostSplits)
+        return PrintWhole(arc, start, whole, out);
+    if (splits == 0) {
+        if (const std::optional<NcGridPoint> reached = PrintLeadIn(arc, start, out))
+            return *reached;
+    }
+    // The first half ends near the true middle, the second at the true end.
+    const double half = (arc.clockwise ? -arc.sweep : arc.sweep) / 2.0;
+    const Vec r = Minus(arc.start, arc.centre);
+    const Vec middle{arc.centre.x + r.x * std::cos(half) - r.y * std::sin(half),
+                     arc.centre.y + r.x * std::sin(half) + r.y * std::cos(half)};
+    const TrueArc first = MakeArc(arc.start, middle, arc.centre, arc.sweep / 2.0, arc.clockwise, false);
+    const NcGridPoint reached = PrintPart(first, start, splits + 1, out);
+    const TrueArc second = MakeArc(middle, arc.end, arc.centre, arc.sweep / 2.0, arc.clockwise, false);
+    return PrintPart(second, reached, splits + 1, out);
+}
+
+// An arc whose centre is too far for I and J, as straight pieces between
+// points of the arc at even angles, as few as keep each piece's middle
+// within kFarArcChordSagitta of the arc. Such an arc is nearly straight
+// over any length a part has: a sweep of 0.5 at a radius of 1e5 is its
+// chord within 3e-6.
+void PrintFarArc(const TrueArc& arc, NcGridPoint printedStart, std::vector<NcPrintedArcPiece>& out)
+{
+    const double sagitta = arc.radius * (1.0 - std::cos(arc.sweep / 2.0));
+    const double pieces = std::ceil(std::sqrt(sagitta / kFarArcChordSagitta));
+    const int count = static_cast<int>(std::clamp(pieces, 1.0, 1e6));
+    const Vec r = Minus(arc.start, arc.centre);
+    NcGridPoint at = printedStart;
+    for (int k = 1; k <= count; ++k) {
+        NcGridPoint end{std::llround(arc.end.x), std::llround(arc.end.y)};
+        if (k < count) {
+            const double angle = (arc.clockwise ? -arc.sweep : arc.sweep) * k / count;
+            const double c = std::cos(angle), s = std::sin(angle);
+            end = {std::llround(arc.centre.x + r.x * c - r.y * s), std::llround(arc.centre.y + r.x * s + r.y * c)};
+        }
+        if (end == at)
+            continue;
+        out.push_back({end, {}, true});
+        at = end;
+    }
+}
+
 } // namespace
 
 int64_t NcGridValue(double value) { return std::llround(value * kGridPerUnit); }
@@ -241,33 +366,11 @@ std::vector<NcPrintedArcPiece> PrintArc(NcGridPoint printedStart, double startX,
     const bool nextToStart = std::llabs(rounded.x - printedStart.x) <= 1 && std::llabs(rounded.y - printedStart.y) <= 1;
     if (!fullTurn && sweep < std::numbers::pi && (rounded == printedStart || (arc.radius * sweep < 1.0 && nextToStart)))
         return pieces;
-    // An arc that keeps this near its chord is printed as the chord.
-    if (!fullTurn && sweep < std::numbers::pi && arc.radius * (1.0 - std::cos(sweep / 2.0)) <= kChordSagitta) {
-        if (rounded != printedStart)
-            pieces.push_back({rounded, {}, true});
+    // A centre that I and J cannot reach: straight pieces along the arc.
+    if (!fullTurn && (std::fabs(c.x - s.x) > kFarthestCentre || std::fabs(c.y - s.y) > kFarthestCentre)) {
+        PrintFarArc(arc, printedStart, pieces);
         return pieces;
     }
-
-    const std::optional<Choice> whole = ChooseEndAndCentre(arc, printedStart);
-    if ((whole && whole->stray <= kPathSlack) || arc.radius * sweep < kShortestSplitArc) {
-        PrintWhole(arc, printedStart, whole, pieces);
-        return pieces;
-    }
-    // No choice keeps the whole arc: two halves, each chosen alone (the first
-    // ends near the true middle, the second at the true end).
-    const double half = (clockwise ? -sweep : sweep) / 2.0;
-    const Vec r = Minus(s, c);
-    const Vec middle{c.x + r.x * std::cos(half) - r.y * std::sin(half), c.y + r.x * std::sin(half) + r.y * std::cos(half)};
-    const TrueArc first = MakeArc(s, middle, c, sweep / 2.0, clockwise, false);
-    const NcGridPoint reached = PrintWhole(first, printedStart, ChooseEndAndCentre(first, printedStart), pieces);
-    const TrueArc second = MakeArc(middle, e, c, sweep / 2.0, clockwise, false);
-    std::optional<Choice> last = ChooseEndAndCentre(second, reached);
-    // The halves never print worse than the whole did.
-    if (!last && whole) {
-        pieces.clear();
-        PrintWhole(arc, printedStart, whole, pieces);
-        return pieces;
-    }
-    PrintWhole(second, reached, last, pieces);
+    PrintPart(arc, printedStart, 0, pieces);
     return pieces;
 }

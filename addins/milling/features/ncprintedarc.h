@@ -12,11 +12,18 @@
 // choice must give two radii that differ by at most 0.0005, sweep about the
 // same angle as the true arc in the move's sense, and keep the printed arc
 // within kNcPrintedPathTolerance of the true one; among those the one that
-// stays nearest wins. Where no choice exists the arc is split once, at its
-// middle, and each half is chosen alone, so an arc prints as at most two
-// blocks. An arc that cannot be told from its chord at the printed precision
-// prints as a straight move, and one whose printed ends coincide (and is no
-// full turn) prints nothing.
+// stays nearest wins. Where no choice exists and the printed start lies too
+// far off the arc for any (the block before ended a grid step off), a short
+// straight move first takes the tool back to the grid point nearest the arc
+// a little way along and the rest prints as one arc from there; otherwise
+// the arc is split at its middle and each half is chosen alone, so an arc
+// prints as two blocks at most, but for the rare arc whose halves find no
+// choice either: those are halved again until every part keeps the
+// tolerance. An arc that cannot be told from its chord at the printed
+// precision prints as a straight move, and one whose printed ends coincide
+// (and is no full turn) prints nothing. An arc whose centre lies too far
+// from its start for I and J (a nearly straight arc of a huge radius) prints
+// as straight moves between points along it, each within the tolerance.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +55,8 @@ struct NcPrintedArcPiece {
     bool straight = false;
 };
 
-// The pieces (none, one or two) that print the arc from `start` to `end`
+// The pieces (none, one, two, or more where no fewer keep the tolerance)
+// that print the arc from `start` to `end`
 // about `centre` (true coordinates, in the program's system) in the given
 // sense, starting at the printed position `printedStart`. Empty when the
 // printed arc would not move the tool (an arc shorter than the grid whose

@@ -83,9 +83,8 @@ Status CMoveWriter::Segment(const CSegment2D& s, double z)
             m.flag = arc.ccw ? kMoveArcCounterClockwise : kMoveArcClockwise;
             m.centre = {arc.centre.x, arc.centre.y, z};
             m.radius = arc.radius;
-            // A whole pass of one arc, cut from a point to a point within the
-            // tolerance of it, is a full circle: it ends where it starts, to the
-            // bit, and not a hair before or after (an arc of almost no sweep).
+            // A whole turn ends where it starts, to the bit, and not a hair
+            // before or after (an arc of almost no sweep).
             if (arc.IsFullCircle())
                 m.end = m.start;
         } else {
@@ -162,8 +161,14 @@ Status WritePiece(const CCurveList& pass, const CChainPosition& start, const CCh
         // Within one segment, or the whole of a pass of one segment.
         if (pa.IsNotEqual(pb) && segment(a).DistanceAlong(pa, 1) < segment(a).DistanceAlong(pb, 1))
             return cut(a, true, true);
-        if (pa.IsEqual(pb) && count == 1)
-            return cut(a, true, true);
+        // The whole pass: both ends at the one point, so that an arc is the
+        // whole turn and not an arc of no sweep between points a hair apart.
+        if (pa.IsEqual(pb) && count == 1) {
+            const std::unique_ptr<CSegment2D> whole = segment(a).Clone(0);
+            whole->SetStartPoint(pa);
+            whole->SetEndPoint(pa);
+            return out.Segment(*whole, z);
+        }
     }
     if (pa.IsNotEqual(segment(a).GetEndPoint()))
         FEATURE_TRY(cut(a, true, false));

@@ -1,6 +1,7 @@
 // Circular arc segment of the milling geometry kernel (per-segment operations).
 // An arc keeps its centre, radius and the unit directions from the centre to
 // its start and end; the end points are derived. Conventions: see segment2d.h.
+#include <algorithm>
 #include <cmath>
 
 #include "addins/milling/geometry/segment2d.h"
@@ -45,7 +46,8 @@ double CArcSegment2D::SweepAngle() const
 {
     if (IsFullCircle())
         return kTwoPi;
-    return ccw ? endDir.Relative(startDir).Angle() : startDir.Relative(endDir).Angle();
+    const double tol = AngleTolerance();
+    return ccw ? endDir.Relative(startDir).Angle(tol) : startDir.Relative(endDir).Angle(tol);
 }
 
 // Full circle: the extreme of the circle along the unit axis. Otherwise the
@@ -126,12 +128,14 @@ int CArcSegment2D::IsPointOn(const CPoint2D& p, SegmentFlags flags) const
         SetGeometryGlobal(E_FAIL);
         return 0;
     }
+    const double tol = AngleTolerance();
     const CVector2D q(p - centre, 1);
-    if ((flags & kAtStart) && q.IsEqual(startDir))
+    if ((flags & kAtStart) && q.IsEqual(startDir, tol))
         return 1;
-    if ((flags & kAtEnd) && q.IsEqual(endDir))
+    if ((flags & kAtEnd) && q.IsEqual(endDir, tol))
         return 1;
-    if (IsFullCircle())
+    // IsFullCircle, with the angle tolerance worked out once.
+    if (startDir.IsEqual(endDir, std::min(kFullTurnDirectionGap, tol)))
         return (flags & kInside) ? 1 : 0;
     const CVector2D& s = startDir;
     const CVector2D& e = endDir;
@@ -141,16 +145,16 @@ int CArcSegment2D::IsPointOn(const CPoint2D& p, SegmentFlags flags) const
     if (!wantInside && !wantBeyond)
         return 0;
     // Whether the ends run the other way round the circle's angular order.
-    const bool wraps = ccw ? e.IsLess(s) != 0 : s.IsLess(e) == 0;
+    const bool wraps = ccw ? e.IsLess(s, tol) != 0 : s.IsLess(e, tol) == 0;
     auto inside = [&] {
         if (ccw)
-            return wraps ? q.IsGreater(s) || q.IsLess(e) : q.IsGreater(s) && q.IsLess(e);
-        return wraps ? q.IsLess(s) && q.IsGreater(e) : q.IsLess(s) || q.IsGreater(e);
+            return wraps ? q.IsGreater(s, tol) || q.IsLess(e, tol) : q.IsGreater(s, tol) && q.IsLess(e, tol);
+        return wraps ? q.IsLess(s, tol) && q.IsGreater(e, tol) : q.IsLess(s, tol) || q.IsGreater(e, tol);
     };
     auto beyond = [&] {
         if (ccw)
-            return wraps ? q.IsLess(s) && q.IsGreater(e) : q.IsLess(s) || q.IsGreater(e);
-        return wraps ? q.IsGreater(s) || q.IsLess(e) : q.IsGreater(s) && q.IsLess(e);
+            return wraps ? q.IsLess(s, tol) && q.IsGreater(e, tol) : q.IsLess(s, tol) || q.IsGreater(e, tol);
+        return wraps ? q.IsGreater(s, tol) || q.IsLess(e, tol) : q.IsGreater(s, tol) && q.IsLess(e, tol);
     };
     if (wantInside && inside())
         return 1;
@@ -173,7 +177,8 @@ double CArcSegment2D::DistanceAlong(const CPoint2D& p, int pOnSegment) const
 {
     const CPoint2D q = pOnSegment ? p : ClosestPoint(p, kAnywhere);
     const CVector2D dir(q - centre, 1);
-    const double angle = ccw ? dir.Relative(startDir).Angle() : startDir.Relative(dir).Angle();
+    const double tol = AngleTolerance();
+    const double angle = ccw ? dir.Relative(startDir).Angle(tol) : startDir.Relative(dir).Angle(tol);
     return angle * radius;
 }
 

@@ -261,7 +261,7 @@ double SweepAngleAtMost(const CArcSegment2D& arc)
     if (arc.IsFullCircle())
         return kTwoPi * kSlack;
     const CVector2D relative = arc.ccw ? arc.endDir.Relative(arc.startDir) : arc.startDir.Relative(arc.endDir);
-    const double tol = g_geometryTolerance;
+    const double tol = arc.AngleTolerance();
     const double x = relative.x, y = relative.y;
     // Where the inverse cosine or sine has no answer, neither has the bound.
     const double none = std::numeric_limits<double>::quiet_NaN();

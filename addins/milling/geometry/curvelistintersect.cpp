@@ -342,8 +342,14 @@ std::unique_ptr<CCurveList> CCurveList::CutAt(const CChainPosition& start, const
             piece(a);
             return result;
         }
+        // The whole of a one-segment chain: both ends at the one point, so
+        // that an arc is the whole turn and not an arc of no sweep between
+        // two points a hair apart.
         if (pa.IsEqual(pb) && count == 1) {
-            piece(a);
+            auto clone = Seg(a).Clone(0);
+            clone->SetStartPoint(pa);
+            clone->SetEndPoint(pa);
+            result->Append(std::move(clone));
             return result;
         }
     }

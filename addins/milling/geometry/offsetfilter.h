@@ -24,10 +24,11 @@
 bool CoveredUpTo(const CSegment2D& candidate, bool fromStart, const CPoint2D& p, const CPoint2D& q, double distance,
                  double slack);
 
-// An arc so short (length: its length) that its end directions agree at
-// the chaining tolerance would read as a full circle from then on, at the
-// tolerance the toolpaths and the chaining work at: a circle of the
-// offset's radius through the part. It is as good as its chord.
+// An arc so short (length: its length, below its radius) that its end
+// points agree at the chaining tolerance is as good as its chord, within far
+// less than the tolerance; the chaining would take its ends for one point.
+// A whole turn (its length its circumference) is no sliver, nor is a long
+// flat arc of a huge radius, whose ends lie far apart.
 bool IsArcSliver(const CSegment2D& piece, double length);
 // Replaces every such arc of the lists by its chord.
 void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists);

@@ -3,15 +3,23 @@
 // Conventions: see offsetfilter.h.
 #include "addins/milling/geometry/offsetfilter.h"
 
+namespace {
+
+// Whether an arc's end points agree at the chaining tolerance.
+bool EndsAgreeWhenChained(const CArcSegment2D& arc)
+{
+    CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
+    return arc.GetStartPoint().IsEqual(arc.GetEndPoint()) != 0;
+}
+
+} // namespace
+
 bool IsArcSliver(const CSegment2D& piece, double length)
 {
     if (piece.GetType() != kSegmentTypeArc)
         return false;
     const auto& arc = static_cast<const CArcSegment2D&>(piece);
-    if (!(length < arc.radius))
-        return false;
-    CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
-    return arc.IsFullCircle();
+    return length < arc.radius && EndsAgreeWhenChained(arc);
 }
 
 void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists)
@@ -19,10 +27,8 @@ void ChordArcSlivers(std::vector<std::unique_ptr<CCurveList>>& lists)
     // An arc's length costs an angle: it is asked only of an arc whose ends
     // agree at the chaining tolerance, the one kind that can be a sliver.
     auto endsAgree = [](const CSegment2D& segment) {
-        if (segment.GetType() != kSegmentTypeArc)
-            return false;
-        CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
-        return static_cast<const CArcSegment2D&>(segment).IsFullCircle();
+        return segment.GetType() == kSegmentTypeArc &&
+               EndsAgreeWhenChained(static_cast<const CArcSegment2D&>(segment));
     };
     for (auto& list : lists)
         for (auto& segment : list->segments)

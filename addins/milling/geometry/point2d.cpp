@@ -51,9 +51,8 @@ void CVector2D::SetAngle(double angle)
     y = std::sin(angle);
 }
 
-double CVector2D::Angle() const
+double CVector2D::Angle(double tol) const
 {
-    const double tol = g_geometryTolerance;
     if (std::fabs(y) > std::fabs(x))
         return y > -tol ? std::acos(x) : kTwoPi - std::acos(x);
     if (-tol < y && y < tol)
@@ -81,9 +80,8 @@ CVector2D CVector2D::HalfAngle() const
 // directions decides, so that short arcs near the axis keep their inside.
 // (1, 0) on the axis ranks as angle 0 against the upper half and as 2*pi
 // otherwise.
-int CVector2D::IsLess(const CVector2D& d) const
+int CVector2D::IsLess(const CVector2D& d, double tol) const
 {
-    const double tol = g_geometryTolerance;
     const double turn = x * d.y - y * d.x; // > 0 when d lies counter-clockwise of this
     if (y < tol) {
         if (d.y > tol)
@@ -105,9 +103,8 @@ int CVector2D::IsLess(const CVector2D& d) const
     return turn > tol ? 1 : 0;
 }
 
-int CVector2D::IsLessOrEqual(const CVector2D& d) const
+int CVector2D::IsLessOrEqual(const CVector2D& d, double tol) const
 {
-    const double tol = g_geometryTolerance;
     const double turn = x * d.y - y * d.x;
     if (y < tol) {
         if (d.y > tol)

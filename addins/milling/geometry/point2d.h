@@ -95,8 +95,10 @@ public:
     double GetX() const { return x; }
     double GetY() const { return y; }
     void SetAngle(double angle);
-    // The angle in [0, 2*pi).
-    double Angle() const;
+    // The angle in [0, 2*pi); a sine within `tol` of zero reads as angle 0
+    // or pi (the form without `tol` takes the geometry tolerance).
+    double Angle() const { return Angle(g_geometryTolerance); }
+    double Angle(double tol) const;
     double AngleDegrees() const { return Angle() * 180.0 / kPi; }
     // Direction of Angle + d.Angle and of Angle - d.Angle.
     CVector2D Rotated(const CVector2D& d) const { return {x * d.x - y * d.y, y * d.x + x * d.y}; }
@@ -111,18 +113,24 @@ public:
     double HalfAngleCosine() const;
     // Half of the unsigned angle, in [0, pi/2].
     CVector2D HalfAngle() const;
-    int IsEqual(const CVector2D& d) const
+    int IsEqual(const CVector2D& d) const { return IsEqual(d, g_geometryTolerance); }
+    int IsEqual(const CVector2D& d, double tol) const
     {
-        const double tol = g_geometryTolerance;
         return (std::fabs(x - d.x) < tol && std::fabs(y - d.y) < tol) ? 1 : 0;
     }
     int IsNotEqual(const CVector2D& d) const { return IsEqual(d) ? 0 : 1; }
     // Angular order in [0, 2*pi) under the tolerance; both taken as unit
     // vectors. (1, 0) ranks as 0 against the upper half and as 2*pi
-    // otherwise, so the order is not transitive through it.
-    int IsLess(const CVector2D& d) const;
-    int IsLessOrEqual(const CVector2D& d) const;
+    // otherwise, so the order is not transitive through it. The forms with
+    // `tol` compare at that tolerance instead of the geometry tolerance: an
+    // arc compares the directions of its points at the tolerance divided by
+    // its radius, so that what counts as one direction is one point.
+    int IsLess(const CVector2D& d) const { return IsLess(d, g_geometryTolerance); }
+    int IsLess(const CVector2D& d, double tol) const;
+    int IsLessOrEqual(const CVector2D& d) const { return IsLessOrEqual(d, g_geometryTolerance); }
+    int IsLessOrEqual(const CVector2D& d, double tol) const;
     int IsGreater(const CVector2D& d) const { return IsLessOrEqual(d) ? 0 : 1; }
+    int IsGreater(const CVector2D& d, double tol) const { return IsLessOrEqual(d, tol) ? 0 : 1; }
     int IsGreaterOrEqual(const CVector2D& d) const { return IsLess(d) ? 0 : 1; }
 };
 

@@ -9,6 +9,7 @@
 // neutral value.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +33,12 @@ inline constexpr SegmentFlags kClosedSegment = 0x13;   // start, end and inside
 inline constexpr SegmentFlags kWithoutEnd = 0x11;      // start and inside
 inline constexpr SegmentFlags kWithoutStart = 0x12;    // end and inside
 inline constexpr SegmentFlags kAnywhere = 0xFFFFFFFFu; // the whole carrier line or circle
+
+// The largest difference of the start and end directions of an arc that is
+// a whole turn (unit directions): far above their rounding (an arc drawn
+// from angle 0 to 2 pi ends 2.4e-16 from its start direction), far below any
+// sweep an arc is drawn with (1e-9 degrees is 1.7e-11).
+inline constexpr double kFullTurnDirectionGap = 1e-12;
 
 // The intersection points of two segments: at most two.
 using SegmentPoints = std::array<CPoint2D, 2>;
@@ -163,8 +170,22 @@ public:
     CPoint2D GetMaxXPoint() const;
     CPoint2D GetMinYPoint() const;
     CPoint2D GetMaxYPoint() const;
-    // Start and end directions agree (tolerant).
-    bool IsFullCircle() const { return startDir.IsEqual(endDir) != 0; }
+    // The tolerance at which the arc compares the directions of its points:
+    // the geometry tolerance divided by the radius (from a radius of 1 on),
+    // so that two directions are one where the points they lead to on the
+    // circle lie within the tolerance of each other. At the plain tolerance a
+    // flat arc of a huge radius read every direction of its sweep as one.
+    double AngleTolerance() const { return radius > 1.0 ? g_geometryTolerance / radius : g_geometryTolerance; }
+    // A whole turn: start and end directions agree to the rounding of a
+    // direction (kFullTurnDirectionGap, or AngleTolerance where that is
+    // finer), as they do where the arc was made a circle or cut at one point
+    // for both ends. An arc whose ends only lie within the tolerance of each
+    // other sweeps next to nothing: it is a point, of no inside and no
+    // length, never a whole turn about its centre.
+    bool IsFullCircle() const
+    {
+        return startDir.IsEqual(endDir, std::min(kFullTurnDirectionGap, AngleTolerance())) != 0;
+    }
     // The swept angle in [0, 2*pi] (2*pi for a full circle).
     double SweepAngle() const;
 

@@ -226,7 +226,7 @@ TEST_F(NcFileTest, FailuresAreReportedAndEndTheCommand)
         // The pocket lies 100000 from the operation's origin: X cannot be
         // printed in the dialect's numbers.
         {"save coordinates past the dialect's range", Job::PocketFarFromTheOrigin, kCommandSaveNcFile,
-         folder + "/x.nc", StrimoError::NcFileProgramFailed, 0x4, "99999.998"},
+         folder + "/x.nc", StrimoError::NcFileProgramFailed, 0x4, "99999.999 to 99999.999"},
         {"save an empty operation", Job::EmptyOperation, kCommandSaveNcFile, folder + "/x.nc",
          StrimoError::NcFileNoToolpath, 0x4, "has no toolpath"},
         {"open cancelled", Job::Pocket, kCommandOpenNcFile, "", StrimoError::NcFileCancelled, 0x2, ""},

@@ -5,7 +5,8 @@
 // fillets and jogs, columns and grids of small islands whose grown outlines
 // touch one another and the walls' passes, D-shaped rings whose rounded
 // counter lies a little more or less than a whole number of steps from the
-// wall, rectangles with tiny fillets and jogs together; each also moved far
+// wall, rectangles with tiny fillets and jogs together, arcs nearly
+// straight or of next to no sweep in an edge; each also moved far
 // from the origin and turned. Every toolpath is checked from its moves
 // (machining_case.h: clearance of every cutting move, the links at the
 // level among them, coverage or trace, continuity, and the program read
@@ -303,9 +304,54 @@ Shape FilletsAndJogs(Draw& d)
             }};
 }
 
+// Sweeps and radii of arcs nearly straight or of next to no length: the
+// kernel must take each for what it is within the tolerance (an arc, its
+// chord or a point), never for a whole turn about its centre.
+const double kSmallSweepsDeg[] = {1e-9, 1e-7, 1e-5, 1e-4, 1e-3, 3e-3, 1e-2};
+const double kLargeRadii[] = {10.0, 1e3, 1e5, 1e7, 1e9};
+
+// A rectangle (or a rectangular island in one) with an arc of a small sweep
+// and a large radius in its bottom edge, bulging out of it or into it: the
+// whole edge where the arc's chord would be longer, else the arc's chord in
+// the middle of the edge.
+Shape FlatArcEdge(Draw& d)
+{
+    const double sweep = kSmallSweepsDeg[d.Pick(std::size(kSmallSweepsDeg))];
+    const double radius = kLargeRadii[d.Pick(std::size(kLargeRadii))];
+    const bool out = d.Pick(2) == 0;
+    const double w = std::round(d.Size(8.0, 14.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 9.0) * d.reach + 10.0);
+    const std::string arc =
+        Number(sweep) + " degrees of radius " + Number(radius) + (out ? " bulging out" : " bulging in");
+    if (d.Pick(2) == 0)
+        return {"flat_arc_edge(" + arc + " on " + Number(w) + " x " + Number(h) + ")",
+                [=] { return Make(RectWithEdgeArc(0, 0, w, h, radius, sweep, out)); }};
+    const double margin = std::round(d.Size(2.5, 4.0) * d.reach + 1.0);
+    return {"flat_arc_island(" + arc + " on " + Number(w) + " x " + Number(h) + " in a margin of " + Number(margin) +
+                ")",
+            [=] {
+                return Make(Rect(-margin, -margin, w + margin, h + margin),
+                            RectWithEdgeArc(0, 0, w, h, radius, sweep, out));
+            }};
+}
+
+// A rectangle with an arc of a small sweep in the middle of each edge, its
+// centre inside or outside: each arc is a point of its edge.
+Shape ArcsOfNoSweep(Draw& d)
+{
+    const double sweeps[] = {1e-9, 1e-7, 1e-6};
+    const double sweep = sweeps[d.Pick(std::size(sweeps))];
+    const double radius = kLargeRadii[d.Pick(3)];
+    const bool inside = d.Pick(2) == 0;
+    const double w = std::round(d.Size(8.0, 14.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 9.0) * d.reach + 10.0);
+    return {"arcs_of_no_sweep(" + Number(sweep) + " degrees of radius " + Number(radius) +
+                (inside ? " centred inside " : " centred outside ") + Number(w) + " x " + Number(h) + ")",
+            [=] { return Make(RectWithTinyArcs(0, 0, w, h, radius, sweep, inside)); }};
+}
+
 using Family = Shape (*)(Draw&);
-const Family kFamilies[] = {ConcentricRing, OffsetRing,      RectangleRing,      PassOnOutline, TouchingIslands,
-                            TinyFeatures,   IslandRows,      RoundedCounterRing, FilletsAndJogs};
+const Family kFamilies[] = {ConcentricRing, OffsetRing,         RectangleRing,  PassOnOutline,
+                            TouchingIslands, TinyFeatures,      IslandRows,     RoundedCounterRing,
+                            FilletsAndJogs,  FlatArcEdge,       ArcsOfNoSweep};
 
 Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool, double stepOver)
 {

@@ -234,10 +234,11 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
     }
 }
 
-// Coordinates and centre offsets a dialect's numbers cannot hold refuse the
-// program, naming the coordinate and the limit, as speeds are refused; what
-// the writer writes the reader reads back, in every layout. The reader
-// takes -99999.999 <= v < 99999.999, three decimals printed.
+// Coordinates a dialect's numbers cannot hold refuse the program, naming
+// the coordinate and the limit, as speeds are refused; an arc whose centre
+// lies too far for I and J prints as straight moves along it; what the
+// writer writes the reader reads back, in every layout. The reader takes
+// -99999.999 <= v <= 99999.999, three decimals printed, as far either way.
 TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
 {
     struct Case {
@@ -251,8 +252,9 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
                                   Line(kMoveFeedLine, {x, y, z}, {x - 1, y, z})};
     };
     const Case cases[] = {
-        {"highest_printed_x", part(99999.998, 0, -1), {}, ""},
-        {"x_printed_as_the_limit", part(99999.9986, 0, -1), {}, "X 99999.999"},
+        {"highest_x", part(99999.999, 0, -1), {}, ""},
+        {"x_printed_as_the_limit", part(99999.9986, 0, -1), {}, ""},
+        {"x_printed_past_the_limit", part(99999.9996, 0, -1), {}, "X 100000.000"},
         {"x_of_100000", part(100000, 0, -1), {}, "X 100000.000"},
         {"lowest_y", part(0, -99999.999, -1), {}, ""},
         {"y_printed_below_the_lowest", part(0, -99999.9996, -1), {}, "Y -100000.000"},
@@ -260,8 +262,20 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         {"far_part_near_its_origin", part(1e5 + 5, -1e5 - 5, -1), {1e5, -1e5, 0}, ""},
         {"far_part_at_the_origin", part(1e5 + 5, -1e5 - 5, -1), {}, "X 100004.000 of move 1"},
         {"not_a_number", part(std::nan(""), 0, -1), {}, "X nan"},
-        // X fits, the offset of the centre from the start does not.
-        {"arc_centre_offset",
+        // The ends fit, the offset of the centre from the start does not:
+        // the arc prints as straight moves along it.
+        {"arc_of_a_centre_too_far_for_i_and_j",
+         {Line(kMoveRapid, {0, 0, 5}, {0, 0, -1}),
+          Arc(kMoveArcCounterClockwise, {0, 0, -1}, {100, 0, -1}, {50, 5.7e6, -1})},
+         {},
+         ""},
+        {"arc_of_a_centre_far_past_the_range",
+         {Line(kMoveRapid, {0, 0, 5}, {0, 0, -1}),
+          Arc(kMoveArcClockwise, {0, 0, -1}, {100, 0, -1}, {50, -5.7e8, -1})},
+         {},
+         ""},
+        // A whole turn whose centre is too far for I and J leaves the range.
+        {"whole_turn_of_a_centre_too_far",
          {Line(kMoveRapid, {60000, 0, 5}, {60000, 0, -1}),
           Arc(kMoveArcCounterClockwise, {60000, 0, -1}, {60000, 0, -1}, {-50000, 0, -1})},
          {},
@@ -299,7 +313,7 @@ TEST_F(NcOutputReadBack, CoordinatesPastTheDialectsRangeAreRefused)
         const std::string text = ErrorText(status.error());
         EXPECT_NE(text.find(c.refused), std::string::npos) << text;
         EXPECT_NE(text.find("Pocket 1"), std::string::npos) << text;
-        EXPECT_NE(text.find("99999.998"), std::string::npos) << "the limit is named: " << text;
+        EXPECT_NE(text.find("99999.999 to 99999.999"), std::string::npos) << "the limit is named: " << text;
         EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "nothing appended";
     }
 }

@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const ReadBackReport& r)
 namespace {
 
 // Where a value stands against the range the reader takes back
-// (-99999.999 <= v < 99999.999, so 99999.998 is the highest printed): the
+// (-99999.999 <= v <= 99999.999, as far either way): the
 // printed value may lie a grid step or two from the true one, so near the
 // ends both answers are right.
 enum class Fit { Inside, Edge, Outside };
@@ -53,7 +53,7 @@ enum class Fit { Inside, Edge, Outside };
 Fit FitOf(double value)
 {
     constexpr double kSlack = 0.002;
-    const double highest = kNcCoordinateMax - 0.001;
+    const double highest = kNcCoordinateMax;
     if (!std::isfinite(value) || value < kNcCoordinateMin - kSlack || value > highest + kSlack)
         return Fit::Outside;
     if (value < kNcCoordinateMin + kSlack || value > highest - kSlack)
@@ -63,8 +63,10 @@ Fit FitOf(double value)
 
 // How the printed numbers of the moves fit the range: Outside when any
 // must leave it, Edge when any may. An arc that prints as no one block
-// prints as two, split at its middle: its middle may be printed too (an arc
-// that sweeps past the range between ends inside it).
+// prints in parts, split at points along it, and one whose centre lies too
+// far for I and J prints as straight moves between points along it: its
+// points may be printed too (an arc that sweeps past the range between ends
+// inside it). The offsets I and J of its centre never leave the range.
 Fit ProgramFit(const std::vector<CMove>& moves, CMovePoint origin)
 {
     Fit worst = Fit::Inside;
@@ -80,11 +82,12 @@ Fit ProgramFit(const std::vector<CMove>& moves, CMovePoint origin)
             take(p.z - origin.z, Fit::Outside);
         }
         if (IsArcMove(m.flag)) {
-            take(m.centre.x - m.start.x, Fit::Outside);
-            take(m.centre.y - m.start.y, Fit::Outside);
-            const CPoint2D middle = PlaneCurve::FromMove(m).At(0.5);
-            take(middle.x - origin.x, Fit::Edge);
-            take(middle.y - origin.y, Fit::Edge);
+            const PlaneCurve arc = PlaneCurve::FromMove(m);
+            for (const double t : {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}) {
+                const CPoint2D along = arc.At(t);
+                take(along.x - origin.x, Fit::Edge);
+                take(along.y - origin.y, Fit::Edge);
+            }
         }
     }
     return worst;

@@ -138,19 +138,25 @@ std::vector<CPoint2D> InnerCandidates(const PlaneCurve& c, const PlaneCurve& oth
     return points;
 }
 
+// The box of the curve: its ends and, of an arc, the points of its circle
+// on the axes that lie on it (a flat arc of a huge radius spans its chord,
+// not its circle).
 void CurveBounds(const PlaneCurve& c, double& minX, double& minY, double& maxX, double& maxY)
 {
-    if (c.arc) {
-        minX = c.centre.x - c.radius;
+    minX = std::min(c.start.x, c.end.x);
+    maxX = std::max(c.start.x, c.end.x);
+    minY = std::min(c.start.y, c.end.y);
+    maxY = std::max(c.start.y, c.end.y);
+    if (!c.arc)
+        return;
+    if (DirectionOnArc(c, {1, 0}))
         maxX = c.centre.x + c.radius;
-        minY = c.centre.y - c.radius;
+    if (DirectionOnArc(c, {-1, 0}))
+        minX = c.centre.x - c.radius;
+    if (DirectionOnArc(c, {0, 1}))
         maxY = c.centre.y + c.radius;
-    } else {
-        minX = std::min(c.start.x, c.end.x);
-        maxX = std::max(c.start.x, c.end.x);
-        minY = std::min(c.start.y, c.end.y);
-        maxY = std::max(c.start.y, c.end.y);
-    }
+    if (DirectionOnArc(c, {0, -1}))
+        minY = c.centre.y - c.radius;
 }
 
 } // namespace
@@ -400,12 +406,20 @@ int OutlineSet::Depth(CPoint2D p) const
             // one running down when p lies right of it.
             if ((a.y > p.y) != (b.y > p.y) && (b.y > a.y) == left)
                 inside = !inside;
+            // Inside the circle, between the arc and its chord: on the far
+            // side of the chord from the centre for an arc of less than half
+            // a turn, on the centre's side for a longer one. (The side of the
+            // arc's middle would do too, but for an arc of next to no sweep
+            // the middle lies on the chord but for the rounding.)
             if (c.arc && Norm(p - c.centre) < c.radius) {
                 if (Norm(b - a) < kSamePoint) {
                     inside = !inside;
                 } else {
-                    const CPoint2D mid = c.At(0.5);
-                    if (left == (Cross(b - a, mid - a) > 0))
+                    const double centreSide = Cross(b - a, c.centre - a);
+                    const double side = std::fabs(centreSide) > kSamePoint * Norm(b - a)
+                                            ? (c.SweepRad() > kTwoPiRad / 2 ? centreSide : -centreSide)
+                                            : Cross(b - a, c.At(0.5) - a);
+                    if (left == (side > 0))
                         inside = !inside;
                 }
             }

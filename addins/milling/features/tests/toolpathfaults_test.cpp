@@ -170,6 +170,42 @@ std::vector<Job> FaultJobs()
     // wall's and the island's passes round the arc was missing.
     for (Kind kind : {Kind::Pocket, Kind::ContourInside})
         jobs.push_back({"d_shaped_ring", [] { return DShapedRing(); }, kind, 2.0, 0.0, 40.0});
+    // The rectangle whose bottom edge is an arc so flat that its centre lies
+    // thousands of kilometres off: read as a whole turn, offset by a line
+    // that cut into the wall, or refused as a tool that fits nowhere.
+    for (double sweep : {1e-5, 1e-4, 1e-3, 3e-3})
+        for (bool out : {true, false})
+            for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
+                jobs.push_back({std::string("flat_arc_edge_") + (out ? "out_" : "in_") + std::to_string(sweep),
+                                [sweep, out] { return Make(FlatArcRect(0, 0, 100, 60, sweep, out)); }, kind, 6.0});
+    // Arcs of radius 10 and no sweep to speak of in the middle of each edge:
+    // each is a point, not a whole turn about its centre.
+    for (bool inside : {true, false})
+        for (Kind kind : {Kind::Pocket, Kind::ContourInside, Kind::ContourOutside})
+            jobs.push_back({std::string("arcs_of_no_sweep_") + (inside ? "centred_inside" : "centred_outside"),
+                            [inside] { return Make(RectWithTinyArcs(0, 0, 100, 60, 10, 1e-9, inside)); }, kind,
+                            10.0});
+    // As the degenerate-shape generator drew them: the same turned and far
+    // from the origin, and arcs of next to no sweep of a radius of 1000,
+    // their centres beyond the far side.
+    jobs.push_back({"arcs_of_no_sweep_turned_far",
+                    [] {
+                        return Make(Placed(RectWithTinyArcs(0, 0, 73, 40, 10, 1e-9, true), 0.52359877559829882,
+                                           {1000, 10000}));
+                    },
+                    Kind::ContourInside, 10.0});
+    jobs.push_back({"arcs_of_no_sweep_of_radius_1000_turned_far",
+                    [] {
+                        return Make(Placed(RectWithTinyArcs(0, 0, 66, 38, 1000, 1e-6, true), 1.0, {-100000, 1000}));
+                    },
+                    Kind::Pocket, 10.0});
+    jobs.push_back({"arcs_of_no_sweep_of_radius_1000",
+                    [] { return Make(RectWithTinyArcs(0, 0, 66, 38, 1000, 1e-6, true)); },
+                    Kind::Pocket, 10.0});
+    // A star of 999 spikes round which the outside contour is a chain of
+    // short arcs of the tool's radius: each prints within the tolerance of
+    // its move.
+    jobs.push_back({"star_of_999_spikes", [] { return Make(Star(999, 47, 50)); }, Kind::ContourOutside, 2.0});
     return jobs;
 }
 

@@ -138,9 +138,9 @@ TEST(CCurveListTest, AreaToldWithoutSweepsAgreesWithTheMeasure)
         const double cy = -std::sqrt(R * R - a * a);
         return Chain({a, 0}, {{'A', {-a, 0}, {0, cy}}, {'L', {a, 0}, {}}});
     };
-    // An arc from angle 0 to a tiny angle, closed by a line: its ends lie
-    // within the tolerance of each other's direction, so its sweep reads as
-    // a whole turn.
+    // An arc from angle 0 to a tiny angle, closed by a line: an arc whose
+    // ends lie within the tolerance of each other, a point, or one just
+    // longer than the tolerance, of no area to speak of either way.
     auto nearlyPoint = [](double sweep) {
         return Chain({1, 0}, {{'A', {std::cos(sweep), std::sin(sweep)}, {0, 0}}, {'L', {1, 0}, {}}});
     };
@@ -164,11 +164,12 @@ TEST(CCurveListTest, AreaToldWithoutSweepsAgreesWithTheMeasure)
                                               {'L', {-1, -1}, {}}}),
          true},
         // A square and a clockwise arc of radius 10 whose ends lie within the
-        // tolerance: its whole turn outweighs the square.
-        {"square_and_arc_reading_as_turn",
+        // tolerance: the arc sweeps next to nothing, a point and no whole
+        // turn, and the square's area stands.
+        {"square_and_arc_of_no_sweep",
          Chain({0, 0}, {{'L', {1, 0}, {}}, {'L', {1, 1}, {}}, {'L', {0, 1}, {}}, {'L', {0, 0}, {}},
                         {'C', {-10.0 + 10.0 * std::cos(1e-9), 10.0 * std::sin(1e-9)}, {-10, 0}}}),
-         false},
+         true},
         {"sliver", Polygon({{0, 0}, {100, 0}, {100, 1e-5}}), true},
         {"out_and_back", Polygon({{0, 0}, {5, 0}, {5, 0.0}, {0, 0}}), false},
         {"far_from_origin", Rect(1e6, -1e6, 1e6 + 1, -1e6 + 1), true},

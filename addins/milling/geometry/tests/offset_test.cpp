@@ -312,6 +312,75 @@ TEST(OffsetPropertyTest, NoShortArcReadsAsAFullCircleAtTheChainingTolerance)
     }
 }
 
+// A rectangle whose bottom edge is an arc so flat that its centre lies
+// kilometres off, offset inside and out, at the plain tolerance and at the
+// toolpaths' raised one: one closed outline, every point of it at the
+// distance from the rectangle or farther, its bottom the arc's offset (an
+// arc about the same centre, the radius grown or shrunk by the distance on
+// the right side), nowhere a whole turn. The same rectangle with arcs of
+// next to no sweep in its edges offsets as the plain rectangle: each such
+// arc is a point.
+TEST(OffsetPropertyTest, FlatArcsAndArcsOfNoSweepOffsetAsWhatTheyAre)
+{
+    const double d = 3.0;
+    for (const double raised : {1.0, 100.0}) {
+        CGeometryToleranceScope tolerance(kDefaultGeometryTolerance * raised);
+        for (const double sweep : {1e-5, 1e-4, 1e-3, 3e-3, 1e-2}) {
+            for (const bool out : {true, false}) {
+                for (const int side : {0, 1}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << sweep << " degrees, " << (out ? "bulging out" : "bulging in")
+                                 << (side ? ", outside" : ", inside") << ", tolerance times " << raised);
+                    auto part = FlatArcRect(0, 0, 100, 60, sweep, out);
+                    const auto& edge = static_cast<const CArcSegment2D&>(*part->segments[0]);
+                    Results results;
+                    ASSERT_EQ(part->Offset(d, side, results, 1, 165.0, 0, 0.0), 1);
+                    const CCurveList& offset = *results[0];
+                    EXPECT_TRUE(offset.IsClosed());
+                    // The tolerance, and the rounding of points on a circle
+                    // of that radius.
+                    const double slack = 1e-6 + 1e-15 * edge.radius;
+                    for (const CPoint2D& p : Sample(offset, 8))
+                        EXPECT_GT(DistanceTo(*part, p), d - slack) << "(" << p.x << ", " << p.y << ")";
+                    int flatArcs = 0;
+                    for (const auto& segment : offset.segments) {
+                        if (segment->GetType() != kSegmentTypeArc)
+                            continue;
+                        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+                        EXPECT_FALSE(arc.IsFullCircle()) << "radius " << arc.radius;
+                        if (arc.radius < 1e5)
+                            continue;
+                        ++flatArcs;
+                        EXPECT_LT((arc.centre - edge.centre).Length(), 1e-6 * edge.radius);
+                        // Outside a counter-clockwise chain is its right: the
+                        // arc turning the chain's way grows there.
+                        const bool grows = (side == 1) == (edge.ccw != 0);
+                        EXPECT_NEAR(arc.radius, edge.radius + (grows ? d : -d), 1e-6 * edge.radius);
+                    }
+                    EXPECT_EQ(flatArcs, 1);
+                    const double area = std::fabs(SignedArea(offset)) - std::fabs(SignedArea(*part));
+                    const double perimeter = 2.0 * (100.0 + 60.0);
+                    EXPECT_NEAR(area, side ? d * perimeter + kPi * d * d : -d * perimeter + 4.0 * d * d, 0.1);
+                }
+            }
+        }
+        for (const double sweep : {1e-9, 1e-7}) {
+            for (const bool inside : {true, false}) {
+                SCOPED_TRACE(testing::Message() << sweep << " degrees centred " << (inside ? "inside" : "outside")
+                                                << ", tolerance times " << raised);
+                auto part = RectWithTinyArcs(0, 0, 100, 60, 10, sweep, inside);
+                Results results;
+                ASSERT_EQ(part->Offset(5.0, 0, results, 1, 165.0, 0, 0.0), 1);
+                EXPECT_NEAR(std::fabs(SignedArea(*results[0])), 90.0 * 50.0, 1e-3);
+                double length = 0.0;
+                for (const auto& segment : results[0]->segments)
+                    length += segment->GetLength();
+                EXPECT_NEAR(length, 2.0 * (90.0 + 50.0), 1e-3);
+            }
+        }
+    }
+}
+
 // Offsetting out and back in gives back the source (up to its rounded
 // concave corners, of which a convex polygon has none).
 TEST(OffsetPropertyTest, OutAndBackInRestoresConvexPolygon)

@@ -116,6 +116,62 @@ TEST(CArcSegment2DTest, ShortArcsNearTheAxisKeepTheirInside)
     }
 }
 
+// Arcs so flat that their directions differ by less than the tolerance
+// from one end to the other (a chord of 100 on radii of 5.7e8 down to 5.7e5)
+// are arcs all the same: the tolerance their directions are compared at is
+// the tolerance divided by the radius, so their ends are told apart, their
+// middle lies inside and their length is their chord's.
+TEST(CArcSegment2DTest, FlatArcsOfHugeRadiiAreArcs)
+{
+    for (const double sweepDeg : {1e-5, 1e-4, 1e-3, 1e-2}) {
+        for (const double raised : {1.0, 100.0}) {
+            SCOPED_TRACE(std::to_string(sweepDeg) + " degrees, tolerance times " + std::to_string(raised));
+            CGeometryToleranceScope tolerance(kDefaultGeometryTolerance * raised);
+            const double half = sweepDeg * kPi / 360.0, radius = 50.0 / std::sin(half);
+            const CPoint2D centre(50.0, 50.0 / std::tan(half));
+            const CArcSegment2D arc(centre, radius, {0, 0}, {100, 0}, 1);
+            EXPECT_FALSE(arc.IsFullCircle());
+            EXPECT_NEAR(arc.GetLength(), 100.0, 1e-3);
+            EXPECT_NEAR(arc.SweepAngle(), 2.0 * half, 1e-9 * half);
+            const CPoint2D middle = centre + CPoint2D(0, -radius);
+            EXPECT_EQ(arc.IsPointOn(middle, kInside), 1);
+            EXPECT_EQ(arc.IsPointOn(middle, kAtStart | kAtEnd), 0);
+            EXPECT_EQ(arc.IsPointOn({100, 0}, kAtEnd), 1);
+            EXPECT_EQ(arc.IsPointOn({100, 0}, kAtStart), 0);
+            const CPoint2D beyond = centre + CPoint2D(60, -radius) * (radius / std::hypot(60, radius));
+            EXPECT_EQ(arc.IsPointOn(beyond, kClosedSegment), 0);
+            EXPECT_EQ(arc.IsPointOn(beyond, kBeyondEnd), 1);
+            EXPECT_NEAR(arc.DistanceAlong({25, 0}, 0), 25.0, 1e-3);
+            ExpectPoint(arc.ClosestPoint({50, 3}, kClosedSegment), middle, 1e-6);
+        }
+    }
+}
+
+// An arc whose ends lie within the tolerance of each other but whose
+// directions differ beyond their rounding sweeps next to nothing: it is a
+// point of no length and no inside, never a whole turn about its centre. An
+// arc made a circle, or from one point to the same point, is a whole turn.
+TEST(CArcSegment2DTest, ArcsOfNoSweepArePoints)
+{
+    for (const double sweepDeg : {1e-9, 1e-8, 1e-7}) {
+        SCOPED_TRACE(sweepDeg);
+        const CArcSegment2D arc({0, 10}, 10.0, Dir(-90 - sweepDeg / 2) * 10.0 + CPoint2D(0, 10),
+                                Dir(-90 + sweepDeg / 2) * 10.0 + CPoint2D(0, 10), 1);
+        EXPECT_FALSE(arc.IsFullCircle());
+        EXPECT_LT(arc.GetLength(), 1e-6);
+        EXPECT_EQ(arc.IsPointOn({0, 20}, kInside), 0);
+        EXPECT_EQ(arc.IsPointOn({10, 10}, kClosedSegment), 0);
+        EXPECT_EQ(arc.IsClosed(0), 0);
+        ExpectPoint(arc.ClosestPoint({0, 25}, kClosedSegment), {0, 0}, 1e-6);
+    }
+    CArcSegment2D circle;
+    circle.SetCircle({3, 4}, 2.0);
+    EXPECT_TRUE(circle.IsFullCircle());
+    const CArcSegment2D drawn({0, 0}, 5.0, Dir(0) * 5.0, Dir(360) * 5.0, 1);
+    EXPECT_TRUE(drawn.IsFullCircle());
+    EXPECT_NEAR(drawn.GetLength(), 10.0 * kPi, 1e-12);
+}
+
 TEST(CArcSegment2DTest, DistanceBetweenModes)
 {
     const CArcSegment2D arc({0, 0}, Dir(0), Dir(90), 1);

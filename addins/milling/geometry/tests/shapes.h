@@ -2,7 +2,9 @@
 // circles, rounded rectangles, gear outlines and random star polygons.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -151,6 +153,77 @@ inline std::unique_ptr<CCurveList> SpikyRing(std::mt19937& random, int n, double
         const double a = kTwoPi * k / n;
         const double r = radius + (k % 2 ? out(random) : 0.0);
         points.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return Polygon(points);
+}
+
+// Counter-clockwise rectangle with an arc of `sweepDeg` degrees in the
+// middle of its bottom edge, bulging out of the rectangle (its centre above)
+// or into it (its centre below), of radius `radius` or, where its chord would
+// be longer than the edge, of the radius that spans the whole edge. Lines
+// join it to the corners.
+inline std::unique_ptr<CCurveList> RectWithEdgeArc(double x0, double y0, double x1, double y1, double radius,
+                                                   double sweepDeg, bool bulgingOut)
+{
+    auto list = std::make_unique<CCurveList>();
+    const double halfSweep = sweepDeg * kPi / 360.0, middle = (x0 + x1) / 2.0;
+    const double halfChord = std::min(radius * std::sin(halfSweep), (x1 - x0) / 2.0);
+    const double r = halfChord / std::sin(halfSweep), rise = r * std::cos(halfSweep);
+    const CPoint2D a(x0, y0), b(x1, y0), c(x1, y1), d(x0, y1);
+    const CPoint2D s(middle - halfChord, y0), e(middle + halfChord, y0);
+    const CPoint2D centre(middle, bulgingOut ? y0 + rise : y0 - rise);
+    if (s.x > x0)
+        list->Append(std::make_unique<CLineSegment2D>(a, s));
+    list->Append(std::make_unique<CArcSegment2D>(centre, r, s, e, bulgingOut ? 1 : 0));
+    if (e.x < x1)
+        list->Append(std::make_unique<CLineSegment2D>(e, b));
+    list->Append(std::make_unique<CLineSegment2D>(b, c));
+    list->Append(std::make_unique<CLineSegment2D>(c, d));
+    list->Append(std::make_unique<CLineSegment2D>(d, a));
+    return list;
+}
+
+// Counter-clockwise rectangle whose bottom edge is an arc of `sweepDeg`
+// degrees between the bottom corners (see RectWithEdgeArc). A sweep of a
+// thousandth of a degree over 100 puts the centre some 5.7e6 away.
+inline std::unique_ptr<CCurveList> FlatArcRect(double x0, double y0, double x1, double y1, double sweepDeg,
+                                               bool bulgingOut)
+{
+    return RectWithEdgeArc(x0, y0, x1, y1, std::numeric_limits<double>::infinity(), sweepDeg, bulgingOut);
+}
+
+// Counter-clockwise rectangle with, in the middle of each edge, an arc of
+// radius `radius` that sweeps `sweepDeg` degrees (far too little to leave the
+// edge's line), its centre inside the rectangle or outside.
+inline std::unique_ptr<CCurveList> RectWithTinyArcs(double x0, double y0, double x1, double y1, double radius,
+                                                    double sweepDeg, bool centresInside)
+{
+    auto list = std::make_unique<CCurveList>();
+    const CPoint2D corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const double halfChord = radius * std::sin(sweepDeg * kPi / 360.0);
+    for (int k = 0; k < 4; ++k) {
+        const CPoint2D a = corners[k], b = corners[(k + 1) % 4];
+        const CPoint2D along = (b - a).Normalized(), left = along.Perpendicular(0);
+        const CPoint2D middle = (a + b) * 0.5;
+        const CPoint2D s = middle - along * halfChord, e = middle + along * halfChord;
+        // The arc's ends lie on the edge's line, its centre nearly a radius off it.
+        const double rise = radius * std::cos(sweepDeg * kPi / 360.0);
+        const CPoint2D centre = middle + left * (centresInside ? rise : -rise);
+        list->Append(std::make_unique<CLineSegment2D>(a, s));
+        list->Append(std::make_unique<CArcSegment2D>(centre, radius, s, e, centresInside ? 1 : 0));
+        list->Append(std::make_unique<CLineSegment2D>(e, b));
+    }
+    return list;
+}
+
+// Counter-clockwise star of `spikes` spikes: vertices alternately at the
+// outer and the inner radius, at even angles.
+inline std::unique_ptr<CCurveList> Star(int spikes, double inner, double outer, CPoint2D centre = {0, 0})
+{
+    std::vector<CPoint2D> points;
+    for (int k = 0; k < 2 * spikes; ++k) {
+        const double a = kPi * k / spikes, r = k % 2 ? inner : outer;
+        points.push_back(centre + CPoint2D(r * std::cos(a), r * std::sin(a)));
     }
     return Polygon(points);
 }
