@@ -54,6 +54,15 @@ bool DirectionOnArc(const PlaneCurve& c, CPoint2D d)
 
 bool IsPoint(const PlaneCurve& c) { return !c.arc && Norm(c.end - c.start) < kSamePoint; }
 
+// An arc of at most half a turn whose sagitta lies below the rounding of
+// its coordinates: it and its chord are one line.
+bool IsFlatBeyondRounding(const PlaneCurve& c)
+{
+    const double sweep = c.SweepRad();
+    const double magnitude = std::max({std::fabs(c.centre.x), std::fabs(c.centre.y), c.radius});
+    return sweep <= kPi && c.radius * (1.0 - std::cos(0.5 * sweep)) < 1e-15 * magnitude + kSamePoint;
+}
+
 double DistanceToLine(CPoint2D p, CPoint2D a, CPoint2D b)
 {
     const CPoint2D d = b - a;
@@ -379,6 +388,15 @@ OutlineSet::OutlineSet(const std::vector<std::unique_ptr<CCurveList>>& contours)
         m_contours.emplace_back();
         for (const auto& segment : contour->segments)
             m_contours.back().push_back(PlaneCurve::FromSegment(*segment));
+        // An outline that misses its start by a hair (within the tolerance,
+        // which the toolpath closes) is closed here by the chord across the
+        // gap, so that a ray through the gap counts as through the closed
+        // outline.
+        if (!m_contours.back().empty()) {
+            const CPoint2D start = m_contours.back().front().start, end = m_contours.back().back().end;
+            if (!(ExactlyEqual(start.x, end.x) && ExactlyEqual(start.y, end.y)))
+                m_contours.back().push_back(PlaneCurve::Line(end, start));
+        }
     }
 }
 
@@ -394,7 +412,10 @@ int OutlineSet::Depth(CPoint2D p) const
             const CPoint2D a = c.start, b = c.end;
             if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
                 inside = !inside;
-            if (c.arc && Norm(p - c.centre) < c.radius) {
+            // An arc so flat that its middle lies on its chord but for the
+            // rounding bounds nothing with it (the side of the chord its
+            // middle is on is noise).
+            if (c.arc && Norm(p - c.centre) < c.radius && !IsFlatBeyondRounding(c)) {
                 if (Norm(b - a) < kSamePoint) {
                     inside = !inside;
                 } else {
