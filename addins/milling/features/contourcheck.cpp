@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "addins/milling/features/chainindex.h"
 #include "addins/milling/features/toolpathsteps.h"
@@ -28,8 +29,10 @@ Error Refusal(FeatureError code, const std::string& why) { return Error{code, "t
 
 std::string LengthText(double length)
 {
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, length, std::chars_format::fixed, kMessageDecimals);
+    char text[400];
+    auto written = std::to_chars(text, text + sizeof text, length, std::chars_format::fixed, kMessageDecimals);
+    if (written.ec != std::errc())
+        written = std::to_chars(text, text + sizeof text, length);
     std::string number(text, written.ptr);
     if (number.find('.') != std::string::npos) {
         while (number.back() == '0')
