@@ -128,6 +128,9 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
     std::vector<CChainPosition> met; // the points met, each once, on this chain
     std::vector<int> metOnOther;
     std::vector<CrossingCode> codes;
+    met.reserve(points.size());
+    metOnOther.reserve(points.size());
+    codes.reserve(points.size());
     bool unclassified = false;
     for (size_t k = 0; k < points.size(); ++k) {
         const CPoint2D& x = points[k];
@@ -167,8 +170,10 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
     // them starts). So two outlines grown round islands that share an edge,
     // whose corner arcs about the shared corner meet the other's straight
     // side tangentially, are united.
-    std::vector<PointPlace> before(met.size(), PointPlace::On), after(met.size(), PointPlace::On);
+    std::vector<PointPlace> before, after;
     if (unclassified) {
+        before.assign(met.size(), PointPlace::On);
+        after.assign(met.size(), PointPlace::On);
         const std::vector<int> order = OrderAlongChain(*this, met);
         const std::vector<PointPlace> places = PlacesOfPieces(*this, met, order, [&](const CPoint2D& p) {
             return const_cast<CCurveList&>(other).ClassifyPoint(p, 0);
