@@ -1,7 +1,8 @@
 // CContourFeature::ComputeFromContours: closed contours to moves.
 //
-// Steps (toolpathsteps.h): keep the usable contours (closed, not crossing
-// themselves); reject crossing pairs and nest the rest; offset each machined
+// Steps (toolpathsteps.h): mend the picked contours within the tolerance
+// and refuse the feature where one stays unusable (open, crossing itself);
+// reject crossing pairs and nest the rest (touching ones do not cross); offset each machined
 // contour inwards and its islands outwards by tool radius + Offset; merge
 // overlapping island outlines and cut them out of the boundary passes; build
 // the pass tree (boundary passes as roots, islands under the root that
@@ -53,7 +54,10 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
     Result<std::vector<double>> levels = ComputeLevels(params);
     if (!levels.ok())
         return Passed(levels.error(), "CContourFeature::ComputeFromContours: levels");
-    ContourTable table = KeepUsableContours(contours);
+    Result<ContourTable> usable = KeepUsableContours(contours);
+    if (!usable.ok())
+        return Passed(usable.error(), "CContourFeature::ComputeFromContours: picked contours");
+    ContourTable& table = usable.value();
     if (table.contours.empty())
         return Error{FeatureError::NoUsableContour, m_name};
     steps.Advance(4);

@@ -9,7 +9,7 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::EntityCreationFailed: return "a move entity could not be created";
     case FeatureError::NoDocument: return "there is no document";
     case FeatureError::NoChainer: return "the curve chainer could not be created";
-    case FeatureError::NoUsableContour: return "no closed contour without self-intersection";
+    case FeatureError::NoUsableContour: return "the picked curves make no contour";
     case FeatureError::ContoursCross: return "two contours cross each other";
     case FeatureError::NoPostprocessor: return "the operation has no postprocessor";
     case FeatureError::FormatFailed: return "the postprocessor could not format a block";
@@ -26,6 +26,10 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::ToolPlaceOutOfRange:
         return "the mill's place in the tool store is beyond T32000, the highest tool number a program holds";
     case FeatureError::NoToolpath: return "the tool fits nowhere in the contours: no pass could be made";
+    case FeatureError::ContourOpen: return "a picked contour is open";
+    case FeatureError::ContourCrossesItself: return "a picked contour crosses itself";
+    case FeatureError::ContourIsPoint: return "a picked contour is only a point";
+    case FeatureError::ContoursCoincide: return "two picked contours lie on one another";
 
     case FeatureError::MachineStoreCannotOpen: return "the machine store cannot be opened";
     case FeatureError::MachineStoreBadCount: return "the machine store does not begin with an entry count";

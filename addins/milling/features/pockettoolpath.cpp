@@ -362,7 +362,10 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
         return Error{FeatureError::BadRadialStep, "step " + std::to_string(step)};
     const double tolerance = std::max((1.0 - ratio) * radius * kPassToleranceFactor, kMinPassTolerance);
 
-    ContourTable table = KeepUsableContours(contours);
+    Result<ContourTable> usable = KeepUsableContours(contours);
+    if (!usable.ok())
+        return Passed(usable.error(), "CPocketFeature::ComputeFromContours: picked contours");
+    ContourTable& table = usable.value();
     if (table.contours.empty())
         return Error{FeatureError::NoUsableContour, m_name};
     steps.Advance(8);

@@ -7,6 +7,7 @@
 #include "addins/milling/features/toolpathsteps.h"
 
 #include "addins/milling/features/chainindex.h"
+#include "addins/milling/features/contourcheck.h"
 #include "addins/milling/features/toolpathareas.h"
 
 #include <algorithm>
@@ -138,14 +139,14 @@ bool Holds(const CChainIndex* index, const CCurveList& outer, const CCurveList& 
     return PlaceIn(index, outer, inner) != PointPlace::Outside;
 }
 
-// Whether two chains cross (IntersectWith, flag words 0x13); chains whose
-// segments lie apart by their indexes are not searched.
-bool Cross(const CChainIndex* indexA, const CChainIndex* indexB, const CCurveList& a, const CCurveList& b)
+// Where two chains cross (CrossingPoint); chains whose segments lie apart
+// by their indexes are not searched.
+std::optional<CPoint2D> Crossing(const CChainIndex* indexA, const CChainIndex* indexB, const CCurveList& a,
+                                 const CCurveList& b, PairSearch search)
 {
     if (indexA != nullptr && indexB != nullptr && !indexA->MayMeet(*indexB))
-        return false;
-    std::vector<CPoint2D> points;
-    return a.IntersectWith(b, &points, nullptr, nullptr, 0x13, 0x13) > 0;
+        return std::nullopt;
+    return CrossingPoint(a, b, indexB, search);
 }
 
 // Combine of a with b, answering -1 without searching when the indexes show
@@ -650,40 +651,35 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
     return touched;
 }
 
-ContourTable KeepUsableContours(const ChainList& contours)
-{
-    ContourTable t;
-    for (const auto& c : contours) {
-        if (c && c->GetCount() > 0 && c->IsClosed() && c->SelfIntersections(nullptr) < 1) {
-            t.contours.push_back(c->Copy());
-            t.contours.back()->IsClockwise(0);
-        }
-    }
-    return t;
-}
-
 Status NestContours(ContourTable& t, int outside, PairSearch search)
 {
     const size_t n = t.contours.size();
     // Only chains whose boxes overlap can cross or contain one another. The
     // pairs come in order (i, then j), so the crossing reported is the first.
     int crossI = -1, crossJ = -1;
+    CPoint2D crossAt(0.0, 0.0);
+    bool coincide = false;
     std::vector<std::vector<int>> containers(n);
     const Indexes indexes = IndexesOf(t.contours, search);
     ForEachCandidatePair(BoxesOf(t.contours, indexes), search, [&](int i, int j) {
         if (crossI >= 0)
             return;
         const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
-        if (Cross(indexes[a].get(), indexes[b].get(), *t.contours[a], *t.contours[b])) {
+        if (const std::optional<CPoint2D> at = Crossing(indexes[a].get(), indexes[b].get(), *t.contours[a],
+                                                        *t.contours[b], search)) {
             crossI = i;
             crossJ = j;
+            crossAt = *at;
             return;
         }
-        // Contours that coincide touch all along.
+        // Contours that coincide lie on one another all along: neither holds
+        // the other, and the area of each is the other's.
         const PointPlace bInA = PlaceIn(indexes[a].get(), *t.contours[a], *t.contours[b]);
         if (bInA == PointPlace::On) {
             crossI = i;
             crossJ = j;
+            coincide = true;
+            crossAt = t.contours[b]->GetStartPoint();
             return;
         }
         if (bInA == PointPlace::Inside)
@@ -692,8 +688,9 @@ Status NestContours(ContourTable& t, int outside, PairSearch search)
             containers[a].push_back(j);
     });
     if (crossI >= 0)
-        return Error{FeatureError::ContoursCross,
-                     "contours " + std::to_string(crossI) + " and " + std::to_string(crossJ)};
+        return Error{coincide ? FeatureError::ContoursCoincide : FeatureError::ContoursCross,
+                     "contours " + std::to_string(crossI) + " and " + std::to_string(crossJ) +
+                         (coincide ? " coincide through " : " cross at ") + PointText(crossAt)};
     std::vector<int> containerCount(n, 0);
     for (size_t j = 0; j < n; ++j) {
         std::sort(containers[j].begin(), containers[j].end());

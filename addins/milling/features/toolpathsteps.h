@@ -137,11 +137,18 @@ struct ContourTable {
     std::vector<int> machined; // 1: cut as a boundary, 0: an island (or the part, outside)
 };
 
-// Copies the closed contours that do not cross themselves, with orientation.
-ContourTable KeepUsableContours(const ChainList& contours);
+// The picked contours mended within the tolerance, with their orientation
+// (MendedContour, contourcheck.h): a contour with no piece at all is none,
+// and the first that stays unusable (open, crossing itself, a point)
+// refuses them all, with where and why: a toolpath is never made as if a
+// picked contour were not there.
+Result<ContourTable> KeepUsableContours(const ChainList& contours);
 
-// Rejects crossing pairs; sets parents and the machined flags (even depths
-// inside, odd depths outside).
+// Rejects pairs that cross (CrossingPoint: contours that only touch or run
+// along one another do not) and pairs that coincide, naming where; sets
+// parents and the machined flags (even depths inside, odd depths outside).
+// Contours that touch are machined round as one where their grown outlines
+// overlap (MergeIslands, CutIslandsFromBoundaries).
 Status NestContours(ContourTable& table, int outside, PairSearch search = PairSearch::Indexed);
 
 // The first passes: per machined contour its inward offsets with its

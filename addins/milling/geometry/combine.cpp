@@ -101,6 +101,12 @@ void AppendPart(const CCurveList& chain, CCurveList& out, const CPoint2D& p, int
     }
 }
 
+// The other chain only touches this one at the point, or runs along it.
+bool IsTouching(CrossingCode code)
+{
+    return code == CrossingCode::Along || code == CrossingCode::TouchesRight || code == CrossingCode::TouchesLeft;
+}
+
 } // namespace
 
 int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<std::unique_ptr<CCurveList>>& results,
@@ -119,6 +125,13 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
     const CPointCells cells(points, g_geometryTolerance);
     std::vector<char> kept(points.size(), 0);
     std::vector<int> near;
+    std::vector<CChainPosition> met; // the points met, each once, on this chain
+    std::vector<int> metOnOther;
+    std::vector<CrossingCode> codes;
+    met.reserve(points.size());
+    metOnOther.reserve(points.size());
+    codes.reserve(points.size());
+    bool unclassified = false;
     for (size_t k = 0; k < points.size(); ++k) {
         const CPoint2D& x = points[k];
         cells.Near(x, near);
@@ -140,24 +153,71 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
         } else {
             code = other.ClassifyCrossing(b, x, segment.GetDirectionAt(x, 0));
         }
-        if (code == CrossingCode::Along || code == CrossingCode::TouchesRight || code == CrossingCode::TouchesLeft)
-            continue;
+        met.push_back({x, a});
+        metOnOther.push_back(b);
+        codes.push_back(code);
+        // A point where the other chain leaves along this one's direction
+        // (the two tangent there, or running along one another before they
+        // part) tells neither way by the directions alone.
+        if (!IsTouching(code) && !HasAny(code, CrossingCode::LeavesToRight | CrossingCode::LeavesToLeft))
+            unclassified = true;
+    }
+    // Where the directions cannot tell every point, this chain's pieces
+    // between the points do: each lies inside the other chain, outside it or
+    // on it, and this chain enters or leaves the other where a piece inside
+    // follows one outside or the other way round (pieces on it between them
+    // left aside; the change is taken at the point where the piece after
+    // them starts). So two outlines grown round islands that share an edge,
+    // whose corner arcs about the shared corner meet the other's straight
+    // side tangentially, are united.
+    std::vector<PointPlace> before, after;
+    if (unclassified) {
+        before.assign(met.size(), PointPlace::On);
+        after.assign(met.size(), PointPlace::On);
+        const std::vector<int> order = OrderAlongChain(*this, met);
+        const std::vector<PointPlace> places = PlacesOfPieces(*this, met, order, [&](const CPoint2D& p) {
+            return const_cast<CCurveList&>(other).ClassifyPoint(p, 0);
+        });
+        PointPlace last = PointPlace::On;
+        for (size_t pass = 0; pass < 2; ++pass)
+            for (size_t k = 0; k < order.size(); ++k) {
+                if (places[k] == PointPlace::On)
+                    continue;
+                if (pass == 1) {
+                    before[static_cast<size_t>(order[k])] = last;
+                    after[static_cast<size_t>(order[k])] = places[k];
+                }
+                last = places[k];
+            }
+    }
+    for (size_t k = 0; k < met.size(); ++k) {
+        const CrossingCode code = codes[k];
+        bool leavesOther = false, entersOther = false;
+        if (unclassified) {
+            if (before[k] == PointPlace::On || before[k] == after[k])
+                continue;
+            leavesOther = before[k] == PointPlace::Inside;
+            entersOther = !leavesOther;
+        } else {
+            if (IsTouching(code))
+                continue;
+            // Whether this chain leaves or enters the other here follows from
+            // the side the other chain goes on to and the other's orientation.
+            leavesOther = HasAny(code, other.clockwise ? CrossingCode::LeavesToRight : CrossingCode::LeavesToLeft);
+            entersOther = HasAny(code, other.clockwise ? CrossingCode::LeavesToLeft : CrossingCode::LeavesToRight);
+        }
+        const CPoint2D& x = met[k].point;
+        const int a = met[k].index, b = metOnOther[k];
         Crossing crossing;
         crossing.point = x;
         crossing.a = a;
         crossing.b = b;
-        // Whether this chain leaves or enters the other here follows from
-        // the side the other chain goes on to and the other's orientation.
-        const bool leavesOther =
-            HasAny(code, other.clockwise ? CrossingCode::LeavesToRight : CrossingCode::LeavesToLeft);
-        const bool entersOther =
-            HasAny(code, other.clockwise ? CrossingCode::LeavesToLeft : CrossingCode::LeavesToRight);
         // The parts of this chain outside the other make up a union or a
         // difference; the parts inside it an intersection.
         const bool keepInside = mode == CombineMode::Intersection;
         crossing.enter = keepInside ? entersOther : leavesOther;
         crossing.exit = keepInside ? leavesOther : entersOther;
-        crossing.alongA = segment.DistanceAlong(x, 1);
+        crossing.alongA = segments[static_cast<size_t>(a)]->DistanceAlong(x, 1);
         crossing.alongB = other.segments[static_cast<size_t>(b)]->DistanceAlong(x, 1);
         crossings.push_back(crossing);
     }

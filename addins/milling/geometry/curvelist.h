@@ -13,6 +13,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "addins/milling/geometry/offsetoptions.h"
@@ -70,6 +71,22 @@ enum class SimplifySide : int { Either, Right, Left };
 // times its length encloses nothing wider than the tolerance: its
 // orientation is taken from its leftmost point instead of its area.
 inline constexpr double kDegenerateAreaFactor = 0.5;
+
+// A gap in a chain: the end of one piece and the start of the next (the
+// last piece's end and the first's start included) that lie apart by more
+// than the tolerance.
+struct ChainGap {
+    double width = 0.0; // the distance between the two points
+    CPoint2D at;        // the end of the piece before the gap
+};
+
+// What Mend did to a chain, and the gap it could not close.
+struct MendResult {
+    std::optional<ChainGap> gap; // the widest gap beyond the tolerance, if any
+    int dropped = 0;             // pieces of no length left out
+    int joined = 0;              // joints whose two points were made one
+    int split = 0;               // arcs split in two
+};
 
 // A position on a chain: a point and the index of the segment that holds it.
 struct CChainPosition {
@@ -165,6 +182,22 @@ public:
     // is: no arc it would take for its chord, no line it would merge with
     // the next; so that a caller can skip a copy it would simplify.
     bool SimplifyKeeps(double tolerance, SimplifySide side = SimplifySide::Either) const;
+    // Mends in one pass what lies within the tolerance, as outlines drawn or
+    // imported carry it: leaves out every piece of no length (a line whose
+    // end lies within the tolerance of where the chain stands, an arc whose
+    // radius or length is below the tolerance), so that a point given twice
+    // or a run of points closer than the tolerance becomes one point; makes
+    // every joint whose two points lie within the tolerance of one another
+    // one point (the closing joint too), moving the end of a line where
+    // there is one; makes a circle of an arc and the chord that closes it
+    // where the chord lies within the tolerance of the circle; and splits in
+    // two an arc that stops short of a full turn by less than 0.01 rad yet
+    // whose ends lie apart by more than the tolerance, which the kernel's
+    // angular tests would read as a full circle or tell its ends apart only
+    // by a rounding. A gap wider than
+    // the tolerance is left as it is and the widest is returned. A chain
+    // whose every piece has no length is left empty.
+    MendResult Mend();
     // How the chain passes the point c on segment k, seen along direction b
     // (a bit set of the arriving and leaving groups).
     CrossingCode ClassifyCrossing(int k, const CPoint2D& c, const CPoint2D& b) const;
@@ -253,3 +286,47 @@ PointPlace PlaceOfChain(const CCurveList& chain, Classify&& classify)
 // indices into positions in that order (the pass nodes order their children
 // with it).
 std::vector<int> OrderAlongChain(const CCurveList& chain, const std::vector<CChainPosition>& positions);
+
+// A stretch of one segment of a chain, from and to as distances along it.
+struct ChainStretch {
+    int segment = 0;
+    double from = 0.0;
+    double to = 0.0;
+    double Length() const { return to - from; }
+};
+// The longest stretch within one segment of the piece of a closed chain that
+// runs forwards from distance fromAlong on segment fromSegment to distance
+// toAlong on segment toSegment: the whole chain round when the second lies
+// at the first or before it on the same segment.
+ChainStretch LongestStretch(const CCurveList& chain, int fromSegment, double fromAlong, int toSegment,
+                            double toAlong);
+
+// Where the pieces of a closed chain between positions on it lie against a
+// closed area: piece k runs from positions[order[k]] forwards to
+// positions[order[k + 1]] (the last round to the first), order as
+// OrderAlongChain gives it, the positions apart. Each piece is told by
+// classify (a point's PointPlace against the area) at the middle of its
+// longest stretch within one segment: between the points where the chain
+// meets the area's outline it lies wholly inside, wholly outside or on it.
+// A piece shorter than the tolerance is On.
+template <typename Classify>
+std::vector<PointPlace> PlacesOfPieces(const CCurveList& chain, const std::vector<CChainPosition>& positions,
+                                       const std::vector<int>& order, Classify&& classify)
+{
+    std::vector<double> along(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const CChainPosition& p = positions[static_cast<size_t>(order[k])];
+        along[k] = chain.segments[static_cast<size_t>(p.index)]->DistanceAlong(p.point, 1);
+    }
+    std::vector<PointPlace> places(order.size(), PointPlace::On);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t next = (k + 1) % order.size();
+        const ChainStretch stretch =
+            LongestStretch(chain, positions[static_cast<size_t>(order[k])].index, along[k],
+                           positions[static_cast<size_t>(order[next])].index, along[next]);
+        if (stretch.Length() >= g_geometryTolerance)
+            places[k] = classify(PointAlong(*chain.segments[static_cast<size_t>(stretch.segment)],
+                                            0.5 * (stretch.from + stretch.to)));
+    }
+    return places;
+}

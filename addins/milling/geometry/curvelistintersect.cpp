@@ -385,3 +385,18 @@ std::vector<int> OrderAlongChain(const CCurveList& chain, const std::vector<CCha
     });
     return order;
 }
+
+ChainStretch LongestStretch(const CCurveList& chain, int fromSegment, double fromAlong, int toSegment, double toAlong)
+{
+    if (fromSegment == toSegment && fromAlong < toAlong)
+        return {fromSegment, fromAlong, toAlong};
+    const int count = chain.GetCount();
+    ChainStretch best{fromSegment, fromAlong, chain.segments[static_cast<size_t>(fromSegment)]->GetLength()};
+    for (int k = (fromSegment + 1) % count; k != toSegment; k = (k + 1) % count) {
+        const ChainStretch whole{k, 0.0, chain.segments[static_cast<size_t>(k)]->GetLength()};
+        if (whole.Length() > best.Length())
+            best = whole;
+    }
+    const ChainStretch last{toSegment, 0.0, toAlong};
+    return last.Length() > best.Length() ? last : best;
+}

@@ -77,11 +77,16 @@ protected:
     // holders' ids.
     std::vector<uintptr_t> AddRectangle(double x0, double y0, double x1, double y1)
     {
+        return AddPolygon({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
+    }
+
+    // The lines from each corner to the next, the last back to the first.
+    std::vector<uintptr_t> AddPolygon(const std::vector<CMovePoint>& corners)
+    {
         CDocumentMoveEntityFactory factory(Host());
-        const CMovePoint corners[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
         std::vector<uintptr_t> ids;
-        for (int i = 0; i < 4; ++i) {
-            ComPtr<IEntityBase> line = factory.CreateLine(corners[i], corners[(i + 1) % 4]);
+        for (size_t i = 0; i < corners.size(); ++i) {
+            ComPtr<IEntityBase> line = factory.CreateLine(corners[i], corners[(i + 1) % corners.size()]);
             EXPECT_TRUE(line);
             IEntityRecord* holder = MakeHolder(line.Get());
             EXPECT_EQ(Host()->AddObject(holder), S_OK);

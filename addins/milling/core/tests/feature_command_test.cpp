@@ -260,6 +260,41 @@ TEST_F(FeatureCommandTest, AToolpathThatCannotBeMadeIsShownAndNeverAccepted)
     EXPECT_FALSE(accepted.Moves().empty());
 }
 
+// A picked island that cannot be used (a bow tie) refuses the pocket: the
+// prompt says why and Ok tells where, naming a point on it; nothing reaches
+// the operation until the island is unpicked, and the pocket is then made
+// round the rest.
+TEST_F(FeatureCommandTest, AnUnusablePickedContourIsToldWhereAndNeverAccepted)
+{
+    CMillingJob* job = FindMillingJob(Host());
+    job->AddOperation(std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false),
+                      true);
+    const std::vector<uintptr_t> wall = AddRectangle(0, 0, 100, 60);
+    const std::vector<uintptr_t> bowTie = AddPolygon({{30, 20, 0}, {70, 40, 0}, {70, 20, 0}, {30, 40, 0}});
+    UsePanel();
+    DialogAnswers answers("");
+    m_document->StartCommand(CommandIndex(kCommandPocketMilling), 1);
+    CMillingFeatureCommandBase* command = FeatureCommand();
+    ASSERT_NE(command, nullptr);
+    TypeDepth();
+    Pick(wall);
+    Pick(bowTie);
+    ASSERT_TRUE(command->ToolpathError().has_value());
+    EXPECT_EQ(command->ToolpathError()->code, FeatureError::ContourCrossesItself);
+    EXPECT_TRUE(command->Feature()->Moves().empty());
+    EXPECT_NE(m_output.prompt.find("no toolpath: a picked contour crosses itself"), std::string::npos)
+        << m_output.prompt;
+    EXPECT_EQ(Enter(), 0);
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_NE(answers.Messages()[0].find("crosses itself at (50, 30)"), std::string::npos) << answers.Messages()[0];
+    EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 0u);
+    Pick(bowTie);
+    EXPECT_FALSE(command->ToolpathError().has_value());
+    EXPECT_FALSE(command->Feature()->Moves().empty());
+    EXPECT_EQ(Enter(), kResultCommit);
+    EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 1u);
+}
+
 // Values typed into the panel that cannot make a safe toolpath: the pick
 // shows why on the prompt, naming the field, and Ok refuses with the same
 // reason; nothing reaches the operation.

@@ -124,8 +124,8 @@ TEST(ContourToolpath, FailuresAreReportedAndLeaveNoMoves)
     };
     std::vector<Case> cases;
     cases.push_back(Case{"crossing_contours", Make(Rect(0, 0, 50, 50), Rect(25, 25, 75, 75)), FeatureError::ContoursCross});
-    cases.push_back(Case{"open_only", Make(Polygon({{0, 0}, {10, 0}, {10, 10}}, false)), FeatureError::NoUsableContour});
-    cases.push_back(Case{"self_crossing", Make(Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})), FeatureError::NoUsableContour});
+    cases.push_back(Case{"open_only", Make(Polygon({{0, 0}, {10, 0}, {10, 10}}, false)), FeatureError::ContourOpen});
+    cases.push_back(Case{"self_crossing", Make(Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})), FeatureError::ContourCrossesItself});
     cases.push_back(Case{"nothing", {}, FeatureError::NoUsableContour});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

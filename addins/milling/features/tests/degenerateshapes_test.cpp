@@ -6,8 +6,12 @@
 // touch one another and the walls' passes, D-shaped rings whose rounded
 // counter lies a little more or less than a whole number of steps from the
 // wall, rectangles with tiny fillets and jogs together, arcs nearly
-// straight or of next to no sweep in an edge; each also moved far
-// from the origin and turned. Every toolpath is checked from its moves
+// straight or of next to no sweep in an edge, outlines as people draw them
+// (points given twice, pieces of no length, gaps of 1e-9 to 1e-3, circles
+// drawn as an arc and a chord, bow ties and needles among the islands,
+// islands that touch one another or the wall); each also moved far from
+// the origin and turned. Where an outline cannot be used, the feature must
+// be refused. Every toolpath is checked from its moves
 // (machining_case.h: clearance of every cutting move, the links at the
 // level among them, coverage or trace, continuity, and the program read
 // back), the pocket at three step-overs and the inside and outside contour,
@@ -20,6 +24,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -71,10 +76,12 @@ std::unique_ptr<CCurveList> Placed(const CCurveList& list, const Placement& at)
     return out;
 }
 
-// One shape: its outlines in its own frame, named with every number in it.
+// One shape: its outlines in its own frame, named with every number in it,
+// and the refusal it must get where one of them cannot be used.
 struct Shape {
     std::string name;
     std::function<Parts()> parts;
+    std::optional<FeatureError> refusal = std::nullopt;
 };
 
 // What a family makes its shape from: the reach of the tool (radius plus
@@ -304,6 +311,62 @@ Shape FilletsAndJogs(Draw& d)
             }};
 }
 
+// A margin round an island of about the given size: room for a few passes.
+double Margin(Draw& d) { return std::round(d.Size(3.0, 5.0) * d.reach + 4.0); }
+
+// Outlines as people draw or import them: a point given twice (the same or
+// within the tolerance), a line of no length, an arc of no sweep in an
+// edge; the island or the wall.
+Shape RepeatedPoints(Draw& d)
+{
+    const double w = std::round(d.Size(2.0, 4.0) * d.reach + 4.0), h = std::round(d.Size(1.0, 3.0) * d.reach + 3.0);
+    const double m = Margin(d);
+    const double nears[] = {0.0, 1e-9, 1e-7, 4e-7};
+    const double near = nears[d.Pick(std::size(nears))];
+    const size_t corner = d.Pick(4);
+    const bool wall = d.Pick(2) == 0;
+    const double outerX = 2.0 * m + w, outerY = 2.0 * m + h;
+    std::vector<CPoint2D> island = {{m, m}, {m + w, m}, {m + w, m + h}, {m, m + h}};
+    std::vector<CPoint2D> outline = {{0, 0}, {outerX, 0}, {outerX, outerY}, {0, outerY}};
+    // The corner given twice, the second time `near` from the first.
+    std::vector<CPoint2D>& repeated = wall ? outline : island;
+    repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(corner) + 1, repeated[corner] + CPoint2D(near, near));
+    return {std::string("repeated_point(") + (wall ? "wall" : "island") + " corner " + std::to_string(corner) +
+                " again " + Number(near) + " off, island " + Number(w) + " x " + Number(h) + " at " + Number(m) + ")",
+            [=] { return Make(Polygon(outline), Polygon(island)); }};
+}
+
+// An arc of no sweep (its ends within the tolerance of one another) in the
+// middle of a rectangle's bottom edge, drawn by a person who snapped to the
+// same point twice; or a line of no length there.
+Shape PiecesOfNoLength(Draw& d)
+{
+    const double w = std::round(d.Size(8.0, 12.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 8.0) * d.reach + 10.0);
+    // Shorter than the tolerance at every radius drawn (at most 20).
+    const double sweeps[] = {1e-9, 2e-8, 0.0};
+    const double sweepRad = sweeps[d.Pick(std::size(sweeps))];
+    const double radius = std::round(d.Size(1.0, 20.0));
+    const double x = std::round(w / 2.0);
+    return {"piece_of_no_length(" + (sweepRad > 0.0 ? "arc of " + Number(sweepRad) + " rad, radius " + Number(radius)
+                                                    : std::string("line")) +
+                " at " + Number(x) + " in " + Number(w) + " x " + Number(h) + ")",
+            [=] {
+                auto list = std::make_unique<CCurveList>();
+                const CPoint2D a(x, 0), centre(x, radius);
+                const CPoint2D b = centre + CPoint2D(std::sin(sweepRad), -std::cos(sweepRad)) * radius;
+                list->Append(std::make_unique<CLineSegment2D>(CPoint2D(0, 0), a));
+                if (sweepRad > 0.0)
+                    list->Append(std::make_unique<CArcSegment2D>(centre, radius, a, b, 1));
+                else
+                    list->Append(std::make_unique<CLineSegment2D>(a, a));
+                list->Append(std::make_unique<CLineSegment2D>(b, CPoint2D(w, 0)));
+                list->Append(std::make_unique<CLineSegment2D>(CPoint2D(w, 0), CPoint2D(w, h)));
+                list->Append(std::make_unique<CLineSegment2D>(CPoint2D(w, h), CPoint2D(0, h)));
+                list->Append(std::make_unique<CLineSegment2D>(CPoint2D(0, h), CPoint2D(0, 0)));
+                return Make(std::move(list));
+            }};
+}
+
 // Sweeps and radii of arcs nearly straight or of next to no length: the
 // kernel must take each for what it is within the tolerance (an arc, its
 // chord or a point), never for a whole turn about its centre.
@@ -348,10 +411,121 @@ Shape ArcsOfNoSweep(Draw& d)
             [=] { return Make(RectWithTinyArcs(0, 0, w, h, radius, sweep, inside)); }};
 }
 
+// An island whose last point misses its first: within the tolerance it is
+// closed and machined round, beyond it the feature is refused.
+Shape Gaps(Draw& d)
+{
+    const double gaps[] = {1e-9, 1e-8, 1e-7, 4e-7, 2e-6, 1e-5, 1e-4, 1e-3};
+    const double gap = gaps[d.Pick(std::size(gaps))];
+    const double w = std::round(d.Size(2.0, 4.0) * d.reach + 4.0), h = std::round(d.Size(1.0, 3.0) * d.reach + 3.0);
+    const double m = Margin(d);
+    const double outerX = 2.0 * m + w, outerY = 2.0 * m + h;
+    Shape shape{"gap(" + Number(gap) + " in island " + Number(w) + " x " + Number(h) + " at " + Number(m) + ")",
+                [=] {
+                    return Make(Rect(0, 0, outerX, outerY),
+                                Polygon({{m, m}, {m + w, m}, {m + w, m + h}, {m, m + h}, {m, m + gap}}, false));
+                }};
+    if (gap > 1e-6)
+        shape.refusal = FeatureError::ContourOpen;
+    return shape;
+}
+
+// A circle drawn as one arc that stops short of a full turn and the chord
+// that closes it: an island, or the wall.
+Shape NearFullArcs(Draw& d)
+{
+    const double shorts[] = {1e-9, 1e-7, 1e-5};
+    const double shortBy = shorts[d.Pick(std::size(shorts))];
+    const double r = std::round(d.Size(2.0, 4.0) * d.reach + 3.0);
+    const double outer = r + 2.0 * Margin(d);
+    const bool wall = d.Pick(2) == 0;
+    return {std::string("near_full_arc(") + (wall ? "wall" : "island") + " of radius " + Number(wall ? outer : r) +
+                " short by " + Number(shortBy) + " rad)",
+            [=] {
+                const double radius = wall ? outer : r;
+                const CPoint2D start(radius, 0.0), end = CPoint2D(std::cos(-shortBy), std::sin(-shortBy)) * radius;
+                auto arc = std::make_unique<CCurveList>();
+                arc->Append(std::make_unique<CArcSegment2D>(CPoint2D(0, 0), radius, start, end, 1));
+                arc->Append(std::make_unique<CLineSegment2D>(end, start));
+                if (wall)
+                    return Make(std::move(arc), Circle(0, 0, r));
+                return Make(Circle(0, 0, outer), std::move(arc));
+            }};
+}
+
+// A bow tie among islands (refused: it crosses itself), or a needle thinner
+// than the tolerance (machined round as the line the tool sees).
+Shape BowTiesAndNeedles(Draw& d)
+{
+    const double w = std::round(d.Size(2.0, 5.0) * d.reach + 4.0), h = std::round(d.Size(1.0, 3.0) * d.reach + 3.0);
+    const double m = Margin(d);
+    const double outerX = 2.0 * m + w, outerY = 2.0 * m + h;
+    if (d.Pick(2) == 0)
+        return {"bow_tie(" + Number(w) + " x " + Number(h) + " at " + Number(m) + ")",
+                [=] {
+                    return Make(Rect(0, 0, outerX, outerY),
+                                Polygon({{m, m}, {m + w, m + h}, {m + w, m}, {m, m + h}}));
+                },
+                FeatureError::ContourCrossesItself};
+    const double widths[] = {1e-7, 4e-7, 0.0};
+    const double width = widths[d.Pick(std::size(widths))];
+    const double y = m + std::round(h / 2.0);
+    return {"needle(" + Number(w) + " x " + Number(width) + " at " + Number(m) + ", " + Number(y) + ")",
+            [=] {
+                return Make(Rect(0, 0, outerX, outerY),
+                            Polygon({{m, y}, {m + w, y}, {m + w, y + width}, {m, y + width}}));
+            }};
+}
+
+// Islands that touch one another or the wall without crossing: squares
+// sharing an edge (whole, or in part), squares meeting at a corner, circles
+// in a row each tangent to the next, an island with a corner on the wall or
+// tangent to it within 1e-12 either way. Machined round as one.
+Shape TouchingContours(Draw& d)
+{
+    const double a = std::round(d.Size(1.0, 3.0) * d.reach + 2.0);
+    const double m = Margin(d);
+    const size_t kind = d.Pick(6);
+    const double hairs[] = {0.0, 1e-12, -1e-12};
+    const double hair = hairs[d.Pick(std::size(hairs))];
+    const double outerX = 2.0 * m + 3.0 * a, outerY = 2.0 * m + 2.0 * a;
+    const auto in = [=](Parts islands) {
+        Parts parts = Make(Rect(0, 0, outerX, outerY));
+        for (auto& island : islands)
+            parts.push_back(std::move(island));
+        return parts;
+    };
+    switch (kind) {
+    case 0:
+        return {"squares_sharing_an_edge(" + Number(a) + " at " + Number(m) + ")",
+                [=] { return in(Make(Rect(m, m, m + a, m + a), Rect(m + a, m, m + 2 * a, m + a))); }};
+    case 1:
+        return {"squares_sharing_part_of_an_edge(" + Number(a) + " at " + Number(m) + ")",
+                [=] { return in(Make(Rect(m, m, m + a, m + a), Rect(m + a, m + a / 2, m + 2 * a, m + 1.5 * a))); }};
+    case 2:
+        return {"squares_meeting_at_a_corner(" + Number(a) + " at " + Number(m) + ")",
+                [=] { return in(Make(Rect(m, m, m + a, m + a), Rect(m + a, m + a, m + 2 * a, m + 2 * a))); }};
+    case 3:
+        return {"circles_in_a_row(radius " + Number(a / 2) + " at " + Number(m) + ")", [=] {
+                    return in(Make(Circle(m + a / 2, m + a, a / 2), Circle(m + 1.5 * a, m + a, a / 2),
+                                   Circle(m + 2.5 * a, m + a, a / 2)));
+                }};
+    case 4:
+        return {"corner_on_the_wall(" + Number(a) + " at " + Number(m) + ")", [=] {
+                    return in(Make(Polygon({{m + a, 0}, {m + 2 * a, a}, {m + a, 2 * a}, {m, a}})));
+                }};
+    default:
+        return {"tangent_to_the_wall(radius " + Number(a) + " by " + Number(hair) + ")",
+                [=] { return in(Make(Circle(m + a, a - hair, a))); }};
+    }
+}
+
 using Family = Shape (*)(Draw&);
-const Family kFamilies[] = {ConcentricRing, OffsetRing,         RectangleRing,  PassOnOutline,
-                            TouchingIslands, TinyFeatures,      IslandRows,     RoundedCounterRing,
-                            FilletsAndJogs,  FlatArcEdge,       ArcsOfNoSweep};
+const Family kFamilies[] = {ConcentricRing,   OffsetRing,      RectangleRing,      PassOnOutline,
+                            TouchingIslands,  TinyFeatures,    IslandRows,         RoundedCounterRing,
+                            FilletsAndJogs,   FlatArcEdge,     ArcsOfNoSweep,      RepeatedPoints,
+                            PiecesOfNoLength, Gaps,            NearFullArcs,       BowTiesAndNeedles,
+                            TouchingContours};
 
 Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool, double stepOver)
 {
@@ -370,6 +544,7 @@ Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool,
     job.diameter = tool.diameter;
     job.allowance = tool.allowance;
     job.radialStep = stepOver;
+    job.refusal = shape.refusal;
     return job;
 }
 

@@ -39,6 +39,11 @@ Status Compute(Kind kind, const std::vector<std::unique_ptr<CCurveList>>& contou
 
 std::vector<std::unique_ptr<CCurveList>> Crossing() { return Make(Rect(0, 0, 50, 50), Rect(25, 25, 75, 75)); }
 std::vector<std::unique_ptr<CCurveList>> Plate() { return Make(Rect(0, 0, 60, 40)); }
+// The plate with an island whose last point misses its first by 1e-5.
+std::vector<std::unique_ptr<CCurveList>> PlateWithOpenIsland()
+{
+    return Make(Rect(0, 0, 60, 40), Polygon({{20, 10}, {40, 10}, {40, 30}, {20, 30}, {20, 10.00001}}, false));
+}
 
 TEST(ErrorContext, AnErrorNamesWhereItPassed)
 {
@@ -60,12 +65,16 @@ TEST(ErrorContext, AnErrorNamesWhereItPassed)
          "CPocketFeature::ComputeFromContours: levels: top "},
         {"pocket_crossing", Kind::Pocket, Crossing, good, nullptr, FeatureError::ContoursCross,
          "CPocketFeature::ComputeFromContours: nesting: "},
+        {"pocket_open_island", Kind::Pocket, PlateWithOpenIsland, good, nullptr, FeatureError::ContourOpen,
+         "CPocketFeature::ComputeFromContours: picked contours: the contour is open by 0.00001 at (20, 10.00001)"},
         {"pocket_no_entities", Kind::Pocket, Plate, good, &refusing, FeatureError::EntityCreationFailed,
          "CPocketFeature::ComputeFromContours: walking the levels: WalkLevels: move "},
         {"contour_levels", Kind::Contour, Plate, topBelowBottom, nullptr, FeatureError::BadLevels,
          "CContourFeature::ComputeFromContours: levels: top "},
         {"contour_crossing", Kind::Contour, Crossing, good, nullptr, FeatureError::ContoursCross,
          "CContourFeature::ComputeFromContours: nesting: "},
+        {"contour_open_island", Kind::Contour, PlateWithOpenIsland, good, nullptr, FeatureError::ContourOpen,
+         "CContourFeature::ComputeFromContours: picked contours: the contour is open by 0.00001 at (20, 10.00001)"},
         {"contour_no_entities", Kind::Contour, Plate, good, &refusing, FeatureError::EntityCreationFailed,
          "CContourFeature::ComputeFromContours: walking the levels: WalkLevels: move "},
         {"curve_levels", Kind::Curve, Plate, topBelowBottom, nullptr, FeatureError::BadLevels,

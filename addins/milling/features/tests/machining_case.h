@@ -3,7 +3,8 @@
 // what the toolpath got wrong out (empty when it is sound).
 //
 // What is checked, each by a measure of its own (toolpath_check.h):
-// - the answer: a toolpath where the tool fits (the free area of the tool
+// - the answer: the refusal the job names where its parts hold a contour
+//   that cannot be used (no moves then); else a toolpath where the tool fits (the free area of the tool
 //   centre, taken kTouchSlack narrower, is not empty), the error NoToolpath
 //   where it fits nowhere (that area taken kTouchSlack wider is empty);
 //   between the two, where the tool fits only within the tolerance, either;
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +55,9 @@ struct Job {
     double radialStep = 40.0;
     // Grid spacing of the coverage measure; 0: a sixtieth of the parts' size.
     double gridStep = 0.0;
+    // The error the parts must be refused with (a contour open beyond the
+    // tolerance, one crossing itself); none: they make a toolpath.
+    std::optional<FeatureError> refusal = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& out, const Job& job);

@@ -119,12 +119,22 @@ std::vector<std::string> Check(const Job& job, const Outcome& outcome)
     const std::vector<CMove>& moves = outcome.moves;
 
     // The answer.
+    if (job.refusal) {
+        if (outcome.status.ok())
+            fault(std::string("a toolpath instead of the refusal: ") + FeatureErrorMessage(*job.refusal));
+        else if (!(outcome.status.error().code == ErrorCode(*job.refusal)))
+            fault(std::string("refused with \"") + FeatureErrorText(outcome.status.error()) + "\" instead of: " +
+                  FeatureErrorMessage(*job.refusal));
+        if (!moves.empty())
+            fault("a refusal with moves");
+        return faults;
+    }
     const bool fits = FitsAt(outlines, distance + kTouchSlack, machining);
     const bool fitsWithin = fits || FitsAt(outlines, distance - kTouchSlack, machining);
     if (!outcome.status.ok()) {
         const std::string message = outcome.status.error().code.Message();
         if (!(outcome.status.error().code == ErrorCode(FeatureError::NoToolpath)))
-            fault("failed: " + message);
+            fault("failed: " + FeatureErrorText(outcome.status.error()));
         else if (fits)
             fault("no toolpath although the tool fits: " + message);
         if (!moves.empty())

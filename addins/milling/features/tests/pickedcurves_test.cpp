@@ -240,9 +240,12 @@ TEST_F(PickedCurves, ScrambledPicksGiveTheContoursToolpath)
 
 // A drawing of a program read back holds the moves between the outlines
 // too: down onto the boundary, round it, up, across and down onto the
-// island. Picked together with the outlines, they touch the outlines' ends
-// in space but outline nothing in the plane: the boundary and the island are
-// still the contours of the toolpath, which keeps clear of the island.
+// island. Picked together with the outlines, the moves straight down and up
+// touch the outlines' ends in space but lie in the plane as nothing: the
+// boundary and the island are still the contours of the toolpath, which
+// keeps clear of the island. The move across at the safe height is a curve
+// in the plane that outlines nothing: picked too, it is an open contour and
+// refuses the feature, naming its end, rather than being left out unsaid.
 TEST_F(PickedCurves, MovesDrawnBetweenLevelsLeaveTheOutlinesClosed)
 {
     FactoryDocument document;
@@ -252,14 +255,26 @@ TEST_F(PickedCurves, MovesDrawnBetweenLevelsLeaveTheOutlinesClosed)
     const CMillingParams params = Params(0, -2, 1, 6, 0.5);
     for (Kind kind : {Kind::Contour, Kind::Pocket}) {
         SCOPED_TRACE(Name(kind));
+        const auto pick = [&](Picks& picks, bool across) {
+            picks.Line({o.x, o.y, 5}, {o.x, o.y, 0});
+            picks.Curves(*outer);
+            picks.Line({o.x, o.y, 0}, {o.x, o.y, 5});
+            if (across)
+                picks.Line({o.x, o.y, 5}, {i.x, i.y, 5});
+            picks.Line({i.x, i.y, 5}, {i.x, i.y, 0});
+            picks.Curves(*island);
+            picks.Line({i.x, i.y, 0}, {i.x, i.y, 5});
+        };
+        Picks withAcross(document);
+        pick(withAcross, true);
+        const Computed refused = FromPicks(kind, withAcross.Set(), params, &document);
+        ASSERT_FALSE(refused.status.ok());
+        EXPECT_EQ(refused.status.error().code, FeatureError::ContourOpen);
+        EXPECT_NE(refused.status.error().context.find("the contour is open by "), std::string::npos)
+            << refused.status.error().context;
+        EXPECT_TRUE(refused.moves.empty());
         Picks picks(document);
-        picks.Line({o.x, o.y, 5}, {o.x, o.y, 0});
-        picks.Curves(*outer);
-        picks.Line({o.x, o.y, 0}, {o.x, o.y, 5});
-        picks.Line({o.x, o.y, 5}, {i.x, i.y, 5});
-        picks.Line({i.x, i.y, 5}, {i.x, i.y, 0});
-        picks.Curves(*island);
-        picks.Line({i.x, i.y, 0}, {i.x, i.y, 5});
+        pick(picks, false);
         const Computed picked = FromPicks(kind, picks.Set(), params, &document);
         ASSERT_TRUE(picked.status.ok()) << picked.status.error().code.Message();
         const Computed direct = FromContours(kind, Make(outer->Copy(), island->Copy()), params);
@@ -307,7 +322,9 @@ TEST_F(PickedCurves, GroupMembersAreContours)
 }
 
 // Failures are reported as failures and leave no moves, also after an
-// earlier computation that made some.
+// earlier computation that made some. A picked contour that cannot be used
+// refuses the whole feature, and the text a person reads names a point on
+// it and why.
 TEST_F(PickedCurves, FailuresLeaveNoMoves)
 {
     enum class Doc { None, Refusing, Working };
@@ -318,7 +335,14 @@ TEST_F(PickedCurves, FailuresLeaveNoMoves)
         std::shared_ptr<CCurveList> shape; // picked as its segments
         std::shared_ptr<CCurveList> other;
         FeatureError code;
+        // What the text a person reads says (empty: not looked at).
+        std::string told = "";
     };
+    // An island whose last point misses its first by 1e-5 (the chainer
+    // joins its curves, their ends touching within 0.001), and a bow tie.
+    const std::shared_ptr<CCurveList> openIsland =
+        Polygon({{30, 20}, {70, 20}, {70, 40}, {30, 40}, {30, 20.00001}}, false);
+    const std::shared_ptr<CCurveList> bowTie = Polygon({{30, 20}, {70, 40}, {70, 20}, {30, 40}});
     const std::vector<Case> cases = {
         {"contour_without_document", Kind::Contour, Doc::None, Rect(0, 0, 10, 10), nullptr, FeatureError::NoDocument},
         {"pocket_without_document", Kind::Pocket, Doc::None, Rect(0, 0, 10, 10), nullptr, FeatureError::NoDocument},
@@ -327,9 +351,19 @@ TEST_F(PickedCurves, FailuresLeaveNoMoves)
         {"pocket_without_chainer", Kind::Pocket, Doc::Refusing, Rect(0, 0, 10, 10), nullptr, FeatureError::NoChainer},
         {"curve_without_chainer", Kind::Curve, Doc::Refusing, Rect(0, 0, 10, 10), nullptr, FeatureError::NoChainer},
         {"contour_of_open_chain", Kind::Contour, Doc::Working, Polygon({{0, 0}, {10, 0}, {10, 10}}, false), nullptr,
-         FeatureError::NoUsableContour},
+         FeatureError::ContourOpen, "a picked contour is open ("},
         {"pocket_of_open_chain", Kind::Pocket, Doc::Working, Polygon({{0, 0}, {10, 0}, {10, 10}}, false), nullptr,
-         FeatureError::NoUsableContour},
+         FeatureError::ContourOpen, "is open by 14.142135624 at "},
+        {"pocket_with_an_island_open_by_1e_5", Kind::Pocket, Doc::Working, Rect(0, 0, 100, 60), openIsland,
+         FeatureError::ContourOpen, "the contour is open by 0.00001 at (30, 20"},
+        {"contour_with_an_island_open_by_1e_5", Kind::Contour, Doc::Working, Rect(0, 0, 100, 60), openIsland,
+         FeatureError::ContourOpen, "the contour is open by 0.00001 at (30, 20"},
+        {"pocket_with_a_bow_tie_island", Kind::Pocket, Doc::Working, Rect(0, 0, 100, 60), bowTie,
+         FeatureError::ContourCrossesItself,
+         "a picked contour crosses itself (CPocketFeature::ComputeFromContours: picked contours: the contour crosses "
+         "itself at (50, 30))"},
+        {"contour_with_a_bow_tie_island", Kind::Contour, Doc::Working, Rect(0, 0, 100, 60), bowTie,
+         FeatureError::ContourCrossesItself, "the contour crosses itself at (50, 30)"},
         {"contour_of_crossing_chains", Kind::Contour, Doc::Working, Rect(0, 0, 10, 10), Rect(5, 5, 15, 15),
          FeatureError::ContoursCross},
         {"curve_of_crossing_chains", Kind::Curve, Doc::Working, Polygon({{0, 0}, {10, 10}}, false),
@@ -374,6 +408,7 @@ TEST_F(PickedCurves, FailuresLeaveNoMoves)
         }
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error().code, c.code);
+        EXPECT_NE(FeatureErrorText(status.error()).find(c.told), std::string::npos) << FeatureErrorText(status.error());
         EXPECT_TRUE(moves->empty());
     }
 }

@@ -132,7 +132,7 @@ TEST(PocketToolpath, FailuresAreReportedAndLeaveNoMoves)
     };
     std::vector<Case> cases;
     cases.push_back({"crossing_rectangles", Make(Rect(0, 0, 50, 50), Rect(25, 25, 75, 75)), 50, FeatureError::ContoursCross});
-    cases.push_back({"open_only", Make(Polygon({{0, 0}, {10, 0}, {10, 10}}, false)), 50, FeatureError::NoUsableContour});
+    cases.push_back({"open_only", Make(Polygon({{0, 0}, {10, 0}, {10, 10}}, false)), 50, FeatureError::ContourOpen});
     cases.push_back({"zero_radial_step", Make(Rect(0, 0, 50, 50)), 0, FeatureError::BadRadialStep});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

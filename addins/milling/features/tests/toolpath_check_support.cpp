@@ -54,6 +54,15 @@ bool DirectionOnArc(const PlaneCurve& c, CPoint2D d)
 
 bool IsPoint(const PlaneCurve& c) { return !c.arc && Norm(c.end - c.start) < kSamePoint; }
 
+// An arc of at most half a turn whose sagitta lies below the rounding of
+// its coordinates: it and its chord are one line.
+bool IsFlatBeyondRounding(const PlaneCurve& c)
+{
+    const double sweep = c.SweepRad();
+    const double magnitude = std::max({std::fabs(c.centre.x), std::fabs(c.centre.y), c.radius});
+    return sweep <= kPi && c.radius * (1.0 - std::cos(0.5 * sweep)) < 1e-15 * magnitude + kSamePoint;
+}
+
 double DistanceToLine(CPoint2D p, CPoint2D a, CPoint2D b)
 {
     const CPoint2D d = b - a;
@@ -385,6 +394,15 @@ OutlineSet::OutlineSet(const std::vector<std::unique_ptr<CCurveList>>& contours)
         m_contours.emplace_back();
         for (const auto& segment : contour->segments)
             m_contours.back().push_back(PlaneCurve::FromSegment(*segment));
+        // An outline that misses its start by a hair (within the tolerance,
+        // which the toolpath closes) is closed here by the chord across the
+        // gap, so that a ray through the gap counts as through the closed
+        // outline.
+        if (!m_contours.back().empty()) {
+            const CPoint2D start = m_contours.back().front().start, end = m_contours.back().back().end;
+            if (!(ExactlyEqual(start.x, end.x) && ExactlyEqual(start.y, end.y)))
+                m_contours.back().push_back(PlaneCurve::Line(end, start));
+        }
     }
 }
 
@@ -410,8 +428,9 @@ int OutlineSet::Depth(CPoint2D p) const
             // side of the chord from the centre for an arc of less than half
             // a turn, on the centre's side for a longer one. (The side of the
             // arc's middle would do too, but for an arc of next to no sweep
-            // the middle lies on the chord but for the rounding.)
-            if (c.arc && Norm(p - c.centre) < c.radius) {
+            // the middle lies on the chord but for the rounding.) An arc so flat that
+            // its middle lies on its chord but for the rounding bounds nothing.
+            if (c.arc && Norm(p - c.centre) < c.radius && !IsFlatBeyondRounding(c)) {
                 if (Norm(b - a) < kSamePoint) {
                     inside = !inside;
                 } else {

@@ -6,6 +6,9 @@
 // found are kept here too.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/machining_case.h"
 #include "addins/milling/features/tests/toolpathtestsupport.h"
@@ -209,6 +212,69 @@ std::vector<Job> FaultJobs()
     return jobs;
 }
 
+// A circle of radius 20 about (50, 30) drawn as one arc that stops short of
+// a full turn by `shortBy` rad and the chord that closes it.
+std::unique_ptr<CCurveList> ArcClosedByChord(double shortBy)
+{
+    const CPoint2D centre(50, 30), start(70, 30);
+    const CPoint2D end = centre + CPoint2D(std::cos(-shortBy), std::sin(-shortBy)) * 20.0;
+    auto list = std::make_unique<CCurveList>();
+    list->Append(std::make_unique<CArcSegment2D>(centre, 20.0, start, end, 1));
+    list->Append(std::make_unique<CLineSegment2D>(end, start));
+    return list;
+}
+
+// Islands in the rectangle (0, 0)-(100, 60) as people draw or import them:
+// the pocket cut straight through the island it had left out without a
+// word (a point given twice, a circle drawn as an arc and a chord, a needle
+// thinner than the tolerance), and refused touching islands as crossing.
+// Each is machined round as the tool sees it; an island that stays unusable
+// (open beyond the tolerance, crossing itself) refuses the feature.
+std::vector<Job> PickedIslandJobs()
+{
+    using Points = std::vector<CPoint2D>;
+    struct Island {
+        const char* name;
+        std::function<Parts()> islands;
+        std::optional<FeatureError> refusal = std::nullopt;
+    };
+    const Island rows[] = {
+        {"vertex_given_twice", [] { return Make(Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {70, 40}, {30, 40}})); }},
+        {"vertex_given_twice_1e_7_apart",
+         [] { return Make(Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {70, 40.0000001}, {30, 40}})); }},
+        {"open_by_1e_9", [] { return Make(Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {30, 40}, {30, 20.000000001}}, false)); }},
+        {"open_by_1e_5", [] { return Make(Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {30, 40}, {30, 20.00001}}, false)); },
+         FeatureError::ContourOpen},
+        {"open_by_1e_3", [] { return Make(Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {30, 40}, {30, 20.001}}, false)); },
+         FeatureError::ContourOpen},
+        {"circle_as_an_arc_and_its_chord", [] { return Make(ArcClosedByChord(1e-7)); }},
+        {"bow_tie", [] { return Make(Polygon(Points{{30, 20}, {70, 40}, {70, 20}, {30, 40}})); },
+         FeatureError::ContourCrossesItself},
+        {"needle_40_by_1e_7", [] { return Make(Polygon(Points{{30, 30}, {70, 30}, {70, 30.0000001}, {30, 30.0000001}})); }},
+        {"islands_sharing_an_edge", [] { return Make(Rect(20, 20, 50, 40), Rect(50, 20, 80, 40)); }},
+        {"circles_touching_in_a_row", [] { return Make(Circle(25, 30, 5), Circle(35, 30, 5), Circle(45, 30, 5)); }},
+        {"island_touching_the_wall_at_its_corner",
+         [] { return Make(Polygon(Points{{50, 0}, {60, 10}, {50, 20}, {40, 10}})); }},
+        {"island_in_a_corner_of_the_wall", [] { return Make(Rect(0, 0, 20, 15)); }},
+        {"island_tangent_to_the_wall_by_1e_12", [] { return Make(Circle(50, 20 - 1e-12, 20)); }},
+    };
+    std::vector<Job> jobs;
+    for (const Island& row : rows)
+        for (Kind kind : {Kind::Pocket, Kind::ContourInside}) {
+            Job job{row.name,
+                    [islands = row.islands] {
+                        Parts parts = Make(Rect(0, 0, 100, 60));
+                        for (auto& island : islands())
+                            parts.push_back(std::move(island));
+                        return parts;
+                    },
+                    kind, 2.0, 0.0, 40.0};
+            job.refusal = row.refusal;
+            jobs.push_back(std::move(job));
+        }
+    return jobs;
+}
+
 class ToolpathFault : public EntityComponentTest, public testing::WithParamInterface<Job> {};
 
 TEST_P(ToolpathFault, IsSound)
@@ -229,5 +295,6 @@ std::string JobName(const testing::TestParamInfo<Job>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolpathFault, testing::ValuesIn(FaultJobs()), JobName);
+INSTANTIATE_TEST_SUITE_P(PickedIslands, ToolpathFault, testing::ValuesIn(PickedIslandJobs()), JobName);
 
 } // namespace

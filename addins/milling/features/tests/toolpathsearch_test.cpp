@@ -116,17 +116,17 @@ TEST(ToolpathSearch, IndexedNestingReportsTheSameCrossing)
     part.push_back(Circle(-6.5, 0.0, 1.5));   // crosses the circle island at (-7.5, 0)
     part.push_back(Circle(-14.0, -15.0, 1.5)); // crosses the first island, at (-15, -15)
     for (PairSearch search : {PairSearch::Indexed, PairSearch::AllPairs}) {
-        toolpath::ContourTable table = toolpath::KeepUsableContours(part);
+        toolpath::ContourTable table = std::move(toolpath::KeepUsableContours(part).value());
         Status status = toolpath::NestContours(table, 0, search);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error().code, FeatureError::ContoursCross);
-        toolpath::ContourTable reference = toolpath::KeepUsableContours(part);
+        toolpath::ContourTable reference = std::move(toolpath::KeepUsableContours(part).value());
         Status first = toolpath::NestContours(reference, 0, PairSearch::AllPairs);
         EXPECT_EQ(status.error().context, first.error().context);
     }
     Chains nested = NestedIslands();
-    toolpath::ContourTable indexed = toolpath::KeepUsableContours(nested);
-    toolpath::ContourTable plain = toolpath::KeepUsableContours(nested);
+    toolpath::ContourTable indexed = std::move(toolpath::KeepUsableContours(nested).value());
+    toolpath::ContourTable plain = std::move(toolpath::KeepUsableContours(nested).value());
     ASSERT_TRUE(toolpath::NestContours(indexed, 0, PairSearch::Indexed).ok());
     ASSERT_TRUE(toolpath::NestContours(plain, 0, PairSearch::AllPairs).ok());
     EXPECT_EQ(indexed.parent, plain.parent);
