@@ -23,6 +23,7 @@ const char* FileErrorMessage(FileError code)
     case FileError::LinkLoop: return "is a symbolic link that never ends in a file";
     case FileError::NameTooLong: return "has a name longer than its folder allows";
     case FileError::CopyFailed: return "cannot be copied aside";
+    case FileError::ChangedSinceRead: return "was changed by another program since it was read or saved here";
     }
     return "unknown error";
 }

@@ -29,6 +29,7 @@ enum class FileError : int {
     LinkLoop = 15,       // symbolic links that never end in a file
     NameTooLong = 16,    // a name longer than its folder allows (context: the limit)
     CopyFailed = 17,     // no numbered copy can be made beside it (context: why)
+    ChangedSinceRead = 18, // another program wrote it since the writer's caller read or wrote it
 };
 
 // The fixed English message of a code.
