@@ -19,6 +19,12 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::ToolStoreTooManyTools: return "the tool count is above 100000, the most a tool store holds";
     case StrimoError::ToolStoreDuplicateName: return "a tool has the name of a tool before it in the tool store";
     case StrimoError::ToolStoreTooLarge: return "the tool list is larger than a tool store may be (64 MiB)";
+    case StrimoError::ToolStoreNegativeCount: return "the tool count is below 0";
+    case StrimoError::ToolStoreValueOutOfRange:
+        return "a tool in the tool store has a number out of range (a type beyond 32 bits, or a value beyond "
+               "about 1.8e308)";
+    case StrimoError::ToolStoreChangedOnDisk:
+        return "the tool store file was changed by another program since it was read here";
 
     case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
     case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";
