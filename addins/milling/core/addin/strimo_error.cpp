@@ -55,6 +55,9 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::TransferProgramFailed: return "the phase's NC program cannot be made";
     case StrimoError::TransferCannotWrite: return "the NC file for the driver cannot be written";
     case StrimoError::TransferDriverNotStarted: return "the driver program cannot be started";
+    case StrimoError::TransferBadNcFileName:
+        return "KVL.ini names an NC file with folder parts on its second line; it must be a plain file name, "
+               "written in the folder of KVL.ini";
     }
     return "unknown error";
 }

@@ -59,6 +59,7 @@ enum class StrimoError : int {
     TransferProgramFailed = 66,      // the phase's NC program could not be made
     TransferCannotWrite = 67,        // the NC file cannot be written
     TransferDriverNotStarted = 68,   // the driver program could not be started
+    TransferBadNcFileName = 69,      // KVL.ini names an NC file with folder parts (it must lie in the folder)
 };
 
 // The fixed English message of a code.
