@@ -46,6 +46,8 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::NcFileNothingDrawn: return "no move could be drawn from the NC file";
     case StrimoError::NcFileNoOperation: return "the milling job has no active operation to save the NC program of";
     case StrimoError::NcFileNoToolpath: return "the active operation has no toolpath to write as an NC program";
+    case StrimoError::NcFileStoreUnreadable:
+        return "a store the NC program is written with cannot be read, so the program is not written";
 
     case StrimoError::TransferNoSettings: return "there is no driver settings file KVL.ini";
     case StrimoError::TransferSettingsCannotOpen: return "the driver settings file KVL.ini cannot be read";

@@ -49,6 +49,7 @@ enum class StrimoError : int {
     NcFileNothingDrawn = 47,    // the file was read, but not one move could be drawn from it
     NcFileNoOperation = 48,     // Save NC File: the job has no active operation
     NcFileNoToolpath = 49,      // Save NC File: the active operation has no toolpath to write
+    NcFileStoreUnreadable = 50, // the tool store or machine store a program is written with cannot be read
 
     // The transfer to the driver (KVL.ini, the NC file it names, the driver).
     TransferNoSettings = 61,         // there is no KVL.ini in the folder
