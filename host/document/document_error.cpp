@@ -75,6 +75,7 @@ std::string SaveTargetProblem(const Error& error)
     case FileError::ReplaceFailed: text = "the written file cannot take the old one's place"; break;
     case FileError::NameTooLong: text = "the name is longer than its folder allows"; break;
     case FileError::LinkLoop: text = "it is a symbolic link that never ends in a file"; break;
+    case FileError::ChangedSinceRead: text = "another program changed the file since it was read or saved here"; break;
     default: text = error.code.Message(); break;
     }
     return error.context.empty() ? text : text + " (" + error.context + ")";

@@ -168,6 +168,9 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
+    // The version read: a later save over this file checks that no other
+    // program wrote it meanwhile.
+    const FileStamp version = StampOfDescriptor(file.value().Descriptor());
     DocumentByteReader reader(file.value().Descriptor(), static_cast<size_t>(file.value().Size()));
     Status check = Ok{};
     if (ReadDocument(reader, &check)) {
@@ -187,6 +190,7 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
+    KeepFileVersion(FileSystemPath(path), version);
     m_hasFile = TRUE;
     m_bModified = FALSE;
     // The name the file has on the disk, which the framework's name for the

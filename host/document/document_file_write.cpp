@@ -96,7 +96,50 @@ bool IsSavedAsNoReference(ICollectionBase* child, const BYTE* data, uint32_t siz
 
 } // namespace
 
-BOOL CNuvexDoc::OnSaveDocument(const char* path)
+BOOL CNuvexDoc::OnSaveDocument(const char* path) { return SaveDocumentFile(path, true); }
+
+BOOL CNuvexDoc::SaveOverChangedFile(const char* path) { return SaveDocumentFile(path, false); }
+
+BOOL CNuvexDoc::FileChangedOnDisk(const char* path) const
+{
+    if (path == nullptr || PathExtension(path) != kDocumentExtension) {
+        return FALSE;
+    }
+    const std::string target = FileSystemPath(path);
+    const FileStamp now = StampOfFile(target);
+    const FileStamp* kept = KeptFileVersion(target, now);
+    return kept != nullptr && now.exists && now != *kept ? TRUE : FALSE;
+}
+
+void CNuvexDoc::KeepFileVersion(const std::string& path, const FileStamp& stamp)
+{
+    for (FileVersion& version : m_fileVersions) {
+        if (version.path == path) {
+            version.stamp = stamp;
+            return;
+        }
+    }
+    m_fileVersions.push_back({path, stamp});
+}
+
+const FileStamp* CNuvexDoc::KeptFileVersion(const std::string& path, const FileStamp& now) const
+{
+    // A file is the one read or written when its path is, or when it is
+    // the same file under another name (a link, other letter case).
+    for (const FileVersion& version : m_fileVersions) {
+        if (version.path == path) {
+            return &version.stamp;
+        }
+    }
+    for (const FileVersion& version : m_fileVersions) {
+        if (now.SameFile(version.stamp)) {
+            return &version.stamp;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CNuvexDoc::SaveDocumentFile(const char* path, bool checked)
 {
     if (path == nullptr) {
         return FALSE;
@@ -110,11 +153,21 @@ BOOL CNuvexDoc::OnSaveDocument(const char* path)
         return TRUE;
     }
     const std::string target = FileSystemPath(path);
-    const Status saved = ReplaceFileWith(target, [this](FileOutput& output) { return WriteRecords(output); });
+    FileWriteOptions options;
+    FileStamp written;
+    options.written = &written;
+    if (checked) {
+        if (const FileStamp* kept = KeptFileVersion(target, StampOfFile(target))) {
+            options.unchangedSince = *kept;
+        }
+    }
+    const Status saved =
+        ReplaceFileWith(target, [this](FileOutput& output) { return WriteRecords(output); }, options);
     if (!saved.ok()) {
         SaveFailed({true, path, saved.error()});
         return FALSE;
     }
+    KeepFileVersion(target, written);
     m_lastFileError = DocumentError::None;
     m_lastFileMessage.clear();
     m_bModified = FALSE;

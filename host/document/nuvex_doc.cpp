@@ -124,7 +124,12 @@ void CNuvexDoc::ResetDocument()
     m_currentColour = ComPtr<CCollectionB>::Share(new CCollectionB());
     m_currentGroup = nullptr;
     m_hostDocument->ForgetActiveObject();
+    // The selection and the undo history name records of the lists that
+    // go: a document that reads its file again keeps neither.
+    m_selectionHandler->ClearSelection();
     ReleaseObjectLists();
+    m_pendingUndo.clear();
+    m_undoSteps.clear();
     m_objectFlags.clear();
     PushRootLevel();
 }

@@ -31,6 +31,7 @@
 #include "objectmodel/vector3.h"
 #include "platform/com/variant.h"
 #include "platform/framework/ole/ole.h"
+#include "platform/kernel/file_stamp.h"
 
 class CHostDocument;
 class CHostEntitySet;
@@ -179,9 +180,9 @@ public:
     // The first of the document's views that is a document view, or null.
     IDocumentView* GetFirstDocumentView();
 
-    // Back to an empty drawing with only the root level, for a document
-    // that is about to read a file. The command-line text, the popup tables
-    // and the system variables stay.
+    // Back to an empty drawing with only the root level, no selection and
+    // no undo history, for a document that is about to read a file. The
+    // command-line text, the popup tables and the system variables stay.
     void ResetDocument();
     // Appends the application's variables that the document lacks.
     void SyncSystemVariables();
@@ -190,8 +191,20 @@ public:
     int32_t FindObjectFlagEntry(uint32_t key, BOOL create);
 
     // File: see document_file_read.cpp and document_file_write.cpp.
+    // A save over a file this document read at Open or wrote at a Save
+    // writes only while the file is still the version read or written
+    // (FileChangedOnDisk): one another program wrote since is not written
+    // over unasked; the save fails and says so.
     BOOL OnSaveDocument(const char* path) override;
     BOOL OnOpenDocument(const char* path) override;
+    // Whether `path` names a drawing file this document read at Open or
+    // wrote at a Save and another program wrote it since: it is there and
+    // is no longer the version read or written. The program asks the
+    // person before it writes over it (host/view/document_closing.h).
+    BOOL FileChangedOnDisk(const char* path) const;
+    // Saves as OnSaveDocument does, over whatever the file holds now: the
+    // person chose to write over another program's changes.
+    BOOL SaveOverChangedFile(const char* path);
     // Reads a file's bytes as OnOpenDocument does, without the file and
     // without the flags (the file fuzzer's entry).
     BOOL LoadDocumentBytes(const BYTE* data, size_t size);
@@ -451,6 +464,15 @@ private:
     // Writes the object list as the file's records into the writer's file;
     // ObjectSaveFailed when an object or child could not save its data.
     Status WriteRecords(FileOutput& output);
+    // The save of OnSaveDocument and SaveOverChangedFile; with `checked`
+    // a file this document read or wrote is written only while it is still
+    // that version.
+    BOOL SaveDocumentFile(const char* path, bool checked);
+    // Keeps the version of a drawing file read or written under `path`.
+    void KeepFileVersion(const std::string& path, const FileStamp& stamp);
+    // The version of the file at `path` this document read or wrote last,
+    // when it read or wrote that file (by its path or as the same file).
+    const FileStamp* KeptFileVersion(const std::string& path, const FileStamp& now) const;
     // The sentence naming the records left out on reading, by kind.
     std::string LeftOutSentence(const std::string& path) const;
     void ReleaseObjectLists();
@@ -523,6 +545,14 @@ private:
     std::optional<OpenedPath> m_openedPath;
     std::optional<size_t> m_trailingDataAt;
     BOOL m_needsNewName = FALSE;
+    // The drawing files this document read or wrote (its own, and copies
+    // saved under other names), each with the version read or written
+    // last: a save over one checks that no other program wrote it since.
+    struct FileVersion {
+        std::string path;
+        FileStamp stamp;
+    };
+    std::vector<FileVersion> m_fileVersions;
     IRootEventHandler* m_rootHandler = nullptr;
     CVector3 m_lastTypedPoint;
     uint32_t m_paintingContext = 0;

@@ -1,8 +1,11 @@
 // Closing a document and saving it under a name.
 #include "host/view/document_closing.h"
 
+#include <vector>
+
 #include "host/document/nuvex_doc.h"
 #include "platform/framework/docview/doctemplate.h"
+#include "platform/framework/docview/view.h"
 
 namespace {
 
@@ -69,11 +72,34 @@ BOOL DoSave(CNuvexDoc& document, DocumentName& name, ISavePrompts& prompts, cons
     if (askedForName && !prompts.AskSaveFileName(target, replace != FALSE)) {
         return FALSE;
     }
+    // Another program wrote the file since this drawing was read from it or
+    // saved to it: neither side is lost without the person's word.
+    bool overChanges = false;
+    if (document.FileChangedOnDisk(target.c_str())) {
+        switch (prompts.ShowMessage(ChangedDrawingQuestion(target), PromptButtons::YesNoCancelDefaultCancel)) {
+        case PromptAnswer::Yes:
+            overChanges = true;
+            break;
+        case PromptAnswer::No:
+            if (document.IsCommandActive()) {
+                prompts.ShowMessage(kReloadRefusedActiveCommand, PromptButtons::Ok);
+                return FALSE;
+            }
+            if (ReloadDrawing(document, target)) {
+                name.path = target;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    }
     prompts.SetWaitCursor(true);
     // The writer puts its file in place only when every byte was written,
     // so a failed save leaves whatever the target held as it was; the
-    // document has told the person why.
-    const BOOL saved = document.OnSaveDocument(target.c_str());
+    // document has told the person why. It also refuses a file another
+    // program wrote since the question above.
+    const BOOL saved =
+        overChanges ? document.SaveOverChangedFile(target.c_str()) : document.OnSaveDocument(target.c_str());
     prompts.SetWaitCursor(false);
     if (!saved) {
         return FALSE;
@@ -82,6 +108,38 @@ BOOL DoSave(CNuvexDoc& document, DocumentName& name, ISavePrompts& prompts, cons
         name.path = target;
         document.SetNeedsNewName(FALSE);
     }
+    return TRUE;
+}
+
+std::string ChangedDrawingQuestion(const std::string& path)
+{
+    return "The drawing \"" + path +
+           "\" was changed by another program since it was opened or saved here.\n\n"
+           "Yes writes this drawing over it: what the other program wrote is lost.\n"
+           "No opens the file again as it is now: the changes made here since it was opened or saved are "
+           "dropped.\n"
+           "Cancel writes nothing and keeps the changes made here.\n\n"
+           "Write this drawing over the file?";
+}
+
+BOOL ReloadDrawing(CNuvexDoc& document, const std::string& path)
+{
+    // The document checks the whole file before it lets go of anything, so
+    // a file that cannot be read leaves the drawing as it was.
+    if (!document.OnOpenDocument(path.c_str())) {
+        return FALSE;
+    }
+    // Each view starts again as after an open: add-ins hear of it and the
+    // panes are made again for the drawing as it is now.
+    std::vector<CView*> views;
+    POSITION position = document.GetFirstViewPosition();
+    while (position != nullptr) {
+        views.push_back(document.GetNextView(position));
+    }
+    for (CView* view : views) {
+        view->OnInitialUpdate();
+    }
+    document.UpdateAllViews(nullptr);
     return TRUE;
 }
 

@@ -13,7 +13,13 @@
 
 class CNuvexDoc;
 
-enum class PromptButtons { Ok, YesNoCancel };
+enum class PromptButtons {
+    Ok,
+    YesNoCancel,
+    // Yes, No and Cancel with Cancel the default: a question where Yes and
+    // No each give something up.
+    YesNoCancelDefaultCancel,
+};
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
 class ISavePrompts {
@@ -46,10 +52,27 @@ struct DocumentName {
 
 // The save flow. An empty path asks for a name (a Save As), and so does
 // saving a drawing that was read with records left out over the file it was
-// read from. A failed save leaves every file as it was (the document says
-// why). replace: the document takes the name as its path. FALSE when the
-// dialog is cancelled or the save fails.
+// read from. A drawing file another program wrote since this document read
+// or saved it is not written over unasked (CNuvexDoc::FileChangedOnDisk):
+// the person chooses to write over it anyway, to read the file again in
+// place of the drawing (its changes dropped; not while a command runs) or
+// to write nothing. A failed save leaves every file as it was (the document
+// says why). replace: the document takes the name as its path. FALSE when
+// the dialog is cancelled, the save fails or nothing is written.
 BOOL DoSave(CNuvexDoc& document, DocumentName& name, ISavePrompts& prompts, const char* path, BOOL replace);
+
+// The question before a drawing file another program wrote since is written
+// over, and the message when it cannot be read again while a command runs.
+std::string ChangedDrawingQuestion(const std::string& path);
+inline constexpr const char* kReloadRefusedActiveCommand =
+    "The drawing cannot be read again while a command runs. End the command (Esc) and save again; nothing was "
+    "written.";
+
+// Reads the drawing's file at `path` again in place of what the document
+// holds (its changes and undo history go) and lets every view and pane show
+// it anew: TRUE when it was read; otherwise the document told the person
+// why and holds what it held.
+BOOL ReloadDrawing(CNuvexDoc& document, const std::string& path);
 
 enum class CloseOutcome {
     // A command runs; the user was told to end it first.

@@ -15,7 +15,12 @@ constexpr size_t kMaxPath = 4096;
 
 PromptAnswer CPlatformSavePrompts::ShowMessage(const std::string& text, PromptButtons buttons)
 {
-    const UINT type = buttons == PromptButtons::Ok ? MB_OK | MB_ICONEXCLAMATION : MB_YESNOCANCEL | MB_ICONQUESTION;
+    UINT type = MB_YESNOCANCEL | MB_ICONQUESTION;
+    if (buttons == PromptButtons::Ok) {
+        type = MB_OK | MB_ICONEXCLAMATION;
+    } else if (buttons == PromptButtons::YesNoCancelDefaultCancel) {
+        type = MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3;
+    }
     switch (MessageBoxA(m_owner, text.c_str(), m_caption.c_str(), type)) {
     case IDOK:
         return PromptAnswer::Ok;

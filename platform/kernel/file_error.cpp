@@ -24,6 +24,7 @@ const char* FileErrorMessage(FileError code)
     case FileError::NameTooLong: return "has a name longer than its folder allows";
     case FileError::CopyFailed: return "cannot be copied aside";
     case FileError::Changed: return "changed while it was read";
+    case FileError::ChangedSinceRead: return "was changed by another program since it was read or saved here";
     }
     return "unknown error";
 }

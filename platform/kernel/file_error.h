@@ -31,6 +31,7 @@ enum class FileError : int {
     NameTooLong = 16,    // a name longer than its folder allows (context: the limit)
     CopyFailed = 17,     // no numbered copy can be made beside it (context: why)
     Changed = 18,        // its size or identity changed while it was read (context: how)
+    ChangedSinceRead = 19, // another program wrote it since the writer's caller read or wrote it
 };
 
 // The fixed English message of a code.

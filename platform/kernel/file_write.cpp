@@ -319,6 +319,13 @@ void TakeOverAttributes(int fd, const WriteTarget& target)
     (void)::fchmod(fd, target.info.st_mode & 07777);
 }
 
+// Whether the target is there and is no longer the version the caller
+// expects.
+bool ChangedSince(const FileWriteOptions& options, const WriteTarget& target)
+{
+    return options.unchangedSince && target.exists && StampOfInfo(target.info) != *options.unchangedSince;
+}
+
 // Writes the file; with Placement::NewName, `nameTaken` tells a name that
 // something else has.
 Status WriteFile(const std::string& path, const FileContentWriter& write, const FileWriteOptions& options,
@@ -329,6 +336,9 @@ Status WriteFile(const std::string& path, const FileContentWriter& write, const 
         return resolved.error();
     }
     const WriteTarget& target = resolved.value();
+    if (ChangedSince(options, target)) {
+        return Error{FileError::ChangedSinceRead, {}};
+    }
     if (target.exists && placement == Placement::NewName) {
         if (nameTaken != nullptr) {
             *nameTaken = true;
@@ -365,9 +375,20 @@ Status WriteFile(const std::string& path, const FileContentWriter& write, const 
     if (!output.Ok()) {
         return FileSystemFault(FileError::WriteFailed, output.SystemError());
     }
+    // The content is complete: the new file's version does not change any
+    // more (owner, mode and the rename leave it).
+    const FileStamp version = StampOfDescriptor(file.Get());
     TakeOverAttributes(file.Get(), target);
     if (::fsync(file.Get()) != 0) {
         return FileSystemFault(FileError::WriteFailed, LastSystemError());
+    }
+    // Looked at again at the last moment: another program may have written
+    // the target while this content was made.
+    if (options.unchangedSince) {
+        const Result<WriteTarget> now = ResolveTarget(path);
+        if (now.ok() && ChangedSince(options, now.value())) {
+            return Error{FileError::ChangedSinceRead, {}};
+        }
     }
     if (const int reason = file.Place(target.name, placement); reason != 0) {
         if (nameTaken != nullptr) {
@@ -379,6 +400,9 @@ Status WriteFile(const std::string& path, const FileContentWriter& write, const 
     // is in place whatever this answers, so a failure here is not one of
     // the write.
     (void)::fsync(folder.Get());
+    if (options.written != nullptr) {
+        *options.written = version;
+    }
     return Ok{};
 }
 

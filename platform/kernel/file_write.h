@@ -26,6 +26,11 @@
 //   else `newFileMode` less the umask; it is flushed to the disk (fsync),
 //   renamed over the target, and the folder is flushed too, so that after a
 //   crash the target is the old or the new file.
+// - With FileWriteOptions::unchangedSince, a target that is there and is
+//   no longer that version of the file (another program wrote it since
+//   the caller read it) is refused with ChangedSinceRead, looked at before
+//   anything is written and again just before the new file takes its
+//   place. A target that is gone is written: nothing of another's is lost.
 // - On any failure the target is byte for byte what it was, the temporary
 //   file is removed, and the error names the step (FolderUnusable,
 //   WriteFailed, ReplaceFailed) with the system's reason ("No space left on
@@ -40,15 +45,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/base/api.h"
 #include "platform/base/result.h"
+#include "platform/kernel/file_stamp.h"
 
 struct FileWriteOptions {
     // The permission bits of a file that did not exist, before the umask.
     mode_t newFileMode = 0666;
+    // The version of the target the caller read or wrote last: the target
+    // is written over only while it is still that version (see the
+    // contract above). Nothing: written over whatever it holds.
+    std::optional<FileStamp> unchangedSince = std::nullopt;
+    // Receives the version of the file written, when the write succeeds:
+    // what `unchangedSince` of the next write over it should be.
+    FileStamp* written = nullptr;
 };
 
 // Where a content writer puts the bytes: the open temporary file. Each

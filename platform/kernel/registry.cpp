@@ -1,8 +1,6 @@
 // The registry functions over the file-backed store.
 #include "platform/kernel/registry.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "platform/kernel/file_error.h"
+#include "platform/kernel/file_stamp.h"
 #include "platform/kernel/file_write.h"
 
 namespace {
@@ -21,34 +20,6 @@ struct OpenKey {
     RegistryRoot root;
     std::vector<std::string> path;
 };
-
-// What identifies one version of the file: a rewrite always renames a new
-// file into place, so its inode changes with every change.
-struct FileStamp {
-    bool exists = false;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const FileStamp& other) const
-    {
-        return exists == other.exists && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-FileStamp StampOf(const std::string& path)
-{
-    FileStamp stamp;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        stamp.exists = true;
-        stamp.inode = info.st_ino;
-        stamp.size = info.st_size;
-        stamp.modified = info.st_mtim;
-    }
-    return stamp;
-}
 
 class RegistryService {
 public:
@@ -59,8 +30,10 @@ public:
     RegistryTree& Current()
     {
         const std::string path = RegistryFilePath();
-        const FileStamp stamp = StampOf(path);
-        if (path != m_path || !(stamp == m_stamp)) {
+        // Every rewrite renames a new file into place, so any change gives
+        // the file another stamp.
+        const FileStamp stamp = StampOfFile(path);
+        if (path != m_path || stamp != m_stamp) {
             std::vector<RegistryReadProblem> problems;
             m_tree = std::make_unique<RegistryTree>(LoadRegistryFile(path, &problems));
             m_path = path;
@@ -144,7 +117,7 @@ public:
         m_writeFailed = false;
         m_readWithProblems = false;
         m_tree = std::move(copy);
-        m_stamp = StampOf(m_path);
+        m_stamp = StampOfFile(m_path);
         return ERROR_SUCCESS;
     }
 

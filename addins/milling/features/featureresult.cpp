@@ -43,6 +43,11 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::MachineStoreExtraText: return "text follows the last machine of the count";
     case FeatureError::MachineStoreZeroByte: return "a line of the machine store holds a zero byte";
     case FeatureError::MachineStoreTooLarge: return "the machine list is larger than a machine store may be (16 MiB)";
+    case FeatureError::MachineStoreCountOutOfRange:
+        return "the machine count is out of range (below 0, or beyond 9223372036854775807)";
+    case FeatureError::MachineStoreSwitchOutOfRange: return "a machine switch is out of range (beyond 32 bits)";
+    case FeatureError::MachineStoreChangedOnDisk:
+        return "the machine store file was changed by another program since it was read here";
 
     case FeatureError::NcReadCannotOpen: return "the NC file cannot be opened";
     case FeatureError::NcReadNoPostprocessor: return "there is no postprocessor to read the NC file with";

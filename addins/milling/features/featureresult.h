@@ -44,6 +44,9 @@ enum class FeatureError : int {
     MachineStoreExtraText = 40,     // text follows the count's last entry
     MachineStoreZeroByte = 41,      // a name or switch line holds a zero byte
     MachineStoreTooLarge = 42,      // the list would be larger than the store's reader takes
+    MachineStoreCountOutOfRange = 43, // the count is a whole number below 0 or beyond 2^63 - 1
+    MachineStoreSwitchOutOfRange = 44, // a switch is a whole number beyond 32 bits
+    MachineStoreChangedOnDisk = 45,   // another program wrote the file since it was read or written here
 
     // Reading an NC program file.
     NcReadCannotOpen = 51,      // the file cannot be opened

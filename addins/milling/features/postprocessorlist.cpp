@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "addins/milling/features/storefile.h"
+#include "platform/kernel/file_error.h"
 #include "platform/kernel/file_write.h"
 #include "platform/kernel/path.h"
 
@@ -76,8 +77,11 @@ public:
     }
 
     // "%ld" / "%d": skips white space, then an optionally signed decimal
-    // number within [minimum, maximum].
-    bool ReadNumber(long minimum, long maximum, long& value)
+    // number within [minimum, maximum]. A whole number past either (of any
+    // length) is OutOfRange, and the cursor stays before it; anything else
+    // is NotANumber.
+    enum class Number { Read, NotANumber, OutOfRange };
+    Number ReadNumber(long minimum, long maximum, long& value)
     {
         while (!AtEnd() && IsWhiteSpace(m_text[m_position])) {
             ++m_position;
@@ -90,18 +94,18 @@ public:
         while (end < m_text.size() && m_text[end] >= '0' && m_text[end] <= '9') {
             ++end;
         }
-        if (end == digits || end - m_position > 20) {
-            return false;
+        if (end == digits) {
+            return Number::NotANumber;
         }
         const std::string number = m_text.substr(m_position, end - m_position);
         errno = 0;
         const long parsed = std::strtol(number.c_str(), nullptr, 10);
         if (errno == ERANGE || parsed < minimum || parsed > maximum) {
-            return false;
+            return Number::OutOfRange;
         }
         value = parsed;
         m_position = end;
-        return true;
+        return Number::Read;
     }
 
     // True when the character at the cursor is a zero byte.
@@ -229,13 +233,16 @@ Status CPostprocessorList::Read(const char* path)
         return read.FirstError("the machine store");
     }
     StoreFileText file = ReadStoreFile(path, kMachineStoreMaxBytes);
+    const FileStamp stamp = file.stamp;
     if (file.state != StoreFileState::Read) {
         read.status = file.state == StoreFileState::Missing ? FeatureError::MachineStoreMissing
                                                             : FeatureError::MachineStoreCannotOpen;
         read.reason = file.reason;
+        read.stamp = stamp;
         return read.FirstError(path);
     }
     const Status parsed = ReadText(std::move(file.text));
+    m_lastRead.stamp = stamp;
     if (!parsed.ok())
         return m_lastRead.FirstError(path);
     return parsed;
@@ -269,14 +276,17 @@ Status CPostprocessorList::ReadText(std::string text)
         return outcome();
     }
     long count = 0;
-    // Without a count the entries are read as far as the file has them.
-    const bool isNumber = store.ReadNumber(0, LONG_MAX, count);
+    // Without a count the entries are read as far as the file has them. A
+    // whole number out of range is told as what it is.
+    const StoreText::Number countRead = store.ReadNumber(0, LONG_MAX, count);
     // A zero byte on the count's line makes it no count either.
     const int countZeroByte = store.ZeroByteLine(1, std::max(1, store.CurrentLine()));
-    const bool counted = isNumber && countZeroByte == 0;
+    const bool counted = countRead == StoreText::Number::Read && countZeroByte == 0;
     if (!counted) {
-        fault(countZeroByte != 0 ? FeatureError::MachineStoreZeroByte : FeatureError::MachineStoreBadCount,
-              countZeroByte != 0 ? countZeroByte : 1);
+        const FeatureError why = countZeroByte != 0                                   ? FeatureError::MachineStoreZeroByte
+                                 : countRead == StoreText::Number::OutOfRange ? FeatureError::MachineStoreCountOutOfRange
+                                                                              : FeatureError::MachineStoreBadCount;
+        fault(why, countZeroByte != 0 ? countZeroByte : 1);
         if (!store.MoveToEndOfLine(std::max(1, countZeroByte))) {
             return outcome();
         }
@@ -317,14 +327,17 @@ Status CPostprocessorList::ReadText(std::string text)
                 break;
             }
             long number = 0;
-            if (!store.ReadNumber(INT_MIN, INT_MAX, number)) {
+            const StoreText::Number read = store.ReadNumber(INT_MIN, INT_MAX, number);
+            if (read != StoreText::Number::Read) {
                 good = false;
                 if (store.AtEnd()) {
                     fault(FeatureError::MachineStoreTruncated, store.LineCount() + 1);
                     ended = true;
                 } else {
                     faultLine = store.CurrentLine();
-                    fault(store.AtZeroByte() ? FeatureError::MachineStoreZeroByte : FeatureError::MachineStoreBadSwitch,
+                    fault(store.AtZeroByte()                          ? FeatureError::MachineStoreZeroByte
+                          : read == StoreText::Number::OutOfRange ? FeatureError::MachineStoreSwitchOutOfRange
+                                                                  : FeatureError::MachineStoreBadSwitch,
                           faultLine);
                 }
                 break;
@@ -352,7 +365,7 @@ Status CPostprocessorList::ReadText(std::string text)
 
 int CPostprocessorList::Save(const char* path) const { return Write(path).ok() ? 1 : 0; }
 
-Status CPostprocessorList::Write(const char* path) const
+Status CPostprocessorList::Write(const char* path, const FileWriteOptions& options) const
 {
     if (path == nullptr) {
         return Error{FeatureError::MachineStoreCannotWrite, "no path"};
@@ -364,8 +377,11 @@ Status CPostprocessorList::Write(const char* path) const
     }
     // Written where it was read: a store named in other letter case is
     // the store, not a second one beside it.
-    const Status written = ReplaceFile(ResolveExistingPath(path), text);
+    const Status written = ReplaceFile(ResolveExistingPath(path), text, options);
     if (!written.ok()) {
+        if (IsFileError(written.error(), FileError::ChangedSinceRead)) {
+            return Error{FeatureError::MachineStoreChangedOnDisk, path};
+        }
         return Error{FeatureError::MachineStoreCannotWrite, std::string(path) + ": " + ErrorText(written.error())};
     }
     return Ok{};

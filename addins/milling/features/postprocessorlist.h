@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "addins/milling/features/featureresult.h"
+#include "platform/kernel/file_stamp.h"
+#include "platform/kernel/file_write.h"
 
 // Longest machine name the store reads and writes, in characters (the
 // readers of the file keep a name line in 1024 bytes with its terminator).
@@ -46,6 +48,8 @@ struct MachineStoreRead {
     std::vector<MachineStoreProblem> problems;
     // The reason a file that could not be opened gave.
     std::string reason;
+    // The version of the file read (Load and Read), or that there was none.
+    FileStamp stamp;
 
     bool Whole() const { return !status.has_value(); }
     // Read, but with faults: the file is kept aside before it is rewritten.
@@ -112,9 +116,11 @@ public:
     // the file cannot be written or a name cannot be stored (nothing
     // written).
     int Save(const char* path) const;
-    // MachineStoreUnsavableName, or MachineStoreCannotWrite naming the path
+    // MachineStoreUnsavableName, MachineStoreChangedOnDisk when
+    // `options.unchangedSince` is given and another program wrote the file
+    // since (nothing written), or MachineStoreCannotWrite naming the path
     // and the system's reason.
-    [[nodiscard]] Status Write(const char* path) const;
+    [[nodiscard]] Status Write(const char* path, const FileWriteOptions& options = {}) const;
 
     // The index of the first entry whose current flag is set; the count
     // (not an entry) when none is.

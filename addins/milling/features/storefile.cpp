@@ -10,6 +10,7 @@
 StoreFileText ReadStoreFile(const std::string& path, uint64_t maxBytes)
 {
     StoreFileText result;
+    result.stamp = StampOfFile(path);
     Result<std::string> read = ReadFileWhole(path, maxBytes, FileTextMode::Text);
     if (read.ok()) {
         result.text = std::move(read.value());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/result.h"
+#include "platform/kernel/file_stamp.h"
 
 // How a store file could be read.
 enum class StoreFileState : int {
@@ -29,6 +30,10 @@ struct StoreFileText {
     std::string reason;
     // The reader's error (file_error.h) when it was not read.
     std::optional<Error> error;
+    // The version of the file read (taken before the read, so that a file
+    // replaced meanwhile counts as changed since), or that nothing was
+    // there: a write over the store checks that it is still this version.
+    FileStamp stamp;
 };
 
 // Reads the file at `path` (system or "/" form) whole as text: only a

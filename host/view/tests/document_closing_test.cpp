@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "host/document/tests/document_test_support.h"
 #include "host/view/document_closing.h"
@@ -323,6 +324,118 @@ TEST_F(DocumentClosingTest, SavingADrawingWithRecordsNoAddinMakesWritesItUnderIt
     EXPECT_EQ(name.path, path);
     EXPECT_FALSE(fixture.document.IsModified());
     EXPECT_EQ(FileBytes(path), bytes);
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = FileBytes(entry.path().string());
+    }
+    return files;
+}
+
+// Two programs edit one drawing. A opened (or last saved) the file; B
+// opened it too, added an object and saved; then A, with changes of its
+// own, saves over the file. A drawing B wrote is never written over
+// unasked: A is asked, and Yes writes A's drawing over B's, No reads the
+// file again in place of A's drawing (B's objects, A's changes dropped,
+// nothing written; while a command runs only told), Cancel writes nothing
+// and A keeps its changes. A file nobody changed, or one B removed, is
+// written without a question. The bytes of every file of the folder are
+// compared after.
+TEST_F(DocumentClosingTest, ADrawingAnotherProgramWroteIsNotWrittenOverUnasked)
+{
+    enum class Meanwhile { Nothing, BSaves, BRemoves };
+    struct ChangedCase {
+        const char* name;
+        Meanwhile meanwhile;
+        PromptAnswer answer;
+        bool commandRuns;
+        bool asked;
+        bool saved;
+        // Whose drawing the file holds after: A's or B's.
+        bool fileIsA;
+        // Whose objects A's document holds after, and whether it is modified.
+        bool documentIsA;
+    };
+    const ChangedCase cases[] = {
+        {"nobody changed it", Meanwhile::Nothing, PromptAnswer::Cancel, false, false, true, true, true},
+        {"B saved, write anyway", Meanwhile::BSaves, PromptAnswer::Yes, false, true, true, true, true},
+        {"B saved, reload", Meanwhile::BSaves, PromptAnswer::No, false, true, false, false, false},
+        {"B saved, cancel", Meanwhile::BSaves, PromptAnswer::Cancel, false, true, false, false, true},
+        {"B saved, reload while a command runs", Meanwhile::BSaves, PromptAnswer::No, true, true, false, false, true},
+        {"B removed it", Meanwhile::BRemoves, PromptAnswer::Cancel, false, false, true, true, true},
+    };
+    for (const ChangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string work = folder + "/" + std::to_string(&c - cases);
+        std::filesystem::create_directory(work);
+        const std::string file = work + "/part.nvx";
+        DocumentFixture a;
+        DocumentName aName;
+        ScriptedPrompts aPrompts;
+        a.document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new TestObject("first"))));
+        ASSERT_TRUE(DoSave(a.document, aName, aPrompts, file.c_str(), TRUE));
+
+        std::string bBytes;
+        if (c.meanwhile == Meanwhile::BSaves) {
+            DocumentFixture b;
+            ASSERT_TRUE(b.document.OnOpenDocument(file.c_str()));
+            b.document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new TestObject("added by B"))));
+            ASSERT_TRUE(b.document.OnSaveDocument(file.c_str()));
+            bBytes = FileBytes(file);
+        } else if (c.meanwhile == Meanwhile::BRemoves) {
+            std::filesystem::remove(file);
+        }
+
+        a.document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new TestObject("added by A"))));
+        a.document.SetModifiedFlag(TRUE);
+        // A's drawing as a save writes it, kept outside the folder compared.
+        const std::string aVersion = folder + "/a-version-" + std::to_string(&c - cases) + ".nvx";
+        ASSERT_TRUE(a.document.OnSaveDocument(aVersion.c_str()));
+        const std::string aBytes = FileBytes(aVersion);
+        a.document.SetModifiedFlag(TRUE);
+        if (c.commandRuns) {
+            a.services.addinFactory.maker = [](const IID&) -> IUnknown* { return new StartOnlyCommand(); };
+            a.services.commands.push_back(Command(0, 100, GUID{0xc0de, 0, 0, {}}));
+            a.document.StartCommand(0, 1);
+            ASSERT_TRUE(a.document.IsCommandActive());
+        }
+        const std::map<std::string, std::string> before = FolderBytes(work);
+
+        aPrompts.recorder.Clear();
+        aPrompts.answer = c.answer;
+        EXPECT_EQ(DoSave(a.document, aName, aPrompts, file.c_str(), TRUE), c.saved ? TRUE : FALSE);
+        const Expect question = Called("prompts", "ShowMessage", "yes/no/cancel", ChangedDrawingQuestion(file));
+        const bool asked = !aPrompts.recorder.Log().empty() && aPrompts.recorder.Fits(question, aPrompts.recorder.Log()[0]);
+        EXPECT_EQ(asked, c.asked) << aPrompts.recorder.Dump();
+        if (c.commandRuns) {
+            EXPECT_TRUE(aPrompts.recorder.Matches(
+                {question, Called("prompts", "ShowMessage", "ok", kReloadRefusedActiveCommand)}))
+                << aPrompts.recorder.Dump();
+        }
+
+        std::map<std::string, std::string> expected = before;
+        if (c.saved) {
+            expected["part.nvx"] = aBytes;
+        }
+        EXPECT_EQ(FolderBytes(work), expected);
+        EXPECT_EQ(FileBytes(file), c.fileIsA ? aBytes : bBytes);
+        // What A's document holds: its own drawing, or B's read again.
+        EXPECT_EQ(a.document.IsModified(), c.documentIsA && !c.saved ? TRUE : FALSE);
+        EXPECT_EQ(a.document.GetObjectCount(), 2u);
+        const std::string holds = folder + "/a-holds-" + std::to_string(&c - cases) + ".nvx";
+        ASSERT_TRUE(a.document.OnSaveDocument(holds.c_str()));
+        EXPECT_EQ(FileBytes(holds), c.documentIsA ? aBytes : bBytes);
+        if (c.saved) {
+            // The next save over the file A wrote goes without a question.
+            aPrompts.recorder.Clear();
+            EXPECT_TRUE(DoSave(a.document, aName, aPrompts, file.c_str(), TRUE));
+            EXPECT_TRUE(aPrompts.recorder.Matches({kWait, kWaitEnd})) << aPrompts.recorder.Dump();
+        }
+    }
 }
 
 } // namespace

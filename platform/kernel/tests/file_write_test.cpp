@@ -28,6 +28,7 @@
 #include "platform/base/tests/processes_at_once.h"
 #include "platform/kernel/file_error.h"
 #include "platform/kernel/file_read.h"
+#include "platform/kernel/file_stamp.h"
 #include "platform/kernel/file_write.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/tests/kernel_test_support.h"
@@ -162,6 +163,109 @@ TEST(FileWrite, ReplacesWholeOrChangesNothingAndSaysWhy)
         expected.erase(target);
         EXPECT_EQ(after, expected);
     }
+}
+
+// A write over a file a caller read (unchangedSince) goes ahead only while
+// the file is still the version read: another writer's new file, a change
+// in place of another size and a file made where none was are refused,
+// every file as it was; a file that is unchanged, or gone, is written, and
+// the write hands back the version it wrote, which the next write over it
+// may name.
+TEST(FileWrite, AFileAnotherProgramWroteSinceItWasReadIsNotWrittenOver)
+{
+    struct ChangeCase {
+        const char* name;
+        // What stands in the folder when the caller reads; the path read.
+        std::function<std::string(const TempFolder&)> make;
+        // What another program does after the read.
+        std::function<void(const TempFolder&, const std::string& path)> meanwhile;
+        bool refused;
+        // Where the new bytes go when written (the path's own name when null).
+        const char* written = nullptr;
+    };
+    const auto earlier = [](const TempFolder& f) {
+        f.Write("store.dat", "earlier content");
+        return f / "store.dat";
+    };
+    const auto nothing = [](const TempFolder&, const std::string&) {};
+    const ChangeCase kCases[] = {
+        {"unchanged", earlier, nothing, false},
+        {"rewritten by the one writer", earlier,
+         [](const TempFolder&, const std::string& path) { ASSERT_TRUE(ReplaceFile(path, "theirs").ok()); }, true},
+        {"rewritten with the same bytes", earlier,
+         [](const TempFolder&, const std::string& path) { ASSERT_TRUE(ReplaceFile(path, "earlier content").ok()); },
+         true},
+        {"changed in place to another size", earlier,
+         [](const TempFolder& f, const std::string&) { f.Write("store.dat", "theirs, in place"); }, true},
+        {"removed", earlier, [](const TempFolder&, const std::string& path) { std::filesystem::remove(path); }, false},
+        {"made where there was none", [](const TempFolder& f) { return f / "store.dat"; },
+         [](const TempFolder& f, const std::string&) { f.Write("store.dat", "theirs"); }, true},
+        {"rewritten through the link read", [](const TempFolder& f) {
+             f.Write("real.dat", "earlier content");
+             std::filesystem::create_symlink("real.dat", f / "store.dat");
+             return f / "store.dat";
+         },
+         [](const TempFolder& f, const std::string&) { ASSERT_TRUE(ReplaceFile(f / "real.dat", "theirs").ok()); }, true,
+         "real.dat"},
+    };
+    const std::string mine = "my content";
+    for (const ChangeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = c.make(folder);
+        const FileStamp read = StampOfFile(path);
+        c.meanwhile(folder, path);
+        const auto before = FolderContents(folder.Path());
+        FileWriteOptions options;
+        options.unchangedSince = read;
+        FileStamp written;
+        options.written = &written;
+        const Status status = ReplaceFile(path, mine, options);
+        auto after = FolderContents(folder.Path());
+        if (c.refused) {
+            ASSERT_FALSE(status.ok());
+            EXPECT_TRUE(IsFileError(status.error(), FileError::ChangedSinceRead)) << ErrorText(status.error());
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_TRUE(status.ok()) << ErrorText(status.error());
+        const std::string target =
+            c.written != nullptr ? c.written : std::filesystem::path(path).filename().string();
+        EXPECT_EQ(after[target], mine);
+        EXPECT_EQ(StampOfFile(path), written) << "the version written is the file's";
+        // The next write that names the version written goes ahead; one that
+        // names the version read before does not.
+        EXPECT_TRUE(ReplaceFile(path, "mine again", FileWriteOptions{.unchangedSince = written}).ok());
+        const Status stale = ReplaceFile(path, "stale", FileWriteOptions{.unchangedSince = written});
+        ASSERT_FALSE(stale.ok());
+        EXPECT_TRUE(IsFileError(stale.error(), FileError::ChangedSinceRead));
+        EXPECT_EQ(FolderContents(folder.Path())[target], "mine again");
+    }
+}
+
+// A stamp tells one version of a file: a new file under the name, a change
+// of size or of modification time gives another; a stamp modified within
+// the clock's step of a read is too recent to trust.
+TEST(FileStampTest, AStampTellsOneVersionOfAFile)
+{
+    TempFolder folder;
+    folder.Write("a", "one");
+    const FileStamp first = StampOfFile(folder / "a");
+    ASSERT_TRUE(first.exists);
+    EXPECT_EQ(StampOfFile(folder.Path() + "\\a"), first) << "the system's path form names the same file";
+    EXPECT_EQ(StampOfFile(folder / "A"), first) << "a name in other letter case is looked up as the reader does";
+    EXPECT_FALSE(StampOfFile(folder / "missing").exists);
+    ASSERT_TRUE(ReplaceFile(folder / "a", "two").ok());
+    const FileStamp second = StampOfFile(folder / "a");
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(second.SameFile(first)) << "the writer puts a new file in place";
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "a").c_str(), old, 0), 0);
+    const FileStamp touched = StampOfFile(folder / "a");
+    EXPECT_TRUE(touched.SameFile(second));
+    EXPECT_NE(touched, second) << "another modification time";
+    EXPECT_FALSE(StampTooRecent(touched, RealTimeNow()));
+    EXPECT_TRUE(StampTooRecent(first, RealTimeNow()));
 }
 
 TEST(FileWrite, KeepsTheModeOwnerAndGroupOfTheTargetAndGivesANewFileTheUmasksMode)

@@ -169,6 +169,15 @@ CMillingAddin* CMillingAddin::FromDocument(IHostDocument* document, IHostApplica
     return FromHost(application);
 }
 
+CMillingAddin* CMillingAddin::OfDocument(IHostDocument* document)
+{
+    if (CMillingAddin* addin = FromDocument(document))
+        return addin;
+    if (document == nullptr && LiveAddins().size() == 1)
+        return static_cast<CMillingAddin*>(const_cast<IAddin*>(*LiveAddins().begin()));
+    return nullptr;
+}
+
 HRESULT CMillingAddin::QueryInterface(REFIID iid, void** out)
 {
     if (out == nullptr)

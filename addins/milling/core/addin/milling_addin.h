@@ -4,15 +4,15 @@
 // the toolbar "Manufacturing", the commands with their texts and classes,
 // the handler class for input while no command runs and an event sink) and
 // loads the postprocessor plug-ins. The commands reach the add-in's
-// language table, machine store, postprocessors and page indices through
-// it.
+// language table, stores (the tool store and the machine store),
+// postprocessors and page indices through it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "addins/milling/core/stores/milling_stores.h"
 #include "objectmodel/language_table.h"
-#include "addins/milling/features/postprocessorlist.h"
 #include "iaddin.h"
 #include "ihost.h"
 #include "ipostprocessor.h"
@@ -34,6 +34,10 @@ public:
     // The same through a document's application, which `host` receives
     // when it is given (null without a document).
     static CMillingAddin* FromDocument(IHostDocument* document, IHostApplication** host = nullptr);
+    // The add-in of a document, or, for a document the host does not know
+    // (a job made without one), the one add-in object of this module when
+    // there is exactly one; else null.
+    static CMillingAddin* OfDocument(IHostDocument* document);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -56,7 +60,9 @@ public:
     // The loaded postprocessors in load order, borrowed from the add-in.
     std::vector<IPostprocessor*> Postprocessors() const;
 
-    CPostprocessorList& Machines() { return m_machines; }
+    // The tool store and the machine store, read once and kept until
+    // their files change or a dialog writes them.
+    CMillingStores& Stores() { return m_stores; }
     CLanguageTable& Language() { return m_language; }
     IHostApplication* Host() const { return m_host; }
     long PaneGroup() const { return m_paneGroup; }
@@ -68,7 +74,7 @@ public:
 private:
     ~CMillingAddin();
 
-    CPostprocessorList m_machines;
+    CMillingStores m_stores;
     CLanguageTable m_language;
     long m_propertiesPage = -1;
     long m_featuresPage = -1;

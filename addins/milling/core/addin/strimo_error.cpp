@@ -19,6 +19,12 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::ToolStoreTooManyTools: return "the tool count is above 100000, the most a tool store holds";
     case StrimoError::ToolStoreDuplicateName: return "a tool has the name of a tool before it in the tool store";
     case StrimoError::ToolStoreTooLarge: return "the tool list is larger than a tool store may be (64 MiB)";
+    case StrimoError::ToolStoreNegativeCount: return "the tool count is below 0";
+    case StrimoError::ToolStoreValueOutOfRange:
+        return "a tool in the tool store has a number out of range (a type beyond 32 bits, or a value beyond "
+               "about 1.8e308)";
+    case StrimoError::ToolStoreChangedOnDisk:
+        return "the tool store file was changed by another program since it was read here";
 
     case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
     case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";
@@ -40,6 +46,8 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::NcFileNothingDrawn: return "no move could be drawn from the NC file";
     case StrimoError::NcFileNoOperation: return "the milling job has no active operation to save the NC program of";
     case StrimoError::NcFileNoToolpath: return "the active operation has no toolpath to write as an NC program";
+    case StrimoError::NcFileStoreUnreadable:
+        return "a store the NC program is written with cannot be read, so the program is not written";
 
     case StrimoError::TransferNoSettings: return "there is no driver settings file KVL.ini";
     case StrimoError::TransferSettingsCannotOpen: return "the driver settings file KVL.ini cannot be read";
@@ -49,6 +57,9 @@ const char* StrimoErrorMessage(StrimoError code)
     case StrimoError::TransferProgramFailed: return "the phase's NC program cannot be made";
     case StrimoError::TransferCannotWrite: return "the NC file for the driver cannot be written";
     case StrimoError::TransferDriverNotStarted: return "the driver program cannot be started";
+    case StrimoError::TransferBadNcFileName:
+        return "KVL.ini names an NC file with folder parts on its second line; it must be a plain file name, "
+               "written in the folder of KVL.ini";
     }
     return "unknown error";
 }

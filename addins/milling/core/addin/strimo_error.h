@@ -10,7 +10,7 @@
 enum class StrimoError : int {
     // The tool store file (toolstore.dat).
     ToolStoreCannotOpen = 1,    // the file is there but cannot be read (a folder, a path through a file)
-    ToolStoreBadCount = 2,      // the first line holds no count from 0 to kMaxToolCount
+    ToolStoreBadCount = 2,      // the first line holds no whole number
     ToolStoreNameTooLong = 3,   // a name line is longer than kMaxToolNameLength
     ToolStoreEmptyName = 4,     // a name line is empty
     ToolStoreBadValues = 5,     // a value line is not a type and ten finite numbers
@@ -21,9 +21,12 @@ enum class StrimoError : int {
     ToolStoreEmptyFile = 10,    // the file holds nothing at all
     ToolStoreExtraLines = 11,   // text follows the count's last tool
     ToolStoreZeroByte = 12,     // a line holds a zero byte, which no line of the store may hold
-    ToolStoreTooManyTools = 13, // the count, or the list to be written, is above kMaxToolCount
+    ToolStoreTooManyTools = 13, // the count (of any size), or the list to be written, is above kMaxToolCount
     ToolStoreDuplicateName = 14, // a tool has the name of a tool before it (kept under a new name)
     ToolStoreTooLarge = 15,      // the list to be written is larger than the store's reader takes
+    ToolStoreNegativeCount = 16, // the count is a whole number below 0
+    ToolStoreValueOutOfRange = 17, // a type beyond 32 bits or a value beyond the largest double
+    ToolStoreChangedOnDisk = 18,   // another program wrote the file since it was read or written here
 
     // The milling job's record inside the document file.
     JobRecordTruncated = 21,          // a field runs past the end of the record
@@ -46,6 +49,7 @@ enum class StrimoError : int {
     NcFileNothingDrawn = 47,    // the file was read, but not one move could be drawn from it
     NcFileNoOperation = 48,     // Save NC File: the job has no active operation
     NcFileNoToolpath = 49,      // Save NC File: the active operation has no toolpath to write
+    NcFileStoreUnreadable = 50, // the tool store or machine store a program is written with cannot be read
 
     // The transfer to the driver (KVL.ini, the NC file it names, the driver).
     TransferNoSettings = 61,         // there is no KVL.ini in the folder
@@ -56,6 +60,7 @@ enum class StrimoError : int {
     TransferProgramFailed = 66,      // the phase's NC program could not be made
     TransferCannotWrite = 67,        // the NC file cannot be written
     TransferDriverNotStarted = 68,   // the driver program could not be started
+    TransferBadNcFileName = 69,      // KVL.ini names an NC file with folder parts (it must lie in the folder)
 };
 
 // The fixed English message of a code.

@@ -9,6 +9,7 @@
 #include "addins/milling/core/job/job_record.h"
 #include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/core/simulation/origin_triad.h"
+#include "addins/milling/core/stores/milling_stores.h"
 #include "addins/milling/core/stores/store_rewrite.h"
 #include "addins/milling/features/storefile.h"
 #include "ihost.h"
@@ -82,10 +83,6 @@ void SetEditNumber(IEditControl* edit, double value)
         edit->SetText(FormatPanelNumber(value).c_str());
 }
 
-// The machine store's path in the system's form, as the person reads it in
-// messages.
-std::string MachineStoreFile() { return NativePath(MachineStorePath(StrimoProgramFolder())); }
-
 } // namespace
 
 CAddOperationCommand::~CAddOperationCommand()
@@ -134,19 +131,7 @@ HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber
             m_invertedCheck->SetCheck(0);
 
         if (m_addin != nullptr) {
-            CPostprocessorList& machines = m_addin->Machines();
-            const std::string storePath = MachineStoreFile();
-            machines.Load(storePath.c_str());
-            m_storeRead = machines.LastRead();
-            if (m_machines != nullptr && machines.GetCount() > 0) {
-                for (int i = 0; i < machines.GetCount(); ++i)
-                    m_machines->InsertString(i, machines[static_cast<size_t>(i)].name.c_str(), nullptr);
-                // No current machine selects nothing.
-                const int current = machines.GetCurrent();
-                if (current < machines.GetCount())
-                    m_machines->SetCurSel(current);
-            }
-            m_machine = machines.GetCurrent() < machines.GetCount() ? machines.GetCurrent() : -1;
+            OfferMachines(m_addin->Stores().Machines().Current());
             document->ShowPane(m_addin->PaneGroup(), m_addin->PropertiesPage());
         }
         if (m_panel != nullptr) {
@@ -154,9 +139,29 @@ HRESULT CAddOperationCommand::Create(IHostDocument* document, LONG commandNumber
             m_panel->SetOwner(this);
         }
         if (m_addin != nullptr && m_commandNumber == kCommandAddOperation)
-            TellMachineStore(MachineStoreFile());
+            TellMachineStore(m_addin->Stores().Machines().Path());
         return S_OK;
     });
+}
+
+void CAddOperationCommand::OfferMachines(const MachineStoreContent& store)
+{
+    m_list = store.machines;
+    m_storeRead = store.read;
+    m_keptCopy.clear();
+    if (m_machines != nullptr) {
+        // Offered again after the store was read anew: the earlier entries go.
+        if (m_offered)
+            m_machines->ResetContent();
+        for (int i = 0; i < m_list.GetCount(); ++i)
+            m_machines->InsertString(i, m_list[static_cast<size_t>(i)].name.c_str(), nullptr);
+        // No current machine selects nothing.
+        const int current = m_list.GetCurrent();
+        if (current < m_list.GetCount())
+            m_machines->SetCurSel(current);
+    }
+    m_machine = m_list.GetCurrent() < m_list.GetCount() ? m_list.GetCurrent() : -1;
+    m_offered = true;
 }
 
 void CAddOperationCommand::TellMachineStore(const std::string& path)
@@ -164,7 +169,7 @@ void CAddOperationCommand::TellMachineStore(const std::string& path)
     const std::string consequence =
         "An operation made without a machine cannot write its NC program. Machine postprocessor settings "
         "keeps the list of machines.";
-    const int count = m_addin->Machines().GetCount();
+    const int count = m_list.GetCount();
     m_storeMessage.clear();
     if (m_storeRead.Whole()) {
         if (count == 0)
@@ -188,27 +193,45 @@ void CAddOperationCommand::TellMachineStore(const std::string& path)
                     MB_OK | MB_ICONWARNING);
 }
 
-void CAddOperationCommand::WriteMachineStore(const std::string& path)
+bool CAddOperationCommand::WriteMachineStore(const std::string& path)
 {
-    CPostprocessorList& machines = m_addin->Machines();
     // A store that could not be opened was not read: writing over it would
     // lose every machine it holds. A missing one that offered nothing has
     // nothing to record.
     if (m_storeRead.status == FeatureError::MachineStoreCannotOpen ||
-        (m_storeRead.status == FeatureError::MachineStoreMissing && machines.GetCount() == 0))
-        return;
+        (m_storeRead.status == FeatureError::MachineStoreMissing && m_list.GetCount() == 0))
+        return true;
     if (m_storeRead.Damaged() && m_keptCopy.empty()) {
         const StoreRewrite answer = AskToRewriteDamagedStore(
             FirstViewWindow(m_document), "Add Milling 2.5D Operation", "machine store", path, kMachineStoreMaxBytes,
             MachineStoreReadMessage(path, m_storeRead), "the machines offered here, with the chosen one current",
             m_keptCopy);
         if (answer != StoreRewrite::Write)
-            return;
+            return true;
     }
-    const Status written = machines.Write(path.c_str());
+    CMachineStore& store = m_addin->Stores().Machines();
+    Status written = store.Write(m_list, m_storeRead.stamp, StoreOverwrite::IfUnchanged);
+    if (!written.ok() && written.error().code == ErrorCode(FeatureError::MachineStoreChangedOnDisk)) {
+        // Another program wrote the store since the panel offered its
+        // machines: neither side is lost without the person's word.
+        switch (AskAboutChangedStore(FirstViewWindow(m_document), "Add Milling 2.5D Operation", "machine store", path,
+                                     "the machines offered here, with the chosen one current")) {
+        case ChangedStore::WriteAnyway:
+            written = store.Write(m_list, m_storeRead.stamp, StoreOverwrite::Anyway);
+            break;
+        case ChangedStore::Reload:
+            // The panel offers the machines as the file holds them now; the
+            // person chooses again.
+            OfferMachines(store.Reload());
+            return false;
+        case ChangedStore::Cancel:
+            return false;
+        }
+    }
     if (!written.ok())
         m_lastMessage = "The machine list cannot be written to " + path + ": " + ErrorText(written.error()) +
-                        ". The chosen machine is the current one until the program ends.";
+                        ". The store's current machine stays as it was, and NC programs take its switches.";
+    return true;
 }
 
 HRESULT CAddOperationCommand::OnEvent(LONG event, void* value, LONG final, LONG, LONG* result)
@@ -269,14 +292,13 @@ bool CAddOperationCommand::Accept(bool writeStore)
     std::string machineName;
     bool machineChosen = false;
     if (m_addin != nullptr) {
-        CPostprocessorList& machines = m_addin->Machines();
-        for (int i = 0; i < machines.GetCount(); ++i)
-            machines[static_cast<size_t>(i)].current = i == selected ? 1 : 0;
-        machineChosen = selected >= 0 && selected < machines.GetCount();
+        for (int i = 0; i < m_list.GetCount(); ++i)
+            m_list[static_cast<size_t>(i)].current = i == selected ? 1 : 0;
+        machineChosen = selected >= 0 && selected < m_list.GetCount();
         if (machineChosen)
-            machineName = machines[static_cast<size_t>(selected)].name;
-        if (writeStore)
-            WriteMachineStore(MachineStoreFile());
+            machineName = m_list[static_cast<size_t>(selected)].name;
+        if (writeStore && !WriteMachineStore(m_addin->Stores().Machines().Path()))
+            return false;
     }
     if (m_commandNumber != kCommandAddOperation)
         return true;

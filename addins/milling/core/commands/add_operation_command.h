@@ -24,6 +24,7 @@
 
 class CMillingAddin;
 class CMillingJob;
+struct MachineStoreContent;
 
 class CAddOperationCommand final : public CAddinCommandObject<CLSID_AddOperationCommand> {
 public:
@@ -46,8 +47,9 @@ public:
 private:
     // Adds the operation (command 5 only); writes the machine store back
     // when asked (the "Ok" button does, Enter does not). False, with the
-    // person told, while an origin field holds a refused value: the
-    // command goes on.
+    // person told, while an origin field holds a refused value, or when the
+    // person chose to read again or leave a machine store another program
+    // changed meanwhile: the command goes on.
     bool Accept(bool writeStore);
     // Refuses the text typed into the origin field of `axis` (0 X, 1 Y,
     // 2 Z): the origin keeps its coordinate; told when the field turns
@@ -61,9 +63,14 @@ private:
     // Tells the person of a machine store that offers no machine or was
     // read with faults.
     void TellMachineStore(const std::string& path);
+    // Offers the machines of the store's content in the panel's list.
+    void OfferMachines(const MachineStoreContent& store);
     // Writes the machine list back; a store read with faults only with the
-    // person's agreement and after its file is kept aside.
-    void WriteMachineStore(const std::string& path);
+    // person's agreement and after its file is kept aside, one another
+    // program wrote since only when the person says so. False when the
+    // person chose to read the store again (the list offers its machines
+    // now) or to write nothing: the operation is not added yet.
+    bool WriteMachineStore(const std::string& path);
 
     CLanguageTable m_language;
     IStaticControl* m_picture = nullptr;
@@ -92,6 +99,9 @@ private:
     // The text of each origin field (X, Y, Z) while it holds a value the
     // origin cannot take.
     std::array<std::optional<std::string>, 3> m_refusedText;
+    // The machine store as the panel offers it, and how it read.
+    CPostprocessorList m_list;
+    bool m_offered = false;
     MachineStoreRead m_storeRead;
     std::string m_keptCopy;
 };

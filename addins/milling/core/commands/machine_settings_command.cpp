@@ -30,12 +30,14 @@ HRESULT CPostprocessorSettingsCommand::OnEvent(LONG event, void*, LONG, LONG, LO
         if (event != kEventStart)
             return S_OK;
         if (HWND window = FirstViewWindow(m_document)) {
-            const std::string path = MachineStorePath(StrimoProgramFolder());
-            CPostprocessorList store;
-            store.Load(path.c_str());
-            long current = store.GetCurrent();
+            // The machine store as the add-in holds it (one of the command's
+            // own without the add-in).
+            CMachineStore own(MachineStorePath(StrimoProgramFolder()));
+            CMachineStore& store = m_addin != nullptr ? m_addin->Stores().Machines() : own;
+            long current = store.Current().machines.GetCurrent();
             m_dialog.reset();
-            m_dialog = std::make_unique<CPostprocessorSettingsDlg>(&current, m_addin, path, CWnd::FromHandle(window));
+            m_dialog =
+                std::make_unique<CPostprocessorSettingsDlg>(&current, m_addin, store.Path(), CWnd::FromHandle(window));
             m_dialog->DoModal();
         }
         *result = kResultSkipParent | kResultCommit;

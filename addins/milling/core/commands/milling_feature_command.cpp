@@ -233,8 +233,12 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
             m_shownFeature = m_job->ShownFeature();
             ShowFeature(m_feature.get());
         }
-        const std::string toolStore = ToolStorePath(StrimoProgramFolder());
-        const ToolStoreReadResult read = m_tools.Read(toolStore);
+        // The mills offered are those of the store as the person sees it.
+        ToolStoreContent store;
+        if (m_addin != nullptr) {
+            store = m_addin->Stores().Tools().Current();
+            m_tools = store.tools;
+        }
         if (m_addin != nullptr)
             document->CreateControlPanel(m_addin->PaneGroup(), m_addin->PropertiesPage(), &m_panel);
         BuildPanel();
@@ -247,7 +251,8 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
         }
         // An empty Name list says why: the store is missing, cannot be read or
         // holds no mill; lines of the store left out are told as well.
-        m_toolNotice = ToolStoreNotice(toolStore, read, m_tools, OfferedTools::Mills);
+        if (m_addin != nullptr)
+            m_toolNotice = ToolStoreNotice(store.path, store.read, m_tools, OfferedTools::Mills);
         if (!m_toolNotice.empty())
             MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), m_kind.commandName, MB_OK | MB_ICONWARNING);
         return S_OK;
@@ -431,7 +436,9 @@ HRESULT CMillingFeatureCommandBase::OnEvent(LONG event, void* value, LONG final,
                 *result = kResultEnd;
                 return E_FAIL;
             }
-            m_tools.Read(ToolStorePath(StrimoProgramFolder()));
+            // The child may have been a while: the store as it is now.
+            if (m_addin != nullptr)
+                m_tools = m_addin->Stores().Tools().Current().tools;
             if (!m_tools.empty())
                 FillToolList(true);
             if (m_document != nullptr && m_addin != nullptr)

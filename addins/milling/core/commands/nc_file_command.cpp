@@ -91,6 +91,14 @@ NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
         return std::move(*nothing);
     std::vector<std::string> lines;
     const Status program = job.WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered);
+    if (!program.ok() && program.error().code == ErrorCode(StrimoError::NcFileStoreUnreadable)) {
+        // A program with other mills or switches than the stores show would
+        // be worse than none: nothing is written, and the person is told which
+        // store and why.
+        const std::string why = program.error().context;
+        return Failed(StrimoError::NcFileStoreUnreadable, why,
+                      "The NC program is not written: " + why + ". Nothing was written.");
+    }
     if (!program.ok()) {
         const std::string why = ErrorText(program.error());
         return Failed(StrimoError::NcFileProgramFailed, why, "The NC program cannot be made: " + why + ".");

@@ -54,9 +54,10 @@ std::string ProposedNcFileName(const std::string& pathName, const std::string& t
 std::optional<NcFileResult> NothingToSave(const CMillingJob& job);
 // Writes the active operation's program (unnumbered) to the file, through
 // a temporary file and a rename. An operation with nothing to write (none
-// active, no feature with moves) is NothingToSave's error, and a program
-// that cannot be made is NcFileProgramFailed: the file is then left as it
-// was, or not made.
+// active, no feature with moves) is NothingToSave's error, a tool store or
+// machine store that cannot be read is NcFileStoreUnreadable (naming the
+// store's file and why), and a program that cannot be made is
+// NcFileProgramFailed: the file is then left as it was, or not made.
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path);
 // The postprocessor to read NC files of this document with: the active
 // operation's, else the add-in's first; `substituted` tells the latter.

@@ -10,6 +10,7 @@
 #include "addins/milling/core/commands/command_panel.h"
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
+#include "addins/milling/core/job/program_context.h"
 #include "addins/milling/core/simulation/simulation_program.h"
 #include "ientity.h"
 #include "ihost.h"
@@ -88,7 +89,6 @@ std::map<UINT_PTR, CSimulationCommand*>& WaitingFrames()
 
 CSimulationCommand::CSimulationCommand()
 {
-    m_toolRead = m_tools.Read(ToolStorePath(StrimoProgramFolder()));
     m_solid.Build(kFirstDiameter, 0.0, kFirstCutLength, kFirstLength, 1.0, 1);
     m_simulation.SetSpeedFactor(kConstructedSpeedFactor);
     m_simulation.SetMarker([this](long row) { MarkRow(row); });
@@ -164,7 +164,11 @@ HRESULT CSimulationCommand::Create(IHostDocument* document, LONG, LONG_PTR)
         }
         // Without a tool in the store the run draws no tool: the person is told
         // why, rather than seeing nothing move.
-        m_toolNotice = ToolStoreNotice(ToolStorePath(StrimoProgramFolder()), m_toolRead, m_tools, OfferedTools::Any);
+        if (m_addin != nullptr) {
+            const ToolStoreContent& store = m_addin->Stores().Tools().Current();
+            m_tools = store.tools;
+            m_toolNotice = ToolStoreNotice(store.path, store.read, m_tools, OfferedTools::Any);
+        }
         if (!m_toolNotice.empty())
             MessageBoxA(FirstViewWindow(document), m_toolNotice.c_str(), "Simulation", MB_OK | MB_ICONWARNING);
         return S_OK;
@@ -338,14 +342,21 @@ void CSimulationCommand::Choose(int index)
         return; // FollowDeletions fills the list again before any choice
     m_chosen = offered.feature;
     m_chosenAlive = offered.alive;
-    CPostprocessorList machines;
-    machines.Load(MachineStorePath(StrimoProgramFolder()).c_str());
-    const CPostprocessorSettings machine = machines.GetCurrentOrDefault();
-    CNcMachineSettings settings;
-    settings.modal = machine.modal != 0;
-    settings.separator = machine.separator != 0;
-    settings.lineNumbers = machine.lineNumbers != 0;
-    SimulationProgram program = BuildSimulationProgram(*m_chosen, OperationOf(m_chosen), settings, m_tools.Tools());
+    // The program the NC code pane and Save NC File write, from the stores
+    // as they are now; a store that cannot be read gives no program to run,
+    // and the field says why.
+    const Result<CNcOutputContext> context =
+        m_addin != nullptr ? ProgramOutputContext(OperationOf(m_chosen), m_addin->Stores())
+                           : Result<CNcOutputContext>(Error{StrimoError::NcFileStoreUnreadable,
+                                                            "the milling add-in is not loaded"});
+    SimulationProgram program;
+    if (context.ok()) {
+        m_tools.Tools() = context.value().tools;
+        program = BuildSimulationProgram(*m_chosen, PhaseNumberOf(*m_chosen, OperationOf(m_chosen)), context.value());
+    } else {
+        m_tools.Tools().clear();
+        program.message = "The program cannot be simulated: " + context.error().context + ".";
+    }
     m_lastMessage = program.message;
     m_simulation.SetLines(std::move(program.lines));
 

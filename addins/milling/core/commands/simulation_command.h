@@ -91,8 +91,9 @@ private:
     IControlPanel* m_panel = nullptr;
     HBITMAP m_bitmaps[3] = {};
     LONG m_previousPane = -1;
+    // The tool store's tools: as the start read them, then those of the
+    // chosen feature's program (its T picks the tool drawn).
     CToolList m_tools;
-    ToolStoreReadResult m_toolRead;
     // What the start told of the tool store; empty when it said nothing.
     std::string m_toolNotice;
     CToolSolid m_solid;

@@ -27,7 +27,11 @@ HRESULT CToolStoreCommand::OnEvent(LONG event, void*, LONG, LONG, LONG* result)
         if (event != kEventStart)
             return S_OK;
         if (HWND window = FirstViewWindow(m_document)) {
-            CToolStoreDialog dialog(m_addin, ToolStorePath(StrimoProgramFolder()), CWnd::FromHandle(window));
+            // The tool store as the add-in holds it (read by the dialog
+            // itself without the add-in).
+            const std::string path =
+                m_addin != nullptr ? m_addin->Stores().Tools().Path() : ToolStorePath(StrimoProgramFolder());
+            CToolStoreDialog dialog(m_addin, path, CWnd::FromHandle(window));
             dialog.DoModal();
         }
         *result = kResultSkipParent | kResultCommit;

@@ -71,6 +71,11 @@ Result<TransferSettings> ReadTransferSettings(const std::string& folder)
     if (firstEnd < text.size()) {
         const size_t secondEnd = std::min(text.find('\n', firstEnd + 1), text.size());
         const std::string name = text.substr(firstEnd + 1, secondEnd - firstEnd - 1);
+        // The NC file is written in the chosen folder and nowhere else: a
+        // name that climbs out of it or names another folder is refused,
+        // never followed.
+        if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+            return Error{StrimoError::TransferBadNcFileName, path + ", line 2: \"" + name + "\""};
         if (!name.empty())
             settings.ncFileName = name;
     }

@@ -53,7 +53,9 @@ std::string TransferSettingsPath(const std::string& folder);
 // Reads the folder's KVL.ini: TransferNoSettings when there is none,
 // TransferSettingsCannotOpen with the reason (a folder in its place, no
 // access, a zero byte in its lines), TransferNoDriver when its first line
-// is empty.
+// is empty, TransferBadNcFileName (naming the line and the name) when its
+// second line names the NC file with folder parts ("../x.nc", "/tmp/x.nc",
+// "sub\x.nc", "..") that would write it outside the chosen folder.
 [[nodiscard]] Result<TransferSettings> ReadTransferSettings(const std::string& folder);
 
 class CTransferCommand final : public CAddinCommandObject<CLSID_TransferCommand> {

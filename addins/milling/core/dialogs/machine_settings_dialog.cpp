@@ -72,7 +72,7 @@ bool IsValidMachineName(const std::string& name, const CPostprocessorList& list,
 
 bool CPostprocessorSettingsDlg::Accepted(const std::string& name, MachineNameCheck check)
 {
-    const std::string problem = MachineNameProblem(name, *m_machines, check);
+    const std::string problem = MachineNameProblem(name, m_machines, check);
     if (problem.empty())
         return true;
     const std::string text = "The machine is not taken into the list. " + problem;
@@ -91,9 +91,14 @@ END_MESSAGE_MAP()
 
 CPostprocessorSettingsDlg::CPostprocessorSettingsDlg(long* current, CMillingAddin* addin,
                                                      const std::string& storePath, CWnd* parent)
-    : m_addin(addin), m_storePath(NativePath(storePath)), m_current(current),
-      m_machines(addin != nullptr ? &addin->Machines() : &m_ownMachines)
+    : m_addin(addin), m_store(nullptr), m_storePath(NativePath(storePath)), m_current(current)
 {
+    if (addin != nullptr && addin->Stores().Machines().Path() == m_storePath) {
+        m_store = &addin->Stores().Machines();
+    } else {
+        m_ownStore = std::make_unique<CMachineStore>(m_storePath);
+        m_store = m_ownStore.get();
+    }
     if (const auto dialogTemplate = LoadAddinDialog(kDialogTemplate))
         InitModalIndirect(*dialogTemplate, parent);
     m_nameLabel = Text(addin, 20053, "Name");
@@ -108,23 +113,31 @@ LRESULT CPostprocessorSettingsDlg::ComboMessage(UINT message, WPARAM wParam, LPA
 int CPostprocessorSettingsDlg::SelectedIndex() const
 {
     const auto selected = static_cast<int>(ComboMessage(CB_GETCURSEL, 0, 0));
-    return selected >= 0 && selected < m_machines->GetCount() ? selected : -1;
+    return selected >= 0 && selected < m_machines.GetCount() ? selected : -1;
 }
 
 BOOL CPostprocessorSettingsDlg::OnInitDialog()
 {
     const BOOL answer = CDialog::OnInitDialog();
-    m_machines->Load(m_storePath.c_str());
+    TakeStore(m_store->Current(), m_current != nullptr ? *m_current : -1);
+    for (const ControlText& text : kTexts)
+        ::SetWindowTextA(::GetDlgItem(m_hWnd, text.control), Text(m_addin, text.text, text.fallback));
+    return answer;
+}
+
+void CPostprocessorSettingsDlg::TakeStore(const MachineStoreContent& content, long wanted)
+{
+    m_machines = content.machines;
     // A store with faulty lines shows the machines of its good lines and
     // says which were left out and where the file will be kept before OK
     // rewrites it; a store that cannot be opened says so. A missing store
     // opens empty: OK makes it.
-    m_read = m_machines->LastRead();
+    m_read = content.read;
     m_keptCopy.clear();
     if (m_read.Damaged()) {
         const std::string text = "The machine store cannot be read whole: " +
                                  MachineStoreReadMessage(m_storePath, m_read) + ".\n\nThe list shows the " +
-                                 std::to_string(m_machines->GetCount()) +
+                                 std::to_string(m_machines.GetCount()) +
                                  " machines that were read. Before OK writes the store, the file as it is now is "
                                  "kept as " + DamagedCopyPath(m_storePath, kMachineStoreMaxBytes) + ".";
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
@@ -135,20 +148,16 @@ BOOL CPostprocessorSettingsDlg::OnInitDialog()
         ::MessageBoxA(m_hWnd, text.c_str(), "Machine postprocessor settings", MB_OK | MB_ICONWARNING);
     }
     ComboMessage(CB_RESETCONTENT, 0, 0);
-    for (const CPostprocessorSettings& machine : m_machines->Entries())
+    for (const CPostprocessorSettings& machine : m_machines.Entries())
         ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
-    if (m_machines->GetCount() > 0) {
+    if (m_machines.GetCount() > 0) {
         // A store without a current machine hands in the count: the first
         // machine is shown then, nothing is read past the list.
-        const long wanted = m_current != nullptr ? *m_current : -1;
-        const int shown = wanted >= 0 && wanted < m_machines->GetCount() ? static_cast<int>(wanted) : 0;
+        const int shown = wanted >= 0 && wanted < m_machines.GetCount() ? static_cast<int>(wanted) : 0;
         ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
-        ShowMachine((*m_machines)[static_cast<size_t>(shown)]);
+        ShowMachine(m_machines[static_cast<size_t>(shown)]);
     }
     UpdateData(FALSE);
-    for (const ControlText& text : kTexts)
-        ::SetWindowTextA(::GetDlgItem(m_hWnd, text.control), Text(m_addin, text.text, text.fallback));
-    return answer;
 }
 
 void CPostprocessorSettingsDlg::DoDataExchange(CDataExchange* dx)
@@ -185,7 +194,7 @@ void CPostprocessorSettingsDlg::OnAdd()
     const CPostprocessorSettings machine = EditedMachine();
     if (!Accepted(machine.name, MachineNameCheck::Unique))
         return;
-    m_machines->Entries().push_back(machine);
+    m_machines.Entries().push_back(machine);
     const LRESULT index = ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
     ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -198,12 +207,12 @@ void CPostprocessorSettingsDlg::OnInsert()
         return;
     const int selected = SelectedIndex();
     if (selected < 0) {
-        m_machines->Entries().push_back(machine);
+        m_machines.Entries().push_back(machine);
         const LRESULT index = ComboMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(machine.name.c_str()));
         ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         return;
     }
-    m_machines->Entries().insert(m_machines->Entries().begin() + selected, machine);
+    m_machines.Entries().insert(m_machines.Entries().begin() + selected, machine);
     ComboMessage(CB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(machine.name.c_str()));
     ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
@@ -213,10 +222,10 @@ void CPostprocessorSettingsDlg::OnRemove()
     const int selected = SelectedIndex();
     if (selected < 0)
         return;
-    m_machines->Entries().erase(m_machines->Entries().begin() + selected);
+    m_machines.Entries().erase(m_machines.Entries().begin() + selected);
     ComboMessage(CB_DELETESTRING, static_cast<WPARAM>(selected), 0);
     // The same index again: the next machine, or nothing after the last.
-    ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(selected < m_machines->GetCount() ? selected : -1), 0);
+    ComboMessage(CB_SETCURSEL, static_cast<WPARAM>(selected < m_machines.GetCount() ? selected : -1), 0);
 }
 
 void CPostprocessorSettingsDlg::OnModify()
@@ -228,7 +237,7 @@ void CPostprocessorSettingsDlg::OnModify()
     const int selected = SelectedIndex();
     if (selected < 0)
         return;
-    CPostprocessorSettings& entry = (*m_machines)[static_cast<size_t>(selected)];
+    CPostprocessorSettings& entry = (m_machines)[static_cast<size_t>(selected)];
     // The current flag stays: only OK sets it from the selection.
     machine.current = entry.current;
     entry = machine;
@@ -242,7 +251,7 @@ void CPostprocessorSettingsDlg::OnSelectMachine()
     const int selected = SelectedIndex();
     if (selected < 0)
         return;
-    ShowMachine((*m_machines)[static_cast<size_t>(selected)]);
+    ShowMachine((m_machines)[static_cast<size_t>(selected)]);
     UpdateData(FALSE);
 }
 
@@ -259,6 +268,30 @@ LRESULT CPostprocessorSettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARA
             OnHelpButton();
         return CDialog::WindowProc(message, wParam, lParam);
     });
+}
+
+Status CPostprocessorSettingsDlg::WriteStore()
+{
+    const Status written = m_store->Write(m_machines, m_read.stamp, StoreOverwrite::IfUnchanged);
+    if (written.ok() || written.error().code != ErrorCode(FeatureError::MachineStoreChangedOnDisk))
+        return written;
+    // Another program wrote the store since the dialog read it: neither
+    // side is lost without the person's word.
+    switch (AskAboutChangedStore(m_hWnd, "Machine postprocessor settings", "machine store", m_storePath,
+                                 "the list as it is here")) {
+    case ChangedStore::WriteAnyway:
+        return m_store->Write(m_machines, m_read.stamp, StoreOverwrite::Anyway);
+    case ChangedStore::Reload: {
+        const MachineStoreContent& content = m_store->Reload();
+        TakeStore(content, content.machines.GetCurrent());
+        m_lastError = "the machine store was read again: another program had changed it";
+        return written;
+    }
+    case ChangedStore::Cancel:
+        break;
+    }
+    m_lastError = "another program changed the machine store; nothing was written";
+    return written;
 }
 
 void CPostprocessorSettingsDlg::OnOK()
@@ -282,12 +315,14 @@ void CPostprocessorSettingsDlg::OnOK()
         }
     }
     const int selected = SelectedIndex();
-    std::vector<CPostprocessorSettings>& entries = m_machines->Entries();
+    std::vector<CPostprocessorSettings>& entries = m_machines.Entries();
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].current = static_cast<int>(i) == selected ? 1 : 0;
     // Written before the dialog closes, so a store that cannot be written
     // keeps the dialog and its edits open.
-    const Status written = m_machines->Write(m_storePath.c_str());
+    const Status written = WriteStore();
+    if (!written.ok() && written.error().code == ErrorCode(FeatureError::MachineStoreChangedOnDisk))
+        return; // the person chose to reload or to write nothing: the dialog stays
     if (!written.ok()) {
         m_lastError = ErrorText(written.error());
         const std::string text = "The machine list cannot be saved (" + m_lastError +

@@ -1,16 +1,21 @@
-// CPostprocessorSettingsDlg: the machine settings dialog. It edits the
-// add-in's machine list in place (Add, Insert, Remove, Modify, the three
-// output switches of the chosen machine); OK makes the chosen machine the
-// current one and writes the list to the machine store, or, when the file
-// cannot be written, says so and stays open with every edit. Cancel writes
-// nothing (the list in memory keeps the edits until it is read again). A
+// CPostprocessorSettingsDlg: the machine settings dialog. It edits its own
+// copy of the machine store as the add-in holds it when the dialog opens
+// (Add, Insert, Remove, Modify, the three output switches of the chosen
+// machine); OK makes the chosen machine the current one and writes the list
+// to the machine store, or, when the file cannot be written, says so and
+// stays open with every edit. Cancel writes nothing and drops the edits. A
 // store read with faults shows the machines of its good lines, says which
 // lines were left out, and is rewritten only when the person agrees at OK,
-// after the file as it was is copied aside (poststore.dat.bad).
+// after the file as it was is copied aside (poststore.dat.bad). A store
+// another program wrote since the dialog read it is not written over
+// unasked: OK asks whether to write anyway, read the store again (the edits
+// are dropped) or write nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "addins/milling/core/stores/milling_stores.h"
 #include "addins/milling/features/postprocessorlist.h"
 #include "platform/framework/dialogs/dialog.h"
 
@@ -31,13 +36,13 @@ std::string MachineNameProblem(const std::string& name, const CPostprocessorList
 class CPostprocessorSettingsDlg final : public CDialog {
 public:
     // `current` receives the chosen machine's index at OK (-1: none); it
-    // also gives the machine selected when the dialog opens. The list is
-    // the add-in's (a list of the dialog's own without an add-in); it is
-    // read from and written to `storePath`.
+    // also gives the machine selected when the dialog opens. The store is
+    // read from and written to `storePath`: through the add-in's store when
+    // it is that file, else through a store of the dialog's own.
     CPostprocessorSettingsDlg(long* current, CMillingAddin* addin, const std::string& storePath,
                               CWnd* parent = nullptr);
 
-    const CPostprocessorList& Machines() const { return *m_machines; }
+    const CPostprocessorList& Machines() const { return m_machines; }
     // What the last OK said when the store could not be written.
     const std::string& LastError() const { return m_lastError; }
     // How the store read when the dialog opened.
@@ -64,13 +69,21 @@ private:
     // Checks a name for Add, Insert or Modify; a refusal is told to the
     // person. True when it passes.
     bool Accepted(const std::string& name, MachineNameCheck check);
+    // Takes the store's content as the list, tells what its read found and
+    // shows the machine `wanted` (the first when it names none).
+    void TakeStore(const MachineStoreContent& content, long wanted);
+    // Writes the list; when another program wrote the store since it was
+    // read, asks first. Ok when the list was written.
+    Status WriteStore();
     LRESULT ComboMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     CMillingAddin* m_addin;
+    // The store the dialog reads and writes: the add-in's or its own.
+    std::unique_ptr<CMachineStore> m_ownStore;
+    CMachineStore* m_store;
     std::string m_storePath;
     long* m_current;
-    CPostprocessorList m_ownMachines;
-    CPostprocessorList* m_machines;
+    CPostprocessorList m_machines;
     CString m_name;
     CString m_nameLabel;
     CString m_listLabel;

@@ -148,8 +148,14 @@ BEGIN_MESSAGE_MAP(CToolStoreDialog, CDialog)
 END_MESSAGE_MAP()
 
 CToolStoreDialog::CToolStoreDialog(CMillingAddin* addin, const std::string& path, CWnd* parent)
-    : m_addin(addin), m_path(NativePath(path))
+    : m_addin(addin), m_store(nullptr), m_path(NativePath(path))
 {
+    if (addin != nullptr && addin->Stores().Tools().Path() == m_path) {
+        m_store = &addin->Stores().Tools();
+    } else {
+        m_ownStore = std::make_unique<CToolStore>(m_path);
+        m_store = m_ownStore.get();
+    }
     if (const auto dialogTemplate = LoadAddinDialog(kDialogTemplate))
         InitModalIndirect(*dialogTemplate, parent);
     for (size_t i = 0; i < 12; ++i)
@@ -167,11 +173,29 @@ int CToolStoreDialog::SelectedIndex() const { return static_cast<int>(ListMessag
 BOOL CToolStoreDialog::OnInitDialog()
 {
     const BOOL answer = CDialog::OnInitDialog();
+    CLanguageTable* language = m_addin != nullptr ? &m_addin->Language() : nullptr;
+    HWND typeList = ::GetDlgItem(m_hWnd, kTypeList);
+    for (const Label& type : {Label{0, 20049, "Mill"}, Label{0, 20050, "Drill"}}) {
+        const char* text = language != nullptr ? language->GetStaticText(type.text, type.fallback) : type.fallback;
+        ::SendMessageA(typeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    TakeStore(m_store->Current());
+    for (const ButtonText& button : kButtons) {
+        const char* text =
+            language != nullptr ? language->GetStaticText(button.text, button.fallback) : button.fallback;
+        ::SetWindowTextA(::GetDlgItem(m_hWnd, button.control), text);
+    }
+    return answer;
+}
+
+void CToolStoreDialog::TakeStore(const ToolStoreContent& content)
+{
     // A store with faulty lines opens with the tools of its good lines and
     // says which were left out and where the file will be kept; a store
     // that cannot be opened says so. A missing store opens empty: OK makes
     // it.
-    m_read = m_tools.Read(m_path);
+    m_tools = content.tools;
+    m_read = content.read;
     m_keptCopy.clear();
     if (m_read.Damaged()) {
         const std::string text = "The tool store cannot be read whole: " + ToolStoreReadMessage(m_path, m_read) +
@@ -188,23 +212,11 @@ BOOL CToolStoreDialog::OnInitDialog()
     ListMessage(LB_RESETCONTENT, 0, 0);
     for (const CToolRecord& tool : m_tools.Tools())
         ListMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool.name.c_str()));
-    CLanguageTable* language = m_addin != nullptr ? &m_addin->Language() : nullptr;
-    HWND typeList = ::GetDlgItem(m_hWnd, kTypeList);
-    for (const Label& type : {Label{0, 20049, "Mill"}, Label{0, 20050, "Drill"}}) {
-        const char* text = language != nullptr ? language->GetStaticText(type.text, type.fallback) : type.fallback;
-        ::SendMessageA(typeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    }
     if (!m_tools.empty()) {
         ListMessage(LB_SETCURSEL, 0, 0);
         ShowTool(m_tools[0]);
         UpdateData(FALSE);
     }
-    for (const ButtonText& button : kButtons) {
-        const char* text =
-            language != nullptr ? language->GetStaticText(button.text, button.fallback) : button.fallback;
-        ::SetWindowTextA(::GetDlgItem(m_hWnd, button.control), text);
-    }
-    return answer;
 }
 
 void CToolStoreDialog::DoDataExchange(CDataExchange* dx)
@@ -388,13 +400,36 @@ bool CToolStoreDialog::MayRewriteStore()
     return answer == StoreRewrite::Write;
 }
 
+Status CToolStoreDialog::WriteStore()
+{
+    const Status saved = m_store->Write(m_tools, m_read.stamp, StoreOverwrite::IfUnchanged);
+    if (saved.ok() || saved.error().code != ErrorCode(StrimoError::ToolStoreChangedOnDisk))
+        return saved;
+    // Another program wrote the store since the dialog read it: neither
+    // side is lost without the person's word.
+    switch (AskAboutChangedStore(m_hWnd, "Toolstore", "tool store", m_path, "the list as it is here")) {
+    case ChangedStore::WriteAnyway:
+        return m_store->Write(m_tools, m_read.stamp, StoreOverwrite::Anyway);
+    case ChangedStore::Reload:
+        TakeStore(m_store->Reload());
+        m_lastError = "the tool store was read again: another program had changed it";
+        return saved;
+    case ChangedStore::Cancel:
+        break;
+    }
+    m_lastError = "another program changed the tool store; nothing was written";
+    return saved;
+}
+
 void CToolStoreDialog::OnOK()
 {
     if (!MayRewriteStore())
         return;
     // Written before the dialog closes, so a store that cannot be written
     // keeps the dialog and its edits open.
-    const Status saved = m_tools.Save(m_path);
+    const Status saved = WriteStore();
+    if (!saved.ok() && saved.error().code == ErrorCode(StrimoError::ToolStoreChangedOnDisk))
+        return; // the person chose to reload or to write nothing: the dialog stays
     if (!saved.ok()) {
         m_lastError = ErrorText(saved.error());
         const std::string text = "The tool store cannot be saved (" + m_lastError +

@@ -1,14 +1,20 @@
 // CToolStoreDialog: the tool store dialog. It edits its own copy of the
-// store (read when it opens, tool by tool: a store with faulty lines shows
-// the good tools and says which lines were left out); OK writes the copy to
-// the store file and closes, or, when the file cannot be written, says so
-// and stays open with the edits; Cancel drops them. A store read with
-// faults is rewritten only when the person agrees at OK, and only after the
-// file as it was has been copied aside (toolstore.dat.bad).
+// store (the store as the add-in holds it when the dialog opens, read tool
+// by tool: a store with faulty lines shows the good tools and says which
+// lines were left out); OK writes the copy to the store file and closes,
+// or, when the file cannot be written, says so and stays open with the
+// edits; Cancel drops them. A store read with faults is rewritten only when
+// the person agrees at OK, and only after the file as it was has been
+// copied aside (toolstore.dat.bad). A store another program wrote since the
+// dialog read it is not written over unasked: OK asks whether to write
+// anyway, read the store again (the edits are dropped, the dialog shows the
+// file's tools) or write nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "addins/milling/core/stores/milling_stores.h"
 #include "addins/milling/core/stores/tool_store.h"
 #include "platform/framework/dialogs/dialog.h"
 
@@ -30,7 +36,8 @@ std::string ToolCheckText(ToolCheck check, const CToolRecord& tool);
 
 class CToolStoreDialog final : public CDialog {
 public:
-    // The store is read from and written to `path`.
+    // The store is read from and written to `path`: through the add-in's
+    // store when it is that file, else through a store of the dialog's own.
     CToolStoreDialog(CMillingAddin* addin, const std::string& path, CWnd* parent = nullptr);
 
     // The list as the dialog holds it (tests).
@@ -71,9 +78,18 @@ private:
     // and the copy of the file as it was. False when the store must not be
     // written now.
     bool MayRewriteStore();
+    // Takes the store's content as the list, tells what its read found and
+    // shows the first tool.
+    void TakeStore(const ToolStoreContent& content);
+    // Writes the list; when another program wrote the store since it was
+    // read, asks first. Ok when the list was written.
+    Status WriteStore();
     LRESULT ListMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     CMillingAddin* m_addin;
+    // The store the dialog reads and writes: the add-in's or its own.
+    std::unique_ptr<CToolStore> m_ownStore;
+    CToolStore* m_store;
     std::string m_path;
     CToolList m_tools;
     CString m_name;

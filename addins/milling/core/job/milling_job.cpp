@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "addins/milling/core/addin/milling_addin.h"
+#include "addins/milling/core/job/program_context.h"
 #include "addins/milling/core/panes/nc_code_pane.h"
 #include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/documentmoveentities.h"
@@ -331,7 +332,10 @@ Status CMillingJob::WriteNcCode(std::vector<std::string>& lines, long operation,
     const CMillingOperation* source = GetOperation(operation);
     if (source == nullptr)
         return Ok{};
-    CNcOutputContext context = OutputContext(*source);
+    Result<CNcOutputContext> made = OutputContext(*source);
+    if (!made.ok())
+        return made.error();
+    CNcOutputContext& context = made.value();
     Status result = Ok{};
     const size_t ending = source->ProgramEndFeature();
     for (size_t j = 0; j < source->m_features.size(); ++j) {
@@ -347,24 +351,14 @@ Status CMillingJob::WriteNcCode(std::vector<std::string>& lines, long operation,
     return result;
 }
 
-CNcOutputContext CMillingJob::OutputContext(const CMillingOperation& operation)
+Result<CNcOutputContext> CMillingJob::OutputContext(const CMillingOperation& operation) const
 {
-    CPostprocessorList machines;
-    machines.Load(MachineStorePath(StrimoProgramFolder()).c_str());
-    const CPostprocessorSettings machine = machines.GetCurrentOrDefault();
-    CNcOutputContext context;
-    context.postprocessor = operation.m_postprocessor;
-    context.machine.modal = machine.modal != 0;
-    context.machine.separator = machine.separator != 0;
-    context.machine.lineNumbers = machine.lineNumbers != 0;
-    context.origin = operation.m_origin;
-    context.invertedZ = operation.m_invertedZ != 0;
-    // The program calls each mill by its place in the store as it is now;
-    // the tools of a store read with faults are those of its good lines.
-    CToolList tools;
-    (void)tools.Read(ToolStorePath(StrimoProgramFolder()));
-    context.tools = tools.Tools();
-    return context;
+    // The stores the person sees are the add-in's.
+    CMillingAddin* addin = CMillingAddin::OfDocument(m_document);
+    if (addin == nullptr)
+        return Error{StrimoError::NcFileStoreUnreadable,
+                     "the milling add-in is not loaded, so its tool store and machine store cannot be read"};
+    return ProgramOutputContext(&operation, addin->Stores());
 }
 
 Status CMillingJob::WriteFeatureNcCode(std::vector<std::string>& lines, long operation, long feature) const
@@ -374,8 +368,10 @@ Status CMillingJob::WriteFeatureNcCode(std::vector<std::string>& lines, long ope
     CMillingFeature* written = source != nullptr && feature >= 0 ? source->GetFeature(static_cast<size_t>(feature)) : nullptr;
     if (written == nullptr)
         return Ok{};
-    CNcOutputContext context = OutputContext(*source);
-    const Status status = written->WriteNc(lines, -1, context);
+    Result<CNcOutputContext> context = OutputContext(*source);
+    if (!context.ok())
+        return context.error();
+    const Status status = written->WriteNc(lines, -1, context.value());
     if (status.ok())
         return Ok{};
     return Passed(status.error(), written->m_name);
@@ -385,7 +381,8 @@ std::unique_ptr<CNcCodePaneSource> CMillingJob::NcCodePaneSource() const
 {
     const CMillingOperation* active = GetOperation(m_activeOperation);
     return std::make_unique<CNcCodePaneSource>(!m_operations.empty(), active, m_activeOperation,
-                                               active != nullptr ? OutputContext(*active) : CNcOutputContext{});
+                                               active != nullptr ? OutputContext(*active)
+                                                                 : Result<CNcOutputContext>(CNcOutputContext{}));
 }
 
 std::vector<std::string> CMillingJob::NcCodePaneLines(std::vector<bool>* heading) const

@@ -85,9 +85,11 @@ public:
     // The NC program of an operation (-1: the active one) into lines: per
     // feature, with Phases::Numbered a "Phase n" heading, then its blocks
     // through the operation's postprocessor with the current machine's
-    // switches. No operation gives no lines. A feature that cannot be
-    // written (no machine, a refused block) gives the first such feature's
-    // error, passed through its name; the other features are still written.
+    // switches. No operation gives no lines. A store that cannot be read
+    // gives NcFileStoreUnreadable and no lines (ProgramOutputContext). A
+    // feature that cannot be written (no machine, a refused block) gives the
+    // first such feature's error, passed through its name; the other
+    // features are still written.
     // `headings`, when given, receives the indices of the heading lines.
     Status WriteNcCode(std::vector<std::string>& lines, long operation, Phases phases,
                                 std::vector<size_t>* headings = nullptr) const;
@@ -171,10 +173,9 @@ public:
 
 private:
     ~CMillingJob();
-    // The output context of an operation's program: its machine, origin and
-    // Z sense, the store's current machine's switches, and the tool store's
-    // tools (a program calls its mills by their places there).
-    static CNcOutputContext OutputContext(const CMillingOperation& operation);
+    // The output context of an operation's program from the add-in's
+    // stores (ProgramOutputContext), or why it cannot be made.
+    Result<CNcOutputContext> OutputContext(const CMillingOperation& operation) const;
     // The lines of the NC code pane for what the job holds now.
     std::unique_ptr<CNcCodePaneSource> NcCodePaneSource() const;
 

@@ -40,8 +40,14 @@ HRESULT CFeaturesPane::Create(IHostDocument* document, LONG, LONG_PTR context)
 {
     return GuardedCall("CFeaturesPane::Create", [&]() -> HRESULT {
         LeaveJob();
+        auto* tree = reinterpret_cast<ITreeControl*>(context);
+        // Made again for its page (the drawing was read anew): the items
+        // of the job shown before go, so the tree shows the job once.
+        if (tree != nullptr && tree == m_tree && m_rootItem != nullptr)
+            tree->DeleteItem(m_rootItem);
+        m_rootItem = nullptr;
         m_document = document;
-        m_tree = reinterpret_cast<ITreeControl*>(context);
+        m_tree = tree;
         if (document == nullptr)
             return S_OK;
         m_addin = AddinWithLanguage(document, m_language);

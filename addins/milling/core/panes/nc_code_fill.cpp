@@ -29,8 +29,8 @@ std::map<UINT_PTR, CNcCodePaneFill*>& WaitingFills()
 } // namespace
 
 CNcCodePaneSource::CNcCodePaneSource(bool hasOperations, const CMillingOperation* operation, long active,
-                                     const CNcOutputContext& context)
-    : m_operation(operation), m_context(context)
+                                     const Result<CNcOutputContext>& context)
+    : m_operation(operation), m_context(context.ok() ? context.value() : CNcOutputContext{})
 {
     if (!hasOperations) {
         m_ended = true;
@@ -44,6 +44,11 @@ CNcCodePaneSource::CNcCodePaneSource(bool hasOperations, const CMillingOperation
     for (size_t i = 0; i < operation->GetFeatureCount(); ++i)
         m_features.push_back(operation->GetFeature(i));
     m_programEnd = operation->ProgramEndFeature();
+    if (!context.ok()) {
+        // No feature is written with stores other than those shown.
+        m_pending.push_back({"Not written: " + FeatureErrorText(context.error()), true, false});
+        m_feature = m_features.size();
+    }
 }
 
 bool CNcCodePaneSource::Follows(const CMillingOperation* operation) const

@@ -48,8 +48,10 @@ public:
     // The pane of a job whose active operation is `operation` (index
     // `active`); `hasOperations` false gives an empty pane. The operation
     // and its features must stay while the source writes (Follows tells).
+    // A context that could not be made (a store that cannot be read) shows
+    // "Not written: " and why in place of the program.
     CNcCodePaneSource(bool hasOperations, const CMillingOperation* operation, long active,
-                      const CNcOutputContext& context);
+                      const Result<CNcOutputContext>& context);
     CNcCodePaneSource(const CNcCodePaneSource&) = delete;
     CNcCodePaneSource& operator=(const CNcCodePaneSource&) = delete;
 

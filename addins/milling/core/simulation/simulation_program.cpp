@@ -2,7 +2,6 @@
 // recorded on their way to the postprocessor.
 #include "addins/milling/core/simulation/simulation_program.h"
 
-#include "addins/milling/core/job/milling_operation.h"
 #include "addins/milling/features/featureresult.h"
 #include "addins/milling/features/millingfeature.h"
 #include "addins/milling/features/ncfeaturewriter.h"
@@ -61,21 +60,14 @@ int PhaseNumberOf(const CMillingFeature& feature, const CMillingOperation* opera
     return 1;
 }
 
-SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillingOperation* operation,
-                                         const CNcMachineSettings& machine, const std::vector<CToolRecord>& tools)
+SimulationProgram BuildSimulationProgram(CMillingFeature& feature, int phase, const CNcOutputContext& operationContext)
 {
     SimulationProgram program;
-    IPostprocessor* postprocessor = operation != nullptr ? operation->m_postprocessor : nullptr;
+    IPostprocessor* postprocessor = operationContext.postprocessor;
     CFormatter formatter(postprocessor);
-    CNcOutputContext context;
+    CNcOutputContext context = operationContext;
     context.postprocessor = &formatter;
-    context.machine = machine;
-    if (operation != nullptr) {
-        context.origin = operation->m_origin;
-        context.invertedZ = operation->m_invertedZ != 0;
-    }
     context.lastFeature = true;
-    context.tools = tools;
     // The same writer as the NC code pane's, Save NC File's and the
     // transfer's: each block it writes comes with its line and its stretch
     // of path, so lines and motion pair by construction.
@@ -83,7 +75,7 @@ SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillin
     std::vector<CNcWrittenBlock> blocks;
     // The heading numbers the feature by its place in its operation, as
     // the NC code pane and Save NC File number it.
-    CNcFeatureWriter writer(feature, PhaseNumberOf(feature, operation), context);
+    CNcFeatureWriter writer(feature, phase, context);
     writer.SetBlockSink(&blocks);
     const Status written = writer.Write(text, text.max_size());
     if (!written.ok())

@@ -10,9 +10,8 @@
 #include "addins/milling/core/simulation/simulation.h"
 
 class CMillingFeature;
-struct CToolRecord;
 class CMillingOperation;
-struct CNcMachineSettings;
+struct CNcOutputContext;
 
 struct SimulationProgram {
     std::vector<std::string> text;
@@ -25,15 +24,14 @@ struct SimulationProgram {
 // program names it; 1 for a feature of no operation.
 int PhaseNumberOf(const CMillingFeature& feature, const CMillingOperation* operation);
 
-// Writes the feature's program through the operation's postprocessor with
-// the machine's switches, relative to the operation's origin, with the
-// writer every other NC output uses: one simulated line per block written,
+// Writes the feature's program, headed by its phase number, in `context` (the operation's, from
+// ProgramOutputContext: its postprocessor, the machine's switches, its
+// origin and the tool store by which the program calls the feature's mill),
+// with the writer every other NC output uses: one simulated line per block written,
 // moving the tool along what the block prints (so an arc printed as two
 // blocks is two lines, and a move too short to print is none). Without a
 // postprocessor the text is empty and the lines still carry their tokens
 // and stretches; the message says why. A program that cannot be written
 // whole keeps the lines written before the failure, and the message says
 // why.
-// `tools` is the tool store, by which the program calls the feature's mill.
-SimulationProgram BuildSimulationProgram(CMillingFeature& feature, const CMillingOperation* operation,
-                                         const CNcMachineSettings& machine, const std::vector<CToolRecord>& tools);
+SimulationProgram BuildSimulationProgram(CMillingFeature& feature, int phase, const CNcOutputContext& context);

@@ -37,3 +37,23 @@ std::string TellUnopenedStoreNotWritten(HWND owner, const char* caption, const c
     ::MessageBoxA(owner, text.c_str(), caption, MB_OK | MB_ICONERROR);
     return text;
 }
+
+ChangedStore AskAboutChangedStore(HWND owner, const char* caption, const char* storeName, const std::string& path,
+                                  const std::string& what)
+{
+    const std::string question = std::string("The ") + storeName + " " + path +
+                                 " was changed by another program since it was read here.\n\n"
+                                 "Yes writes " + what + " over it: what the other program wrote is lost.\n"
+                                 "No reads the " + storeName + " again as the file holds it now: the changes made "
+                                 "here are dropped.\n"
+                                 "Cancel writes nothing and keeps the changes made here.\n\n"
+                                 "Write " + what + " over the file?";
+    switch (::MessageBoxA(owner, question.c_str(), caption, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
+    case IDYES:
+        return ChangedStore::WriteAnyway;
+    case IDNO:
+        return ChangedStore::Reload;
+    default:
+        return ChangedStore::Cancel;
+    }
+}

@@ -1,7 +1,8 @@
 // Rewriting a store file that was read with faults (the tool store, the
 // machine store): the person is asked first, and the file as it was is
 // kept aside before anything replaces it, so that what it held that could
-// not be read is not lost.
+// not be read is not lost. And the question when another program wrote a
+// store since it was read here.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,17 @@ StoreRewrite AskToRewriteDamagedStore(HWND owner, const char* caption, const cha
 // kept aside, and writing would replace it unseen. Returns the text told.
 std::string TellUnopenedStoreNotWritten(HWND owner, const char* caption, const char* storeName,
                                         const std::string& path, const std::string& readMessage);
+
+// What the person chose for a store another program wrote since it was read
+// here.
+enum class ChangedStore {
+    WriteAnyway, // the list here replaces what the other program wrote
+    Reload,      // the store is read again; the changes made here are dropped
+    Cancel,      // nothing is written, and the changes here stay
+};
+
+// Asks (Yes: write anyway, No: reload, Cancel; Cancel the default) what to
+// do with the store at `path`, which another program wrote since it was
+// read here; `what` names what would be written ("the list as it is here").
+ChangedStore AskAboutChangedStore(HWND owner, const char* caption, const char* storeName, const std::string& path,
+                                  const std::string& what);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "objectmodel/tolerance.h"
+#include "platform/kernel/file_error.h"
 #include "platform/kernel/file_write.h"
 #include "platform/kernel/path.h"
 
@@ -52,23 +53,50 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-bool ParseLong(const std::string& word, long& value)
+// How a word reads as a number of the store.
+enum class NumberWord { Read, NotANumber, OutOfRange };
+
+// A whole number in decimal, with an optional sign; its digits may pass any
+// range.
+bool IsWholeNumber(const std::string& word)
 {
-    if (word.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return errno == 0 && end != nullptr && *end == '\0';
+    const size_t digits = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    return word.size() > digits && word.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
-bool ParseFinite(const std::string& word, double& value)
+// A whole number within [minimum, maximum]: OutOfRange for a whole number
+// past either (also one past any long).
+NumberWord ParseLong(const std::string& word, long minimum, long maximum, long& value)
+{
+    if (!IsWholeNumber(word))
+        return NumberWord::NotANumber;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(word.c_str(), &end, 10);
+    if (errno == ERANGE || parsed < minimum || parsed > maximum)
+        return NumberWord::OutOfRange;
+    value = parsed;
+    return NumberWord::Read;
+}
+
+// A finite number in any decimal form: OutOfRange for a number whose
+// magnitude passes the largest double ("1e400"), NotANumber for any other
+// word that is no finite number ("fast", "nan", "inf").
+NumberWord ParseFinite(const std::string& word, double& value)
 {
     if (word.empty())
-        return false;
+        return NumberWord::NotANumber;
+    errno = 0;
     char* end = nullptr;
-    value = std::strtod(word.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite(value);
+    const double parsed = std::strtod(word.c_str(), &end);
+    if (end == nullptr || *end != '\0')
+        return NumberWord::NotANumber;
+    if (std::isinf(parsed) && errno == ERANGE)
+        return NumberWord::OutOfRange;
+    if (!std::isfinite(parsed))
+        return NumberWord::NotANumber;
+    value = parsed;
+    return NumberWord::Read;
 }
 
 // The slots in file order after the type: diameter, length, cut length,
@@ -104,13 +132,25 @@ std::optional<StrimoError> ParseTool(const std::string& name, const std::string&
     if (HoldsZeroByte(valueLine))
         return StrimoError::ToolStoreZeroByte;
     const std::vector<std::string> values = Words(valueLine);
-    long type = 0;
-    if (values.size() != 11 || !ParseLong(values[0], type) || type < INT32_MIN || type > INT32_MAX)
+    if (values.size() != 11)
         return StrimoError::ToolStoreBadValues;
+    // A word that is no number at all says the line is not a tool's; a
+    // number beyond the range the store keeps is told as such.
+    bool outOfRange = false;
+    long type = 0;
+    const NumberWord typeRead = ParseLong(values[0], INT32_MIN, INT32_MAX, type);
+    if (typeRead == NumberWord::NotANumber)
+        return StrimoError::ToolStoreBadValues;
+    outOfRange = typeRead == NumberWord::OutOfRange;
     tool.toolType = static_cast<int32_t>(type);
-    for (size_t k = 0; k < 10; ++k)
-        if (!ParseFinite(values[k + 1], tool.*kFileOrder[k]))
+    for (size_t k = 0; k < 10; ++k) {
+        const NumberWord read = ParseFinite(values[k + 1], tool.*kFileOrder[k]);
+        if (read == NumberWord::NotANumber)
             return StrimoError::ToolStoreBadValues;
+        outOfRange = outOfRange || read == NumberWord::OutOfRange;
+    }
+    if (outOfRange)
+        return StrimoError::ToolStoreValueOutOfRange;
     return std::nullopt;
 }
 
@@ -207,9 +247,12 @@ ToolStoreReadResult CToolList::Read(const std::string& path)
         result.status =
             file.state == StoreFileState::Missing ? StrimoError::ToolStoreMissing : StrimoError::ToolStoreCannotOpen;
         result.reason = file.reason;
+        result.stamp = file.stamp;
         return result;
     }
-    return Parse(file.text);
+    ToolStoreReadResult result = Parse(file.text);
+    result.stamp = file.stamp;
+    return result;
 }
 
 ToolStoreReadResult CToolList::Parse(const std::string& text)
@@ -237,14 +280,20 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
     long count = 0;
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>{} : Words(lines[0]);
     // Without a count the tools are read as far as the file has pairs of
-    // lines.
-    const bool isNumber = first.size() == 1 && !HoldsZeroByte(lines[0]) && ParseLong(first[0], count) && count >= 0;
-    const bool counted = isNumber && count <= kMaxToolCount;
-    if (!counted)
-        fault(!isNumber && !lines.empty() && HoldsZeroByte(lines[0]) ? StrimoError::ToolStoreZeroByte
-              : isNumber                                             ? StrimoError::ToolStoreTooManyTools
-                                                                     : StrimoError::ToolStoreBadCount,
-              1);
+    // lines. A whole number out of range is told as what it is: a count
+    // below 0, or one above the most a store holds (of any size).
+    const bool zeroByte = !lines.empty() && HoldsZeroByte(lines[0]);
+    const NumberWord countRead =
+        first.size() == 1 && !zeroByte ? ParseLong(first[0], 0, kMaxToolCount, count) : NumberWord::NotANumber;
+    const bool counted = countRead == NumberWord::Read;
+    if (!counted) {
+        StrimoError why = StrimoError::ToolStoreBadCount;
+        if (zeroByte)
+            why = StrimoError::ToolStoreZeroByte;
+        else if (countRead == NumberWord::OutOfRange)
+            why = first[0][0] == '-' ? StrimoError::ToolStoreNegativeCount : StrimoError::ToolStoreTooManyTools;
+        fault(why, 1);
+    }
     // The lines up to the last one that holds more than blanks.
     size_t textLines = lines.size();
     while (textLines > 0 && Blank(lines[textLines - 1]))
@@ -336,16 +385,19 @@ int CToolList::Write(const char* path) const
     return path != nullptr && Save(path).ok() ? 1 : 0;
 }
 
-Status CToolList::Save(const std::string& path) const
+Status CToolList::Save(const std::string& path, const FileWriteOptions& options) const
 {
     const Result<std::string> text = Format();
     if (!text.ok())
         return Passed(text.error(), path);
     // Written where it was read: a store named in other letter case is
     // the store, not a second one beside it.
-    const Status written = ReplaceFile(ResolveExistingPath(path), text.value());
-    if (!written.ok())
+    const Status written = ReplaceFile(ResolveExistingPath(path), text.value(), options);
+    if (!written.ok()) {
+        if (IsFileError(written.error(), FileError::ChangedSinceRead))
+            return Error{StrimoError::ToolStoreChangedOnDisk, path};
         return Error{StrimoError::ToolStoreCannotWrite, path + ": " + ErrorText(written.error())};
+    }
     return Ok{};
 }
 

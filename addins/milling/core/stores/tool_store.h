@@ -23,6 +23,7 @@
 #include "addins/milling/core/addin/strimo_error.h"
 #include "addins/milling/features/millingparams.h"
 #include "addins/milling/features/storefile.h"
+#include "platform/kernel/file_write.h"
 
 // Longest tool name the store reads and writes (the file's readers keep a
 // name in 1024 bytes with its terminator).
@@ -54,6 +55,8 @@ struct ToolStoreReadResult {
     std::vector<ToolStoreProblem> problems;
     // The reason a file that could not be opened gave.
     std::string reason;
+    // The version of the file read (Read only), or that there was none.
+    FileStamp stamp;
 
     bool Whole() const { return !status.has_value(); }
     // Read, but with faults: the file is not what a save would write, so it
@@ -97,9 +100,11 @@ public:
     // one writer, so a failed write keeps the old file. 1, or 0 when
     // nothing was written.
     int Write(const char* path) const;
-    // ToolStoreUnsavableName naming the tool, or ToolStoreCannotWrite
-    // naming the path and the system's reason.
-    [[nodiscard]] Status Save(const std::string& path) const;
+    // ToolStoreUnsavableName naming the tool, ToolStoreChangedOnDisk when
+    // `options.unchangedSince` is given and another program wrote the file
+    // since (nothing written), or ToolStoreCannotWrite naming the path and
+    // the system's reason.
+    [[nodiscard]] Status Save(const std::string& path, const FileWriteOptions& options = {}) const;
     // The file's text for the list; ToolStoreUnsavableName, naming the
     // tool by its 1-based place, when a name cannot be stored,
     // ToolStoreDuplicateName when a tool has the name of one before it (it

@@ -307,6 +307,67 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
         << m_panelDocument->recorder.Dump();
 }
 
+// Another program (its own machine store object, as another instance of
+// the program sharing the folder) adds a machine while the panel is open;
+// Ok, which writes the chosen machine as the current one, never writes over
+// that store unasked: Yes writes the panel's list, No reads the store again
+// (the panel offers its machines, nothing is added or written, the command
+// goes on) and Cancel writes and adds nothing.
+TEST_F(CommandPanelTest, AMachineStoreAnotherProgramWroteIsNotWrittenOverUnasked)
+{
+    const std::string store = ProgramFile("Toolstore/poststore.dat");
+    const std::string shipped = ReadFileBytes(store);
+    struct ChangedCase {
+        const char* name;
+        int answer;
+        LONG okResult;
+        size_t operations;
+        std::vector<std::string> offered;
+        // The store's current machine afterwards and its machine count.
+        int current;
+        int machines;
+    };
+    const std::vector<std::string> both = {"Power Control CNC", "Siemens 3Axis Milling"};
+    const ChangedCase cases[] = {
+        {"write anyway", IDYES, 0x12, 1, both, 1, 2},
+        {"read again", IDNO, 0, 0, {"Power Control CNC", "Siemens 3Axis Milling", "Added by B"}, 0, 3},
+        {"cancel", IDCANCEL, 0, 0, both, 0, 3},
+    };
+    for (const ChangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(store, shipped);
+        ReleaseCommands();
+        m_document = NewDocument();
+        m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
+        CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+        std::vector<std::string> asked;
+        SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
+            asked.push_back(request.text);
+            return DialogAnswer{(request.type & 0xF) == MB_YESNOCANCEL ? c.answer : IDOK, "", 0};
+        });
+        auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
+        Control(kMachineList).selection = 1;
+        {
+            CMachineStore other(store);
+            MachineStoreContent content = other.Current();
+            content.machines.Entries().push_back(content.machines[1]);
+            content.machines.Entries().back().name = "Added by B";
+            ASSERT_TRUE(other.Write(content.machines, content.read.stamp, StoreOverwrite::IfUnchanged).ok());
+        }
+        EXPECT_EQ(Control(command, 1000), c.okResult);
+        SetDialogAnswerHook(nullptr);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("was changed by another program since it was read here"), std::string::npos)
+            << asked[0];
+        EXPECT_EQ(static_cast<size_t>(job->GetOperationCount()), c.operations);
+        EXPECT_EQ(Control(kMachineList).items, c.offered);
+        CPostprocessorList onDisk;
+        ASSERT_TRUE(onDisk.Read(store.c_str()).ok());
+        EXPECT_EQ(onDisk.GetCurrent(), c.current);
+        EXPECT_EQ(onDisk.GetCount(), c.machines);
+    }
+}
+
 // A machine is not found by its name: any machine entry, shipped, renamed
 // or added, gives the first loaded postprocessor, labels the operation in
 // the Features tree with its own name, and the NC program is written with

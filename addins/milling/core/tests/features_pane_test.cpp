@@ -144,6 +144,28 @@ TEST_F(FeaturesPaneTest, TheTreeShowsTheJobInOrderWithTheActiveOperationBold)
     EXPECT_EQ(feature, 1);
 }
 
+// A drawing read again in place of what it held (Save answered "read the
+// file again" after another program wrote it): the views' panes are made
+// again for its page's tree, which then shows the job as the file holds it,
+// once, without the items of the job that went.
+TEST_F(FeaturesPaneTest, ADrawingReadAgainShowsItsJobOnceInTheSameTree)
+{
+    FillJob();
+    const std::string file = m_folder.Path() + "/part.nvx";
+    ASSERT_TRUE(m_document->OnSaveDocument(file.c_str()));
+    MakePane();
+    m_job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), true);
+    ASSERT_EQ(m_tree.Children(Root()).size(), 3u);
+
+    ASSERT_TRUE(m_document->OnOpenDocument(file.c_str()));
+    m_job = FindMillingJob(m_document->GetHostDocument());
+    ASSERT_EQ(m_pane->Create(m_panelDocument.get(), kPaneFeatures, reinterpret_cast<LONG_PTR>(&m_tree)), S_OK);
+    EXPECT_EQ(m_tree.Children(TVI_ROOT), Lines{"Milling 2.5D"});
+    EXPECT_EQ(m_tree.Children(Root()), (Lines{"Roughing <Power Control CNC>", "Finishing <Power Control CNC>"}));
+    EXPECT_EQ(m_tree.Children(OperationItem(0)), (Lines{"Phase 1", "Phase 2 <Hidden>"}));
+    EXPECT_TRUE(m_tree.At(OperationItem(1)).bold);
+}
+
 TEST_F(FeaturesPaneTest, ANewDocumentShowsTheRootAlone)
 {
     MakePane();

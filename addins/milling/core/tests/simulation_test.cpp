@@ -204,6 +204,20 @@ CMove Move(uint8_t flag, CMovePoint start, CMovePoint end, CMovePoint centre = {
 
 class SimulationProgramTest : public StrimoTest {};
 
+// The context an operation's program is written in, with these switches and
+// this tool store (ProgramOutputContext takes them from the stores).
+CNcOutputContext ContextOf(const CMillingOperation& operation, const CNcMachineSettings& machine,
+                           std::vector<CToolRecord> tools)
+{
+    CNcOutputContext context;
+    context.postprocessor = operation.m_postprocessor;
+    context.machine = machine;
+    context.origin = operation.m_origin;
+    context.invertedZ = operation.m_invertedZ != 0;
+    context.tools = std::move(tools);
+    return context;
+}
+
 // The program of a contour through the shipped dialect: the heading, then
 // one row per line, each line's motion word that of its block, the rows
 // numbered from 1.
@@ -215,7 +229,7 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
     CNcMachineSettings machine;
     // The store holds the contour's mill at place 1.
     const std::vector<CToolRecord> store = {contour->m_params.tool};
-    const SimulationProgram program = BuildSimulationProgram(*contour, &operation, machine, store);
+    const SimulationProgram program = BuildSimulationProgram(*contour, 1, ContextOf(operation, machine, store));
     EXPECT_TRUE(program.message.empty()) << program.message;
     ASSERT_EQ(program.text.size(), program.lines.size() + 1);
     EXPECT_EQ(program.text[0], "Phase 1");
@@ -236,7 +250,7 @@ TEST_F(SimulationProgramTest, TheProgramOfAContour)
 
     // Without a machine the tool still runs, the text stays empty.
     CMillingOperation bare(CMovePoint{}, false);
-    const SimulationProgram silent = BuildSimulationProgram(*contour, &bare, machine, store);
+    const SimulationProgram silent = BuildSimulationProgram(*contour, 1, ContextOf(bare, machine, store));
     EXPECT_TRUE(silent.text.empty());
     EXPECT_FALSE(silent.message.empty());
     EXPECT_EQ(silent.lines.size(), program.lines.size());
@@ -271,7 +285,7 @@ TEST_F(SimulationProgramTest, LinesAreThePrintedBlocks)
     CNcMachineSettings machine;
     machine.modal = true;
     machine.lineNumbers = true;
-    const SimulationProgram program = BuildSimulationProgram(feature, &operation, machine, {feature.m_params.tool});
+    const SimulationProgram program = BuildSimulationProgram(feature, 1, ContextOf(operation, machine, {feature.m_params.tool}));
     ASSERT_TRUE(program.message.empty()) << program.message;
     ASSERT_EQ(program.lines.size() + 1, program.text.size());
 

@@ -152,6 +152,8 @@ protected:
     {
         StrimoTest::SetUp();
         m_dialogs = std::make_unique<DialogSession>(messages, [this](const DialogRequest& request) {
+            if ((request.type & 0xF) == MB_YESNOCANCEL)
+                return m_changed;
             return (request.type & 0xF) == MB_YESNO ? m_rewrite : IDOK;
         });
     }
@@ -210,11 +212,57 @@ protected:
         return folder;
     }
 
+    // Opens the store's dialog, notes how many entries it lists, lets
+    // `meanwhile` act (another program), presses OK and, while the dialog
+    // stays open, notes the entries it lists then and presses Cancel. The
+    // question about a store changed meanwhile is answered `changed`.
+    struct ChangedRun {
+        int shown = -1;
+        bool openAfterOk = false;
+        int shownAfterOk = -1;
+    };
+    ChangedRun RunDialogMeanwhile(Store store, const std::string& path, const std::function<void()>& meanwhile,
+                                  int changed)
+    {
+        m_changed = changed;
+        messages.clear();
+        ChangedRun run;
+        std::unique_ptr<CDialog> dialog;
+        long current = 0;
+        const int list = store == Store::Tools ? 6000 : 6025;
+        const UINT count = store == Store::Tools ? LB_GETCOUNT : CB_GETCOUNT;
+        if (store == Store::Tools)
+            dialog = std::make_unique<CToolStoreDialog>(m_addin, path);
+        else
+            dialog = std::make_unique<CPostprocessorSettingsDlg>(&current, m_addin, path);
+        CDialog* running = dialog.get();
+        const auto entries = [&, running] {
+            return static_cast<int>(::SendMessageA(::GetDlgItem(running->m_hWnd, list), count, 0, 0));
+        };
+        m_dialogs->Play({
+            [&, running] {
+                run.shown = entries();
+                meanwhile();
+                Press(running->m_hWnd, IDOK);
+            },
+            [&, running] {
+                run.openAfterOk = ::IsWindow(running->m_hWnd) != FALSE;
+                if (run.openAfterOk) {
+                    run.shownAfterOk = entries();
+                    Press(running->m_hWnd, IDCANCEL);
+                }
+            },
+        });
+        dialog->DoModal();
+        return run;
+    }
+
     std::vector<std::string> messages;
     std::unique_ptr<DialogSession> m_dialogs;
 
 private:
     int m_rewrite = IDNO;
+    int m_changed = IDCANCEL;
 };
 
 TEST_F(StoreFailuresTest, EachFaultIsToldAndNothingReadWithFaultsIsLost)
@@ -449,6 +497,121 @@ TEST_F(StoreFailuresTest, AStoreNamedInOtherLetterCaseIsWrittenInPlace)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(FolderSnapshot(folder), (std::map<std::string, std::string>{{"PostStore.Dat", kShippedMachines},
                                                                           {"TOOLSTORE.DAT", tools}}));
+}
+
+// Runs `body` in a child process, as another program would, and expects it
+// to succeed.
+void InAnotherProcess(const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body() ? 0 : 1);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program wrote its store";
+}
+
+// Two programs share a program folder and edit one store. A's dialog shows
+// the store; another program (B, its own store object in another process)
+// adds an entry and writes the store; then A presses OK. A store B wrote
+// is never written over unasked: A is asked, and Yes writes A's list over
+// B's, No reads the store again (the dialog shows B's list, nothing is
+// written), Cancel writes nothing and keeps A's edits in the open dialog.
+// A store nobody changed, or one B removed, is written without a question.
+// The bytes of every file of the store's folder are compared after.
+TEST_F(StoreFailuresTest, AStoreAnotherProgramWroteIsNotWrittenOverUnasked)
+{
+    const std::string tools = ReadFileBytes(SourcePath("resources/Toolstore/toolstore.dat"));
+    CToolList withB;
+    ASSERT_TRUE(withB.Parse(tools).Whole());
+    withB.Tools().push_back(withB[0]);
+    withB.Tools().back().name = "Added by B";
+    const std::string toolsWithB = withB.Format().value();
+    CPostprocessorList machinesWithB;
+    ASSERT_TRUE(machinesWithB.ReadText(kShippedMachines).ok());
+    machinesWithB.Entries().push_back(machinesWithB[1]);
+    machinesWithB.Entries().back().name = "Added by B";
+    std::string machinesWithBText;
+    ASSERT_TRUE(machinesWithB.FormatText(machinesWithBText).ok());
+
+    // What B does while A's dialog is open.
+    const auto addsAnEntry = [](Store store) {
+        return [store](const std::string& path) {
+            InAnotherProcess([&] {
+                if (store == Store::Tools) {
+                    CToolStore other(path);
+                    ToolStoreContent content = other.Current();
+                    content.tools.Tools().push_back(content.tools[0]);
+                    content.tools.Tools().back().name = "Added by B";
+                    return other.Write(content.tools, content.read.stamp, StoreOverwrite::IfUnchanged).ok();
+                }
+                CMachineStore other(path);
+                MachineStoreContent content = other.Current();
+                content.machines.Entries().push_back(content.machines[1]);
+                content.machines.Entries().back().name = "Added by B";
+                return other.Write(content.machines, content.read.stamp, StoreOverwrite::IfUnchanged).ok();
+            });
+        };
+    };
+    const auto nothing = [](const std::string&) {};
+    const auto removes = [](const std::string& path) { fs::remove(path); };
+    // An editor that writes the file in place.
+    const auto editsInPlace = [](const std::string& text) {
+        return [text](const std::string& path) { WriteFileBytes(path, text); };
+    };
+    struct ChangedCase {
+        const char* name;
+        Store store;
+        std::function<void(const std::string& path)> meanwhile;
+        int answer;
+        bool asked;
+        bool okCloses;
+        // Entries the dialog lists after OK when it stays open.
+        int shownAfterOk;
+        // The store's bytes afterwards.
+        std::string storeAfter;
+    };
+    const ChangedCase cases[] = {
+        {"tools: nobody changed it", Store::Tools, nothing, IDCANCEL, false, true, -1, tools},
+        {"tools: B added a tool, write anyway", Store::Tools, addsAnEntry(Store::Tools), IDYES, true, true, -1, tools},
+        {"tools: B added a tool, reload", Store::Tools, addsAnEntry(Store::Tools), IDNO, true, false, 6, toolsWithB},
+        {"tools: B added a tool, cancel", Store::Tools, addsAnEntry(Store::Tools), IDCANCEL, true, false, 5,
+         toolsWithB},
+        {"tools: an editor changed it in place, cancel", Store::Tools, editsInPlace(toolsWithB), IDCANCEL, true, false,
+         5, toolsWithB},
+        {"tools: B removed it", Store::Tools, removes, IDCANCEL, false, true, -1, tools},
+        {"machines: nobody changed it", Store::Machines, nothing, IDCANCEL, false, true, -1, kShippedMachines},
+        {"machines: B added a machine, write anyway", Store::Machines, addsAnEntry(Store::Machines), IDYES, true, true,
+         -1, kShippedMachines},
+        {"machines: B added a machine, reload", Store::Machines, addsAnEntry(Store::Machines), IDNO, true, false, 3,
+         machinesWithBText},
+        {"machines: B added a machine, cancel", Store::Machines, addsAnEntry(Store::Machines), IDCANCEL, true, false, 2,
+         machinesWithBText},
+        {"machines: B removed it", Store::Machines, removes, IDCANCEL, false, true, -1, kShippedMachines},
+    };
+    for (const ChangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string storeFolder = FreshStoreFolder(tools);
+        const std::string file = c.store == Store::Tools ? "toolstore.dat" : "poststore.dat";
+        const std::string path = storeFolder + "/" + file;
+        const std::map<std::string, std::string> before = FolderSnapshot(storeFolder);
+        const ChangedRun run = RunDialogMeanwhile(c.store, path, [&] { c.meanwhile(path); }, c.answer);
+        EXPECT_EQ(run.shown, c.store == Store::Tools ? 5 : 2);
+        EXPECT_EQ(!run.openAfterOk, c.okCloses);
+        EXPECT_EQ(run.shownAfterOk, c.shownAfterOk);
+        if (c.asked) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(path + " was changed by another program since it was read here"),
+                      std::string::npos)
+                << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        }
+        std::map<std::string, std::string> expected = before;
+        expected[file] = c.storeAfter;
+        EXPECT_EQ(FolderSnapshot(storeFolder), expected);
+    }
 }
 
 // Two processes save one store at the same moment, many times over: the

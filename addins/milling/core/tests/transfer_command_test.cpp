@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "addins/milling/core/commands/command_events.h"
@@ -221,9 +222,9 @@ TEST_F(TransferCommandTest, EachFailureIsToldAndKeepsTheEarlierFile)
         {"a zero byte in the driver's name",
          [&] { WriteProgramFile("KVL.ini", driver + std::string("\0x\nout.nc\n", 10)); }, E_FAIL,
          StrimoError::TransferSettingsCannotOpen, "line 1 holds a zero byte", false},
-        {"the NC file's folder is missing",
+        {"the NC file's name has folder parts",
          [&] { WriteProgramFile("KVL.ini", driver + "\nmissing/deeper/out.nc\n"); }, E_FAIL,
-         StrimoError::TransferCannotWrite, "cannot be written", false},
+         StrimoError::TransferBadNcFileName, "line 2: \"missing/deeper/out.nc\"", false},
         {"the NC file's name is a folder",
          [&] {
              WriteProgramFile("KVL.ini", driver + "\nfolder.nc\n");
@@ -291,6 +292,56 @@ TEST_F(TransferCommandTest, EachFailureIsToldAndKeepsTheEarlierFile)
     ASSERT_EQ(answers.Messages().size(), 1u);
     EXPECT_NE(answers.Messages()[0].find(ProgramFile("Toolstore") + "/KVL.ini"), std::string::npos)
         << answers.Messages()[0];
+}
+
+// Every file of a folder and of the folders below it, with its bytes.
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        files[name] = entry.is_directory() ? "<folder>" : entry.is_regular_file() ? ReadFileBytes(entry.path()) : "<other>";
+    }
+    return files;
+}
+
+// The NC file is written in the chosen folder only: a name on the second
+// line of KVL.ini that climbs out of it, names another folder or is a
+// folder itself is refused and told with the line and the name, and no
+// file anywhere changes; the driver does not run.
+TEST_F(TransferCommandTest, ANcFileNameWithFolderPartsIsRefused)
+{
+    FourPhases();
+    const std::string driver = WriteDriver();
+    const std::string chosen = ProgramFile("a/b/c");
+    std::filesystem::create_directories(chosen);
+    WriteProgramFile("x.nc", "G0 X1\nearlier program\n");
+    const std::string names[] = {
+        "../../../x.nc", "../x.nc", ProgramFile("x.nc"), "sub/x.nc", "sub\\x.nc", "..\\..\\x.nc", "..", ".",
+    };
+    Make();
+    Find(kTransferFolder).text = chosen;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(chosen + "/KVL.ini", driver + "\n" + name + "\n");
+        const std::map<std::string, std::string> before = TreeSnapshot(m_folder.Path());
+        DialogAnswers answers("");
+        LONG result = 0;
+        EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), E_FAIL);
+        ASSERT_TRUE(Command().LastError().has_value());
+        EXPECT_EQ(Command().LastError()->code, StrimoError::TransferBadNcFileName);
+        ASSERT_EQ(answers.Messages().size(), 1u);
+        const std::string told = answers.Messages()[0];
+        EXPECT_NE(told.find("folder parts"), std::string::npos) << told;
+        EXPECT_NE(told.find(chosen + "/KVL.ini, line 2: \"" + name + "\""), std::string::npos) << told;
+        EXPECT_EQ(TreeSnapshot(m_folder.Path()), before);
+    }
+    // A plain name is written in the chosen folder.
+    WriteFileBytes(chosen + "/KVL.ini", driver + "\nx.nc\n");
+    LONG result = 0;
+    EXPECT_EQ(Control(kTransferOk, kNotifyClick, &result), S_OK);
+    EXPECT_TRUE(std::filesystem::exists(chosen + "/x.nc"));
+    EXPECT_EQ(ReadFileBytes(ProgramFile("x.nc")), "G0 X1\nearlier program\n");
 }
 
 TEST_F(TransferCommandTest, AJobWithoutPhasesWarns)
