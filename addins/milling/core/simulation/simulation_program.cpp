@@ -2,6 +2,7 @@
 // recorded on their way to the postprocessor.
 #include "addins/milling/core/simulation/simulation_program.h"
 
+#include "addins/milling/core/job/milling_operation.h"
 #include "addins/milling/features/featureresult.h"
 #include "addins/milling/features/millingfeature.h"
 #include "addins/milling/features/ncfeaturewriter.h"
