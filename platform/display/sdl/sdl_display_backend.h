@@ -104,6 +104,10 @@ private:
     bool m_repaint = false;
     // The X server's record of the pointer event just read.
     std::optional<ServerPointerEvent> m_serverEvent;
+    // The X event just read moved the keyboard between windows (focus in or
+    // out, the keys held as it came): the key events SDL makes of it are
+    // its own bookkeeping, not keys a person pressed.
+    bool m_keyboardMoving = false;
     // The desktop's double-click settings: to be read, and as read (0 and
     // -1 where it publishes none).
     bool m_readSettings = true;

@@ -120,8 +120,10 @@ bool SdlDisplay::Handle(const SDL_Event& event)
         // Each X event comes first this way, then as SDL's own event (a
         // motion SDL drops, or any other event, leaves nothing behind).
         m_serverEvent.reset();
+        m_keyboardMoving = false;
         if (event.syswm.msg != nullptr && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
+            m_keyboardMoving = x.type == FocusIn || x.type == FocusOut || x.type == KeymapNotify;
             if ((x.type == ButtonPress || x.type == ButtonRelease) && x.xbutton.button >= Button1 &&
                 x.xbutton.button <= Button3) {
                 m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xbutton.time),
@@ -131,6 +133,13 @@ bool SdlDisplay::Handle(const SDL_Event& event)
                 m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xmotion.time),
                                                    POINT{x.xmotion.x_root - m_screen.x,
                                                          x.xmotion.y_root - m_screen.y}};
+            } else if (x.type == FocusOut && x.xfocus.mode == NotifyGrab && x.xfocus.detail != NotifyInferior) {
+                // Another client grabbed the keyboard: a window manager's
+                // own key (Alt+Space) or its Alt+drag of a window. The
+                // keys held are released where it takes them, or later
+                // without their press; SDL passes nothing of this on.
+                InjectKeyboardTaken();
+                return true;
             }
         }
         return false;
@@ -146,7 +155,19 @@ bool SdlDisplay::Handle(const SDL_Event& event)
         if (vk == 0) {
             return false;
         }
-        InjectKey(vk, event.type == SDL_KEYDOWN ? KeyAction::Down : KeyAction::Up);
+        const KeyAction action = event.type == SDL_KEYDOWN ? KeyAction::Down : KeyAction::Up;
+        // What SDL makes of the keyboard going from one window to another
+        // (it releases the keys it held for the window that lost it, and
+        // presses those the X server shows held for the window that got
+        // it: a popup of the program's own on a bare server) is no key the
+        // person pressed or released: only the keys' state follows. Taken
+        // as a key, the Alt still held from Alt+F closed the File menu the
+        // moment its popup got the keyboard.
+        if (m_keyboardMoving) {
+            InjectHeldKey(vk, action);
+        } else {
+            InjectKey(vk, action);
+        }
         return true;
     }
     case SDL_TEXTINPUT: {
