@@ -72,7 +72,7 @@ private:
 
     // Input (sdl_input.cpp).
     bool Handle(const SDL_Event& event);
-    static bool IsPress(const SDL_Event& event);
+    static bool ChangesWhereInputGoes(const SDL_Event& event);
     std::optional<ServerPointerEvent> TakeServerEvent(int type);
     POINT ScreenPoint(Uint32 windowId, int x, int y) const;
     POINT DragPoint(Uint32 windowId, int x, int y) const;

@@ -45,15 +45,20 @@ bool SdlDisplay::WaitForInput(int timeoutMs)
             }
             continue;
         }
-        // A press is handed to the program before the events after it
-        // become messages: the window it lands on may take the capture
-        // (a button, a scroll bar, a caption that starts a move loop), and
-        // what follows must go to the window that took it. Events that
-        // come in a burst (a window manager passes a press on with the
-        // events after it) would otherwise be sent where the pointer was,
-        // and a button would wait for its release for ever.
+        // A button or a key is handed to the program before the events
+        // after it become messages, since it may change which window takes
+        // them. A press may take the capture (a button, a scroll bar, a
+        // caption that starts a move loop), and what follows must go to
+        // the window that took it: events that come in a burst (a window
+        // manager passes a press on with the events after it) would
+        // otherwise be sent where the pointer was, and a button would wait
+        // for its release for ever. A release or a key may close a dialog
+        // (its OK, Enter, Esc): a click behind it, made input while the
+        // dialog's loop still ran, found the main window disabled and was
+        // dropped, and the toolbar button or menu title clicked right
+        // after the dialog closed did nothing.
         bool injected = Handle(event);
-        while (!IsPress(event) && SDL_PollEvent(&event) != 0) {
+        while (!ChangesWhereInputGoes(event) && SDL_PollEvent(&event) != 0) {
             injected = Handle(event) || injected;
         }
         if (injected) {
@@ -256,12 +261,19 @@ bool SdlDisplay::Handle(const SDL_Event& event)
     }
 }
 
-// Whether `event` pressed one of the buttons the window system knows.
-bool SdlDisplay::IsPress(const SDL_Event& event)
+// Whether `event` pressed or released one of the buttons the window system
+// knows, or a key.
+bool SdlDisplay::ChangesWhereInputGoes(const SDL_Event& event)
 {
-    return event.type == SDL_MOUSEBUTTONDOWN &&
-           (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT ||
-            event.button.button == SDL_BUTTON_MIDDLE);
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT ||
+               event.button.button == SDL_BUTTON_MIDDLE;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return true;
+    default: return false;
+    }
 }
 
 // The X server's own record of the pointer event SDL is about to pass
