@@ -67,8 +67,8 @@ private:
     void RestoreKeyboardFocus();
     void UpdateCursor();
     static SDL_Cursor* MakeCursor(HCURSOR cursor);
-    void Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event);
-    void TakeManagerMaximise(HWND hwnd, Shown& shown);
+    bool Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event);
+    bool TakeManagerMaximise(HWND hwnd, Shown& shown);
 
     // Input (sdl_input.cpp).
     bool Handle(const SDL_Event& event);

@@ -221,26 +221,24 @@ bool SdlDisplay::Handle(const SDL_Event& event)
             }
             m_repaint = true;
             return false;
+        // A window the window manager moved, resized, maximised or
+        // restored changed in the window system too: the loop that waits
+        // must run, to paint what the change uncovered, as after input.
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (shown != m_windows.end()) {
-                Follow(it->second, shown->second, event.window);
-            }
-            return false;
+            return shown != m_windows.end() && Follow(it->second, shown->second, event.window);
         case SDL_WINDOWEVENT_CLOSE:
             PostMessageA(it->second, WM_SYSCOMMAND, SC_CLOSE, 0);
             return true;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if (shown != m_windows.end()) {
-                TakeManagerMaximise(it->second, shown->second);
-            }
-            return false;
+            return shown != m_windows.end() && TakeManagerMaximise(it->second, shown->second);
         case SDL_WINDOWEVENT_RESTORED:
             if (shown != m_windows.end() && shown->second.managerMaximised) {
                 shown->second.managerMaximised = false;
                 if (IsZoomed(it->second) != FALSE) {
                     ShowWindow(it->second, SW_RESTORE);
                     m_repaint = true;
+                    return true;
                 }
             }
             return false;
