@@ -286,6 +286,11 @@ ScreenImage DesktopSession::Screen() const
 
 ::testing::AssertionResult DesktopSession::MatchesReference(const std::string& reference, bool quiet) const
 {
+    return MatchesReference(reference, RECT{0, 0, m_width, m_height}, quiet);
+}
+
+::testing::AssertionResult DesktopSession::MatchesReference(const std::string& reference, RECT area, bool quiet) const
+{
     // What every program window shows now is on the screen first.
     if (DisplayBackend* backend = CurrentDisplayBackend()) {
         backend->Present();
@@ -294,11 +299,20 @@ ScreenImage DesktopSession::Screen() const
     if (image.Empty()) {
         return ::testing::AssertionFailure() << "the X server gave no picture of its screen";
     }
-    if (quiet) {
-        return ReferencePictureMatches(image.Surface(), reference) ? ::testing::AssertionSuccess()
-                                                                   : ::testing::AssertionFailure();
+    RECT screen{0, 0, image.width, image.height};
+    RECT part{};
+    if (IntersectRect(&part, &area, &screen) == FALSE) {
+        return ::testing::AssertionFailure() << "the part asked for lies off the screen";
     }
-    return MatchesReferencePicture(image.Surface(), reference);
+    GdiSurface surface = image.Surface();
+    surface.pixels += static_cast<size_t>(part.top) * static_cast<size_t>(image.width) + static_cast<size_t>(part.left);
+    surface.width = part.right - part.left;
+    surface.height = part.bottom - part.top;
+    if (quiet) {
+        return ReferencePictureMatches(surface, reference) ? ::testing::AssertionSuccess()
+                                                           : ::testing::AssertionFailure();
+    }
+    return MatchesReferencePicture(surface, reference);
 }
 
 namespace {

@@ -105,6 +105,10 @@ public:
     // folder for tools/accept_pictures.sh; with `quiet` nothing is written
     // (for waiting until the screen settles).
     ::testing::AssertionResult MatchesReference(const std::string& reference, bool quiet = false) const;
+    // The same for the screen's part `area` (screen coordinates, cut to the
+    // screen): a picture of one control or bar, which the rest of the
+    // screen does not change.
+    ::testing::AssertionResult MatchesReference(const std::string& reference, RECT area, bool quiet = false) const;
     // The X server's own idea of a window's place: the rectangle of the top
     // X window under the window manager's frame that shows `topLevel`.
     bool ShownRect(HWND topLevel, RECT* rect) const;

@@ -11,6 +11,7 @@
 // state and from the X server's screen. Skipped without Xvfb or openbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,12 @@ constexpr int kClicksAfterDialogs = 200;
 constexpr UINT kAboutCommand = 57664;
 
 std::string Name(const ::testing::TestParamInfo<WindowManager>& info) { return nuvex::testing::NameOf(info.param); }
+
+// The reviewed picture `name` of a part of the screen under `manager`.
+std::string Picture(const std::string& name, WindowManager manager)
+{
+    return "addins/milling/core/tests/pictures/repaints/" + name + "_" + nuvex::testing::NameOf(manager) + ".png";
+}
 
 // The modal dialog up over the main window, else null.
 HWND ModalDialog(HWND top)
@@ -269,11 +276,21 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
         };
     };
     // Done once `placed` holds and the frame is painted on the screen, the
-    // loop awake without the watchdog; the wake timer runs again then.
-    auto paintedAwake = [&](std::function<bool()> placed) {
-        return [&, placed] {
+    // loop awake without the watchdog; the wake timer runs again then. With
+    // `picture`, the frame's top (its caption, menu bar and toolbars) shows
+    // as that reviewed picture does.
+    auto paintedAwake = [&](std::function<bool()> placed, std::string picture = {}) {
+        return [&, placed, picture] {
             if (g_watchdogFired || !placed() || !FramePaintedOnTheScreen(session, frame))
                 return false;
+            if (!picture.empty()) {
+                RECT band = WindowRectOf(top);
+                band.bottom = WindowRectOf(frame.MenuBar().GetSafeHwnd()).bottom;
+                for (const auto& toolbar : frame.Toolbars())
+                    if (toolbar->IsWindowVisible() != FALSE)
+                        band.bottom = std::max(band.bottom, WindowRectOf(toolbar->GetSafeHwnd()).bottom);
+                EXPECT_TRUE(session.MatchesReference(Picture(picture, GetParam()), band));
+            }
             ::KillTimer(top, kWatchdogTimer);
             ::SetTimer(top, kProgramWakeTimer, kProgramWakeMs, nullptr);
             return true;
@@ -310,7 +327,7 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
         // The pointer rests in the view, which stays under it while the
         // window grows or shrinks back: the X server then reports no move
         // of it, nor its crossing into another window, to wake the loop.
-        {"a click in the view gives it the focus (no caret blinks) and leaves the pointer there",
+        {"a click in the view gives it the focus and leaves the pointer resting there",
          [&] {
              const RECT view = desk.Milling().ViewRect();
              resting = POINT{view.left + 30, view.bottom - 30};
@@ -331,11 +348,13 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
     if (GetParam() == WindowManager::Openbox) {
         steps.push_back({"the window manager's maximise fills the screen, every window painted at once",
                          sleepingLoop([&] { EXPECT_TRUE(session.AskManagerToMaximise(top)); }),
-                         paintedAwake([&] {
-                             const RECT now = WindowRectOf(top);
-                             return ::IsZoomed(top) != FALSE && now.right - now.left >= 1600 &&
-                                    now.bottom - now.top >= 1000 && shownWhereItIs();
-                         }),
+                         paintedAwake(
+                             [&] {
+                                 const RECT now = WindowRectOf(top);
+                                 return ::IsZoomed(top) != FALSE && now.right - now.left >= 1600 &&
+                                        now.bottom - now.top >= 1000 && shownWhereItIs();
+                             },
+                             "frame_top_maximised"),
                          {}, seen});
         steps.push_back({"the window manager's restore gives back its place, every window painted at once",
                          sleepingLoop([&] { EXPECT_TRUE(session.AskManagerToRestore(top)); }),
@@ -351,11 +370,14 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
                              EXPECT_TRUE(session.ResizeFromOutside(top, restored.right - restored.left + 120,
                                                                    restored.bottom - restored.top + 80));
                          }),
-                         paintedAwake([&] {
-                             const RECT now = WindowRectOf(top);
-                             return now.right - now.left == restored.right - restored.left + 120 &&
-                                    now.bottom - now.top == restored.bottom - restored.top + 80 && shownWhereItIs();
-                         }),
+                         paintedAwake(
+                             [&] {
+                                 const RECT now = WindowRectOf(top);
+                                 return now.right - now.left == restored.right - restored.left + 120 &&
+                                        now.bottom - now.top == restored.bottom - restored.top + 80 &&
+                                        shownWhereItIs();
+                             },
+                             "frame_top_resized"),
                          {}, seen});
     }
     EXPECT_EQ(desk.Run(std::move(steps), "repaints_stuck"), "");

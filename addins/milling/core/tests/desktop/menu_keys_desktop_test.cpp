@@ -56,6 +56,12 @@ constexpr const char* kTyped = "-3.5";
 
 std::string Name(const ::testing::TestParamInfo<WindowManager>& info) { return nuvex::testing::NameOf(info.param); }
 
+// The reviewed picture `name` of a part of the screen under `manager`.
+std::string Picture(const std::string& name, WindowManager manager)
+{
+    return "addins/milling/core/tests/pictures/menu_keys/" + name + "_" + nuvex::testing::NameOf(manager) + ".png";
+}
+
 bool FocusIn(HWND control)
 {
     HWND focus = ::GetFocus();
@@ -159,8 +165,10 @@ public:
                 [this, control] { return FocusIn(control()) && BarIdle(); }, {}, [this] { return Seen(); }};
     }
     // `text` typed at the end of `control()` (what it held rubbed out first)
-    // shows whole in it, on the screen too.
-    DesktopStep TypedShowsWholeStep(const std::string& where, std::function<HWND()> control, const std::string& text)
+    // shows whole in it, on the screen too; with `picture`, the screen shows
+    // the control as that reviewed picture does.
+    DesktopStep TypedShowsWholeStep(const std::string& where, std::function<HWND()> control, const std::string& text,
+                                    const std::string& picture = {})
     {
         return {"\"" + text + "\" typed into " + where + " shows whole",
                 [this, control, text] {
@@ -169,9 +177,15 @@ public:
                         Input().Key(Top(), VK_BACK);
                     Input().Type(Top(), text);
                 },
-                [this, control, text] {
-                    return WindowText(control()) == text && BarIdle() &&
-                           ScreenShowsWhatWasDrawn(m_session, Top(), WindowRectOf(control()));
+                [this, control, text, picture] {
+                    const RECT shown = WindowRectOf(control());
+                    if (WindowText(control()) != text || !BarIdle() ||
+                        !ScreenShowsWhatWasDrawn(m_session, Top(), shown))
+                        return false;
+                    if (!picture.empty()) {
+                        EXPECT_TRUE(m_session.MatchesReference(Picture(picture, m_session.Manager()), shown));
+                    }
+                    return true;
                 },
                 {}, [control] { return "the text \"" + WindowText(control()) + "\""; }};
     }
@@ -233,7 +247,7 @@ TEST_P(MenuKeys, ALoneAltEndsAtAClickAndWhatIsTypedNextShowsWhole)
     std::vector<DesktopStep> steps = {
         keys.LoneAltStep(),
         keys.ClickEndsTheModeStep("the command line", commandLine),
-        keys.TypedShowsWholeStep("the command line", commandLine, kTyped),
+        keys.TypedShowsWholeStep("the command line", commandLine, kTyped, "command_line_typed"),
         {"Backspace rubs the text out again",
          [&] {
              for (size_t i = std::strlen(kTyped); i > 0; --i)
@@ -246,7 +260,7 @@ TEST_P(MenuKeys, ALoneAltEndsAtAClickAndWhatIsTypedNextShowsWhole)
     steps.push_back(keys.PocketPanelStep());
     steps.push_back(keys.LoneAltStep());
     steps.push_back(keys.ClickEndsTheModeStep("Z Bottom", zBottom));
-    steps.push_back(keys.TypedShowsWholeStep("Z Bottom", zBottom, kTyped));
+    steps.push_back(keys.TypedShowsWholeStep("Z Bottom", zBottom, kTyped, "z_bottom_typed"));
     if (GetParam() == WindowManager::Openbox) {
         std::vector<DesktopStep> managed = {
             keys.LoneAltStep(),
