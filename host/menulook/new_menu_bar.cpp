@@ -233,6 +233,9 @@ void CNewMenuBar::OnUpdateCmdUI(CWnd*, BOOL)
     if (m_frame == nullptr) {
         return;
     }
+    // The focus the program moved ends keyboard menu mode at once, not only
+    // at the next key.
+    LeaveHotStateIfFocusMoved();
     HMENU frameMenu = ::GetMenu(m_frame);
     if (IsMdiFrame(m_frame)) {
         if (IsMenu(frameMenu) != FALSE) {
@@ -576,6 +579,11 @@ LRESULT CNewMenuBar::OnFrameMessage(HWND window, UINT message, WPARAM wParam, LP
         m_frame = nullptr;
         return previous != nullptr ? CallWindowProcA(previous, window, message, wParam, lParam) : 0;
     }
+    case WM_CANCELMODE:
+        // Another program took the keyboard (the window manager's
+        // Alt+Space or Alt+drag), or a mode was cancelled.
+        CancelKeyboardMode();
+        return passOn();
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
         CNewMenu::RefreshMenuCaches();

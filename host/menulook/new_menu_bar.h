@@ -120,8 +120,15 @@ public:
 
     // Tracking ---------------------------------------------------------------------------------
     // TRUE when the frame's message was the bar's (Alt, F10, keys in menu
-    // mode, mnemonics) and must not be translated or dispatched.
+    // mode, mnemonics) and must not be translated or dispatched. It sees
+    // every message of the frame's loop: a button pressed anywhere but on
+    // the bar's own buttons, and a focus that moved since the bar left its
+    // idle state, end keyboard menu mode (neither is consumed).
     BOOL TranslateFrameMessage(MSG* msg);
+    // Something else took the keyboard or the pointer (WM_CANCELMODE to the
+    // frame): keyboard menu mode ends, and a release of Alt or F10 that
+    // follows is no lone key. An open popup closes by its own loop.
+    void CancelKeyboardMode();
     void SetTrackingState(int item, int state);
     UINT_PTR SetHoverTimer(BOOL on);
     BOOL TrackPopup(int item);
@@ -164,7 +171,19 @@ private:
     // was taken (it is posted again).
     bool DispatchPendingPaints();
 
+    // Ends keyboard menu mode (or the hover) where the bar is hot; the
+    // second only when another window has the focus than when the bar
+    // left its idle state.
+    void LeaveHotState();
+    void LeaveHotStateIfFocusMoved();
+
     int m_tracking = kTrackNone;
+    // Alt or F10 while it went down with no other key or button since:
+    // only its release then enters keyboard menu mode. 0 when none.
+    UINT m_loneMenuKey = 0;
+    // The window that had the keyboard focus when the bar left its idle
+    // state; the mode ends once another has it.
+    HWND m_modeFocus = nullptr;
     BOOL m_inOwnPopup = FALSE;
     BOOL m_noSubmenu = FALSE;
     BOOL m_reopen = FALSE;

@@ -65,6 +65,9 @@ void CNewMenuBar::SetTrackingState(int item, int state)
             }
         }
     }
+    if (m_tracking == kTrackNone && state != kTrackNone) {
+        m_modeFocus = ::GetFocus();
+    }
     m_tracking = state;
     const int count = static_cast<int>(m_items.size());
     auto valid = [&](int index) { return index >= 0 && index < count; };
@@ -358,34 +361,109 @@ int CNewMenuBar::GetNextItem(int item, BOOL forward)
     return -1;
 }
 
+void CNewMenuBar::LeaveHotState()
+{
+    SetTrackingState(-1, kTrackNone);
+    SetHoverTimer(FALSE);
+}
+
+void CNewMenuBar::LeaveHotStateIfFocusMoved()
+{
+    if (m_tracking == kTrackHot && ::GetFocus() != m_modeFocus) {
+        LeaveHotState();
+    }
+}
+
+void CNewMenuBar::CancelKeyboardMode()
+{
+    m_loneMenuKey = 0;
+    // While a popup is open its loop takes the cancel itself, and the bar
+    // posts one to close it when it leaves its button hot.
+    if (m_tracking == kTrackHot && g_activeBar != this) {
+        LeaveHotState();
+    }
+}
+
+namespace {
+
+bool IsButtonPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 BOOL CNewMenuBar::TranslateFrameMessage(MSG* msg)
 {
-    if (msg == nullptr || m_hWnd == nullptr ||
-        (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN && msg->message != WM_SYSKEYUP)) {
+    if (msg == nullptr || m_hWnd == nullptr) {
+        return FALSE;
+    }
+    // 0. Keyboard menu mode lasts while the person stays with the bar: a
+    //    focus that moved since it began (a click, a dialog, the program)
+    //    ends it, and so does a button pressed anywhere but on the bar
+    //    itself (in a control, on the frame's caption); a press on the bar
+    //    is its own. Neither is consumed: the press and the keys after it
+    //    are the window's they go to.
+    LeaveHotStateIfFocusMoved();
+    if (IsButtonPress(msg->message)) {
+        m_loneMenuKey = 0;
+        const bool onBar =
+            msg->hwnd == m_hWnd && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK);
+        if (m_tracking == kTrackHot && !onBar) {
+            LeaveHotState();
+        }
+        return FALSE;
+    }
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN && msg->message != WM_SYSKEYUP) {
         return FALSE;
     }
     const bool alt = (HIWORD(msg->lParam) & KF_ALTDOWN) != 0;
     const UINT key = static_cast<UINT>(msg->wParam & 0xFF);
     const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    // 1. Alt, or F10 alone, enter and leave keyboard menu mode.
+    // 1. Alt, or F10 alone, enter and leave keyboard menu mode: its release
+    //    does when nothing else went down since its press (a key, a click,
+    //    the window manager taking the keyboard for Alt+Space or an
+    //    Alt+drag, after which the release may come without its press).
     if (key == VK_MENU || (key == VK_F10 && !shift && !control && !alt)) {
-        if (msg->message == WM_SYSKEYUP) {
-            if (m_tracking == kTrackNone || m_tracking == kTrackPopup) {
-                if (m_systemKey) {
-                    m_systemKey = FALSE;
-                } else {
-                    SetTrackingState(0, kTrackHot);
-                }
-            } else if (m_tracking == kTrackHot) {
-                SetTrackingState(-1, kTrackNone);
+        if (msg->message != WM_SYSKEYUP) {
+            // A held key repeats: only its first press counts.
+            if ((HIWORD(msg->lParam) & KF_REPEAT) == 0) {
+                m_loneMenuKey = key;
             }
+            return TRUE;
+        }
+        const bool alone = m_loneMenuKey == key;
+        m_loneMenuKey = 0;
+        if (m_tracking == kTrackNone || m_tracking == kTrackPopup) {
+            if (m_systemKey) {
+                m_systemKey = FALSE;
+            } else if (alone) {
+                SetTrackingState(0, kTrackHot);
+            }
+        } else if (m_tracking == kTrackHot && alone) {
+            SetTrackingState(-1, kTrackNone);
         }
         return TRUE;
     }
     if (msg->message == WM_SYSKEYUP) {
         return FALSE;
     }
+    m_loneMenuKey = 0;
     // 2. A shortcut (a key with Ctrl) is never a menu key: in keyboard menu
     //    mode it ends the mode and goes on to the frame's accelerators, so
     //    Ctrl+O after Alt+F and Esc opens a file.

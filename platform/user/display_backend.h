@@ -19,7 +19,9 @@ public:
     // hides the hidden ones, drops the destroyed ones; sets the cursor.
     virtual void Present() = 0;
     // Waits up to `timeoutMs` (negative: without limit) for input and injects
-    // it; true when something was injected.
+    // it; true when something was injected, or when a window changed in the
+    // window system (one the window manager moved, resized, maximised or
+    // restored): the loop then runs to paint what the change uncovered.
     virtual bool WaitForInput(int timeoutMs) = 0;
 };
 

@@ -265,7 +265,9 @@ void InjectKey(int virtualKey, KeyAction action, int scanCode)
     if (alt && systemKey && virtualKey != VK_F10) {
         data |= 1u << 29;
     }
-    if (wasDown || !down) {
+    // The previous state: a release without a press (its press went to
+    // another program that had taken the keyboard) says it was up.
+    if (wasDown) {
         data |= 1u << 30;
     }
     if (!down) {
@@ -280,4 +282,33 @@ void InjectKey(int virtualKey, KeyAction action, int scanCode)
     // focus, however busy the program was when they came.
     const UINT message = systemKey ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     Post(kKeyboardFocusTarget, message, static_cast<WPARAM>(virtualKey), keyData);
+}
+
+void InjectHeldKey(int virtualKey, KeyAction action)
+{
+    if (virtualKey <= 0 || virtualKey > 255 || IsMouseButtonKey(virtualKey)) {
+        return;
+    }
+    WindowSystem& system = System();
+    BYTE& state = system.asyncKeyState[virtualKey];
+    const bool down = action == KeyAction::Down;
+    state = down ? static_cast<BYTE>(state | 0x80) : static_cast<BYTE>(state & ~0x80);
+    Post(nullptr, WM_NULL, static_cast<WPARAM>(virtualKey) | (down ? kHeldKeyDown : 0), kKeyStateMark);
+}
+
+void InjectKeyboardTaken()
+{
+    WindowSystem& system = System();
+    for (int vk = 0; vk < 256; ++vk) {
+        if (!IsMouseButtonKey(vk)) {
+            system.asyncKeyState[vk] &= static_cast<BYTE>(~0x80);
+        }
+    }
+    // Posted, not sent: the keys typed before the keyboard went are taken
+    // first, as they were typed, and only then do the modes end.
+    if (system.active != nullptr && W(system.active) != nullptr) {
+        Post(system.active, WM_CANCELMODE, 0, kKeyStateMark);
+    } else {
+        Post(nullptr, WM_CANCELMODE, 0, kKeyStateMark);
+    }
 }

@@ -33,8 +33,26 @@ NUVEX_PLATFORM_API void InjectMouseButton(MouseButton button, KeyAction action,
 // parents.
 NUVEX_PLATFORM_API void InjectMouseWheel(int delta);
 // A key goes down or up; the focus window (else the active window, as a
-// system key) hears it. `scanCode` 0 takes the key's usual scan code.
+// system key) hears it. `scanCode` 0 takes the key's usual scan code. A
+// release of a key that was not down says so in its key data (the
+// previous-state bit clear).
 NUVEX_PLATFORM_API void InjectKey(int virtualKey, KeyAction action, int scanCode = 0);
+// A key is held, or no longer held, without the person pressing or
+// releasing it in the program: the display's keyboard went from one window
+// to another (to a popup of the program's own, to another program, or
+// back) and the display tells which keys are down now. The key state
+// follows, once the input before it was taken; no key message is made, and
+// the key does not count as the last key pressed (its release is no lone
+// Alt).
+NUVEX_PLATFORM_API void InjectHeldKey(int virtualKey, KeyAction action);
+// Another program took the keyboard (a window manager's own key, such as
+// Alt+Space, or its Alt+drag of a window): the keys held are up from now
+// on without a message (their releases go to whoever took them, or come
+// later without a press), and the active window hears WM_CANCELMODE once
+// the input before it was taken, which ends the modes that wait on keys
+// (a menu bar's keyboard mode, a popup menu) and the capture of that
+// window.
+NUVEX_PLATFORM_API void InjectKeyboardTaken();
 
 namespace nuvex::user {
 // Posts the mouse message `message` for the current cursor position (used

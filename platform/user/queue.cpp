@@ -124,25 +124,66 @@ void TrackKeyState(const MSG& msg)
             state[vk] &= static_cast<BYTE>(~0x80);
         }
     };
+    // A key or a button that goes down is the last one down: a click
+    // between Alt's press and release makes the release no lone Alt.
+    auto pressDown = [&press](int vk) {
+        press(vk, true);
+        System().lastKeyDown = static_cast<UINT>(vk);
+    };
     switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        press(static_cast<int>(msg.wParam & 0xFF), true);
-        System().lastKeyDown = static_cast<UINT>(msg.wParam & 0xFF);
-        break;
+    case WM_SYSKEYDOWN: pressDown(static_cast<int>(msg.wParam & 0xFF)); break;
     case WM_KEYUP:
     case WM_SYSKEYUP: press(static_cast<int>(msg.wParam & 0xFF), false); break;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-        press(VK_LBUTTON, true); break;
+        pressDown(VK_LBUTTON); break;
     case WM_LBUTTONUP: case WM_NCLBUTTONUP: press(VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
-        press(VK_RBUTTON, true); break;
+        pressDown(VK_RBUTTON); break;
     case WM_RBUTTONUP: case WM_NCRBUTTONUP: press(VK_RBUTTON, false); break;
     case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
-        press(VK_MBUTTON, true); break;
+        pressDown(VK_MBUTTON); break;
     case WM_MBUTTONUP: case WM_NCMBUTTONUP: press(VK_MBUTTON, false); break;
     default: break;
     }
+}
+
+// Whether the message carries a change of the key state without a key
+// message (InjectHeldKey, InjectKeyboardTaken).
+bool IsKeyStateChange(const MSG& msg)
+{
+    return (msg.message == WM_CANCELMODE || msg.message == WM_NULL) && msg.lParam == kKeyStateMark;
+}
+
+// A change of the key state without a key message, once the messages
+// before it are taken: a key held or no longer held (InjectHeldKey), or
+// the keyboard taken by another program (InjectKeyboardTaken: no key is
+// down then; the toggles, Caps Lock, and the buttons stay). Either way no
+// key counts as pressed last. The message goes on with its parameters 0.
+void TakeKeyStateChange(MSG& msg, bool remove)
+{
+    if (!IsKeyStateChange(msg)) {
+        return;
+    }
+    const WPARAM change = msg.wParam;
+    const UINT message = msg.message;
+    msg.wParam = 0;
+    msg.lParam = 0;
+    if (!remove) {
+        return;
+    }
+    WindowSystem& system = System();
+    if (message == WM_CANCELMODE) {
+        for (int vk = 0; vk < 256; ++vk) {
+            if (!IsMouseButtonKey(vk)) {
+                system.keyState[vk] &= static_cast<BYTE>(~0x80);
+            }
+        }
+    } else {
+        BYTE& state = system.keyState[change & 0xFF];
+        state = (change & kHeldKeyDown) != 0 ? static_cast<BYTE>(state | 0x80) : static_cast<BYTE>(state & ~0x80);
+    }
+    system.lastKeyDown = 0;
 }
 
 // A key message waiting for its window (kKeyboardFocusTarget) goes to the
@@ -208,6 +249,7 @@ bool Take(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
                     system.queue.erase(it);
                     TrackKeyState(*out);
                 }
+                TakeKeyStateChange(*out, remove);
                 return true;
             }
         }

@@ -147,7 +147,10 @@ public:
     int quitCode = 0;
     bool mouseMovePending = false; // a window moved or appeared under the cursor
     MSG lastMessage{};             // the message last taken from the queue
-    UINT lastKeyDown = 0;          // virtual key of the last key-down taken
+    // The virtual key of the last key or mouse button down taken; 0 when the
+    // key state changed without a key since (the keyboard taken by another
+    // program, a key held as the keyboard came).
+    UINT lastKeyDown = 0;
     int sendDepth = 0;
 
     // Hooks and timers --------------------------------------------------------
@@ -220,8 +223,19 @@ inline HWND const kKeyboardFocusTarget = reinterpret_cast<HWND>(uintptr_t{1});
 // 28): Alt was held, for the key's context bit should no window have the
 // focus when it is taken.
 inline constexpr LPARAM kKeyAltHeld = LPARAM{1} << 25;
+// The parameter of the WM_CANCELMODE that InjectKeyboardTaken posts, and of
+// the WM_NULL (the key in its wParam, with kHeldKeyDown when held) that
+// InjectHeldKey posts: when it is taken, the key state follows for
+// GetKeyState too (after the key messages before it), and the parameters
+// are 0 again (TakeKeyStateChange, queue.cpp).
+inline constexpr LPARAM kKeyStateMark = LPARAM{0x4B42};
+inline constexpr WPARAM kHeldKeyDown = WPARAM{0x100};
 
 // Shared helpers between the files of the window system -----------------------
+
+// Whether the virtual key is a mouse button's (their state is kept with
+// the keys').
+inline bool IsMouseButtonKey(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON; }
 
 inline Window* W(HWND hwnd) { return System().Find(hwnd); }
 inline bool IsTopLevel(const Window* w) { return w->parent == System().Desktop(); }

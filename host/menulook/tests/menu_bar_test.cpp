@@ -11,6 +11,7 @@
 
 #include "host/menulook/tests/look_frame.h"
 #include "host/menulook/tests/menu_test_support.h"
+#include "platform/controls/controls.h"
 #include "platform/user/input.h"
 
 namespace {
@@ -251,6 +252,181 @@ TEST_F(MenuBarTest, InMenuModeStrayLettersAreSwallowedAndEnterOnAPopupButtonPass
     MSG shortcut{m_frame->GetSafeHwnd(), WM_KEYDOWN, 'O', 0, 0, {}};
     EXPECT_FALSE(Bar().TranslateFrameMessage(&shortcut));
     Key(VK_CONTROL, KeyAction::Up);
+    EXPECT_EQ(Bar().GetTrackingState(), kTrackNone);
+}
+
+// A field of a maximised document window, the focus in it, for what is
+// typed after keyboard menu mode.
+class MenuModeFieldTest : public MenuBarTest {
+public:
+    void SetUp() override
+    {
+        MenuBarTest::SetUp();
+        m_child = m_frame->OpenChild("Part");
+        ASSERT_NE(m_child, nullptr);
+        m_child->ShowWindow(SW_MAXIMIZE);
+        m_frame->IdleUpdate();
+        int top = 10;
+        for (HWND* field : {&m_field, &m_other}) {
+            *field = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, top,
+                                       120, 22, m_child->GetSafeHwnd(), nullptr, nullptr, nullptr);
+            ASSERT_NE(*field, nullptr);
+            top += 30;
+        }
+        ::SetFocus(m_field);
+        PumpFrameMessages(*m_frame);
+    }
+
+    // Each character of `text` typed as a person types it.
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const int key = c == '-' ? VK_OEM_MINUS : c == '.' ? VK_OEM_PERIOD : static_cast<int>(c);
+            Press(key);
+        }
+    }
+    std::string TextOf(HWND field)
+    {
+        char text[64]{};
+        ::GetWindowTextA(field, text, sizeof text);
+        return text;
+    }
+    // The screen centre of a window, or of the main window's caption.
+    static POINT CentreOf(HWND window)
+    {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    POINT CaptionPoint()
+    {
+        RECT r{};
+        ::GetWindowRect(m_frame->GetSafeHwnd(), &r);
+        return POINT{(r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    }
+    void Click(POINT at, MouseButton button = MouseButton::Left)
+    {
+        InjectMouseMove(at);
+        InjectMouseButton(button, KeyAction::Down);
+        InjectMouseButton(button, KeyAction::Up);
+        PumpFrameMessages(*m_frame);
+    }
+
+    CLookFrame& Frame() { return *m_frame; }
+
+    CNewMDIChildWnd* m_child = nullptr;
+    HWND m_field = nullptr;
+    HWND m_other = nullptr;
+};
+
+// After a lone Alt has put the bar in keyboard menu mode, whatever takes
+// the person elsewhere ends the mode, and what they type next reaches the
+// field with the focus whole (digits are no mnemonics there): a click in
+// the field or another, a right click, a click on the frame's caption,
+// the focus moved by the program, the keyboard taken by another program.
+TEST_F(MenuModeFieldTest, WhatTakesThePersonElsewhereEndsKeyboardMenuModeAndTheTextArrivesWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MenuModeFieldTest&)> leave;
+        bool otherField; // the typing lands in the other field
+    };
+    const Case cases[] = {
+        {"a click in the field", [](MenuModeFieldTest& t) { t.Click(CentreOf(t.m_field)); }, false},
+        {"a click in another field", [](MenuModeFieldTest& t) { t.Click(CentreOf(t.m_other)); }, true},
+        {"a right click in the field",
+         [](MenuModeFieldTest& t) { t.Click(CentreOf(t.m_field), MouseButton::Right); }, false},
+        {"a click on the frame's caption", [](MenuModeFieldTest& t) { t.Click(t.CaptionPoint()); }, false},
+        {"the focus moved by the program, seen at idle time",
+         [](MenuModeFieldTest& t) {
+             ::SetFocus(t.m_other);
+             t.Frame().IdleUpdate();
+         },
+         true},
+        {"the keyboard taken by another program",
+         [](MenuModeFieldTest& t) {
+             InjectKeyboardTaken();
+             PumpFrameMessages(t.Frame());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetWindowTextA(m_field, "");
+        ::SetWindowTextA(m_other, "");
+        ::SetFocus(m_field);
+        PumpFrameMessages(*m_frame);
+        Press(VK_MENU);
+        ASSERT_EQ(Bar().GetTrackingState(), kTrackHot);
+        c.leave(*this);
+        EXPECT_EQ(Bar().GetTrackingState(), kTrackNone);
+        EXPECT_EQ(Bar().GetHotItem(), -1);
+        Type("-3.5");
+        EXPECT_EQ(TextOf(c.otherField ? m_other : m_field), "-3.5");
+        EXPECT_EQ(Bar().GetTrackingState(), kTrackNone);
+    }
+}
+
+// Alt's release enters keyboard menu mode only when nothing else went down
+// since its press: not after a click (an Alt+click), a key (a chord), the
+// keyboard taken by another program between them (the window manager's
+// Alt+Space or Alt+drag, after which its release may come without its
+// press), nor for a release with no press at all; a held Alt repeating
+// is still one press.
+TEST_F(MenuModeFieldTest, OnlyALoneAltOrF10EntersKeyboardMenuMode)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MenuModeFieldTest&)> press;
+        int state;
+    };
+    const Case cases[] = {
+        {"Alt alone", [](MenuModeFieldTest& t) { t.Press(VK_MENU); }, kTrackHot},
+        {"F10 alone", [](MenuModeFieldTest& t) { t.Press(VK_F10); }, kTrackHot},
+        {"Alt held and repeating",
+         [](MenuModeFieldTest& t) {
+             t.Key(VK_MENU, KeyAction::Down);
+             t.Key(VK_MENU, KeyAction::Down);
+             t.Key(VK_MENU, KeyAction::Up);
+         },
+         kTrackHot},
+        {"Alt and a click",
+         [](MenuModeFieldTest& t) {
+             t.Key(VK_MENU, KeyAction::Down);
+             t.Click(CentreOf(t.m_field));
+             t.Key(VK_MENU, KeyAction::Up);
+         },
+         kTrackNone},
+        {"Alt and Shift",
+         [](MenuModeFieldTest& t) {
+             t.Key(VK_MENU, KeyAction::Down);
+             t.Press(VK_SHIFT);
+             t.Key(VK_MENU, KeyAction::Up);
+         },
+         kTrackNone},
+        {"Alt and the keyboard taken",
+         [](MenuModeFieldTest& t) {
+             t.Key(VK_MENU, KeyAction::Down);
+             InjectKeyboardTaken();
+             t.Key(VK_MENU, KeyAction::Up);
+         },
+         kTrackNone},
+        {"Alt's release without its press", [](MenuModeFieldTest& t) { t.Key(VK_MENU, KeyAction::Up); }, kTrackNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.press(*this);
+        EXPECT_EQ(Bar().GetTrackingState(), c.state);
+        Press(VK_ESCAPE);
+        ASSERT_EQ(Bar().GetTrackingState(), kTrackNone);
+    }
+    // In the mode, a stray release does not end it; the keyboard taken does.
+    Press(VK_MENU);
+    ASSERT_EQ(Bar().GetTrackingState(), kTrackHot);
+    Key(VK_MENU, KeyAction::Up);
+    EXPECT_EQ(Bar().GetTrackingState(), kTrackHot);
+    InjectKeyboardTaken();
+    PumpFrameMessages(*m_frame);
     EXPECT_EQ(Bar().GetTrackingState(), kTrackNone);
 }
 

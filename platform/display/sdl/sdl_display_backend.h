@@ -67,12 +67,12 @@ private:
     void RestoreKeyboardFocus();
     void UpdateCursor();
     static SDL_Cursor* MakeCursor(HCURSOR cursor);
-    void Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event);
-    void TakeManagerMaximise(HWND hwnd, Shown& shown);
+    bool Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event);
+    bool TakeManagerMaximise(HWND hwnd, Shown& shown);
 
     // Input (sdl_input.cpp).
     bool Handle(const SDL_Event& event);
-    static bool IsPress(const SDL_Event& event);
+    static bool ChangesWhereInputGoes(const SDL_Event& event);
     std::optional<ServerPointerEvent> TakeServerEvent(int type);
     POINT ScreenPoint(Uint32 windowId, int x, int y) const;
     POINT DragPoint(Uint32 windowId, int x, int y) const;
@@ -104,6 +104,10 @@ private:
     bool m_repaint = false;
     // The X server's record of the pointer event just read.
     std::optional<ServerPointerEvent> m_serverEvent;
+    // The X event just read moved the keyboard between windows (focus in or
+    // out, the keys held as it came): the key events SDL makes of it are
+    // its own bookkeeping, not keys a person pressed.
+    bool m_keyboardMoving = false;
     // The desktop's double-click settings: to be read, and as read (0 and
     // -1 where it publishes none).
     bool m_readSettings = true;

@@ -45,15 +45,20 @@ bool SdlDisplay::WaitForInput(int timeoutMs)
             }
             continue;
         }
-        // A press is handed to the program before the events after it
-        // become messages: the window it lands on may take the capture
-        // (a button, a scroll bar, a caption that starts a move loop), and
-        // what follows must go to the window that took it. Events that
-        // come in a burst (a window manager passes a press on with the
-        // events after it) would otherwise be sent where the pointer was,
-        // and a button would wait for its release for ever.
+        // A button or a key is handed to the program before the events
+        // after it become messages, since it may change which window takes
+        // them. A press may take the capture (a button, a scroll bar, a
+        // caption that starts a move loop), and what follows must go to
+        // the window that took it: events that come in a burst (a window
+        // manager passes a press on with the events after it) would
+        // otherwise be sent where the pointer was, and a button would wait
+        // for its release for ever. A release or a key may close a dialog
+        // (its OK, Enter, Esc): a click behind it, made input while the
+        // dialog's loop still ran, found the main window disabled and was
+        // dropped, and the toolbar button or menu title clicked right
+        // after the dialog closed did nothing.
         bool injected = Handle(event);
-        while (!IsPress(event) && SDL_PollEvent(&event) != 0) {
+        while (!ChangesWhereInputGoes(event) && SDL_PollEvent(&event) != 0) {
             injected = Handle(event) || injected;
         }
         if (injected) {
@@ -120,8 +125,10 @@ bool SdlDisplay::Handle(const SDL_Event& event)
         // Each X event comes first this way, then as SDL's own event (a
         // motion SDL drops, or any other event, leaves nothing behind).
         m_serverEvent.reset();
+        m_keyboardMoving = false;
         if (event.syswm.msg != nullptr && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
+            m_keyboardMoving = x.type == FocusIn || x.type == FocusOut || x.type == KeymapNotify;
             if ((x.type == ButtonPress || x.type == ButtonRelease) && x.xbutton.button >= Button1 &&
                 x.xbutton.button <= Button3) {
                 m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xbutton.time),
@@ -131,6 +138,13 @@ bool SdlDisplay::Handle(const SDL_Event& event)
                 m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xmotion.time),
                                                    POINT{x.xmotion.x_root - m_screen.x,
                                                          x.xmotion.y_root - m_screen.y}};
+            } else if (x.type == FocusOut && x.xfocus.mode == NotifyGrab && x.xfocus.detail != NotifyInferior) {
+                // Another client grabbed the keyboard: a window manager's
+                // own key (Alt+Space) or its Alt+drag of a window. The
+                // keys held are released where it takes them, or later
+                // without their press; SDL passes nothing of this on.
+                InjectKeyboardTaken();
+                return true;
             }
         }
         return false;
@@ -146,7 +160,19 @@ bool SdlDisplay::Handle(const SDL_Event& event)
         if (vk == 0) {
             return false;
         }
-        InjectKey(vk, event.type == SDL_KEYDOWN ? KeyAction::Down : KeyAction::Up);
+        const KeyAction action = event.type == SDL_KEYDOWN ? KeyAction::Down : KeyAction::Up;
+        // What SDL makes of the keyboard going from one window to another
+        // (it releases the keys it held for the window that lost it, and
+        // presses those the X server shows held for the window that got
+        // it: a popup of the program's own on a bare server) is no key the
+        // person pressed or released: only the keys' state follows. Taken
+        // as a key, the Alt still held from Alt+F closed the File menu the
+        // moment its popup got the keyboard.
+        if (m_keyboardMoving) {
+            InjectHeldKey(vk, action);
+        } else {
+            InjectKey(vk, action);
+        }
         return true;
     }
     case SDL_TEXTINPUT: {
@@ -195,26 +221,24 @@ bool SdlDisplay::Handle(const SDL_Event& event)
             }
             m_repaint = true;
             return false;
+        // A window the window manager moved, resized, maximised or
+        // restored changed in the window system too: the loop that waits
+        // must run, to paint what the change uncovered, as after input.
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (shown != m_windows.end()) {
-                Follow(it->second, shown->second, event.window);
-            }
-            return false;
+            return shown != m_windows.end() && Follow(it->second, shown->second, event.window);
         case SDL_WINDOWEVENT_CLOSE:
             PostMessageA(it->second, WM_SYSCOMMAND, SC_CLOSE, 0);
             return true;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if (shown != m_windows.end()) {
-                TakeManagerMaximise(it->second, shown->second);
-            }
-            return false;
+            return shown != m_windows.end() && TakeManagerMaximise(it->second, shown->second);
         case SDL_WINDOWEVENT_RESTORED:
             if (shown != m_windows.end() && shown->second.managerMaximised) {
                 shown->second.managerMaximised = false;
                 if (IsZoomed(it->second) != FALSE) {
                     ShowWindow(it->second, SW_RESTORE);
                     m_repaint = true;
+                    return true;
                 }
             }
             return false;
@@ -235,12 +259,19 @@ bool SdlDisplay::Handle(const SDL_Event& event)
     }
 }
 
-// Whether `event` pressed one of the buttons the window system knows.
-bool SdlDisplay::IsPress(const SDL_Event& event)
+// Whether `event` pressed or released one of the buttons the window system
+// knows, or a key.
+bool SdlDisplay::ChangesWhereInputGoes(const SDL_Event& event)
 {
-    return event.type == SDL_MOUSEBUTTONDOWN &&
-           (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT ||
-            event.button.button == SDL_BUTTON_MIDDLE);
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT ||
+               event.button.button == SDL_BUTTON_MIDDLE;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return true;
+    default: return false;
+    }
 }
 
 // The X server's own record of the pointer event SDL is about to pass

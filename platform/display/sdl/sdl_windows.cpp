@@ -291,7 +291,8 @@ SDL_Cursor* SdlDisplay::MakeCursor(HCURSOR cursor)
 // the pointer's coordinates agree with the screen again. A report of a
 // place the program asked for itself changes nothing; a stale report
 // is corrected by the next one, which the X server always sends last.
-void SdlDisplay::Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event)
+// True when the window system's window changed.
+bool SdlDisplay::Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event)
 {
     RECT now = shown.rect;
     if (event.event == SDL_WINDOWEVENT_MOVED) {
@@ -301,29 +302,31 @@ void SdlDisplay::Follow(HWND hwnd, Shown& shown, const SDL_WindowEvent& event)
         now.bottom = now.top + std::max(event.data2, 1);
     }
     if (EqualRect(&now, &shown.rect) != FALSE) {
-        return;
+        return false;
     }
     RECT current{};
     GetWindowRect(hwnd, &current);
     shown.rect = now;
     if (EqualRect(&now, &current) != FALSE) {
-        return;
+        return false;
     }
     const UINT keep = SWP_NOZORDER | SWP_NOACTIVATE |
                       (event.event == SDL_WINDOWEVENT_MOVED ? SWP_NOSIZE : SWP_NOMOVE);
     SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top, keep);
     m_repaint = true;
+    return true;
 }
 
 // The window manager maximised a window (a person asked it to, by its
 // keys, menu or a panel's button): the window system's window is
 // maximised too, so that its caption offers to restore it and restoring
 // gives back its place, but it keeps the place the manager gave it.
-void SdlDisplay::TakeManagerMaximise(HWND hwnd, Shown& shown)
+// True when the window system's window changed.
+bool SdlDisplay::TakeManagerMaximise(HWND hwnd, Shown& shown)
 {
     shown.managerMaximised = true;
     if (IsZoomed(hwnd) != FALSE) {
-        return;
+        return false;
     }
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
     int x = 0;
@@ -338,6 +341,7 @@ void SdlDisplay::TakeManagerMaximise(HWND hwnd, Shown& shown)
         shown.rect = given;
     }
     m_repaint = true;
+    return true;
 }
 
 } // namespace nuvex::sdl

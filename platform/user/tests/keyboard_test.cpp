@@ -2,6 +2,7 @@
 // bar opened by a click.
 #include <cstring>
 #include <deque>
+#include <functional>
 
 #include "platform/user/input.h"
 #include "platform/user/keyboard.h"
@@ -253,6 +254,89 @@ TEST_F(MenuBar, AltOpensTheFirstItemAndArrowsWalkTheBar)
         }
         EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE, 0u) << "no bar item stays lit";
     }
+}
+
+// Alt released opens the menu bar only when nothing else went down since
+// its press: a click between them (an Alt+click), another program taking
+// the keyboard (the window manager's Alt+Space or Alt+drag, after which
+// the release comes without its press), or an Alt that was only held as
+// the keyboard came to the window, leaves the menu shut.
+TEST_F(MenuBar, AltReleasedAfterAClickOrWithoutItsPressOpensNoMenu)
+{
+    HWND frame = MakeTopLevel("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {0, 0, 400, 300});
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 300, "&New");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    SetMenu(frame, bar);
+    SetActiveWindow(frame);
+    PumpUntilIdle();
+    RECT client{};
+    GetClientRect(frame, &client);
+    POINT inside{client.right / 2, client.bottom / 2};
+    ClientToScreen(frame, &inside);
+    struct Case {
+        const char* name;
+        std::function<void()> between; // after Alt's press, before its release
+        bool opens;
+        bool pressedHere = true; // else Alt was held as the keyboard came
+    };
+    const Case cases[] = {
+        {"alt_alone_opens", [] {}, true},
+        {"held_as_the_keyboard_came", [] {}, false, false},
+        {"a_click_between",
+         [&] {
+             InjectMouseMove(inside);
+             InjectMouseButton(MouseButton::Left, KeyAction::Down);
+             InjectMouseButton(MouseButton::Left, KeyAction::Up);
+         },
+         false},
+        {"a_right_click_between",
+         [&] {
+             InjectMouseMove(inside);
+             InjectMouseButton(MouseButton::Right, KeyAction::Down);
+             InjectMouseButton(MouseButton::Right, KeyAction::Up);
+         },
+         false},
+        {"the_keyboard_taken_between", [] { InjectKeyboardTaken(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A loop that opens is left with Esc.
+        int escapes = 0;
+        SetIdleScript([&escapes]() {
+            if (escapes++ > 0) {
+                return false;
+            }
+            InjectKey(VK_ESCAPE, KeyAction::Down);
+            InjectKey(VK_ESCAPE, KeyAction::Up);
+            return true;
+        });
+        if (c.pressedHere) {
+            InjectKey(VK_MENU, KeyAction::Down);
+        } else {
+            InjectHeldKey(VK_MENU, KeyAction::Down);
+        }
+        c.between();
+        InjectKey(VK_MENU, KeyAction::Up);
+        recorder.Clear();
+        recorder.SkipDefaults();
+        recorder.Only({WM_ENTERMENULOOP});
+        PumpUntilIdle();
+        SetIdleScript(nullptr);
+        if (c.opens) {
+            EXPECT_TRUE(recorder.Matches({Sent("frame", WM_ENTERMENULOOP)}));
+        } else {
+            EXPECT_TRUE(recorder.Matches({}));
+        }
+    }
+    // A release with no press at all opens nothing either.
+    InjectKey(VK_MENU, KeyAction::Up);
+    recorder.Clear();
+    recorder.SkipDefaults();
+    recorder.Only({WM_ENTERMENULOOP});
+    PumpUntilIdle();
+    EXPECT_TRUE(recorder.Matches({}));
 }
 
 } // namespace

@@ -122,6 +122,98 @@ TEST_F(MessageQueue, KeyMessagesAndKeyState)
     EXPECT_NE(HIWORD(static_cast<uintptr_t>(msg.lParam)) & KF_REPEAT, 0) << "previous state down";
 }
 
+// Another program takes the keyboard while Alt is held (the window
+// manager's Alt+Space): Alt is up at once for the input that follows, and
+// for GetKeyState once the keys before it were taken; the active window
+// hears WM_CANCELMODE after them, with no parameters of its own; Alt's
+// release, should it come later, says its press was not seen.
+TEST_F(MessageQueue, AKeyboardTakenByAnotherProgramLeavesNoKeyHeld)
+{
+    HWND main = MakeTopLevel("main", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    SetActiveWindow(main);
+    InjectKey(VK_MENU, KeyAction::Down);
+    InjectKeyboardTaken();
+    EXPECT_EQ(GetAsyncKeyState(VK_MENU) & 0x8000, 0) << "the input that follows has no Alt";
+    InjectKey('3', KeyAction::Down);
+    InjectKey(VK_MENU, KeyAction::Up);
+    struct Taken {
+        UINT message;
+        WPARAM wParam;
+        bool altContext;
+        bool previousDown;
+        bool altHeldAfter; // GetKeyState once the message is taken
+    };
+    const Taken expected[] = {
+        {WM_SYSKEYDOWN, VK_MENU, true, false, true},
+        {WM_CANCELMODE, 0, false, false, false},
+        {WM_KEYDOWN, '3', false, false, false},
+        {WM_SYSKEYUP, VK_MENU, false, false, false},
+    };
+    for (const Taken& e : expected) {
+        SCOPED_TRACE(MessageName(e.message));
+        MSG msg{};
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.hwnd, main);
+        EXPECT_EQ(msg.message, e.message);
+        EXPECT_EQ(msg.wParam, e.wParam);
+        const WORD flags = HIWORD(static_cast<uintptr_t>(msg.lParam));
+        if (msg.message == WM_CANCELMODE) {
+            EXPECT_EQ(msg.lParam, 0);
+        } else {
+            EXPECT_EQ((flags & KF_ALTDOWN) != 0, e.altContext);
+            EXPECT_EQ((flags & KF_REPEAT) != 0, e.previousDown);
+        }
+        EXPECT_EQ(GetKeyState(VK_MENU) < 0, e.altHeldAfter);
+    }
+}
+
+// Keys held or let go while the keyboard went between windows change the
+// key state, for the keys typed after them too, without a key message: the
+// display's word that Alt is held gives the next key its Alt context, and
+// its word that Alt went up takes it away again.
+TEST_F(MessageQueue, KeysHeldAsTheKeyboardCameMakeNoKeyMessage)
+{
+    HWND main = MakeTopLevel("main", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    SetActiveWindow(main);
+    PumpUntilIdle();
+    struct Step {
+        const char* name;
+        int key;
+        KeyAction action;
+        bool held; // InjectHeldKey, else InjectKey
+        UINT message; // what the loop takes; WM_NULL for the state change
+        bool altAfter; // GetKeyState(VK_MENU) once taken
+    };
+    const Step steps[] = {
+        {"Alt held as the keyboard came", VK_MENU, KeyAction::Down, true, WM_NULL, true},
+        {"F typed with it", 'F', KeyAction::Down, false, WM_SYSKEYDOWN, true},
+        {"Alt let go elsewhere", VK_MENU, KeyAction::Up, true, WM_NULL, false},
+        {"F typed without it", 'F', KeyAction::Down, false, WM_KEYDOWN, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.held) {
+            InjectHeldKey(step.key, step.action);
+            EXPECT_EQ(GetAsyncKeyState(step.key) < 0, step.action == KeyAction::Down) << "at once for what follows";
+        } else {
+            InjectKey(step.key, step.action);
+        }
+        MSG msg{};
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, step.message);
+        if (step.held) {
+            EXPECT_EQ(msg.hwnd, nullptr);
+            EXPECT_EQ(msg.wParam, 0u);
+            EXPECT_EQ(msg.lParam, 0);
+        } else {
+            EXPECT_EQ(msg.hwnd, main);
+            EXPECT_EQ((HIWORD(static_cast<uintptr_t>(msg.lParam)) & KF_ALTDOWN) != 0, step.altAfter);
+        }
+        EXPECT_EQ(GetKeyState(VK_MENU) < 0, step.altAfter);
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "one message for each";
+    }
+}
+
 // Hooks --------------------------------------------------------------------------
 
 std::vector<std::string> g_hookLog;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -287,6 +288,11 @@ ScreenImage DesktopSession::Screen() const
 
 ::testing::AssertionResult DesktopSession::MatchesReference(const std::string& reference, bool quiet) const
 {
+    return MatchesReference(reference, RECT{0, 0, m_width, m_height}, quiet);
+}
+
+::testing::AssertionResult DesktopSession::MatchesReference(const std::string& reference, RECT area, bool quiet) const
+{
     // What every program window shows now is on the screen first.
     if (DisplayBackend* backend = CurrentDisplayBackend()) {
         backend->Present();
@@ -295,11 +301,20 @@ ScreenImage DesktopSession::Screen() const
     if (image.Empty()) {
         return ::testing::AssertionFailure() << "the X server gave no picture of its screen";
     }
-    if (quiet) {
-        return ReferencePictureMatches(image.Surface(), reference) ? ::testing::AssertionSuccess()
-                                                                   : ::testing::AssertionFailure();
+    RECT screen{0, 0, image.width, image.height};
+    RECT part{};
+    if (IntersectRect(&part, &area, &screen) == FALSE) {
+        return ::testing::AssertionFailure() << "the part asked for lies off the screen";
     }
-    return MatchesReferencePicture(image.Surface(), reference);
+    GdiSurface surface = image.Surface();
+    surface.pixels += static_cast<size_t>(part.top) * static_cast<size_t>(image.width) + static_cast<size_t>(part.left);
+    surface.width = part.right - part.left;
+    surface.height = part.bottom - part.top;
+    if (quiet) {
+        return ReferencePictureMatches(surface, reference) ? ::testing::AssertionSuccess()
+                                                           : ::testing::AssertionFailure();
+    }
+    return MatchesReferencePicture(surface, reference);
 }
 
 namespace {
@@ -419,7 +434,110 @@ bool DesktopSession::SizeHintsOf(HWND topLevel, ManagerSizeHints* hints) const
     return true;
 }
 
-bool DesktopSession::AskManagerToMaximise(HWND topLevel) const
+bool DesktopSession::AskManagerToMaximise(HWND topLevel) const { return AskManagerForMaximised(topLevel, true); }
+
+bool DesktopSession::AskManagerToRestore(HWND topLevel) const { return AskManagerForMaximised(topLevel, false); }
+
+bool DesktopSession::ResizeFromOutside(HWND topLevel, int width, int height) const
+{
+    const ::Window shown = XWindowOf(topLevel);
+    if (shown == 0 || m_x == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    Display* display = X(m_x);
+    XResizeWindow(display, shown, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    return true;
+}
+
+bool DesktopSession::HasKeyboardFocus(HWND topLevel) const
+{
+    const ::Window shown = XWindowOf(topLevel);
+    if (shown == 0 || m_x == nullptr) {
+        return false;
+    }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(X(m_x), &focus, &revert);
+    return focus == shown;
+}
+
+bool DesktopSession::ForeignWindowShown() const
+{
+    if (m_x == nullptr) {
+        return false;
+    }
+    Display* display = X(m_x);
+    const ::Window rootWindow = DefaultRootWindow(display);
+    // The windows on the root that hold the program's (a window manager
+    // frames each in one of its own).
+    std::vector<HWND> tops;
+    EnumWindows(
+        [](HWND hwnd, LPARAM out) {
+            reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    std::vector<::Window> own;
+    for (HWND top : tops) {
+        ::Window window = XWindowOf(top);
+        while (window != 0) {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+                break;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            if (parent == rootWindow || parent == 0) {
+                own.push_back(window);
+                break;
+            }
+            window = parent;
+        }
+    }
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, rootWindow, &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        // A manager's own helper windows lie off the screen (openbox's 1 x 1
+        // window at -100, -100).
+        XWindowAttributes attributes{};
+        shown = XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+                attributes.x + attributes.width > 0 && attributes.y + attributes.height > 0 &&
+                attributes.x < m_width && attributes.y < m_height &&
+                std::find(own.begin(), own.end(), children[i]) == own.end();
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return shown;
+}
+
+bool DesktopSession::KeyboardGrabbedByAnotherClient() const
+{
+    if (m_x == nullptr) {
+        return false;
+    }
+    Display* display = X(m_x);
+    const int answer =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (answer == GrabSuccess) {
+        XUngrabKeyboard(display, CurrentTime);
+    }
+    XSync(display, False);
+    return answer == AlreadyGrabbed;
+}
+
+bool DesktopSession::AskManagerForMaximised(HWND topLevel, bool maximised) const
 {
     const ::Window shown = XWindowOf(topLevel);
     if (shown == 0 || m_x == nullptr) {
@@ -431,7 +549,7 @@ bool DesktopSession::AskManagerToMaximise(HWND topLevel) const
     request.xclient.window = shown;
     request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = 1; // add
+    request.xclient.data.l[0] = maximised ? 1 : 0; // add or remove
     request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
     request.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     request.xclient.data.l[3] = 2; // from a pager or panel, a person's own request

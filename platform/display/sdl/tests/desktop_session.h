@@ -109,6 +109,10 @@ public:
     // folder for tools/accept_pictures.sh; with `quiet` nothing is written
     // (for waiting until the screen settles).
     ::testing::AssertionResult MatchesReference(const std::string& reference, bool quiet = false) const;
+    // The same for the screen's part `area` (screen coordinates, cut to the
+    // screen): a picture of one control or bar, which the rest of the
+    // screen does not change.
+    ::testing::AssertionResult MatchesReference(const std::string& reference, RECT area, bool quiet = false) const;
     // The X server's own idea of a window's place: the rectangle of the top
     // X window under the window manager's frame that shows `topLevel`.
     bool ShownRect(HWND topLevel, RECT* rect) const;
@@ -130,14 +134,33 @@ public:
     // The size hints `topLevel`'s X window gives the window manager; false
     // when it has no X window.
     bool SizeHintsOf(HWND topLevel, ManagerSizeHints* hints) const;
-    // Asks the window manager to maximise `topLevel`, as a desktop's panel
-    // or a pager does (the _NET_WM_STATE request to the root window).
+    // Asks the window manager to maximise `topLevel`, or to restore it, as
+    // a desktop's panel or a pager does (the _NET_WM_STATE request to the
+    // root window).
     bool AskManagerToMaximise(HWND topLevel) const;
+    bool AskManagerToRestore(HWND topLevel) const;
+    // Resizes `topLevel`'s X window from the session's own connection, as
+    // another program of the desktop may (on a bare server the X server
+    // does it at once; a window manager decides).
+    bool ResizeFromOutside(HWND topLevel, int width, int height) const;
+    // Whether the X server gives the keyboard to `topLevel`'s X window now.
+    bool HasKeyboardFocus(HWND topLevel) const;
+    // Whether a window of another client shows on the screen, none of the
+    // program's nor a window manager's frame round one of them: the window
+    // manager's own menu, such as its window menu of Alt+Space.
+    bool ForeignWindowShown() const;
+    // Whether another client holds the keyboard now (the window manager
+    // while its window menu is up or while it moves a window). Asked by
+    // trying to take it: when nobody holds it, the session holds it for a
+    // moment, which the program sees as the keyboard taken and given back
+    // (it then holds no key and leaves keyboard menu mode).
+    bool KeyboardGrabbedByAnotherClient() const;
 
 private:
     // False with what it saw in `why` when the manager ended or did not
     // take the screen in time.
     bool WaitForWindowManager(std::string* why);
+    bool AskManagerForMaximised(HWND topLevel, bool maximised) const;
 
     WindowManager m_manager;
     int m_width;

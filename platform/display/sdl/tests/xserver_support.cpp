@@ -220,7 +220,7 @@ void Pointer::Flush()
     }
 }
 
-bool Pointer::ServerPointer(POINT* at)
+bool Pointer::ServerPointer(POINT* at, unsigned* buttons)
 {
     unsigned long root = 0;
     unsigned long child = 0;
@@ -233,6 +233,9 @@ bool Pointer::ServerPointer(POINT* at)
         return false;
     }
     *at = POINT{x, y};
+    if (buttons != nullptr) {
+        *buttons = mask;
+    }
     return true;
 }
 
@@ -300,6 +303,24 @@ void Pointer::Release(HWND target, POINT screen, int button)
     if (m_display != nullptr) {
         m_button(m_display, static_cast<unsigned>(button), 0, 0);
         Flush();
+        // A window manager that looks at a press in a window before the
+        // window gets it (openbox, to focus and raise the window) holds
+        // the pointer's buttons meanwhile and takes the release later,
+        // where the pointer is then: a move sent before that would carry
+        // the release along with it, off the button it was meant for. So
+        // this returns once the server reports the button up.
+        // The time only bounds a failure.
+        const unsigned held = 1u << (7 + button); // Button1Mask is 1 << 8
+        const auto deadline = std::chrono::steady_clock::now() + kReleaseTakenWithin;
+        POINT at{};
+        unsigned buttons = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ServerPointer(&at, &buttons) && (buttons & held) == 0) {
+                return;
+            }
+            m_sync(m_display, 0);
+        }
+        std::fprintf(stderr, "the X server did not take the release of button %d\n", button);
         return;
     }
     PushSdlButton(target, screen, button, false);

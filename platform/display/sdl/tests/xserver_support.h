@@ -68,6 +68,8 @@ public:
     void Move(HWND target, POINT screen);
     // `button`: 1 left, 2 middle, 3 right.
     void Press(HWND target, POINT screen, int button = 1);
+    // Returns once the X server reports the button up (a window manager
+    // may hold the release while it looks at the press).
     void Release(HWND target, POINT screen, int button = 1);
     // Move, press and release.
     void Click(HWND target, POINT screen, int button = 1);
@@ -100,8 +102,12 @@ private:
     // Sends what was asked and waits until the X server has done it, so the
     // events it made are on their way to the program when an act returns.
     void Flush();
-    // Where the X server reports the pointer; false when it does not answer.
-    bool ServerPointer(POINT* at);
+    // How long a window manager may hold a release before a failure is told.
+    static constexpr std::chrono::seconds kReleaseTakenWithin{10};
+
+    // Where the X server reports the pointer, and the buttons it holds
+    // (Button1Mask and the like) when asked; false when it does not answer.
+    bool ServerPointer(POINT* at, unsigned* buttons = nullptr);
     void PushSdlButton(HWND target, POINT screen, int button, bool down);
     bool SendKey(HWND target, int virtualKey, bool down);
 
