@@ -1,7 +1,9 @@
 // Fuzz target for the language table's file loader: any bytes, written to a
 // file, load through the one reader into a table (as the chosen language
 // and as the default one) without reading past them, and every look-up
-// afterwards gives a terminated text; a problem told names its file.
+// afterwards gives a terminated text; a problem told names its file. A
+// regular file within the limit loads unless it is UTF-16 text, which is
+// refused and told as such.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "objectmodel/language_table.h"
 
@@ -39,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CLanguageTable table;
     table.SetChosenLanguage("DE");
-    if (!table.Load(path.c_str(), FALSE) || !table.Load(path.c_str(), FALSE)) {
-        __builtin_trap(); // a regular file within the limit always loads
+    const BOOL loaded = table.Load(path.c_str(), FALSE);
+    if (table.Load(path.c_str(), FALSE) != loaded) {
+        __builtin_trap(); // the same file loads the same way twice
     }
     for (size_t section = 0; section < kLanguageSectionCount; ++section) {
         for (LONG id = -1; id < 4; ++id) {
@@ -51,10 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     table.GetLNameKey(table.GetLNameText("EN", ""), "");
-    for (const LanguageProblem& problem : table.TakeProblems()) {
+    const std::vector<LanguageProblem> problems = table.TakeProblems();
+    for (const LanguageProblem& problem : problems) {
         if (problem.file.empty() || LanguageProblemText(problem).find(problem.file) == std::string::npos) {
             __builtin_trap();
         }
+        if (!loaded && (problem.line != 0 || !(problem.error.code == ErrorCode(LanguageError::Utf16Text)))) {
+            __builtin_trap(); // only UTF-16 text is refused, and told as such
+        }
+    }
+    if (!loaded && problems.size() != 2) {
+        __builtin_trap();
     }
     return 0;
 }
