@@ -1,6 +1,7 @@
 // CCurveChainer, CCurveChain and CCurveView: joining picked curves into chains.
 #include "addins/entities/curve_chainer.h"
 
+#include <algorithm>
 #include <deque>
 #include <new>
 
@@ -16,7 +17,7 @@ struct PickedCurve {
     bool used = false;
 };
 
-bool Touches(const CVector3& a, const CVector3& b) { return (a - b).Length().GetValue() <= kTouchDistance; }
+double Gap(const CVector3& a, const CVector3& b) { return (a - b).Length().GetValue(); }
 
 // The line or arc entity held by the document record with this id, or null.
 ComPtr<ILineEntity> CurveOfPick(uintptr_t id)
@@ -36,28 +37,42 @@ ComPtr<ILineEntity> CurveOfPick(uintptr_t id)
     return curve;
 }
 
-// The first unused curve with an end point touching `point`; `reversed`
-// tells whether it is the curve's end point (for a chain growing at its
-// end) that touches. Null index when none does.
-int FindTouching(const std::vector<PickedCurve>& curves, const CVector3& point, bool growAtEnd, bool& reversed)
+// The unused curve with the end point nearest to `point`, within
+// kTouchDistance (the first in pick order among equally near ones);
+// `reversed` tells whether it is the curve's end point (for a chain growing
+// at its end) that touches, and `gap` how far it lies. Null index when none
+// touches. The nearest rather than the first that touches: at a corner
+// rounded by a fillet shorter than the touch distance, the next side
+// touches the chain's end too, and taking it left the fillet out.
+int FindTouching(const std::vector<PickedCurve>& curves, const CVector3& point, bool growAtEnd, bool& reversed,
+                 double& gap)
 {
+    int found = -1;
     for (size_t i = 0; i < curves.size(); ++i) {
         if (curves[i].used) {
             continue;
         }
-        const CVector3& leading = growAtEnd ? curves[i].start : curves[i].end;
-        const CVector3& trailing = growAtEnd ? curves[i].end : curves[i].start;
-        if (Touches(leading, point)) {
-            reversed = false;
-            return static_cast<int>(i);
-        }
-        if (Touches(trailing, point)) {
-            reversed = true;
-            return static_cast<int>(i);
+        const double leading = Gap(growAtEnd ? curves[i].start : curves[i].end, point);
+        const double trailing = Gap(growAtEnd ? curves[i].end : curves[i].start, point);
+        const double nearer = std::min(leading, trailing);
+        if (nearer <= kTouchDistance && (found < 0 || nearer < gap)) {
+            found = static_cast<int>(i);
+            gap = nearer;
+            reversed = trailing < leading;
+            // None lies nearer than a curve that meets the point exactly.
+            if (!(gap > 0.0)) {
+                break;
+            }
         }
     }
-    return -1;
+    return found;
 }
+
+// Whether a chain whose free ends lie `ends` apart closes, with `next` the
+// pick that would continue it `gap` away (-1: none). It closes where its
+// ends touch, unless a pick continues it more closely: a fillet or a jog
+// shorter than the touch distance at the corner where the chain would close.
+bool Closes(double ends, int next, double gap) { return ends <= kTouchDistance && !(next >= 0 && gap < ends); }
 
 }  // namespace
 
@@ -148,30 +163,32 @@ try {
         std::deque<ChainedCurve> chain{{curves[first].curve, false}};
         CVector3 head = curves[first].start;
         CVector3 tail = curves[first].end;
-        bool closed = Touches(head, tail);
+        bool closed = false;
         while (!closed) {
             bool reversed = false;
-            const int next = FindTouching(curves, tail, true, reversed);
-            if (next < 0) {
+            double gap = 0.0;
+            const int next = FindTouching(curves, tail, true, reversed, gap);
+            closed = Closes(Gap(head, tail), next, gap);
+            if (closed || next < 0) {
                 break;
             }
             PickedCurve& picked = curves[static_cast<size_t>(next)];
             picked.used = true;
             chain.push_back({picked.curve, reversed});
             tail = reversed ? picked.start : picked.end;
-            closed = Touches(head, tail);
         }
         while (!closed) {
             bool reversed = false;
-            const int previous = FindTouching(curves, head, false, reversed);
-            if (previous < 0) {
+            double gap = 0.0;
+            const int previous = FindTouching(curves, head, false, reversed, gap);
+            closed = Closes(Gap(head, tail), previous, gap);
+            if (closed || previous < 0) {
                 break;
             }
             PickedCurve& picked = curves[static_cast<size_t>(previous)];
             picked.used = true;
             chain.push_front({picked.curve, reversed});
             head = reversed ? picked.end : picked.start;
-            closed = Touches(head, tail);
         }
         auto* made = new (std::nothrow) CCurveChain({chain.begin(), chain.end()});
         if (made == nullptr) {

@@ -3,11 +3,13 @@
 // chain hands out each of its curves.
 //
 // Chaining rule: chains are started from the picks in pick order; a chain
-// grows first at its end, then at its start, each time with the first unused
-// pick (in pick order) that has an end point within kTouchDistance of the
-// chain's free end, taken reversed when it is its end point that touches. A
-// chain whose two free ends meet is closed and grows no further. Every pick
-// is in exactly one chain.
+// grows first at its end, then at its start, each time with the unused pick
+// whose end point lies nearest to the chain's free end within kTouchDistance
+// (the first in pick order among equally near ones), taken reversed when it
+// is its end point that touches. A chain whose two free ends meet is closed
+// and grows no further, unless an unused pick continues it more closely than
+// its ends meet (a fillet or a jog shorter than kTouchDistance at the corner
+// where it closes). Every pick is in exactly one chain.
 #pragma once
 
 #include <vector>

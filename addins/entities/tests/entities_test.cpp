@@ -396,6 +396,18 @@ TEST(CurveChainer, JoinsTouchingCurvesInRunningOrder)
         {"gap_within_touch_distance", {{0, 0, 1, 0}, {1.0005, 0, 2, 0}}, {"0 1"}},
         {"gap_too_wide_makes_two_chains", {{0, 0, 1, 0}, {1.01, 0, 2, 0}}, {"0", "1"}},
         {"branch_takes_the_first_pick", {{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 0, 1, 5}}, {"0 1", "2"}},
+        // A corner cut by a chamfer shorter than the touch distance, whose
+        // ends touch each other and both sides beside it: the chain takes
+        // it, whether it is picked last, first or between.
+        {"chamfer_where_the_chain_closes",
+         {{1e-4, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 1e-4}, {0, 1e-4, 1e-4, 0}},
+         {"0 1 2 3 4"}},
+        {"chamfer_picked_first",
+         {{0, 1e-4, 1e-4, 0}, {1e-4, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 1e-4}},
+         {"0 1 2 3 4"}},
+        {"chamfer_picked_after_the_next_side",
+         {{0, 0, 1 - 1e-4, 0}, {1, 1e-4, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}, {1 - 1e-4, 0, 1, 1e-4}},
+         {"0 4 1 2 3"}},
     };
     for (const ChainCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -185,21 +185,30 @@ std::unique_ptr<CCurveList> Simplified(const CCurveList& offset, double area, Si
     return simple;
 }
 
-// Removes the segments of a closed chain of several whose ends meet. Where
-// an offset shrinks a piece of the outline (an arc between two crossings
-// that move together) to nothing, it can leave a segment from a point back
-// to itself; as an arc that would run the full circle, so the chain would
-// turn once more round that centre: wrong orientation, and passes that step
-// into the island it came from.
-void DropPointSegments(CCurveList& chain)
+// Removes the segments of a closed chain of several that lead from a point
+// back to itself. Where an offset shrinks a piece of the outline (an arc
+// between two crossings that move together) to nothing, it can leave an arc
+// whose ends meet at the tolerance in force; it would run the full circle,
+// so the chain would turn once more round that centre: wrong orientation,
+// and passes that step into the island it came from. A line is a point
+// only where its ends meet at `pointTolerance`, the caller's tolerance: a
+// longer one is a piece of the outline however short (the stretch of a pass
+// between two jogs of an edge 1e-4 apart), and the chain has no other piece
+// there. Dropped, it left the pass open by its length, the next offset made
+// nothing of the pass, and the middle of the pocket was never cut.
+void DropPointSegments(CCurveList& chain, double pointTolerance)
 {
     auto& s = chain.segments;
     if (s.size() < 2)
         return;
+    const auto isPoint = [&](const CSegment2D& segment) {
+        const CPoint2D a = segment.GetStartPoint(), b = segment.GetEndPoint();
+        if (segment.GetType() == kSegmentTypeArc)
+            return a.IsEqual(b) != 0;
+        return std::fabs(a.x - b.x) < pointTolerance && std::fabs(a.y - b.y) < pointTolerance;
+    };
     s.erase(std::remove_if(s.begin(), s.end(),
-                           [&](const auto& segment) {
-                               return s.size() > 1 && segment->GetStartPoint().IsEqual(segment->GetEndPoint());
-                           }),
+                           [&](const auto& segment) { return s.size() > 1 && isPoint(*segment); }),
             s.end());
 }
 
@@ -270,12 +279,13 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
     chain.Offset(distance, options, results);
     for (auto& r : results)
         ChordFlatArcs(*r);
+    const double pointTolerance = g_geometryTolerance;
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     const SimplifySide towards = side ? SimplifySide::Right : SimplifySide::Left;
     ChainList closed;
     for (auto& r : results) {
         if (r->GetCount() > 0 && r->IsClosed()) {
-            DropPointSegments(*r);
+            DropPointSegments(*r, pointTolerance);
             // Mostly the simplification would change nothing, as the
             // offset's orientation is told from a bound of its area; where
             // it would, the area itself is measured once for both.
@@ -283,7 +293,7 @@ ChainList OffsetClosed(const CCurveList& chain, double distance, int side, doubl
                 double area = 0.0;
                 r->IsClockwise(0, &area);
                 if (std::unique_ptr<CCurveList> simple = Simplified(*r, area, towards, tolerance)) {
-                    DropPointSegments(*simple);
+                    DropPointSegments(*simple, pointTolerance);
                     r = std::move(simple);
                 }
             } else {

@@ -477,6 +477,15 @@ PointPlace CCurveList::PlaceOfList(const CCurveList& other, int refreshOrientati
 
 namespace {
 
+// How far from a merged line, relative to the size of the coordinates, a
+// dropped point still lies on it: some hundred times the rounding of a point
+// computed by an offset or a crossing. A point of a run that lies on the
+// line was taken for one on the side not allowed whenever rounding put it a
+// hair across, and a pass whose pieces continue one another along a turned
+// edge kept a stretch of a millimetre beside its neighbours, which the next
+// offset lost.
+constexpr double kOnLineRounding = 1e-14;
+
 // The chord of an arc lies on the side of its centre: left of travel for a
 // counter-clockwise arc. A merged line moves the points it drops to its
 // other side: they must lie left of it for the chain to move right.
@@ -518,7 +527,13 @@ struct MergedLine {
     bool Keeps(const CPoint2D& point, double tolerance, SimplifySide side) const
     {
         const CPoint2D foot = from + direction * ((point - from).Dot(direction) / squared);
-        return !((point - foot).Length() >= tolerance || !MergeAllowed(direction, point - from, side));
+        const double off = (point - foot).Length();
+        if (off >= tolerance)
+            return false;
+        // A point on the line up to the rounding of its coordinates lies on
+        // neither side of it.
+        return off <= kOnLineRounding * (std::fabs(point.x) + std::fabs(point.y) + std::fabs(from.x) + std::fabs(from.y)) ||
+               MergeAllowed(direction, point - from, side);
     }
 };
 

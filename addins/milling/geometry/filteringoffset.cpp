@@ -20,13 +20,16 @@ CFilteringOffset::CFilteringOffset(const CCurveList& chain, int side, PairSearch
         m_meanSegmentLength = chain.GetLength() / m_count;
     m_isLine.assign(static_cast<size_t>(m_count), 0);
     m_lineDirection.assign(static_cast<size_t>(m_count), CPoint2D());
+    std::vector<char> directionless(static_cast<size_t>(m_count), 0);
     for (int i = 0; i < m_count; ++i) {
         const CSegment2D& segment = *chain.segments[static_cast<size_t>(i)];
         if (segment.GetType() == kSegmentTypeLine) {
             m_isLine[static_cast<size_t>(i)] = 1;
             m_lineDirection[static_cast<size_t>(i)] = segment.GetDirectionAt(segment.GetStartPoint(), 1);
+            directionless[static_cast<size_t>(i)] = GetGeometryGlobal() != S_OK;
         }
     }
+    LendDirections(directionless);
     for (int v = m_closed ? 0 : 1; v < m_count; ++v) {
         const int h = v == 0 ? m_count - 1 : v - 1;
         const CPoint2D u = chain.segments[static_cast<size_t>(v)]->GetStartPoint();
@@ -54,6 +57,46 @@ CFilteringOffset::CFilteringOffset(const CCurveList& chain, int side, PairSearch
                std::none_of(m_vertexKind.begin(), m_vertexKind.end(),
                             [](VertexKind kind) { return kind == VertexKind::DoublesBack; }) &&
                (uncrossed || chain.SelfIntersections(nullptr, search) == 0);
+}
+
+// A line shorter than the tolerance (a jog or a spike far below anything a
+// tool cuts) has no direction of its own: its two ends are one point at
+// the tolerance. It takes the direction the chain has where it lies, that
+// of the nearest segment before it that has one (at an open chain's start,
+// after it), so that the vertices at its ends read as the chain turns there
+// instead of as two inner corners. Read as inner corners, the vertex after
+// a jog voted a point beside it onto the wrong side: between two jogs of an
+// edge the only portion that joins the outline was left out, and the
+// offset broke open there.
+void CFilteringOffset::LendDirections(const std::vector<char>& directionless)
+{
+    const auto at = [](int i) { return static_cast<size_t>(i); };
+    const auto leaving = [&](int i) {
+        const CSegment2D& segment = *m_chain.segments[at(i)];
+        return m_isLine[at(i)] ? m_lineDirection[at(i)] : segment.GetDirectionAt(segment.GetEndPoint(), 1);
+    };
+    std::optional<CPoint2D> before;
+    if (m_closed)
+        for (int i = m_count - 1; i >= 0 && !before; --i)
+            if (!directionless[at(i)])
+                before = leaving(i);
+    int firstWithDirection = -1;
+    for (int i = 0; i < m_count; ++i) {
+        if (!directionless[at(i)]) {
+            before = leaving(i);
+            if (firstWithDirection < 0)
+                firstWithDirection = i;
+        } else if (before) {
+            m_lineDirection[at(i)] = *before;
+        }
+    }
+    if (m_closed || firstWithDirection <= 0)
+        return;
+    const CSegment2D& first = *m_chain.segments[at(firstWithDirection)];
+    const CPoint2D after = m_isLine[at(firstWithDirection)] ? m_lineDirection[at(firstWithDirection)]
+                                                             : first.GetDirectionAt(first.GetStartPoint(), 1);
+    for (int i = 0; i < firstWithDirection; ++i)
+        m_lineDirection[at(i)] = after;
 }
 
 // The side that the nearest points of the chain within `within` of the

@@ -90,6 +90,7 @@ private:
     int KeepPortions(double distance, double slack, int n, Pieces* pieces);
     void CutAtNeighbours(double distance, double slack, std::vector<std::pair<int, CPoint2D>>& tangentSplits);
     CArcSegment2D ConeArc(int v, double distance, int onSide) const;
+    void LendDirections(const std::vector<char>& directionless);
     // The unit direction of segment i at its point p: a line's, the same
     // everywhere along it, worked out once.
     CPoint2D DirectionAt(int i, const CPoint2D& p) const
@@ -111,7 +112,8 @@ private:
     // Vertex v is the start of segment v (and the end of the last segment
     // for an open chain, index count).
     ScratchVector<VertexKind> m_vertexKind;
-    // Whether each segment is a line, and a line's unit direction.
+    // Whether each segment is a line, and a line's unit direction (one
+    // shorter than the tolerance: the chain's there, LendDirections).
     ScratchVector<char> m_isLine;
     ScratchVector<CPoint2D> m_lineDirection;
     ScratchVector<Border> m_border;

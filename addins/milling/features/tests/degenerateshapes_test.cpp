@@ -5,7 +5,8 @@
 // fillets and jogs, columns and grids of small islands whose grown outlines
 // touch one another and the walls' passes, D-shaped rings whose rounded
 // counter lies a little more or less than a whole number of steps from the
-// wall, rectangles with tiny fillets and jogs together, arcs nearly
+// wall, rectangles with tiny fillets and jogs together, runs of jogs close
+// together in an edge, arcs nearly
 // straight or of next to no sweep in an edge, outlines as people draw them
 // (points given twice, pieces of no length, gaps of 1e-9 to 1e-3, circles
 // drawn as an arc and a chord, bow ties and needles among the islands,
@@ -367,6 +368,53 @@ Shape PiecesOfNoLength(Draw& d)
             }};
 }
 
+// A rectangle, its corners sharp or with fillets far smaller than any tool,
+// with a run of jogs below the tolerance close together in one edge: steps
+// up or down as a staircase, or a notch out and back, from a tenth of a
+// micron to two microns apart. The offset of a stretch between two jogs is
+// the only portion of the outline there.
+Shape CloseJogs(Draw& d)
+{
+    const double w = std::round(d.Size(8.0, 14.0) * d.reach + 10.0), h = std::round(d.Size(5.0, 9.0) * d.reach + 10.0);
+    const double fillets[] = {0.0, 1e-4, 1e-5};
+    const double gaps[] = {1e-4, 5e-4, 1e-3, 2e-3};
+    const double r = fillets[d.Pick(std::size(fillets))], gap = gaps[d.Pick(std::size(gaps))];
+    const int count = d.Whole(2, 5);
+    // Each jog's rise: all up, all down, or out and back in turn.
+    const size_t pattern = d.Pick(3);
+    const double jog = 1e-7;
+    const double at = std::round(d.Size(0.2, 0.8) * w);
+    const char* patterns[] = {"up", "down", "out and back"};
+    return {"close_jogs(" + std::to_string(count) + " " + patterns[pattern] + " " + Number(gap) + " apart at " +
+                Number(at) + ", fillets " + Number(r) + " on " + Number(w) + " x " + Number(h) + ")",
+            [=] {
+                auto list = std::make_unique<CCurveList>();
+                auto line = [&](CPoint2D a, CPoint2D b) { list->Append(std::make_unique<CLineSegment2D>(a, b)); };
+                auto corner = [&](CPoint2D c, CPoint2D a, CPoint2D b) {
+                    if (r > 0.0)
+                        list->Append(std::make_unique<CArcSegment2D>(c, a, b, 1));
+                };
+                CPoint2D from(r, 0);
+                for (int j = 0; j < count; ++j) {
+                    const double rise = pattern == 0 ? jog : pattern == 1 ? -jog : (j % 2 == 0 ? -jog : jog);
+                    const CPoint2D foot(at + j * gap, from.y), top(foot.x, foot.y + rise);
+                    line(from, foot);
+                    line(foot, top);
+                    from = top;
+                }
+                const double y = from.y;
+                line(from, {w - r, y});
+                corner({w - r, r + y}, {w - r, y}, {w, r + y});
+                line({w, r + y}, {w, h - r});
+                corner({w - r, h - r}, {w, h - r}, {w - r, h});
+                line({w - r, h}, {r, h});
+                corner({r, h - r}, {r, h}, {0, h - r});
+                line({0, h - r}, {0, r});
+                corner({r, r}, {0, r}, {r, 0});
+                return Make(std::move(list));
+            }};
+}
+
 // Sweeps and radii of arcs nearly straight or of next to no length: the
 // kernel must take each for what it is within the tolerance (an arc, its
 // chord or a point), never for a whole turn about its centre.
@@ -525,7 +573,7 @@ const Family kFamilies[] = {ConcentricRing,   OffsetRing,      RectangleRing,   
                             TouchingIslands,  TinyFeatures,    IslandRows,         RoundedCounterRing,
                             FilletsAndJogs,   FlatArcEdge,     ArcsOfNoSweep,      RepeatedPoints,
                             PiecesOfNoLength, Gaps,            NearFullArcs,       BowTiesAndNeedles,
-                            TouchingContours};
+                            TouchingContours, CloseJogs};
 
 Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool, double stepOver)
 {

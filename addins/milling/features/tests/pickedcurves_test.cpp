@@ -238,6 +238,80 @@ TEST_F(PickedCurves, ScrambledPicksGiveTheContoursToolpath)
     }
 }
 
+// The rectangle 100 x 60 with corners rounded by 1e-4 and three jogs of 1e-7
+// 1e-4 apart in its bottom edge, every piece an entity of its own, picked
+// in chain order, reversed, with the fillets first or last, or scrambled,
+// some turned round. The fillets and jogs are shorter than the distance at
+// which picks touch: the chain closed where the side before the last corner
+// met its first piece and left that fillet out (a fillet picked first
+// closed by itself), or took the next side before the fillet, and the
+// pocket was refused as having no closed contour. Every order gives the
+// toolpath of the outline.
+TEST_F(PickedCurves, FilletsAndJogsShorterThanTheTouchDistanceAreChained)
+{
+    FactoryDocument document;
+    const double r = 1e-4, h = 1e-7;
+    auto outline = std::make_unique<CCurveList>();
+    auto line = [&](CPoint2D a, CPoint2D b) { outline->Append(std::make_unique<CLineSegment2D>(a, b)); };
+    auto corner = [&](CPoint2D c, CPoint2D a, CPoint2D b) {
+        outline->Append(std::make_unique<CArcSegment2D>(c, a, b, 1));
+    };
+    line({r, 0}, {50, 0});
+    CPoint2D at(50, 0);
+    for (int j = 0; j < 3; ++j) {
+        line(at, at + CPoint2D(0, h));
+        at = at + CPoint2D(0, h);
+        line(at, at + CPoint2D(1e-4, 0));
+        at = at + CPoint2D(1e-4, 0);
+    }
+    line(at, {100 - r, at.y});
+    corner({100 - r, r + at.y}, {100 - r, at.y}, {100, r + at.y});
+    line({100, r + at.y}, {100, 60 - r});
+    corner({100 - r, 60 - r}, {100, 60 - r}, {100 - r, 60});
+    line({100 - r, 60}, {r, 60});
+    corner({r, 60 - r}, {r, 60}, {0, 60 - r});
+    line({0, 60 - r}, {0, r});
+    corner({r, r}, {0, r}, {r, 0});
+    const int n = outline->GetCount();
+    std::vector<int> inOrder(static_cast<size_t>(n));
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    std::vector<int> reversedOrder(inOrder.rbegin(), inOrder.rend());
+    std::vector<int> arcsFirst, arcsLast, scrambled;
+    for (int i : inOrder)
+        (outline->segments[static_cast<size_t>(i)]->GetType() == kSegmentTypeArc ? arcsFirst : arcsLast).push_back(i);
+    std::vector<int> arcsOnly = arcsFirst;
+    arcsFirst.insert(arcsFirst.end(), arcsLast.begin(), arcsLast.end());
+    arcsLast.insert(arcsLast.end(), arcsOnly.begin(), arcsOnly.end());
+    for (int i = 0; i < n; ++i)
+        scrambled.push_back((i * 7 + 3) % n);
+    std::vector<bool> someTurned(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        someTurned[static_cast<size_t>(i)] = i % 3 == 1;
+    const struct {
+        const char* name;
+        std::vector<int> order;
+        std::vector<bool> turned;
+    } picksOf[] = {{"chain_order", inOrder, {}},     {"reversed_order", reversedOrder, {}},
+                   {"fillets_first", arcsFirst, {}}, {"fillets_last", arcsLast, someTurned},
+                   {"scrambled", scrambled, someTurned}};
+    CMillingParams params = Params(0, -3, 3, 10, 0);
+    const Computed direct = FromContours(Kind::Pocket, Make(outline->Copy()), params);
+    ASSERT_TRUE(direct.status.ok());
+    const auto directLengths = CutLengthByLevel(direct.moves);
+    for (const auto& picked : picksOf) {
+        SCOPED_TRACE(picked.name);
+        Picks picks(document);
+        picks.Curves(*outline, picked.order, picked.turned);
+        const Computed computed = FromPicks(Kind::Pocket, picks.Set(), params, &document);
+        ASSERT_TRUE(computed.status.ok()) << computed.status.error().code.Message();
+        const auto pickedLengths = CutLengthByLevel(computed.moves);
+        ASSERT_EQ(pickedLengths.size(), directLengths.size());
+        for (const auto& [z, length] : directLengths)
+            EXPECT_NEAR(pickedLengths.at(z), length, 1e-3 * length) << "level " << z;
+        ExpectClearance(computed.moves, Make(outline->Copy()), 5.0, true);
+    }
+}
+
 // A drawing of a program read back holds the moves between the outlines
 // too: down onto the boundary, round it, up, across and down onto the
 // island. Picked together with the outlines, the moves straight down and up

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/machining_case.h"
@@ -67,6 +68,37 @@ std::unique_ptr<CCurveList> DShape(double inset)
 }
 
 Parts DShapedRing() { return Make(DShape(0.0), DShape(6.5)); }
+
+// The rectangle (0, 0)-(100, 60), its corners rounded by `fillet` (0:
+// sharp), with jogs in its bottom edge `gap` apart from x = 50, each rising
+// by its number of `rises`.
+Parts RectangleWithCloseJogs(double fillet, const std::vector<double>& rises, double gap)
+{
+    const double r = fillet;
+    auto list = std::make_unique<CCurveList>();
+    auto line = [&](CPoint2D a, CPoint2D b) { list->Append(std::make_unique<CLineSegment2D>(a, b)); };
+    auto corner = [&](CPoint2D centre, CPoint2D a, CPoint2D b) {
+        if (r > 0.0)
+            list->Append(std::make_unique<CArcSegment2D>(centre, a, b, 1));
+    };
+    CPoint2D from(r, 0);
+    for (size_t j = 0; j < rises.size(); ++j) {
+        const CPoint2D foot(50 + static_cast<double>(j) * gap, from.y), top(foot.x, foot.y + rises[j]);
+        line(from, foot);
+        line(foot, top);
+        from = top;
+    }
+    const double y = from.y;
+    line(from, {100 - r, y});
+    corner({100 - r, r + y}, {100 - r, y}, {100, r + y});
+    line({100, r + y}, {100, 60 - r});
+    corner({100 - r, 60 - r}, {100, 60 - r}, {100 - r, 60});
+    line({100 - r, 60}, {r, 60});
+    corner({r, 60 - r}, {r, 60}, {0, 60 - r});
+    line({0, 60 - r}, {0, r});
+    corner({r, r}, {0, r}, {r, 0});
+    return Make(std::move(list));
+}
 
 std::vector<Job> FaultJobs()
 {
@@ -205,6 +237,39 @@ std::vector<Job> FaultJobs()
     jobs.push_back({"arcs_of_no_sweep_of_radius_1000",
                     [] { return Make(RectWithTinyArcs(0, 0, 66, 38, 1000, 1e-6, true)); },
                     Kind::Pocket, 10.0});
+    // Jogs of 1e-7 close together in the bottom edge (steps up, steps down, a
+    // notch out and back), with and without corner fillets of 1e-4. Two jogs
+    // 1e-3 apart: the offset of the stretch between them was dropped, the
+    // wall's pass broke open there and no pass was made at all ("the tool
+    // fits nowhere"). Three steps up 1e-4 apart: the wall's pass kept them as
+    // lines 1e-4 long, which were dropped as points, so that the pass was
+    // open by their length and the next pass inwards came out as nothing:
+    // every wall was reached, half the pocket's middle never (the point
+    // (30.2, 29.9) lay 19 to 23 beyond the nearest cut).
+    const double h = 1e-7;
+    const std::tuple<const char*, std::vector<double>, double> closeJogs[] = {
+        {"two_steps_up_1e_3_apart", {h, h}, 1e-3},
+        {"two_steps_down_1e_3_apart", {-h, -h}, 1e-3},
+        {"notch_out_1e_3_apart", {-h, h}, 1e-3},
+        {"three_steps_up_1e_4_apart", {h, h, h}, 1e-4},
+    };
+    struct JogTool {
+        Kind kind;
+        double diameter, allowance, step;
+    };
+    const JogTool jogTools[] = {{Kind::Pocket, 10.0, 0.0, 40.0},
+                                {Kind::Pocket, 6.0, 0.5, 40.0},
+                                {Kind::Pocket, 6.0, 0.5, 55.0},
+                                {Kind::ContourInside, 10.0, 0.0, 40.0}};
+    for (const auto& [name, rises, gap] : closeJogs)
+        for (double fillet : {0.0, 1e-4})
+            for (const JogTool& t : jogTools)
+                jobs.push_back({std::string(name) + (fillet > 0.0 ? "_with_fillets" : "") + "_" +
+                                    std::to_string(int(t.diameter)) + "_" + std::to_string(int(t.step)),
+                                [fillet, rises = rises, gap = gap] { return RectangleWithCloseJogs(fillet, rises, gap); },
+                                t.kind, t.diameter, t.allowance, t.step});
+    jobs.push_back({"two_steps_up_1e_4_apart", [h] { return RectangleWithCloseJogs(0.0, {h, h}, 1e-4); },
+                    Kind::Pocket, 2.0, 0.0, 40.0});
     // A star of 999 spikes round which the outside contour is a chain of
     // short arcs of the tool's radius: each prints within the tolerance of
     // its move.

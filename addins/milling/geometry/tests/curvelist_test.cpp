@@ -592,6 +592,30 @@ TEST(CCurveListDebugTest, InitializerRoundTrip)
     EXPECT_EQ(ToInitializer(*rebuilt), "{{1, 0, 9, 0},\n {9, 0, 10, 1, 9, 1, 1}}");
 }
 
+// Lines that continue one another along a line turned and moved away from
+// the origin: the rounding of their ends puts some of them a hair to one
+// side of the merged line, which lies on it nonetheless. They merge to
+// either side; a pass whose pieces did not kept a stretch of a millimetre
+// beside its neighbours, and the next offset of the pass lost it.
+TEST(CCurveListTest, SimplifyToASideMergesLinesAlongATurnedLine)
+{
+    const double along[] = {0.0, 3.3, 7.1, 7.1005, 10.0};
+    for (double angle : {kPi / 6.0, 1.0, 2.5})
+        for (CPoint2D shift : {CPoint2D(0, 0), CPoint2D(1000, 1000), CPoint2D(-1e4, 3e3)})
+            for (SimplifySide side : {SimplifySide::Left, SimplifySide::Right}) {
+                SCOPED_TRACE(testing::Message() << "angle " << angle << " at (" << shift.x << ", " << shift.y
+                                                << "), side " << static_cast<int>(side));
+                const double c = std::cos(angle), s = std::sin(angle);
+                const auto at = [&](double x, double y) { return CPoint2D(c * x - s * y, s * x + c * y) + shift; };
+                CCurveList chain;
+                for (size_t k = 0; k + 1 < std::size(along); ++k)
+                    chain.Append(std::make_unique<CLineSegment2D>(at(along[k], 0), at(along[k + 1], 0)));
+                chain.Append(std::make_unique<CLineSegment2D>(at(10, 0), at(10, 5)));
+                chain.Simplify(0.0005, side);
+                EXPECT_EQ(chain.GetCount(), 2);
+            }
+}
+
 TEST(CCurveListTest, SimplifyToASideMovesTheChainOnlyThatWay)
 {
     // Travel is along +x: left is up. A vertex 1e-4 up (or down) is merged

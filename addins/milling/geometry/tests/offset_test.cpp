@@ -499,6 +499,44 @@ TEST(FilteredOffsetTest, SpikyRingsStayClosed)
     }
 }
 
+// Two jogs far below the tolerance close together in an edge: a step up and
+// another, two steps down, or a notch out of the edge and back. A line
+// shorter than the tolerance has no direction, and the vertices at its ends
+// read as inner corners: the offset of the short stretch between the jogs,
+// the only portion that joins the outline there, was taken to lie on the
+// wrong side of the chain and dropped, and the outline broke open. Each
+// offset inwards is one closed outline at the distance, by the filtering
+// offset and by the offset as the toolpaths call it.
+TEST(FilteredOffsetTest, JogsCloseTogetherKeepTheOutlineClosed)
+{
+    const double jog = 1e-7;
+    struct Jogs {
+        const char* name;
+        double first, second; // the rise of each jog along the edge
+    };
+    const Jogs kinds[] = {{"two_steps_up", jog, jog}, {"two_steps_down", -jog, -jog}, {"notch_out", -jog, jog}};
+    for (const Jogs& kind : kinds)
+        for (double gap : {1e-4, 1e-3})
+            for (double distance : {1.0, 5.0}) {
+                const double y1 = kind.first, y2 = kind.first + kind.second;
+                auto edge = Polygon({{0, 0}, {50, 0}, {50, y1}, {50 + gap, y1}, {50 + gap, y2}, {100, y2}, {100, 60},
+                                     {0, 60}});
+                SCOPED_TRACE(testing::Message() << kind.name << ", " << gap << " apart, distance " << distance);
+                const int side = edge->IsClockwise(0);
+                Results filtered, offset;
+                ASSERT_EQ(FilteredOffset(*edge, distance, side, filtered, PairSearch::Indexed), 1);
+                EXPECT_EQ(filtered[0]->IsClosed(), 1);
+                EXPECT_EQ(CheckOffset(*edge, distance, side, filtered, 1e-6), "");
+                OffsetOptions options;
+                options.side = OffsetOptions::SideOf(side);
+                options.corners = OffsetOptions::Corners::SharpWhereFlat;
+                options.cornerAngleDegrees = 165.0;
+                ASSERT_EQ(edge->Offset(distance, options, offset), 1);
+                EXPECT_EQ(offset[0]->IsClosed(), 1);
+                EXPECT_EQ(CheckOffset(*edge, distance, side, offset, 1e-6), "");
+            }
+}
+
 // Jagged star polygons of unit edges offset by a share of their size: where
 // many portions cross close together the filtering offset can leave a
 // stub, a short open list beside the outline. The offset of a closed chain
