@@ -531,9 +531,9 @@ struct MergedLine {
         if (off >= tolerance)
             return false;
         // A point on the line up to the rounding of its coordinates lies on
-        // neither side of it.
-        return off <= kOnLineRounding * (std::fabs(point.x) + std::fabs(point.y) + std::fabs(from.x) + std::fabs(from.y)) ||
-               MergeAllowed(direction, point - from, side);
+        // neither side of it (asked only where its side would refuse it).
+        return MergeAllowed(direction, point - from, side) ||
+               off <= kOnLineRounding * (std::fabs(point.x) + std::fabs(point.y) + std::fabs(from.x) + std::fabs(from.y));
     }
 };
 
