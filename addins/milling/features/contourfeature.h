@@ -35,13 +35,12 @@ public:
                                const CMillingParams& params, CMoveEntityFactory* factory,
                                CProgressSteps* progress = nullptr, PairSearch search = PairSearch::Indexed);
 
-    // The contour command's computation: chains the picks (pickedcurves.h),
-    // then computes the moves as above with entities made through the
-    // document. The moves are emptied first. Errors: NoDocument, NoChainer,
-    // and those of ComputeFromContours. The progress bar advances by an
-    // eighth of its range after chaining (plain curves only) and after
-    // building the chains, a quarter after sorting out the usable contours
-    // and after nesting, an eighth after the passes and after the moves.
+    // The contour command's computation (CMillingFeature::ComputeToolpath):
+    // the chains of the picks go to ComputeFromContours. The progress bar
+    // advances by an eighth of its range after chaining (plain curves only)
+    // and after building the chains, a quarter after sorting out the usable
+    // contours and after nesting, an eighth after the passes and after the
+    // moves.
     Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
-                           CToolpathProgressBar* progress);
+                           CToolpathProgressBar* progress) override;
 };

@@ -84,7 +84,10 @@ struct CNcMachineSettings {
     bool lineNumbers = false; // begin every block with an N word
 };
 
+struct IHostDocument;
 struct IPostprocessor;
+struct ISelectionSet;
+class CToolpathProgressBar;
 
 struct CNcOutputContext {
     IPostprocessor* postprocessor = nullptr;
@@ -119,6 +122,16 @@ public:
     virtual int GetType() const = 0;
     // The pocket's parameter image has no Outside value.
     virtual bool ImageHasOutside() const { return true; }
+
+    // The toolpath computation of the feature's milling command: chains the
+    // picks (pickedcurves.h) through the document's curve chainer, then
+    // computes the moves with entities made through the document. The moves
+    // are emptied first; on an error the feature has no moves. Errors:
+    // NoDocument, NoChainer, and those of the kind's own computation. The
+    // progress bar may be null; each kind says how it advances it (the
+    // curve feature shows no progress and leaves it alone).
+    virtual Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
+                                   CToolpathProgressBar* progress) = 0;
 
     // Record of the feature (layout in featurerecord.cpp). Load needs the
     // entity factory to re-create move entities; it changes nothing on error.

@@ -418,8 +418,8 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     return Ok{};
 }
 
-Status CPocketFeature::GenerateToolpath(ISelectionSet* picked, const CMillingParams& params,
-                                        IHostDocument* document, CToolpathProgressBar* progress)
+Status CPocketFeature::ComputeToolpath(ISelectionSet* picked, const CMillingParams& params,
+                                       IHostDocument* document, CToolpathProgressBar* progress)
 {
     return ComputeFromPicks(*this, picked, document, progress,
                             [&](const std::vector<std::unique_ptr<CCurveList>>& contours, CMoveEntityFactory* factory,
