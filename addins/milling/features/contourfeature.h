@@ -26,7 +26,7 @@ public:
     int GetType() const override { return 1; }
 
     // Computes the moves from closed contours already chained from the
-    // picks (see contourtoolpath.cpp). The moves are emptied first; on an
+    // picks (see contourfeature.cpp). The moves are emptied first; on an
     // error the feature has no moves. With a factory every move gets its
     // entity, and a failed creation is an error.
     // The search for chains and segments near one another: the indexed

@@ -140,7 +140,7 @@ public:
     std::vector<uint8_t> SaveRecord() const;
     Result<size_t> Load(const uint8_t* data, size_t size, CMoveEntityFactory* factory);
 
-    // Appends the feature's NC program (see ncoutput.cpp). number > 0 writes
+    // Appends the feature's NC program (see ncfeaturewriter.cpp). number > 0 writes
     // a "Phase n" heading. The feature keeps no copy of the blocks: what
     // follows a program block by block (the simulation) takes them from the
     // writer (CNcFeatureWriter::SetBlockSink) as they are written.

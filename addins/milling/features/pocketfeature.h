@@ -19,7 +19,7 @@ public:
     bool ImageHasOutside() const override { return false; }
 
     // Computes the moves from closed contours already chained from the picks
-    // (see pockettoolpath.cpp). The moves are emptied first; on an error the
+    // (see pocketfeature.cpp). The moves are emptied first; on an error the
     // feature has no moves.
     // The search for chains and segments near one another: the indexed
     // one, or the plain all-pairs one that gives the same toolpath.

@@ -1,4 +1,5 @@
-// CPocketFeature::ComputeFromContours: clearing passes and their moves.
+// CPocketFeature: its toolpath, clearing passes and their moves
+// (ComputeFromContours), and the pocket command's computation from the picks.
 //
 // The first passes are those of the contour toolpath (boundaries offset
 // inwards by tool radius + Offset, island outlines outwards, merged and cut
