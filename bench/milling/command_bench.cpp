@@ -249,7 +249,7 @@ void BareToolpath(benchmark::State& state)
     Part& part = ThePart();
     CPocketFeature feature;
     const double least = LeastSeconds(state, [&]() {
-        const Status status = feature.GenerateToolpath(&part.picks, part.params, part.host, nullptr);
+        const Status status = feature.ComputeToolpath(&part.picks, part.params, part.host, nullptr);
         if (!status.ok())
             state.SkipWithError("the pocket was not computed");
     });
@@ -297,7 +297,7 @@ void NcProgram(benchmark::State& state)
 {
     Part& part = ThePart();
     auto feature = std::make_unique<CPocketFeature>();
-    if (!feature->GenerateToolpath(&part.picks, part.params, part.host, nullptr).ok()) {
+    if (!feature->ComputeToolpath(&part.picks, part.params, part.host, nullptr).ok()) {
         state.SkipWithError("the pocket was not computed");
         return;
     }

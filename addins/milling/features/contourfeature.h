@@ -26,7 +26,7 @@ public:
     int GetType() const override { return 1; }
 
     // Computes the moves from closed contours already chained from the
-    // picks (see contourtoolpath.cpp). The moves are emptied first; on an
+    // picks (see contourfeature.cpp). The moves are emptied first; on an
     // error the feature has no moves. With a factory every move gets its
     // entity, and a failed creation is an error.
     // The search for chains and segments near one another: the indexed
@@ -35,13 +35,12 @@ public:
                                const CMillingParams& params, CMoveEntityFactory* factory,
                                CProgressSteps* progress = nullptr, PairSearch search = PairSearch::Indexed);
 
-    // The contour command's computation: chains the picks (pickedcurves.h),
-    // then computes the moves as above with entities made through the
-    // document. The moves are emptied first. Errors: NoDocument, NoChainer,
-    // and those of ComputeFromContours. The progress bar advances by an
-    // eighth of its range after chaining (plain curves only) and after
-    // building the chains, a quarter after sorting out the usable contours
-    // and after nesting, an eighth after the passes and after the moves.
+    // The contour command's computation (CMillingFeature::ComputeToolpath):
+    // the chains of the picks go to ComputeFromContours. The progress bar
+    // advances by an eighth of its range after chaining (plain curves only)
+    // and after building the chains, a quarter after sorting out the usable
+    // contours and after nesting, an eighth after the passes and after the
+    // moves.
     Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
-                           CToolpathProgressBar* progress);
+                           CToolpathProgressBar* progress) override;
 };

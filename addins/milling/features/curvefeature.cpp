@@ -2,7 +2,6 @@
 #include "addins/milling/features/curvefeature.h"
 
 #include "addins/milling/features/contourfeature.h"
-#include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pickedcurves.h"
 #include "addins/milling/features/toolpathsteps.h"
 #include "addins/milling/geometry/curvelist.h"
@@ -75,13 +74,10 @@ Status CCurveFeature::ComputeFromChains(const std::vector<std::unique_ptr<CCurve
     return Ok{};
 }
 
-Status CCurveFeature::ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document)
+Status CCurveFeature::ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
+                                      CToolpathProgressBar*)
 {
-    ClearMoves();
-    CProgressSteps none(nullptr);
-    Result<std::vector<std::unique_ptr<CCurveList>>> chains = ChainPicks(picked, document, none);
-    if (!chains.ok())
-        return Passed(chains.error(), "CCurveFeature::ComputeToolpath: chaining the picks");
-    CDocumentMoveEntityFactory factory(document);
-    return ComputeFromChains(chains.value(), params, &factory);
+    return ComputeFromPicks(*this, picked, document, nullptr,
+                            [&](const std::vector<std::unique_ptr<CCurveList>>& chains, CMoveEntityFactory* factory,
+                                CProgressSteps*) { return ComputeFromChains(chains, params, factory); });
 }

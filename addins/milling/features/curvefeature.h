@@ -30,8 +30,9 @@ public:
     Status ComputeFromChains(const std::vector<std::unique_ptr<CCurveList>>& chains, const CMillingParams& params,
                              CMoveEntityFactory* factory = nullptr);
 
-    // The curve command's computation: chains the picks (pickedcurves.h) and
-    // computes the moves as above with entities made through the document.
-    // Errors: NoDocument, NoChainer and those above. No progress is shown.
-    Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document);
+    // The curve command's computation (CMillingFeature::ComputeToolpath):
+    // the chains of the picks go to ComputeFromChains. No progress is
+    // shown: the bar is left as it is.
+    Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
+                           CToolpathProgressBar* progress) override;
 };

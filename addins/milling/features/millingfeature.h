@@ -84,7 +84,10 @@ struct CNcMachineSettings {
     bool lineNumbers = false; // begin every block with an N word
 };
 
+struct IHostDocument;
 struct IPostprocessor;
+struct ISelectionSet;
+class CToolpathProgressBar;
 
 struct CNcOutputContext {
     IPostprocessor* postprocessor = nullptr;
@@ -120,6 +123,16 @@ public:
     // The pocket's parameter image has no Outside value.
     virtual bool ImageHasOutside() const { return true; }
 
+    // The toolpath computation of the feature's milling command: chains the
+    // picks (pickedcurves.h) through the document's curve chainer, then
+    // computes the moves with entities made through the document. The moves
+    // are emptied first; on an error the feature has no moves. Errors:
+    // NoDocument, NoChainer, and those of the kind's own computation. The
+    // progress bar may be null; each kind says how it advances it (the
+    // curve feature shows no progress and leaves it alone).
+    virtual Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
+                                   CToolpathProgressBar* progress) = 0;
+
     // Record of the feature (layout in featurerecord.cpp). Load needs the
     // entity factory to re-create move entities; it changes nothing on error.
     size_t GetSize() const;
@@ -127,7 +140,7 @@ public:
     std::vector<uint8_t> SaveRecord() const;
     Result<size_t> Load(const uint8_t* data, size_t size, CMoveEntityFactory* factory);
 
-    // Appends the feature's NC program (see ncoutput.cpp). number > 0 writes
+    // Appends the feature's NC program (see ncfeaturewriter.cpp). number > 0 writes
     // a "Phase n" heading. The feature keeps no copy of the blocks: what
     // follows a program block by block (the simulation) takes them from the
     // writer (CNcFeatureWriter::SetBlockSink) as they are written.

@@ -29,7 +29,7 @@ struct CNcWrittenBlock {
     CMovePoint centre; // arcs only
 };
 
-// A block of tokens being built (ncoutput.cpp).
+// A block of tokens being built (ncfeaturewriter.cpp).
 class CNcTokenBlock;
 
 class CNcFeatureWriter {

@@ -1,8 +1,8 @@
 // CNcFileReader: the parsed NC program store. "Open NC File" stores every
 // parsed line of a program here in file order (AddLine), then has the reader
 // turn the program's moves into line and arc entities in the host document
-// (Interpret, in ncinterpreter.cpp). ReadNcProgram reads a file through a
-// postprocessor into a reader.
+// (Interpret, in ncfilereaderinterpret.cpp). ReadNcProgram reads a file
+// through a postprocessor into a reader.
 //
 // Conventions: positions are absolute document coordinates; the move
 // entities are those of the entity component (ientitycomponent.h).

@@ -34,9 +34,10 @@ inline constexpr int kMaxGroupParts = 1 << 20;
 Result<std::vector<std::unique_ptr<CCurveList>>> ChainPicks(ISelectionSet* picks, IHostDocument* document,
                                                             CProgressSteps& progress);
 
-// The one body of the toolpath computations of the contour and the pocket
-// features: empties the feature's moves, chains the picks and hands the
-// chains to compute with a factory that makes the moves in the document.
+// The one body of the features' toolpath computations
+// (CMillingFeature::ComputeToolpath): empties the feature's moves, chains
+// the picks and hands the chains to compute with a factory that makes the
+// moves in the document.
 using ContourCompute = std::function<Status(const std::vector<std::unique_ptr<CCurveList>>& contours,
                                             CMoveEntityFactory* factory, CProgressSteps* progress)>;
 Status ComputeFromPicks(CMillingFeature& feature, ISelectionSet* picks, IHostDocument* document,

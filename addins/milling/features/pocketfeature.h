@@ -19,7 +19,7 @@ public:
     bool ImageHasOutside() const override { return false; }
 
     // Computes the moves from closed contours already chained from the picks
-    // (see pockettoolpath.cpp). The moves are emptied first; on an error the
+    // (see pocketfeature.cpp). The moves are emptied first; on an error the
     // feature has no moves.
     // The search for chains and segments near one another: the indexed
     // one, or the plain all-pairs one that gives the same toolpath.
@@ -27,14 +27,12 @@ public:
                                const CMillingParams& params, CMoveEntityFactory* factory,
                                CProgressSteps* progress = nullptr, PairSearch search = PairSearch::Indexed);
 
-    // The pocket command's computation: chains the picks (pickedcurves.h),
-    // then computes the moves as above with entities made through the
-    // document. The moves are emptied first. Errors: NoDocument, NoChainer,
-    // and those of ComputeFromContours. The progress bar advances by an
-    // eighth of its range after chaining (plain curves only), after building
-    // the chains, after sorting out the usable contours, after nesting,
-    // after the first passes, after the inward passes, after linking and
-    // after every level.
-    Status GenerateToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
-                            CToolpathProgressBar* progress);
+    // The pocket command's computation (CMillingFeature::ComputeToolpath):
+    // the chains of the picks go to ComputeFromContours. The progress bar
+    // advances by an eighth of its range after chaining (plain curves only),
+    // after building the chains, after sorting out the usable contours,
+    // after nesting, after the first passes, after the inward passes, after
+    // linking and after every level.
+    Status ComputeToolpath(ISelectionSet* picked, const CMillingParams& params, IHostDocument* document,
+                           CToolpathProgressBar* progress) override;
 };

@@ -1,5 +1,5 @@
 // CMillingFeatureCommandBase: the feature commands' panel, picks, read-back,
-// toolpath preview and accept; the three commands' own kinds.
+// toolpath preview and accept; the three commands' kinds.
 #include "addins/milling/core/commands/milling_feature_command.h"
 
 #include <unordered_set>
@@ -89,15 +89,28 @@ const NumberField kToolFields[] = {
 // The row the tool's name takes above its list.
 constexpr int kNameRowHeight = 18;
 
-const FeatureCommandKind kPocket = {kCommandPocketMilling, 6025, 218, 217, 20006, "Pocket milling", 20007,
-                                    "Pocket parameters", false, true, 390 + kNameRowHeight, 38,
-                                    "pocket_feature.htm", true, "Pocket milling"};
-const FeatureCommandKind kContour = {kCommandContourMilling, 6024, 219, 218, 20004, "Contour milling", 20038,
-                                     "Contour parameters", true, false, 420 + kNameRowHeight, 27,
-                                     "contour_feature.htm", true, "Contour milling"};
-const FeatureCommandKind kCurve = {kCommandCurveMilling, 6032, 219, 218, 20062, "Curve milling", 20038,
-                                   "Contour parameters", true, true, 520 + kNameRowHeight, 38,
-                                   "curve_feature.htm", false, "Curve milling"};
+template <class Feature>
+std::unique_ptr<CMillingFeature> NewFeature()
+{
+    return std::make_unique<Feature>();
+}
+
+} // namespace
+
+const FeatureCommandKind kPocketMillingKind = {kCommandPocketMilling, 6025, 218, 217, 20006, "Pocket milling", 20007,
+                                               "Pocket parameters", false, true, 390 + kNameRowHeight, 38,
+                                               "pocket_feature.htm", true, "Pocket milling",
+                                               &NewFeature<CPocketFeature>};
+const FeatureCommandKind kContourMillingKind = {kCommandContourMilling, 6024, 219, 218, 20004, "Contour milling",
+                                                20038, "Contour parameters", true, false, 420 + kNameRowHeight, 27,
+                                                "contour_feature.htm", true, "Contour milling",
+                                                &NewFeature<CContourFeature>};
+const FeatureCommandKind kCurveMillingKind = {kCommandCurveMilling, 6032, 219, 218, 20062, "Curve milling", 20038,
+                                              "Contour parameters", true, true, 520 + kNameRowHeight, 38,
+                                              "curve_feature.htm", false, "Curve milling",
+                                              &NewFeature<CCurveFeature>};
+
+namespace {
 
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
 
@@ -228,7 +241,7 @@ HRESULT CMillingFeatureCommandBase::Create(IHostDocument* document, LONG, LONG_P
             ResetProgress();
         }
         LoadAddinLanguage(host, m_language);
-        m_feature = NewFeature();
+        m_feature = m_kind.newFeature();
         if (m_job != nullptr) {
             m_shownFeature = m_job->ShownFeature();
             ShowFeature(m_feature.get());
@@ -381,8 +394,8 @@ void CMillingFeatureCommandBase::Recompute()
 {
     if (m_feature == nullptr)
         return;
-    const Status computed =
-        Compute(*m_feature, &m_picked, m_params, m_document, m_kind.usesProgress ? &m_progress : nullptr);
+    const Status computed = m_feature->ComputeToolpath(&m_picked, m_params, m_document,
+                                                       m_kind.usesProgress ? &m_progress : nullptr);
     ++m_computations;
     m_computedParams = m_params;
     if (!computed.ok())
@@ -617,43 +630,4 @@ void CMillingFeatureCommandBase::Preview(IGraphicsContext* context) const
         if (moves[i].entity)
             moves[i].entity->Draw(context);
     }
-}
-
-CPocketMillingCommand::CPocketMillingCommand() : CAddinCommandObject(kPocket) {}
-
-std::unique_ptr<CMillingFeature> CPocketMillingCommand::NewFeature() const
-{
-    return std::make_unique<CPocketFeature>();
-}
-
-Status CPocketMillingCommand::Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                                      IHostDocument* document, CToolpathProgressBar* progress)
-{
-    return static_cast<CPocketFeature&>(feature).GenerateToolpath(picked, params, document, progress);
-}
-
-CContourMillingCommand::CContourMillingCommand() : CAddinCommandObject(kContour) {}
-
-std::unique_ptr<CMillingFeature> CContourMillingCommand::NewFeature() const
-{
-    return std::make_unique<CContourFeature>();
-}
-
-Status CContourMillingCommand::Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                                       IHostDocument* document, CToolpathProgressBar* progress)
-{
-    return static_cast<CContourFeature&>(feature).ComputeToolpath(picked, params, document, progress);
-}
-
-CCurveMillingCommand::CCurveMillingCommand() : CAddinCommandObject(kCurve) {}
-
-std::unique_ptr<CMillingFeature> CCurveMillingCommand::NewFeature() const
-{
-    return std::make_unique<CCurveFeature>();
-}
-
-Status CCurveMillingCommand::Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                                     IHostDocument* document, CToolpathProgressBar*)
-{
-    return static_cast<CCurveFeature&>(feature).ComputeToolpath(picked, params, document);
 }

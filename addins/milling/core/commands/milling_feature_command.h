@@ -48,7 +48,14 @@ struct FeatureCommandKind {
     bool usesProgress;
     // The caption of the command's message boxes.
     const char* commandName;
+    // An empty feature of the command's kind.
+    std::unique_ptr<CMillingFeature> (*newFeature)();
 };
+
+// The three commands' kinds.
+extern const FeatureCommandKind kPocketMillingKind;
+extern const FeatureCommandKind kContourMillingKind;
+extern const FeatureCommandKind kCurveMillingKind;
 
 // The host's status-bar progress control as the toolpath computations
 // drive it.
@@ -85,11 +92,6 @@ public:
 
 protected:
     explicit CMillingFeatureCommandBase(const FeatureCommandKind& kind);
-    virtual std::unique_ptr<CMillingFeature> NewFeature() const = 0;
-    // The feature's toolpath from the picks; the feature replaces its moves.
-    // Returns the feature's error when no toolpath could be made.
-    virtual Status Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                         IHostDocument* document, CToolpathProgressBar* progress) = 0;
 
 private:
     void BuildPanel();
@@ -147,32 +149,15 @@ private:
     std::optional<CMillingParams> m_computedParams;
 };
 
-class CPocketMillingCommand final : public CAddinCommandObject<CLSID_PocketMillingCommand, CMillingFeatureCommandBase> {
+// A feature command: its class id and its kind. The feature computes its
+// own toolpath (CMillingFeature::ComputeToolpath), so the commands differ
+// only in these.
+template <const GUID& ClassId, const FeatureCommandKind& Kind>
+class CMillingFeatureCommand final : public CAddinCommandObject<ClassId, CMillingFeatureCommandBase> {
 public:
-    CPocketMillingCommand();
-
-private:
-    std::unique_ptr<CMillingFeature> NewFeature() const override;
-    Status Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                   IHostDocument* document, CToolpathProgressBar* progress) override;
+    CMillingFeatureCommand() : CAddinCommandObject<ClassId, CMillingFeatureCommandBase>(Kind) {}
 };
 
-class CContourMillingCommand final : public CAddinCommandObject<CLSID_ContourMillingCommand, CMillingFeatureCommandBase> {
-public:
-    CContourMillingCommand();
-
-private:
-    std::unique_ptr<CMillingFeature> NewFeature() const override;
-    Status Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                   IHostDocument* document, CToolpathProgressBar* progress) override;
-};
-
-class CCurveMillingCommand final : public CAddinCommandObject<CLSID_CurveMillingCommand, CMillingFeatureCommandBase> {
-public:
-    CCurveMillingCommand();
-
-private:
-    std::unique_ptr<CMillingFeature> NewFeature() const override;
-    Status Compute(CMillingFeature& feature, ISelectionSet* picked, const CMillingParams& params,
-                   IHostDocument* document, CToolpathProgressBar* progress) override;
-};
+using CPocketMillingCommand = CMillingFeatureCommand<CLSID_PocketMillingCommand, kPocketMillingKind>;
+using CContourMillingCommand = CMillingFeatureCommand<CLSID_ContourMillingCommand, kContourMillingKind>;
+using CCurveMillingCommand = CMillingFeatureCommand<CLSID_CurveMillingCommand, kCurveMillingKind>;

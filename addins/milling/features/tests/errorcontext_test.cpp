@@ -96,18 +96,20 @@ TEST(ErrorContext, APickErrorNamesTheChaining)
 {
     const CMillingParams params = Params(0, -2, 1, 6, 0);
     CPocketFeature pocket;
-    const Status pocketStatus = pocket.GenerateToolpath(nullptr, params, nullptr, nullptr);
-    ASSERT_FALSE(pocketStatus.ok());
-    EXPECT_EQ(pocketStatus.error().code, FeatureError::NoDocument);
-    EXPECT_EQ(pocketStatus.error().context.rfind("ComputeFromPicks: chaining the picks: ", 0), 0u)
-        << pocketStatus.error().context;
-
+    CContourFeature contour;
     CCurveFeature curve;
-    const Status curveStatus = curve.ComputeToolpath(nullptr, params, nullptr);
-    ASSERT_FALSE(curveStatus.ok());
-    EXPECT_EQ(curveStatus.error().code, FeatureError::NoDocument);
-    EXPECT_EQ(curveStatus.error().context.rfind("CCurveFeature::ComputeToolpath: chaining the picks: ", 0), 0u)
-        << curveStatus.error().context;
+    const struct {
+        const char* name;
+        CMillingFeature* feature;
+    } cases[] = {{"pocket", &pocket}, {"contour", &contour}, {"curve", &curve}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Status status = c.feature->ComputeToolpath(nullptr, params, nullptr, nullptr);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().code, FeatureError::NoDocument);
+        EXPECT_EQ(status.error().context.rfind("ComputeFromPicks: chaining the picks: ", 0), 0u)
+            << status.error().context;
+    }
 }
 
 // What a person reads: the code's message, with the context in brackets.

@@ -151,27 +151,26 @@ struct Computed {
     std::vector<CMove> moves;
 };
 
+std::unique_ptr<CMillingFeature> NewFeature(Kind kind)
+{
+    switch (kind) {
+    case Kind::Contour:
+        return std::make_unique<CContourFeature>();
+    case Kind::Pocket:
+        return std::make_unique<CPocketFeature>();
+    case Kind::Curve:
+    default:
+        return std::make_unique<CCurveFeature>();
+    }
+}
+
+// Every kind computes through the base.
 Computed FromPicks(Kind kind, ISelectionSet* picks, const CMillingParams& params, IHostDocument* document,
                    CToolpathProgressBar* bar = nullptr)
 {
-    CContourFeature contour;
-    CPocketFeature pocket;
-    CCurveFeature curve;
-    switch (kind) {
-    case Kind::Contour: {
-        Status s = contour.ComputeToolpath(picks, params, document, bar);
-        return {s, contour.Moves()};
-    }
-    case Kind::Pocket: {
-        Status s = pocket.GenerateToolpath(picks, params, document, bar);
-        return {s, pocket.Moves()};
-    }
-    case Kind::Curve:
-    default: {
-        Status s = curve.ComputeToolpath(picks, params, document);
-        return {s, curve.Moves()};
-    }
-    }
+    const std::unique_ptr<CMillingFeature> feature = NewFeature(kind);
+    Status s = feature->ComputeToolpath(picks, params, document, bar);
+    return {s, feature->Moves()};
 }
 
 Computed FromContours(Kind kind, const std::vector<std::unique_ptr<CCurveList>>& contours,
@@ -457,33 +456,14 @@ TEST_F(PickedCurves, FailuresLeaveNoMoves)
         // A feature that held moves loses them.
         Picks good(document);
         good.Curves(*Rect(0, 0, 30, 30));
-        CContourFeature contour;
-        CPocketFeature pocket;
-        CCurveFeature curve;
+        const std::unique_ptr<CMillingFeature> feature = NewFeature(c.kind);
         FactoryDocument working;
-        Status status = Ok{};
-        const std::vector<CMove>* moves = nullptr;
-        switch (c.kind) {
-        case Kind::Contour:
-            ASSERT_TRUE(contour.ComputeToolpath(good.Set(), params, &working, nullptr).ok());
-            status = contour.ComputeToolpath(picks.Set(), params, doc, nullptr);
-            moves = &contour.Moves();
-            break;
-        case Kind::Pocket:
-            ASSERT_TRUE(pocket.GenerateToolpath(good.Set(), params, &working, nullptr).ok());
-            status = pocket.GenerateToolpath(picks.Set(), params, doc, nullptr);
-            moves = &pocket.Moves();
-            break;
-        case Kind::Curve:
-            ASSERT_TRUE(curve.ComputeToolpath(good.Set(), params, &working).ok());
-            status = curve.ComputeToolpath(picks.Set(), params, doc);
-            moves = &curve.Moves();
-            break;
-        }
+        ASSERT_TRUE(feature->ComputeToolpath(good.Set(), params, &working, nullptr).ok());
+        const Status status = feature->ComputeToolpath(picks.Set(), params, doc, nullptr);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error().code, c.code);
         EXPECT_NE(FeatureErrorText(status.error()).find(c.told), std::string::npos) << FeatureErrorText(status.error());
-        EXPECT_TRUE(moves->empty());
+        EXPECT_TRUE(feature->Moves().empty());
     }
 }
 
@@ -501,7 +481,7 @@ public:
     std::vector<int> deltas;
 };
 
-TEST_F(PickedCurves, ProgressStepsOfContourAndPocket)
+TEST_F(PickedCurves, ProgressStepsOfEachKind)
 {
     FactoryDocument document;
     PolygonCurve square({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
@@ -511,13 +491,17 @@ TEST_F(PickedCurves, ProgressStepsOfContourAndPocket)
         const char* name;
         Kind kind;
         bool plain;
+        int rangeReads;
         std::vector<int> deltas;
     };
     const Case cases[] = {
-        {"contour_plain_picks", Kind::Contour, true, {100, 100, 200, 200, 100, 100}},
-        {"contour_group_only", Kind::Contour, false, {100, 200, 200, 100, 100}},
-        {"pocket_plain_picks", Kind::Pocket, true, std::vector<int>(9, 100)},
-        {"pocket_group_only", Kind::Pocket, false, std::vector<int>(8, 100)},
+        {"contour_plain_picks", Kind::Contour, true, 1, {100, 100, 200, 200, 100, 100}},
+        {"contour_group_only", Kind::Contour, false, 1, {100, 200, 200, 100, 100}},
+        {"pocket_plain_picks", Kind::Pocket, true, 1, std::vector<int>(9, 100)},
+        {"pocket_group_only", Kind::Pocket, false, 1, std::vector<int>(8, 100)},
+        // The curve shows no progress: the bar it is given stays untouched.
+        {"curve_plain_picks", Kind::Curve, true, 0, {}},
+        {"curve_group_only", Kind::Curve, false, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,7 +512,7 @@ TEST_F(PickedCurves, ProgressStepsOfContourAndPocket)
             picks.Object(&group);
         RecordingBar bar;
         ASSERT_TRUE(FromPicks(c.kind, picks.Set(), params, &document, &bar).status.ok());
-        EXPECT_EQ(bar.rangeReads, 1);
+        EXPECT_EQ(bar.rangeReads, c.rangeReads);
         EXPECT_EQ(bar.deltas, c.deltas);
     }
 }

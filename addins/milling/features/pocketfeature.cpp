@@ -1,4 +1,5 @@
-// CPocketFeature::ComputeFromContours: clearing passes and their moves.
+// CPocketFeature: its toolpath, clearing passes and their moves
+// (ComputeFromContours), and the pocket command's computation from the picks.
 //
 // The first passes are those of the contour toolpath (boundaries offset
 // inwards by tool radius + Offset, island outlines outwards, merged and cut
@@ -418,8 +419,8 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     return Ok{};
 }
 
-Status CPocketFeature::GenerateToolpath(ISelectionSet* picked, const CMillingParams& params,
-                                        IHostDocument* document, CToolpathProgressBar* progress)
+Status CPocketFeature::ComputeToolpath(ISelectionSet* picked, const CMillingParams& params,
+                                       IHostDocument* document, CToolpathProgressBar* progress)
 {
     return ComputeFromPicks(*this, picked, document, progress,
                             [&](const std::vector<std::unique_ptr<CCurveList>>& contours, CMoveEntityFactory* factory,

@@ -1,4 +1,5 @@
-// CContourFeature::ComputeFromContours: closed contours to moves.
+// CContourFeature: closed contours to moves (ComputeFromContours), the
+// cutting levels, and the contour command's computation from the picks.
 //
 // Steps (toolpathsteps.h): mend the picked contours within the tolerance
 // and refuse the feature where one stays unusable (open, crossing itself);
