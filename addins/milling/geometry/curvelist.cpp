@@ -37,6 +37,24 @@ CrossingCode SegmentContribution(const CSegment2D& segment, const CPoint2D& c, c
 
 int Sign(double x) { return IsWithinTolerance(x) ? 0 : (x > 0.0 ? 1 : -1); }
 
+// Whether a joint at c between arcs h and i is a point that the chain passes
+// smoothly where it touches the probe along b: both arcs touch the probe at c
+// (each would contribute Along at a joint) and bend to the same side, their
+// centres on one side of c and the same sense of turning, as where a circle
+// is split at its top or bottom. The chain then touches the probe there as
+// the arc would without the joint; a joint there is common, as the chain is
+// split where another outline touches it.
+bool ArcsTouchTogether(const CSegment2D& h, const CSegment2D& i, const CPoint2D& c, const CPoint2D& b)
+{
+    if (h.GetType() != kSegmentTypeArc || i.GetType() != kSegmentTypeArc)
+        return false;
+    const auto& ah = static_cast<const CArcSegment2D&>(h);
+    const auto& ai = static_cast<const CArcSegment2D&>(i);
+    const CPoint2D rh = c - ah.centre, ri = c - ai.centre;
+    return (ah.ccw != 0) == (ai.ccw != 0) && IsWithinTolerance(b.Dot(rh)) && IsWithinTolerance(b.Dot(ri)) &&
+           rh.Dot(ri) > 0.0;
+}
+
 // Turn sign of the joint at c between the arriving segment h and the leaving segment i.
 int JointTurn(const CSegment2D& h, const CSegment2D& i, const CPoint2D& c)
 {
@@ -175,7 +193,9 @@ double CCurveList::GetLength(double* length) const
 }
 
 // 1. A point strictly inside segment k: that segment's contribution.
-// 2. A joint: the arriving segment h and the leaving segment i each
+// 2. A joint between two arcs that touch the probe together and bend the
+//    same way: the touch of the arc, as at a point inside it.
+// 3. Another joint: the arriving segment h and the leaving segment i each
 //    contribute; where they disagree the turn of the joint picks the arriving
 //    bits, then the leaving bits.
 CrossingCode CCurveList::ClassifyCrossing(int k, const CPoint2D& c, const CPoint2D& b) const
@@ -193,6 +213,8 @@ CrossingCode CCurveList::ClassifyCrossing(int k, const CPoint2D& c, const CPoint
         h = k;
         i = k == count - 1 ? 0 : k + 1;
     }
+    if (ArcsTouchTogether(Seg(h), Seg(i), c, b))
+        return SegmentContribution(Seg(i), c, b, false);
     const int turn = JointTurn(Seg(h), Seg(i), c);
     const CrossingCode l = SegmentContribution(Seg(h), c, b, true);
     const CrossingCode m = SegmentContribution(Seg(i), c, b, true);

@@ -69,6 +69,19 @@ std::unique_ptr<CCurveList> DShape(double inset)
 
 Parts DShapedRing() { return Make(DShape(0.0), DShape(6.5)); }
 
+// Round islands of one radius in columns and rows at a pitch, the outer
+// ones `margin` from the walls of a rectangle (0, 0) to the width and height
+// they make, all turned by `angle` and moved by `shift`.
+Parts IslandRows(int columns, int rows, double radius, double pitch, double margin, double angle, CPoint2D shift)
+{
+    const double w = 2.0 * margin + (columns - 1) * pitch, h = 2.0 * margin + (rows - 1) * pitch;
+    Parts p = Make(Placed(Rect(0, 0, w, h), angle, shift));
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j)
+            p.push_back(Placed(Circle(margin + i * pitch, margin + j * pitch, radius), angle, shift));
+    return p;
+}
+
 // The rectangle (0, 0)-(100, 60), its corners rounded by `fillet` (0:
 // sharp), with jogs in its bottom edge `gap` apart from x = 50, each rising
 // by its number of `rises`.
@@ -201,6 +214,29 @@ std::vector<Job> FaultJobs()
                                 std::to_string(int(step)),
                             [n] { return IslandGrid(n); }, Kind::Pocket, 6.0, 0.0, step});
     }
+    // Rows of round islands as the degenerate-shape generator drew them,
+    // turned a quarter and far from the origin.
+    struct Rows {
+        const char* name;
+        int columns, rows;
+        double radius, pitch, width;
+        CPoint2D shift;
+        Kind kind;
+        double diameter, step;
+    };
+    const Rows islandRows[] = {
+        {"island_rows_3_by_4_of_radius_6", 3, 4, 6.0, 22.00001, 66.655429312307248, {1e4, -1e5}, Kind::Pocket, 10.0,
+         70.0},
+        {"island_rows_4_by_3_of_radius_2", 4, 3, 2.0, 6.0000001000000003, 24.617088491545744, {-1e5, 1e4},
+         Kind::ContourInside, 2.0, 40.0},
+    };
+    for (const Rows& r : islandRows)
+        jobs.push_back({r.name,
+                        [r] {
+                            const double margin = (r.width - (r.columns - 1) * r.pitch) / 2.0;
+                            return IslandRows(r.columns, r.rows, r.radius, r.pitch, margin, kPi / 2.0, r.shift);
+                        },
+                        r.kind, r.diameter, 0.0, r.step});
     // A D-shaped ring whose counter is rounded: the pass midway between the
     // wall's and the island's passes round the arc was missing.
     for (Kind kind : {Kind::Pocket, Kind::ContourInside})

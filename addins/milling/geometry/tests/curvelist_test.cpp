@@ -235,6 +235,21 @@ TEST(CCurveListTest, ClassifyPoint)
             std::reverse(p.begin(), p.end());
         return std::shared_ptr<CCurveList>(Polygon(p));
     };
+    // The square (0, 0)-(10, 10) with a half-round notch of radius 2 in its
+    // top edge, the notch's arc split at its bottom (5, 8), as where another
+    // outline touches it there; counter-clockwise or turned round.
+    auto notched = [](bool ccw) {
+        auto list = std::make_shared<CCurveList>();
+        const CPoint2D centre(5, 10);
+        list->Append(std::make_unique<CLineSegment2D>(CPoint2D(0, 0), CPoint2D(10, 0)));
+        list->Append(std::make_unique<CLineSegment2D>(CPoint2D(10, 0), CPoint2D(10, 10)));
+        list->Append(std::make_unique<CLineSegment2D>(CPoint2D(10, 10), CPoint2D(7, 10)));
+        list->Append(std::make_unique<CArcSegment2D>(centre, CPoint2D(7, 10), CPoint2D(5, 8), 0));
+        list->Append(std::make_unique<CArcSegment2D>(centre, CPoint2D(5, 8), CPoint2D(3, 10), 0));
+        list->Append(std::make_unique<CLineSegment2D>(CPoint2D(3, 10), CPoint2D(0, 10)));
+        list->Append(std::make_unique<CLineSegment2D>(CPoint2D(0, 10), CPoint2D(0, 0)));
+        return ccw ? list : std::shared_ptr<CCurveList>(Reversed(*list));
+    };
     const Case cases[] = {
         {"inside_square", Rect(0, 0, 1, 1), {0.5, 0.5}, PointPlace::Inside},
         {"right_of_square", Rect(0, 0, 1, 1), {2, 0.5}, PointPlace::Outside},
@@ -260,6 +275,12 @@ TEST(CCurveListTest, ClassifyPoint)
         {"outside_gear", Gear(12), {20, 0.3}, PointPlace::Outside},
         {"inside_rounded_rect_corner_level", RoundedRect(0, 0, 10, 5, 1), {9.5, 4.5}, PointPlace::Inside},
         {"outside_rounded_rect_corner", RoundedRect(0, 0, 10, 5, 1), {9.9, 4.9}, PointPlace::Outside},
+        // The probe touches the notch at the joint of its two arcs: the
+        // chain stays on one side there, as it does without the joint.
+        {"level_with_a_split_notch", notched(true), {8, 8}, PointPlace::Inside},
+        {"level_with_a_split_notch_cw", notched(false), {8, 8}, PointPlace::Inside},
+        {"level_with_a_split_notch_far_right", notched(true), {12, 8}, PointPlace::Outside},
+        {"below_a_split_notch", notched(true), {8, 7.9}, PointPlace::Inside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
