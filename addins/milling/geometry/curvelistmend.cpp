@@ -39,10 +39,17 @@ double ExactSweep(const CArcSegment2D& arc)
     return angle > 0.0 ? angle : angle + kTwoPi;
 }
 
-// An arc of no extent: a radius or a length below the tolerance.
+// An arc of no extent: a radius or a length below the tolerance. Ends that
+// lie apart (one coordinate differs by the tolerance) are joined by a chord
+// of at least the tolerance, which the arc is no shorter than: only arcs
+// whose ends lie together need their sweep, and its angle.
 bool ArcHasNoLength(const CArcSegment2D& arc)
 {
-    return !(arc.radius >= g_geometryTolerance) || ExactSweep(arc) * arc.radius < g_geometryTolerance;
+    if (!(arc.radius >= g_geometryTolerance))
+        return true;
+    if (!arc.GetStartPoint().IsEqual(arc.GetEndPoint()))
+        return false;
+    return ExactSweep(arc) * arc.radius < g_geometryTolerance;
 }
 
 // An arc that stops short of a full turn by less than this (radians) has
@@ -58,6 +65,12 @@ constexpr double kNearlyFullTurnRad = 1e-2;
 // outline (a chord closing it) that a full circle would run over.
 bool NearlyFullTurn(const CArcSegment2D& arc)
 {
+    // Its chord is shorter than 2 r sin(kNearlyFullTurnRad / 2) < r *
+    // kNearlyFullTurnRad: a longer one spares the angle.
+    const CPoint2D chord = arc.GetEndPoint() - arc.GetStartPoint();
+    const double most = arc.radius * kNearlyFullTurnRad * (1.0 + 1e-6);
+    if (chord.Dot(chord) > most * most)
+        return false;
     const double sweep = ExactSweep(arc);
     return sweep < kTwoPi && sweep > kTwoPi - kNearlyFullTurnRad && !arc.GetStartPoint().IsEqual(arc.GetEndPoint());
 }
@@ -71,11 +84,11 @@ bool ClosesArcWithinTolerance(const CSegment2D& before, const CSegment2D& line)
     if (IsLine(before))
         return false;
     const auto& arc = static_cast<const CArcSegment2D&>(before);
-    const double sweep = ExactSweep(arc);
-    if (!(sweep < kTwoPi) || sweep < kPi)
-        return false;
     const CPoint2D a = line.GetStartPoint(), b = line.GetEndPoint();
     if (!a.IsEqual(arc.GetEndPoint()) || !b.IsEqual(arc.GetStartPoint()))
+        return false;
+    const double sweep = ExactSweep(arc);
+    if (!(sweep < kTwoPi) || sweep < kPi)
         return false;
     // The line's middle lies farthest inside the circle.
     const double inside = arc.radius - ((a + b) * 0.5 - arc.centre).Length();
