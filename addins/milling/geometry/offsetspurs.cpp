@@ -2,10 +2,15 @@
 // Conventions: see offsetchaining.h.
 #include "addins/milling/geometry/offsetchaining.h"
 
+#include <cmath>
+
 namespace offsetfilter {
 
 void PruneSpurs(Pieces& pieces)
 {
+    // Where the kept portions' own ends meet: the tolerance before the
+    // chaining raises it.
+    const double exact = g_geometryTolerance;
     CGeometryToleranceScope raised(g_geometryTolerance * kChainingToleranceFactor);
     const int count = static_cast<int>(pieces.size());
     ScratchVector<CPoint2D> starts(static_cast<size_t>(count)), ends(static_cast<size_t>(count));
@@ -26,9 +31,18 @@ void PruneSpurs(Pieces& pieces)
             if (o != m && !gone[o] && !onPath[o] && at[o].IsEqual(p))
                 out.push_back(o);
     };
-    std::vector<int> path, same, next;
+    std::vector<int> path, same, next, loose, freed;
     // From a portion with a free end, follows the path away from that end
     // (forwards: from a free start) until it branches.
+    //
+    // Portions shorter than the chaining tolerance (the offsets of the
+    // stretches of an edge between jogs 1e-4 apart, and the overhangs
+    // beside them) meet, at that tolerance, the ends of their neighbours as
+    // well as the portion they truly continue, so that a spur seems to
+    // branch where it does not. Where several portions meet p, the path
+    // goes on along the one that meets it at the tolerance of the portions'
+    // own ends, if only one does. The portions that met a spur's ends may
+    // have a free end once it is gone, and are looked at again (`loose`).
     auto trace = [&](int m, bool forwards) {
         path.assign(1, m);
         onPath[m] = 1;
@@ -43,6 +57,18 @@ void PruneSpurs(Pieces& pieces)
                 break;
             }
             meeting(forwards ? byStart : byEnd, forwards ? starts : ends, p, current, next);
+            if (next.size() > 1) {
+                const ScratchVector<CPoint2D>& at = forwards ? starts : ends;
+                int exactly = -1, exactCount = 0;
+                for (int o : next)
+                    if (std::fabs(at[o].x - p.x) < exact && std::fabs(at[o].y - p.y) < exact) {
+                        exactly = o;
+                        ++exactCount;
+                    }
+                if (exactCount != 1)
+                    break;
+                next.assign(1, exactly);
+            }
             if (next.size() != 1)
                 break;
             current = next[0];
@@ -54,11 +80,20 @@ void PruneSpurs(Pieces& pieces)
             if (spur)
                 gone[o] = 1;
         }
+        if (!spur)
+            return;
+        for (int o : path) {
+            meeting(byEnd, ends, starts[o], o, freed);
+            loose.insert(loose.end(), freed.begin(), freed.end());
+            meeting(byStart, starts, ends[o], o, freed);
+            loose.insert(loose.end(), freed.begin(), freed.end());
+        }
     };
     std::vector<int> around;
-    for (int m = 0; m < count; ++m) {
+    // Traces from m's ends where they are free.
+    auto prune = [&](int m) {
         if (gone[m] || (starts[m].IsEqual(ends[m]) && pieces[m]->GetType() == kSegmentTypeArc))
-            continue;
+            return;
         // The portions of an outline mostly follow one another: a live
         // neighbour in the list that meets m answers without a search.
         const int before = m == 0 ? count - 1 : m - 1, after = m + 1 == count ? 0 : m + 1;
@@ -68,7 +103,7 @@ void PruneSpurs(Pieces& pieces)
             if (around.empty()) {
                 trace(m, true);
                 if (gone[m])
-                    continue;
+                    return;
             }
         }
         const bool joinedAfter = after != m && !gone[after] && starts[after].IsEqual(ends[m]);
@@ -77,6 +112,13 @@ void PruneSpurs(Pieces& pieces)
             if (around.empty())
                 trace(m, false);
         }
+    };
+    for (int m = 0; m < count; ++m)
+        prune(m);
+    while (!loose.empty()) {
+        const int m = loose.back();
+        loose.pop_back();
+        prune(m);
     }
     int kept = 0;
     for (int m = 0; m < count; ++m)

@@ -82,10 +82,11 @@ Parts IslandRows(int columns, int rows, double radius, double pitch, double marg
     return p;
 }
 
-// The rectangle (0, 0)-(100, 60), its corners rounded by `fillet` (0:
-// sharp), with jogs in its bottom edge `gap` apart from x = 50, each rising
-// by its number of `rises`.
-Parts RectangleWithCloseJogs(double fillet, const std::vector<double>& rises, double gap)
+// A rectangle (0, 0)-(w, h), the rectangle (0, 0)-(100, 60) unless given,
+// its corners rounded by `fillet` (0: sharp), with jogs in its bottom edge
+// `gap` apart from x = at, each rising by its number of `rises`.
+std::unique_ptr<CCurveList> CloseJogsOutline(double fillet, const std::vector<double>& rises, double gap,
+                                             double w = 100, double h = 60, double at = 50)
 {
     const double r = fillet;
     auto list = std::make_unique<CCurveList>();
@@ -96,21 +97,26 @@ Parts RectangleWithCloseJogs(double fillet, const std::vector<double>& rises, do
     };
     CPoint2D from(r, 0);
     for (size_t j = 0; j < rises.size(); ++j) {
-        const CPoint2D foot(50 + static_cast<double>(j) * gap, from.y), top(foot.x, foot.y + rises[j]);
+        const CPoint2D foot(at + static_cast<double>(j) * gap, from.y), top(foot.x, foot.y + rises[j]);
         line(from, foot);
         line(foot, top);
         from = top;
     }
     const double y = from.y;
-    line(from, {100 - r, y});
-    corner({100 - r, r + y}, {100 - r, y}, {100, r + y});
-    line({100, r + y}, {100, 60 - r});
-    corner({100 - r, 60 - r}, {100, 60 - r}, {100 - r, 60});
-    line({100 - r, 60}, {r, 60});
-    corner({r, 60 - r}, {r, 60}, {0, 60 - r});
-    line({0, 60 - r}, {0, r});
+    line(from, {w - r, y});
+    corner({w - r, r + y}, {w - r, y}, {w, r + y});
+    line({w, r + y}, {w, h - r});
+    corner({w - r, h - r}, {w, h - r}, {w - r, h});
+    line({w - r, h}, {r, h});
+    corner({r, h - r}, {r, h}, {0, h - r});
+    line({0, h - r}, {0, r});
     corner({r, r}, {0, r}, {r, 0});
-    return Make(std::move(list));
+    return list;
+}
+
+Parts RectangleWithCloseJogs(double fillet, const std::vector<double>& rises, double gap)
+{
+    return Make(CloseJogsOutline(fillet, rises, gap));
 }
 
 std::vector<Job> FaultJobs()
@@ -306,6 +312,38 @@ std::vector<Job> FaultJobs()
                                 t.kind, t.diameter, t.allowance, t.step});
     jobs.push_back({"two_steps_up_1e_4_apart", [h] { return RectangleWithCloseJogs(0.0, {h, h}, 1e-4); },
                     Kind::Pocket, 2.0, 0.0, 40.0});
+    // Jogs 1e-4 apart, the chaining tolerance, as the degenerate-shape
+    // generator drew them, turned and far from the origin: the offsets of
+    // the stretches between the jogs, and the overhangs of the corner arcs
+    // beside them, are about as long as that tolerance, so that a spur's
+    // pieces met one another's ends and the outline's by rounding alone.
+    // The spurs seemed to branch, were left in, and the wall's pass broke
+    // open ("the tool fits nowhere").
+    struct FarJogs {
+        const char* name;
+        double fillet;
+        std::vector<double> rises;
+        double width, height, at, angle;
+        CPoint2D shift;
+        Kind kind;
+        double diameter, allowance, step;
+    };
+    const double out = -1e-7, back = 1e-7;
+    const FarJogs farJogs[] = {
+        {"close_jogs_out_and_back_turned", 0.0, {out, back, out, back, out}, 23, 16, 5, kPi / 6.0, {0, 1000},
+         Kind::Pocket, 2.0, 0.0, 40.0},
+        {"close_jogs_out_and_back_turned_far", 1e-4, {out, back, out, back, out}, 52, 27, 30, 1.0, {1e4, -1e5},
+         Kind::ContourInside, 6.0, 0.25, 40.0},
+        {"close_jogs_up_turned_far", 1e-5, {back, back, back, back}, 41, 28, 25, kPi / 6.0, {-1e5, 0},
+         Kind::ContourOutside, 6.0, 0.25, 40.0},
+    };
+    for (const FarJogs& j : farJogs)
+        jobs.push_back({j.name,
+                        [j] {
+                            return Make(Placed(CloseJogsOutline(j.fillet, j.rises, 1e-4, j.width, j.height, j.at),
+                                               j.angle, j.shift));
+                        },
+                        j.kind, j.diameter, j.allowance, j.step});
     // A star of 999 spikes round which the outside contour is a chain of
     // short arcs of the tool's radius: each prints within the tolerance of
     // its move.
