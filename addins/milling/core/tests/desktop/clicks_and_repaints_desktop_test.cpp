@@ -34,15 +34,12 @@
 
 namespace {
 
-using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopSession;
 using nuvex::testing::DesktopStep;
-using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
 using nuvex::testing::Pointer;
 using nuvex::testing::WindowManager;
 
-constexpr auto kStepTime = std::chrono::seconds(30);
 constexpr int kClicksAfterDialogs = 200;
 constexpr UINT kAboutCommand = 57664;
 
@@ -61,50 +58,22 @@ HWND ModalDialog(HWND top)
     return active != nullptr && active != top && ::GetWindow(active, GW_OWNER) == top ? active : nullptr;
 }
 
-// The program with the milling add-in on the desktop, and the steps of its
-// run.
-class Desk {
+// The program with the milling add-in on the desktop, and where its About
+// button and File title are.
+class ClicksDesk : public MillingDesk {
 public:
-    Desk(DesktopSession& session, const std::string& name)
-        : m_session(session), m_work(name), m_program({m_work.drawing.string()}),
-          m_desk(m_program, session, m_work.drawing)
-    {
-    }
-
-    ::testing::AssertionResult Start() { return m_desk.Start(); }
-    MillingDesk& Milling() { return m_desk; }
-    HWND Top() const { return m_desk.Top(); }
-    Pointer& Input() { return m_desk.Input(); }
+    using MillingDesk::MillingDesk;
 
     // The screen rectangle of the Standard toolbar's About button.
     RECT AboutButton()
     {
-        CMainToolBar& standard = *m_desk.Frame().Toolbars().front();
+        CMainToolBar& standard = *Frame().Toolbars().front();
         RECT button{};
         standard.GetItemRect(standard.CommandToIndex(kAboutCommand), &button);
         standard.ClientToScreen(&button);
         return button;
     }
-    RECT FileTitle() { return MenuBarButton(m_desk.Frame().MenuBar(), kFileMenu); }
-
-    std::string Run(std::vector<DesktopStep> steps, const std::string& name)
-    {
-        DesktopStepRunner runner(
-            std::move(steps), [&] { SaveStuckScreenshot(Top(), name); }, AfterLastStep::QuitLoop, kStepTime);
-        RunSteps(m_program, runner);
-        const std::string failed = runner.Failed().empty() ? std::string() : StuckAt(runner, Input());
-        if (::IsWindow(Top()) != FALSE)
-            m_program.Stop();
-        ReleaseStrimoRecord(m_program.App());
-        m_session.StopBackEnd();
-        return failed;
-    }
-
-private:
-    DesktopSession& m_session;
-    MillingWork m_work;
-    RunningProgram m_program;
-    MillingDesk m_desk;
+    RECT FileTitle() { return MenuBarButton(Frame().MenuBar(), kFileMenu); }
 };
 
 class ClicksAndRepaints : public ::testing::TestWithParam<WindowManager> {};
@@ -120,7 +89,7 @@ TEST_P(ClicksAndRepaints, AClickRightAfterADialogClosedIsNeverLost)
 {
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
-    Desk desk(session, "clicks-after-dialogs");
+    ClicksDesk desk(session, "clicks-after-dialogs");
     ASSERT_TRUE(desk.Start());
     HWND top = desk.Top();
     Pointer& pointer = desk.Input();
@@ -258,11 +227,11 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
 {
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
-    Desk desk(session, "repaints");
+    ClicksDesk desk(session, "repaints");
     ASSERT_TRUE(desk.Start());
     HWND top = desk.Top();
     Pointer& pointer = desk.Input();
-    CMainFrame& frame = desk.Milling().Frame();
+    CMainFrame& frame = desk.Frame();
     RECT restored{};
     // Runs `change` with the loop's timers stopped but the watchdog, which
     // wakes it only once the step has had its time.
@@ -270,7 +239,7 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
         return [&, change] {
             ::KillTimer(top, kProgramWakeTimer);
             g_watchdogFired = false;
-            ::SetTimer(top, kWatchdogTimer, static_cast<UINT>(std::chrono::milliseconds(kStepTime).count()) + 1000,
+            ::SetTimer(top, kWatchdogTimer, static_cast<UINT>(std::chrono::milliseconds(kDeskStepTime).count()) + 1000,
                        &Watchdog);
             change();
         };
@@ -329,19 +298,19 @@ TEST_P(ClicksAndRepaints, ASizeChangeFromOutsidePaintsEveryWindowAtOnce)
         // of it, nor its crossing into another window, to wake the loop.
         {"a click in the view gives it the focus and leaves the pointer resting there",
          [&] {
-             const RECT view = desk.Milling().ViewRect();
+             const RECT view = desk.ViewRect();
              resting = POINT{view.left + 30, view.bottom - 30};
              pointer.Click(top, resting);
          },
          [&] {
              POINT cursor{};
              ::GetCursorPos(&cursor);
-             return ::GetFocus() == FirstView(desk.Milling().Document())->GetSafeHwnd() && cursor.x == resting.x &&
+             return ::GetFocus() == FirstView(desk.Document())->GetSafeHwnd() && cursor.x == resting.x &&
                     cursor.y == resting.y && FramePaintedOnTheScreen(session, frame);
          }},
         {"Esc ends the box the click began", [&] { pointer.Key(top, VK_ESCAPE); },
          [&] {
-             return !FirstView(desk.Milling().Document())->Input().IsBoxStarted() &&
+             return !FirstView(desk.Document())->Input().IsBoxStarted() &&
                     FramePaintedOnTheScreen(session, frame);
          }},
     };

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -32,7 +31,6 @@
 #include "host/app/tests/program_on_desktop.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/frames/main_frame.h"
-#include "host/shell/panes/docking_pane_bar.h"
 #include "host/view/nuvex_view.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
@@ -47,10 +45,8 @@
 
 namespace {
 
-using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopSession;
 using nuvex::testing::DesktopStep;
-using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
 using nuvex::testing::MachinePart;
 using nuvex::testing::ManagerSizeHints;
@@ -58,9 +54,6 @@ using nuvex::testing::Pointer;
 using nuvex::testing::WindowManager;
 using nuvex::user::testing::Delivered;
 using nuvex::user::testing::MessageRecorder;
-
-constexpr auto kStepTime = std::chrono::seconds(30);
-constexpr const char* kFeaturesPage = "Features";
 
 // The Add Milling 2.5D Operation panel's coordinate fields, and the pocket
 // panel's fields.
@@ -127,14 +120,6 @@ bool ScreenShowsWindowRow(DesktopSession& session, HWND top, int y)
     return width > 0 && same * 10 >= width * 9;
 }
 
-// The window with the keyboard focus and the control `control`: the focus is
-// in it.
-bool FocusIn(HWND control)
-{
-    HWND focus = ::GetFocus();
-    return control != nullptr && (focus == control || ::IsChild(control, focus) != FALSE);
-}
-
 std::pair<DWORD, DWORD> SelectionOf(HWND edit)
 {
     DWORD start = 0;
@@ -171,52 +156,16 @@ std::string ShownRectText(const DesktopSession& session, HWND top)
     return session.ShownRect(top, &shown) ? RectText(shown) : std::string("nowhere");
 }
 
-// The program with the milling add-in started on the desktop, and what the
-// tests ask of it.
-class HabitsDesk {
+// The program with the milling add-in started on the desktop with the
+// drawing, the file dialog left to the person (as Ctrl+O shows it), and
+// what the tests ask of it.
+class HabitsDesk : public MillingDesk {
 public:
-    HabitsDesk(DesktopSession& session, const std::string& name)
-        : m_session(session), m_work(name), m_program({m_work.drawing.string()}),
-          m_desk(m_program, session, m_work.drawing)
+    HabitsDesk(DesktopSession& session, const std::string& name) : MillingDesk(session, name)
     {
-        // The file dialog is the person's, as Ctrl+O shows it.
-        m_program.AnswerMessageBoxesOnly();
+        Program().AnswerMessageBoxesOnly();
     }
 
-    ::testing::AssertionResult Start() { return m_desk.Start(); }
-    MillingDesk& Desk() { return m_desk; }
-    RunningProgram& Program() { return m_program; }
-    HWND Top() const { return m_desk.Top(); }
-    Pointer& Input() { return m_desk.Input(); }
-
-    // The page window of the drawing's "Workshop" group named `name`.
-    HWND PageWindow(const char* name)
-    {
-        CNuvexView* view = FirstView(m_desk.Document());
-        CFrameWnd* childFrame = view != nullptr ? view->GetParentFrame() : nullptr;
-        if (childFrame == nullptr)
-            return nullptr;
-        for (CDockingPaneBar* bar : CDockingPaneBar::BarsOf(*childFrame))
-            for (const PanePage& page : bar->Pages())
-                if (page.name == name && page.window != nullptr)
-                    return page.window->GetSafeHwnd();
-        return nullptr;
-    }
-    bool PageShown(const char* name)
-    {
-        HWND window = PageWindow(name);
-        return window != nullptr && ::IsWindowVisible(window) != FALSE;
-    }
-    // The tab control of the group and its tab `name` (screen), or null.
-    HWND PageTab(const char* name, RECT* tab)
-    {
-        HWND tabs = FindPageTab(Top(), name, tab);
-        if (tabs != nullptr) {
-            ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab->left));
-            ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab->right));
-        }
-        return tabs;
-    }
     // The labels of the features tree, depth first.
     std::vector<std::string> FeatureLabels()
     {
@@ -233,7 +182,7 @@ public:
             }
         };
         if (tree != nullptr)
-            walk(reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
+            walk(TreeRootItem(tree), 0);
         return labels;
     }
 
@@ -253,11 +202,11 @@ public:
             return false;
         RECT shown{};
         const RECT rect = WindowRectOf(dialog);
-        if (!m_session.ShownRect(dialog, &shown) || !SameRect(shown, rect))
+        if (!Session().ShownRect(dialog, &shown) || !SameRect(shown, rect))
             return false;
         const int area = (rect.right - rect.left) * (rect.bottom - rect.top);
         // Its face round the name field and the folder's list.
-        return ScreenCount(m_session, rect, COLOR_BTNFACE) > area / 5;
+        return ScreenCount(Session(), rect, COLOR_BTNFACE) > area / 5;
     }
     // The steps of Ctrl+O with the focus where `where` put it: the file
     // dialog shows, and Esc closes it again.
@@ -274,51 +223,21 @@ public:
     // A click in the command line gives it the focus.
     DesktopStep CommandLineClickStep()
     {
-        return {"a click in the command line gives it the focus",
-                [this] { m_desk.ClickControl(CommandLine()); }, [this] { return FocusIn(CommandLine()); }};
+        return {"a click in the command line gives it the focus", [this] { ClickControl(CommandLine()); },
+                [this] { return FocusIn(CommandLine()); }};
     }
     // A click in the view's lower left corner (over no curve) gives the view
     // the focus.
     DesktopStep ViewClickStep(const std::string& name)
     {
         return {name, [this] { Input().Click(Top(), ViewCorner()); },
-                [this] { return FocusIn(FirstView(m_desk.Document())->GetSafeHwnd()); }};
+                [this] { return FocusIn(FirstView(Document())->GetSafeHwnd()); }};
     }
     POINT ViewCorner()
     {
-        const RECT view = m_desk.ViewRect();
+        const RECT view = ViewRect();
         return POINT{view.left + 30, view.bottom - 30};
     }
-    HWND CommandLine() { return m_desk.Frame().CommandLine()->GetSafeHwnd(); }
-
-    // A press of the operation's toolbar button shows its panel.
-    DesktopStep OperationPanelStep()
-    {
-        return {"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
-                [this] { m_desk.ClickToolbarButton(kCommandAddOperation); },
-                [this] { return m_desk.CommandRunning() && m_desk.PanelControl(kPanelOk) != nullptr; },
-                [this] { return m_desk.CommandRunning(); }};
-    }
-
-    // Runs the steps in the program's loop; an empty text when all ran.
-    std::string Run(std::vector<DesktopStep> steps, const std::string& name)
-    {
-        DesktopStepRunner runner(
-            std::move(steps), [&] { SaveStuckScreenshot(Top(), name); }, AfterLastStep::QuitLoop, kStepTime);
-        RunSteps(m_program, runner);
-        const std::string failed = runner.Failed().empty() ? std::string() : StuckAt(runner, Input());
-        if (::IsWindow(Top()) != FALSE)
-            m_program.Stop();
-        ReleaseStrimoRecord(m_program.App());
-        m_session.StopBackEnd();
-        return failed;
-    }
-
-private:
-    DesktopSession& m_session;
-    MillingWork m_work;
-    RunningProgram m_program;
-    MillingDesk m_desk;
 };
 
 class Habits : public ::testing::TestWithParam<WindowManager> {};
@@ -334,7 +253,7 @@ TEST_P(Habits, ShortcutsReachTheFrameWhereverTheFocusIs)
     START_DESKTOP(session);
     HabitsDesk habits(session, "habits-shortcuts");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
     CNewMenuBar& menuBar = desk.Frame().MenuBar();
@@ -361,13 +280,7 @@ TEST_P(Habits, ShortcutsReachTheFrameWhereverTheFocusIs)
     steps.push_back({"a click on the tree's item gives the tree the focus",
                      [&] {
                          HWND tree = habits.PageWindow(kFeaturesPage);
-                         auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-                         RECT label{};
-                         std::memcpy(&label, &item, sizeof item);
-                         ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
-                         POINT centre = Centre(label);
-                         ::ClientToScreen(tree, &centre);
-                         pointer.Click(top, centre);
+                         desk.ClickTreeItem(tree, TreeRootItem(tree));
                      },
                      [&] { return FocusIn(habits.PageWindow(kFeaturesPage)); }});
     for (DesktopStep& step : habits.CtrlOSteps("a click on the tree's item"))
@@ -435,7 +348,7 @@ TEST_P(Habits, EnterOnTheEmptyCommandLineIsThePanelsOk)
     START_DESKTOP(session);
     HabitsDesk habits(session, "habits-enter");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
     const auto closedWith = [&](const std::vector<std::string>& labels) {
@@ -471,14 +384,14 @@ TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
     START_DESKTOP(session);
     HabitsDesk habits(session, "habits-panel");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
     MessageRecorder recorder;
     recorder.Only({WM_COMMAND});
     recorder.ReadDetails(nuvex::controls::testing::ReadControlDetails);
     recorder.Attach();
-    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto field = [&](int id) { return desk.Field(id); };
     auto recalculateClicks = [&] {
         int clicks = 0;
         for (const Delivered& delivered : recorder.Log())
@@ -501,10 +414,7 @@ TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
     RECT zTopBefore{};
 
     std::vector<DesktopStep> steps = desk.AddOperationSteps();
-    steps.push_back({"the pocket button shows the pocket's panel",
-                     [&] { desk.ClickToolbarButton(kCommandPocketMilling); },
-                     [&] { return desk.CommandRunning() && field(kZBottom) != nullptr; },
-                     [&] { return desk.CommandRunning(); }});
+    steps.push_back(desk.PocketPanelStep());
     steps.push_back({"a click in Z Top gives it the focus", [&] { desk.ClickControl(field(kZTop)); },
                      [&] { return FocusIn(field(kZTop)); }});
     steps.push_back({"Tab goes to Z Bottom", [&] { pointer.Key(top, VK_TAB); },
@@ -578,10 +488,10 @@ TEST_P(Habits, TabToAFieldScrolledOutOfThePanelShowsIt)
     START_DESKTOP(session);
     HabitsDesk habits(session, "habits-tab-scroll");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
-    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto field = [&](int id) { return desk.Field(id); };
     // The page's viewport: the page dialog's parent, which clips it.
     auto viewportOf = [](HWND control) {
         HWND page = control != nullptr ? ::GetParent(control) : nullptr;
@@ -616,10 +526,8 @@ TEST_P(Habits, TabToAFieldScrolledOutOfThePanelShowsIt)
     RECT zTopAt{};
 
     std::vector<DesktopStep> steps = desk.AddOperationSteps();
-    steps.push_back({"the contour button shows the contour's panel",
-                     [&] { desk.ClickToolbarButton(kCommandContourMilling); },
-                     [&] { return desk.CommandRunning() && field(kZTop) != nullptr; },
-                     [&] { return desk.CommandRunning(); }});
+    steps.push_back(desk.PanelStep("the contour button shows the contour's panel", kCommandContourMilling,
+                                   [&] { return field(kZTop); }));
     steps.push_back({"a click in Z Top gives it the focus",
                      [&] {
                          zTopAt = WindowRectOf(field(kZTop));
@@ -664,24 +572,17 @@ TEST_P(Habits, ALabelWiderThanTheFeaturesTreeGetsAScrollBar)
     START_DESKTOP(session);
     HabitsDesk habits(session, "habits-tree-bar");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
     constexpr int kMachineList = 105;
     auto machines = [&] { return desk.PanelControl(kMachineList, WC_COMBOBOXA); };
     auto tree = [&] { return habits.PageWindow(kFeaturesPage); };
     auto operation = [&] {
-        return reinterpret_cast<HTREEITEM>(::SendMessageA(
-            tree(), TVM_GETNEXTITEM, TVGN_CHILD,
-            ::SendMessageA(tree(), TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+        return reinterpret_cast<HTREEITEM>(::SendMessageA(tree(), TVM_GETNEXTITEM, TVGN_CHILD,
+                                                          reinterpret_cast<LPARAM>(TreeRootItem(tree()))));
     };
-    auto labelRect = [&] {
-        RECT rect{};
-        HTREEITEM item = operation();
-        std::memcpy(&rect, &item, sizeof item);
-        ::SendMessageA(tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
-        return rect;
-    };
+    auto labelRect = [&] { return TreeItemLabelRect(tree(), operation()); };
     // The band at the tree's bottom where its horizontal bar lies, on the
     // screen.
     auto barBand = [&] {
@@ -707,10 +608,8 @@ TEST_P(Habits, ALabelWiderThanTheFeaturesTreeGetsAScrollBar)
     uint64_t treeBefore = 0;
 
     std::vector<DesktopStep> steps;
-    steps.push_back({"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
-                     [&] { desk.ClickToolbarButton(kCommandAddOperation); },
-                     [&] { return desk.CommandRunning() && machines() != nullptr; },
-                     [&] { return desk.CommandRunning(); }});
+    steps.push_back(desk.PanelStep("the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
+                                   kCommandAddOperation, machines));
     steps.push_back({"a click on the machine list opens it", [&] { desk.ClickControl(machines()); },
                      [&] { return ::SendMessageA(machines(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }});
     steps.push_back({"Down and Enter choose the second machine",
@@ -882,11 +781,11 @@ TEST_P(Habits, DoubleClicksCountTheTimeBetweenThePresses)
         NUVEX_SKIP_WITHOUT(MachinePart::XTest, "only the X test extension times the presses");
     HabitsDesk habits(session, "habits-double");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
     PressPair presses;
-    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto field = [&](int id) { return desk.Field(id); };
     auto wholeNumberSelected = [&] {
         HWND x = field(kOriginX);
         const auto selection = SelectionOf(x);
@@ -919,11 +818,11 @@ TEST_P(Habits, DoubleClicksFollowTheDesktopsSettings)
     ASSERT_TRUE(session.PublishDesktopSettings({{"Net/DoubleClickTime", 200}, {"Net/DoubleClickDistance", 8}}));
     HabitsDesk habits(session, "habits-settings");
     ASSERT_TRUE(habits.Start());
-    MillingDesk& desk = habits.Desk();
+    MillingDesk& desk = habits;
     HWND top = habits.Top();
     Pointer& pointer = habits.Input();
     PressPair presses;
-    auto field = [&](int id) { return desk.PanelControl(id, WC_EDITA); };
+    auto field = [&](int id) { return desk.Field(id); };
     auto wholeNumberSelected = [&] {
         const auto selection = SelectionOf(field(kOriginX));
         return selection.first == 0 && selection.second == WindowText(field(kOriginX)).size();
@@ -971,7 +870,7 @@ TEST_P(Habits, TheWindowManagerMaximisesAndResizesTheMainWindow)
     // program drew there, across the screen's width.
     auto statusBarAtTheBottom = [&] {
         RECT bar{};
-        habits.Desk().Frame().StatusBar().GetWindowRect(&bar);
+        habits.Frame().StatusBar().GetWindowRect(&bar);
         return bar.bottom >= 1000 - 8 && bar.right - bar.left >= 1600 - 16 &&
                ScreenShowsWindowRow(session, top, (bar.top + bar.bottom) / 2);
     };

@@ -12,7 +12,6 @@
 // Skipped without Xvfb or openbox.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,7 +25,6 @@
 #include "host/app/tests/program_on_desktop.h"
 #include "host/menulook/new_menu_bar.h"
 #include "host/shell/frames/main_frame.h"
-#include "host/shell/panes/docking_pane_bar.h"
 #include "host/view/nuvex_view.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
@@ -40,18 +38,14 @@
 
 namespace {
 
-using nuvex::testing::AfterLastStep;
 using nuvex::testing::DesktopSession;
 using nuvex::testing::DesktopStep;
-using nuvex::testing::DesktopStepRunner;
 using nuvex::testing::FindPopupMenuWindow;
 using nuvex::testing::Pointer;
 using nuvex::testing::WindowManager;
 using nuvex::user::testing::Delivered;
 using nuvex::user::testing::MessageRecorder;
 
-constexpr auto kStepTime = std::chrono::seconds(30);
-constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kTyped = "-3.5";
 
 std::string Name(const ::testing::TestParamInfo<WindowManager>& info) { return nuvex::testing::NameOf(info.param); }
@@ -60,12 +54,6 @@ std::string Name(const ::testing::TestParamInfo<WindowManager>& info) { return n
 std::string Picture(const std::string& name, WindowManager manager)
 {
     return "addins/milling/core/tests/pictures/menu_keys/" + name + "_" + nuvex::testing::NameOf(manager) + ".png";
-}
-
-bool FocusIn(HWND control)
-{
-    HWND focus = ::GetFocus();
-    return control != nullptr && (focus == control || ::IsChild(control, focus) != FALSE);
 }
 
 // Whether the X server shows `area` (screen) as the top-level window `top`
@@ -97,42 +85,11 @@ bool ScreenShowsWhatWasDrawn(DesktopSession& session, HWND top, RECT area)
 
 // The program with the milling add-in on the desktop, the menu bar's
 // state and the steps the tests share.
-// How the drawing is opened: named when the program starts, or with File >
-// Open as the README's job does (a file dialog answered by the person).
-enum class Opening { AtStart, ByFileOpen };
-
-class MenuKeysDesk {
+class MenuKeysDesk : public MillingDesk {
 public:
-    MenuKeysDesk(DesktopSession& session, const std::string& name, Opening opening = Opening::AtStart)
-        : m_session(session), m_work(name),
-          m_program(opening == Opening::AtStart ? std::vector<std::string>{m_work.drawing.string()}
-                                                : std::vector<std::string>{}),
-          m_desk(m_program, session, m_work.drawing)
-    {
-        if (opening == Opening::ByFileOpen)
-            m_program.AnswerMessageBoxesOnly();
-    }
+    using MillingDesk::MillingDesk;
 
-    ::testing::AssertionResult Start() { return m_desk.Start(); }
-    MillingDesk& Desk() { return m_desk; }
-    HWND Top() const { return m_desk.Top(); }
-    Pointer& Input() { return m_desk.Input(); }
-    CNewMenuBar& Bar() { return m_desk.Frame().MenuBar(); }
-    HWND CommandLine() { return m_desk.Frame().CommandLine()->GetSafeHwnd(); }
-    HWND Field(int id) { return m_desk.PanelControl(id, WC_EDITA); }
-    // The page window of the drawing's pane group named `name`.
-    HWND PageWindow(const char* name)
-    {
-        CNuvexView* view = FirstView(m_desk.Document());
-        CFrameWnd* childFrame = view != nullptr ? view->GetParentFrame() : nullptr;
-        if (childFrame == nullptr)
-            return nullptr;
-        for (CDockingPaneBar* bar : CDockingPaneBar::BarsOf(*childFrame))
-            for (const PanePage& page : bar->Pages())
-                if (page.name == name && page.window != nullptr)
-                    return page.window->GetSafeHwnd();
-        return nullptr;
-    }
+    CNewMenuBar& Bar() { return Frame().MenuBar(); }
 
     // Whether the bar is idle: no button hot or pressed.
     bool BarIdle() { return Bar().GetTrackingState() == kTrackNone; }
@@ -161,7 +118,7 @@ public:
     DesktopStep ClickEndsTheModeStep(const std::string& where, std::function<HWND()> control)
     {
         return {"a click in " + where + " gives it the focus and ends keyboard menu mode",
-                [this, control] { m_desk.ClickControl(control()); },
+                [this, control] { ClickControl(control()); },
                 [this, control] { return FocusIn(control()) && BarIdle(); }, {}, [this] { return Seen(); }};
     }
     // `text` typed at the end of `control()` (what it held rubbed out first)
@@ -180,44 +137,15 @@ public:
                 [this, control, text, picture] {
                     const RECT shown = WindowRectOf(control());
                     if (WindowText(control()) != text || !BarIdle() ||
-                        !ScreenShowsWhatWasDrawn(m_session, Top(), shown))
+                        !ScreenShowsWhatWasDrawn(Session(), Top(), shown))
                         return false;
                     if (!picture.empty()) {
-                        EXPECT_TRUE(m_session.MatchesReference(Picture(picture, m_session.Manager()), shown));
+                        EXPECT_TRUE(Session().MatchesReference(Picture(picture, Session().Manager()), shown));
                     }
                     return true;
                 },
                 {}, [control] { return "the text \"" + WindowText(control()) + "\""; }};
     }
-    // The pocket's panel, shown by its toolbar button once an operation is
-    // there.
-    DesktopStep PocketPanelStep()
-    {
-        return {"the pocket button shows the pocket's panel",
-                [this] { m_desk.ClickToolbarButton(kCommandPocketMilling); },
-                [this] { return m_desk.CommandRunning() && Field(kZBottom) != nullptr; },
-                [this] { return m_desk.CommandRunning(); }};
-    }
-
-    // Runs the steps in the program's loop; an empty text when all ran.
-    std::string Run(std::vector<DesktopStep> steps, const std::string& name)
-    {
-        DesktopStepRunner runner(
-            std::move(steps), [&] { SaveStuckScreenshot(Top(), name); }, AfterLastStep::QuitLoop, kStepTime);
-        RunSteps(m_program, runner);
-        const std::string failed = runner.Failed().empty() ? std::string() : StuckAt(runner, Input());
-        if (::IsWindow(Top()) != FALSE)
-            m_program.Stop();
-        ReleaseStrimoRecord(m_program.App());
-        m_session.StopBackEnd();
-        return failed;
-    }
-
-private:
-    DesktopSession& m_session;
-    MillingWork m_work;
-    RunningProgram m_program;
-    MillingDesk m_desk;
 };
 
 class MenuKeys : public ::testing::TestWithParam<WindowManager> {};
@@ -236,7 +164,7 @@ TEST_P(MenuKeys, ALoneAltEndsAtAClickAndWhatIsTypedNextShowsWhole)
     START_DESKTOP(session);
     MenuKeysDesk keys(session, "menu-keys-alt");
     ASSERT_TRUE(keys.Start());
-    MillingDesk& desk = keys.Desk();
+    MillingDesk& desk = keys;
     HWND top = keys.Top();
     Pointer& pointer = keys.Input();
     auto commandLine = [&] { return keys.CommandLine(); };
@@ -257,7 +185,7 @@ TEST_P(MenuKeys, ALoneAltEndsAtAClickAndWhatIsTypedNextShowsWhole)
     };
     for (DesktopStep& step : desk.AddOperationSteps())
         steps.push_back(step);
-    steps.push_back(keys.PocketPanelStep());
+    steps.push_back(desk.PocketPanelStep());
     steps.push_back(keys.LoneAltStep());
     steps.push_back(keys.ClickEndsTheModeStep("Z Bottom", zBottom));
     steps.push_back(keys.TypedShowsWholeStep("Z Bottom", zBottom, kTyped, "z_bottom_typed"));
@@ -348,7 +276,7 @@ TEST_P(MenuKeys, AltFOpensTheFileMenuFromEveryPlace)
     START_DESKTOP(session);
     MenuKeysDesk keys(session, "menu-keys-mnemonic", Opening::ByFileOpen);
     ASSERT_TRUE(keys.Start());
-    MillingDesk& desk = keys.Desk();
+    MillingDesk& desk = keys;
     HWND top = keys.Top();
     Pointer& pointer = keys.Input();
     CNewMenuBar& bar = keys.Bar();
@@ -414,9 +342,7 @@ TEST_P(MenuKeys, AltFOpensTheFileMenuFromEveryPlace)
     steps.push_back({"a click on the Features tab shows the tree and takes the focus",
                      [&] {
                          RECT tab{};
-                         tabs = FindPageTab(top, kFeaturesPage, &tab);
-                         ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab.left));
-                         ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab.right));
+                         tabs = desk.PageTab(kFeaturesPage, &tab);
                          pointer.Click(top, Centre(tab));
                      },
                      [&] { return FocusIn(tabs) && keys.BarIdle(); }, {}, [&] { return keys.Seen(); }});
@@ -425,13 +351,7 @@ TEST_P(MenuKeys, AltFOpensTheFileMenuFromEveryPlace)
     steps.push_back({"a click on the tree's item gives the tree the focus",
                      [&] {
                          tree = keys.PageWindow(kFeaturesPage);
-                         auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-                         RECT label{};
-                         std::memcpy(&label, &item, sizeof item);
-                         ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
-                         POINT centre = Centre(label);
-                         ::ClientToScreen(tree, &centre);
-                         pointer.Click(top, centre);
+                         desk.ClickTreeItem(tree, TreeRootItem(tree));
                      },
                      [&] { return FocusIn(tree) && keys.BarIdle(); }, {}, [&] { return keys.Seen(); }});
     add(steps, altF("on the tree's item"));
@@ -445,7 +365,7 @@ TEST_P(MenuKeys, AltFOpensTheFileMenuFromEveryPlace)
     add(steps, altF("in the view"));
     steps.push_back(keys.ClickEndsTheModeStep("the command line", [&] { return keys.CommandLine(); }));
     add(steps, altF("in the command line"));
-    steps.push_back(keys.PocketPanelStep());
+    steps.push_back(desk.PocketPanelStep());
     steps.push_back(keys.ClickEndsTheModeStep("Z Bottom", [&] { return keys.Field(kZBottom); }));
     add(steps, altF("in a field of the pocket panel"));
     steps.push_back({"Esc cancels the pocket", [&] { pointer.Key(top, VK_ESCAPE); },

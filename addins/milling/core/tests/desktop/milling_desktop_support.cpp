@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "addins/milling/core/addin/strimo_ids.h"
+#include "host/shell/panes/docking_pane_bar.h"
 #include "platform/framework/windows/ids.h"
 
 std::string TreeItemText(HWND tree, HTREEITEM item)
@@ -20,6 +22,21 @@ std::string TreeItemText(HWND tree, HTREEITEM item)
     record.cchTextMax = sizeof text;
     ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
     return text;
+}
+
+HTREEITEM TreeRootItem(HWND tree)
+{
+    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+RECT TreeItemLabelRect(HWND tree, HTREEITEM item)
+{
+    // The item goes in where the rectangle comes out.
+    RECT label{};
+    std::memcpy(&label, &item, sizeof item);
+    if (::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)) == 0)
+        return RECT{};
+    return label;
 }
 
 MillingWork::MillingWork(const std::string& name)
@@ -38,6 +55,18 @@ MillingWork::~MillingWork()
         std::error_code ignored;
         std::filesystem::remove_all(work, ignored);
     }
+}
+
+MillingDesk::MillingDesk(nuvex::testing::DesktopSession& session, const std::string& name, Opening opening)
+    : m_ownWork(std::make_unique<MillingWork>(name)),
+      m_ownProgram(std::make_unique<RunningProgram>(opening == Opening::AtStart
+                                                        ? std::vector<std::string>{m_ownWork->drawing.string()}
+                                                        : std::vector<std::string>{})),
+      m_program(*m_ownProgram), m_session(session), m_drawing(m_ownWork->drawing)
+{
+    // The file dialog that opens the drawing is the person's.
+    if (opening == Opening::ByFileOpen)
+        m_program.AnswerMessageBoxesOnly();
 }
 
 ::testing::AssertionResult MillingDesk::Start()
@@ -59,6 +88,35 @@ bool MillingDesk::FileDialogShown() const
 {
     HWND dialog = FileDialog();
     return dialog != nullptr && SdlWaitUntilShown(dialog, kProgramShowMs);
+}
+
+HWND MillingDesk::PageWindow(const char* name)
+{
+    CNuvexView* view = FirstView(Document());
+    CFrameWnd* childFrame = view != nullptr ? view->GetParentFrame() : nullptr;
+    if (childFrame == nullptr)
+        return nullptr;
+    for (CDockingPaneBar* bar : CDockingPaneBar::BarsOf(*childFrame))
+        for (const PanePage& page : bar->Pages())
+            if (page.name == name && page.window != nullptr)
+                return page.window->GetSafeHwnd();
+    return nullptr;
+}
+
+bool MillingDesk::PageShown(const char* name)
+{
+    HWND window = PageWindow(name);
+    return window != nullptr && ::IsWindowVisible(window) != FALSE;
+}
+
+HWND MillingDesk::PageTab(const char* name, RECT* tab) const
+{
+    HWND tabs = FindPageTab(m_top, name, tab);
+    if (tabs != nullptr) {
+        ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab->left));
+        ::ClientToScreen(tabs, reinterpret_cast<POINT*>(&tab->right));
+    }
+    return tabs;
 }
 
 bool MillingDesk::PocketBoxInView()
@@ -93,6 +151,13 @@ void MillingDesk::ClickToolbarButton(long command)
 }
 
 void MillingDesk::ClickControl(HWND control) { Input().Click(m_top, Centre(WindowRectOf(control))); }
+
+void MillingDesk::ClickTreeItem(HWND tree, HTREEITEM item)
+{
+    POINT centre = Centre(TreeItemLabelRect(tree, item));
+    ::ClientToScreen(tree, &centre);
+    Input().Click(m_top, centre);
+}
 
 void MillingDesk::ClickZoomAll()
 {
@@ -141,6 +206,24 @@ void MillingDesk::AnswerFileDialog(const std::filesystem::path& path)
 
 void MillingDesk::TypeDepth() { EXPECT_TRUE(TypeOver(Input(), m_top, m_top, PanelControl(kZBottom), kDepth)); }
 
+nuvex::testing::DesktopStep MillingDesk::PanelStep(std::string name, long command, std::function<HWND()> shown)
+{
+    return {std::move(name), [this, command] { ClickToolbarButton(command); },
+            [this, shown] { return CommandRunning() && shown() != nullptr; }, [this] { return CommandRunning(); }};
+}
+
+nuvex::testing::DesktopStep MillingDesk::OperationPanelStep()
+{
+    return PanelStep("the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
+                     kCommandAddOperation, [this] { return PanelControl(kPanelOk); });
+}
+
+nuvex::testing::DesktopStep MillingDesk::PocketPanelStep()
+{
+    return PanelStep("the pocket button shows the pocket's panel", kCommandPocketMilling,
+                     [this] { return Field(kZBottom); });
+}
+
 std::vector<nuvex::testing::DesktopStep> MillingDesk::OpenDrawingSteps()
 {
     return {
@@ -160,13 +243,25 @@ std::vector<nuvex::testing::DesktopStep> MillingDesk::OpenDrawingSteps()
 
 std::vector<nuvex::testing::DesktopStep> MillingDesk::AddOperationSteps()
 {
-    auto commandRunning = [this] { return CommandRunning(); };
     auto commandEnded = [this] { return !CommandRunning(); };
     return {
-        {"the toolbar's Add Milling 2.5D Operation button shows the operation's panel",
-         [this] { ClickToolbarButton(kCommandAddOperation); },
-         [this] { return CommandRunning() && PanelControl(kPanelOk) != nullptr; }, commandRunning},
+        OperationPanelStep(),
         {"Ok in the panel adds the operation", [this] { ClickControl(PanelControl(kPanelOk)); }, commandEnded,
          commandEnded},
     };
+}
+
+std::string MillingDesk::Run(std::vector<nuvex::testing::DesktopStep> steps, const std::string& name,
+                             std::chrono::seconds stepTime)
+{
+    nuvex::testing::DesktopStepRunner runner(
+        std::move(steps), [&] { SaveStuckScreenshot(m_top, name); }, nuvex::testing::AfterLastStep::QuitLoop,
+        stepTime);
+    RunSteps(m_program, runner);
+    const std::string failed = runner.Failed().empty() ? std::string() : StuckAt(runner, Input());
+    if (::IsWindow(m_top) != FALSE)
+        m_program.Stop();
+    ReleaseStrimoRecord(m_program.App());
+    m_session.StopBackEnd();
+    return failed;
 }

@@ -36,7 +36,6 @@
 #include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
-#include "host/shell/panes/docking_pane_bar.h"
 #include "host/shell/frames/main_frame.h"
 #include "host/view/nuvex_view.h"
 #include "icontrols.h"
@@ -65,7 +64,6 @@ using nuvex::testing::DesktopSession;
 
 constexpr auto kStepTime = std::chrono::seconds(15);
 constexpr int kRightButton = 3;
-constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kNcCodePage = "NC code";
 constexpr const char* kHiddenMark = " <Hidden>";
 
@@ -239,21 +237,8 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         auto commandRunning = [&] { return desk.CommandRunning(); };
         auto screenPointOf = [&](double x, double y) { return desk.ScreenPointOf(x, y); };
         // The page of the document's "Workshop" group named `name`, or null.
-        auto pageWindow = [&](const char* name) -> HWND {
-            CNuvexView* view = FirstView(document());
-            CFrameWnd* childFrame = view != nullptr ? view->GetParentFrame() : nullptr;
-            if (childFrame == nullptr)
-                return nullptr;
-            for (CDockingPaneBar* bar : CDockingPaneBar::BarsOf(*childFrame))
-                for (const PanePage& page : bar->Pages())
-                    if (page.name == name && page.window != nullptr)
-                        return page.window->GetSafeHwnd();
-            return nullptr;
-        };
-        auto pageShown = [&](const char* name) {
-            HWND window = pageWindow(name);
-            return window != nullptr && ::IsWindowVisible(window) != FALSE;
-        };
+        auto pageWindow = [&](const char* name) { return desk.PageWindow(name); };
+        auto pageShown = [&](const char* name) { return desk.PageShown(name); };
         auto clickPageTab = [&](const char* name) {
             RECT tab{};
             if (HWND tabs = FindPageTab(top, name, &tab); tabs != nullptr) {

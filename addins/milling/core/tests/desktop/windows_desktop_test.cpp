@@ -68,7 +68,6 @@ constexpr auto kStepTime = std::chrono::seconds(40);
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 900;
 constexpr int kRightButton = 3;
-constexpr const char* kFeaturesPage = "Features";
 constexpr const char* kPropertiesPage = "Properties";
 
 std::string Read(const fs::path& path)
