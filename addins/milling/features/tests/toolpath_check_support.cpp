@@ -390,19 +390,28 @@ std::vector<PlaneCurve> AllSegments(const std::vector<std::unique_ptr<CCurveList
 
 OutlineSet::OutlineSet(const std::vector<std::unique_ptr<CCurveList>>& contours) : m_index(AllSegments(contours))
 {
+    // An outline whose pieces miss one another by a hair is closed here by
+    // the chord across each gap, so that a ray through a gap counts as
+    // through the closed outline: one that misses its start (within the
+    // tolerance, which the toolpath closes), and every joint of an arc,
+    // whose ends are its centre plus its radius along a direction and so
+    // miss the line beside them by the rounding of the centre's coordinates
+    // (1.5e-11 at 1e5, 1.5e-8 about a centre 1.2e8 away). A move starting
+    // level with such a joint was counted on the wrong side of the outline.
+    const auto closeGap = [](std::vector<PlaneCurve>& pieces, CPoint2D from, CPoint2D to) {
+        if (!(ExactlyEqual(from.x, to.x) && ExactlyEqual(from.y, to.y)))
+            pieces.push_back(PlaneCurve::Line(from, to));
+    };
     for (const auto& contour : contours) {
-        m_contours.emplace_back();
-        for (const auto& segment : contour->segments)
-            m_contours.back().push_back(PlaneCurve::FromSegment(*segment));
-        // An outline that misses its start by a hair (within the tolerance,
-        // which the toolpath closes) is closed here by the chord across the
-        // gap, so that a ray through the gap counts as through the closed
-        // outline.
-        if (!m_contours.back().empty()) {
-            const CPoint2D start = m_contours.back().front().start, end = m_contours.back().back().end;
-            if (!(ExactlyEqual(start.x, end.x) && ExactlyEqual(start.y, end.y)))
-                m_contours.back().push_back(PlaneCurve::Line(end, start));
+        std::vector<PlaneCurve>& pieces = m_contours.emplace_back();
+        for (const auto& segment : contour->segments) {
+            const PlaneCurve piece = PlaneCurve::FromSegment(*segment);
+            if (!pieces.empty())
+                closeGap(pieces, pieces.back().end, piece.start);
+            pieces.push_back(piece);
         }
+        if (!pieces.empty())
+            closeGap(pieces, pieces.back().end, pieces.front().start);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "addins/milling/features/pocketfeature.h"
 #include "addins/milling/features/tests/toolpath_check.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace toolpathcheck;
 using toolpathtest::Make;
+using Parts = std::vector<std::unique_ptr<CCurveList>>;
 
 PlaneCurve L(double ax, double ay, double bx, double by) { return PlaneCurve::Line({ax, ay}, {bx, by}); }
 PlaneCurve A(double cx, double cy, double ax, double ay, double bx, double by, bool ccw = true)
@@ -91,6 +93,80 @@ TEST(ToolpathCheck, PointsOnTheChordOfAnArcLieWhereTheyAre)
             SCOPED_TRACE("turned " + std::to_string(angle) + ", y " + std::to_string(k.y));
             EXPECT_EQ(outlines.Depth(CPoint2D(c * 66 - s * k.y, s * 66 + c * k.y)), k.depth);
         }
+    }
+}
+
+// Far from the origin an arc's ends, its centre plus its radius along a
+// direction, miss the lines beside them by the rounding of the centre: a
+// point level with such a joint lies where it is, whether the ray from it
+// passes through the gap or not.
+TEST(ToolpathCheck, PointsLevelWithTheJointsOfAnArcLieWhereTheyAre)
+{
+    // A D from (inset, inset) to (length, inset), a half circle about
+    // (length, radius) and back along y = 2 radius - inset, moved by shift.
+    auto dShape = [](double length, double radius, double inset, CPoint2D shift) {
+        const CPoint2D a = CPoint2D(inset, inset) + shift, b = CPoint2D(length, inset) + shift;
+        const CPoint2D c = CPoint2D(length, 2.0 * radius - inset) + shift;
+        const CPoint2D e = CPoint2D(inset, 2.0 * radius - inset) + shift;
+        auto d = std::make_unique<CCurveList>();
+        d->Append(std::make_unique<CLineSegment2D>(a, b));
+        d->Append(std::make_unique<CArcSegment2D>(CPoint2D(length, radius) + shift, radius - inset, b, c, 1));
+        d->Append(std::make_unique<CLineSegment2D>(c, e));
+        d->Append(std::make_unique<CLineSegment2D>(e, a));
+        return d;
+    };
+    // Rings of a D and the same D inset by the ring's width: 3.6 wide, 12.6
+    // long, of radius 7.6 at (1e4, 1e5); 14.4 wide, 42.4 long, of radius
+    // 24.4 at (1e5, 1e3). An island whose bottom edge is an arc of radius
+    // 1.2e8 bulging in, in a rectangle, at (1e4, 1e3).
+    const CPoint2D islandAt(1e4, 1e3);
+    auto narrowRing = [&] {
+        return Make(dShape(12.6, 7.6, 0.0, {1e4, 1e5}), dShape(12.6, 7.6, 3.6, {1e4, 1e5}));
+    };
+    auto wideRing = [&] {
+        return Make(dShape(42.4, 24.4, 0.0, {1e5, 1e3}), dShape(42.4, 24.4, 14.4, {1e5, 1e3}));
+    };
+    auto island = [&] {
+        const auto shift = [&](std::unique_ptr<CCurveList> list) {
+            auto out = std::make_unique<CCurveList>();
+            for (const auto& segment : list->segments) {
+                auto moved = segment->Clone(0);
+                if (moved->GetType() == kSegmentTypeArc) {
+                    auto& arc = static_cast<CArcSegment2D&>(*moved);
+                    arc.centre = arc.centre + islandAt;
+                } else {
+                    moved->SetStartPoint(moved->GetStartPoint() + islandAt);
+                    moved->SetEndPoint(moved->GetEndPoint() + islandAt);
+                }
+                out->Append(std::move(moved));
+            }
+            return out;
+        };
+        return Make(shift(shapes::Rect(-4, -4, 25, 19)),
+                    shift(shapes::RectWithEdgeArc(0, 0, 21, 15, 1e9, 1e-5, false)));
+    };
+    // The flat arc's ends lie 1.5e-8 below the corners of the island.
+    const double arcEndY = island()[1]->segments.front()->GetStartPoint().y;
+    ASSERT_NEAR(arcEndY, 1e3, 1e-7);
+    ASSERT_LT(arcEndY, 1e3);
+    struct Case {
+        const char* name;
+        std::function<Parts()> parts;
+        CPoint2D at;
+        int depth;
+    };
+    const Case cases[] = {
+        {"left_of_the_ring_level_with_its_top", narrowRing, {9999, 100015.2}, 0},
+        {"right_of_the_ring_level_with_its_top", narrowRing, {10021, 100015.2}, 0},
+        {"in_the_ring_level_with_the_counters_bottom", wideRing, {100011.15, 1014.4}, 1},
+        {"in_the_ring_level_with_the_counters_top", wideRing, {100011.15, 1034.4}, 1},
+        {"left_of_the_island_level_with_its_arcs_ends", island, {9999, arcEndY}, 1},
+        {"right_of_the_island_level_with_its_arcs_ends", island, {10022, arcEndY}, 1},
+        {"in_the_island_above_its_arc", island, {10010.5, 1001}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutlineSet(c.parts()).Depth(c.at), c.depth);
     }
 }
 

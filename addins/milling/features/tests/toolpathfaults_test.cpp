@@ -54,20 +54,21 @@ Parts IslandGrid(int n)
     return p;
 }
 
-// A D shape: a bar from (x0, y0) to (20, y0), a half circle about (20, 13)
-// and back along y = 26 - y0.
-std::unique_ptr<CCurveList> DShape(double inset)
+// A D shape of height 2 radius: a bar from (inset, inset) to (length,
+// inset), a half circle about (length, radius) and back, closed at x =
+// inset.
+std::unique_ptr<CCurveList> DShape(double length, double radius, double inset)
 {
-    const double x0 = inset, y0 = inset, y1 = 26.0 - inset;
+    const CPoint2D a(inset, inset), b(length, inset), c(length, 2.0 * radius - inset), e(inset, 2.0 * radius - inset);
     auto d = std::make_unique<CCurveList>();
-    d->Append(std::make_unique<CLineSegment2D>(CPoint2D(x0, y0), CPoint2D(20, y0)));
-    d->Append(std::make_unique<CArcSegment2D>(CPoint2D(20, 13), CPoint2D(20, y0), CPoint2D(20, y1), 1));
-    d->Append(std::make_unique<CLineSegment2D>(CPoint2D(20, y1), CPoint2D(x0, y1)));
-    d->Append(std::make_unique<CLineSegment2D>(CPoint2D(x0, y1), CPoint2D(x0, y0)));
+    d->Append(std::make_unique<CLineSegment2D>(a, b));
+    d->Append(std::make_unique<CArcSegment2D>(CPoint2D(length, radius), b, c, 1));
+    d->Append(std::make_unique<CLineSegment2D>(c, e));
+    d->Append(std::make_unique<CLineSegment2D>(e, a));
     return d;
 }
 
-Parts DShapedRing() { return Make(DShape(0.0), DShape(6.5)); }
+Parts DShapedRing() { return Make(DShape(20.0, 13.0, 0.0), DShape(20.0, 13.0, 6.5)); }
 
 // Round islands of one radius in columns and rows at a pitch, the outer
 // ones `margin` from the walls of a rectangle (0, 0) to the width and height
@@ -348,6 +349,49 @@ std::vector<Job> FaultJobs()
     // short arcs of the tool's radius: each prints within the tolerance of
     // its move.
     jobs.push_back({"star_of_999_spikes", [] { return Make(Star(999, 47, 50)); }, Kind::ContourOutside, 2.0});
+    // D-shaped rings whose rounded counter lies about a whole number of
+    // steps from the wall, and an island whose bottom edge is an arc of a
+    // radius of 1.2e8, far from the origin, as the degenerate-shape generator
+    // drew them. An arc's ends, its centre plus its radius along a
+    // direction, miss the lines beside them by the rounding of the centre
+    // (1.5e-11 at 1e5, 1.5e-8 for the flat arc); a pass's corner arc that
+    // starts level with such a joint was counted outside the machined area
+    // by the check's ray, which went through the gap. The toolpaths were
+    // sound.
+    struct CounterRing {
+        const char* name;
+        double width, radius, length;
+        CPoint2D shift;
+        Kind kind;
+        double diameter, allowance, step;
+    };
+    const CounterRing counterRings[] = {
+        {"width_3_6_at_1e4_1e5", 3.6000000000000001, 7.5999999999999996, 12.6, {1e4, 1e5}, Kind::ContourOutside, 2.0,
+         0.0, 40.0},
+        {"width_16_1_at_0_minus_1e5", 16.0999999, 22.0999999, 41.0999999, {0, -1e5}, Kind::ContourOutside, 6.0, 0.25,
+         40.0},
+        {"width_20_4_at_1e3_1e3", 20.400000000000002, 31.400000000000002, 78.400000000000006, {1e3, 1e3},
+         Kind::ContourInside, 6.0, 0.25, 40.0},
+        {"width_20_4_at_1e3_1e3", 20.400000000000002, 31.400000000000002, 78.400000000000006, {1e3, 1e3},
+         Kind::ContourOutside, 6.0, 0.25, 40.0},
+        {"width_14_4_at_1e5_1e3", 14.4, 24.399999999999999, 42.399999999999999, {1e5, 1e3}, Kind::Pocket, 6.0, 0.25,
+         70.0},
+        {"width_15_9_at_0_1e3", 15.899999999999999, 25.899999999999999, 44.899999999999999, {0, 1e3}, Kind::Pocket, 6.0,
+         0.25, 55.0},
+    };
+    for (const CounterRing& r : counterRings)
+        jobs.push_back({std::string("rounded_counter_ring_") + r.name,
+                        [r] {
+                            return Make(Placed(DShape(r.length, r.radius, 0.0), 0.0, r.shift),
+                                        Placed(DShape(r.length, r.radius, r.width), 0.0, r.shift));
+                        },
+                        r.kind, r.diameter, r.allowance, r.step});
+    jobs.push_back({"flat_arc_island_at_1e4_1e3",
+                    [] {
+                        return Make(Placed(Rect(-4, -4, 25, 19), 0.0, {1e4, 1e3}),
+                                    Placed(RectWithEdgeArc(0, 0, 21, 15, 1e9, 1e-5, false), 0.0, {1e4, 1e3}));
+                    },
+                    Kind::Pocket, 2.0, 0.0, 40.0});
     return jobs;
 }
 
