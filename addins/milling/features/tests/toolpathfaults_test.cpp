@@ -316,7 +316,10 @@ std::vector<Job> FaultJobs()
     // between the wall's pass and the united islands' pass, the band left
     // standing between the two was 0.3 wide, and the area that measures it
     // was simplified with the pass tolerance (0.945): the band vanished and
-    // a spot 0.16 beyond the tool stayed uncut.
+    // a spot 0.16 beyond the tool stayed uncut. Sharing part of an edge, the
+    // pass round a sliver left standing closes with an arc 0.00127 long,
+    // which prints as a straight block of its own: the check counted that
+    // block to the line after it, as a move the toolpath has not.
     struct Touching {
         const char* name;
         double side, margin;
@@ -330,6 +333,8 @@ std::vector<Job> FaultJobs()
         {"squares_sharing_an_edge_far_right", 11, 15, 0, 0.0, {10000, 0}, 6.0, 0.25},
         {"squares_sharing_an_edge_far_up", 11, 15, 0, 0.0, {0, 10000}, 6.0, 0.25},
         {"squares_meeting_at_a_corner_turned_far", 11, 15, 2, kPi / 6.0, {100000, 10000}, 6.0, 0.25},
+        {"squares_sharing_part_of_an_edge", 12, 25, 1, 0.0, {0, 0}, 10.0, 0.0},
+        {"squares_sharing_part_of_an_edge_turned_far", 12, 25, 1, 1.0, {10000, 10000}, 10.0, 0.0},
     };
     for (const Touching& t : touching)
         jobs.push_back({t.name,
