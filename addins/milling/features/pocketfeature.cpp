@@ -108,6 +108,13 @@ ChainList Inwards(const CCurveList& loop, double distance, double tolerance,
 // How much deeper than the tool radius from a pass a point must lie to count
 // as left standing by it (drawing units).
 constexpr double kRestMargin = 0.0005;
+// The areas that tell what the passes leave standing (what lies beyond the
+// tool's reach from a pass, what the islands' passes reach) are offset
+// exactly, never simplified: the pass tolerance may be most of the tool
+// radius, and a band left standing narrower than it (between the passes
+// from the wall and from an island, where the next pass inwards ends) was
+// simplified away with the edge of the area round it and never cut.
+constexpr double kExactArea = 0.0;
 // The island children of a region pass grown by the tool radius (and the
 // margin): one outline per child, the same united where they meet, and the
 // areas the united outlines enclose.
@@ -117,11 +124,10 @@ struct IslandReach {
     ChainList enclosed;
 };
 
-IslandReach ReachOfIslands(const std::vector<const CCurveList*>& islandLoops, double radius, double tolerance,
-                           PairSearch search)
+IslandReach ReachOfIslands(const std::vector<const CCurveList*>& islandLoops, double radius, PairSearch search)
 {
     IslandReach reach;
-    reach.grown = OffsetIslands(islandLoops, radius + kRestMargin, tolerance);
+    reach.grown = OffsetIslands(islandLoops, radius + kRestMargin, kExactArea);
     for (const auto& o : reach.grown.outlines)
         reach.united.push_back(o->Copy());
     MergeIslands(reach.united, reach.enclosed, nullptr, search);
@@ -165,11 +171,11 @@ void Uncut(ChainList areas, const ChainList& covers, const IslandReach& reach, i
 // it off. Each becomes a region pass of its own, which is offset inwards in
 // turn, round the islands it holds.
 std::vector<StandingArea> LeftStanding(const CCurveList& pass, const IslandReach& reach, const ChainList& inward,
-                                       double radius, double tolerance, PairSearch search)
+                                       double radius, PairSearch search)
 {
     std::vector<StandingArea> standing;
     const int cw = pass.clockwise;
-    ChainList rest = Inwards(pass, radius + kRestMargin, tolerance);
+    ChainList rest = Inwards(pass, radius + kRestMargin, kExactArea);
     if (rest.empty())
         return standing;
     // What the inward passes cut: each grown by the radius.
@@ -202,11 +208,11 @@ std::vector<StandingArea> LeftStanding(const CCurveList& pass, const IslandReach
 // outline's notch lies farther than the step from theirs. Free areas the
 // outline encloses are cleared by their own passes (covers).
 std::vector<StandingArea> Notches(const CCurveList& outline, const IslandReach& reach, const ChainList& covers,
-                                  double radius, double tolerance, PairSearch search)
+                                  double radius, PairSearch search)
 {
     std::vector<StandingArea> standing;
     const int cw = outline.clockwise;
-    ChainList inner = Inwards(outline, radius + kRestMargin, tolerance);
+    ChainList inner = Inwards(outline, radius + kRestMargin, kExactArea);
     if (!inner.empty())
         Uncut(std::move(inner), covers, reach, cw, search, standing);
     return standing;
@@ -241,12 +247,12 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     const bool wide = step > radius;
     IslandReach reach;
     if (wide)
-        reach = ReachOfIslands(islandLoops, radius, tolerance, search);
+        reach = ReachOfIslands(islandLoops, radius, search);
     if (regions.empty()) {
         // Nothing is left of the region one step in; what the pass did not
         // reach becomes the last passes.
         if (wide)
-            for (StandingArea& s : LeftStanding(*node.pass, reach, regions, radius, tolerance, search))
+            for (StandingArea& s : LeftStanding(*node.pass, reach, regions, radius, search))
                 created.push_back(AddStanding(tree, s, reach, &node));
         return created;
     }
@@ -269,7 +275,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     std::vector<StandingArea> standing;
     ChainList freeCovers;
     if (wide) {
-        standing = LeftStanding(*node.pass, reach, regions, radius, tolerance, search);
+        standing = LeftStanding(*node.pass, reach, regions, radius, search);
         freeCovers = Grown(Pointers(freeLoops), radius, 0.0);
     }
 
@@ -320,7 +326,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
         for (int member : members[b])
             holder[static_cast<size_t>(originals.outlineSource[static_cast<size_t>(member)])] = grown;
         if (wide)
-            for (StandingArea& s : Notches(*grown->pass, reach, freeCovers, radius, tolerance, search))
+            for (StandingArea& s : Notches(*grown->pass, reach, freeCovers, radius, search))
                 notches.push_back(AddStanding(tree, s, reach, grown));
     }
     for (size_t k = 0; k < islandKids.size(); ++k)

@@ -325,9 +325,13 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
             pieces.push_back(&drawn[next]);
             at = drawn[next++].end;
         }
-        // A short straight move the print grid left within the tolerance
-        // still takes its own block when that block leads nearer its end.
-        if (!fullTurn && !IsArcMove(m.flag) && pieces.empty() && next < drawn.size() && !drawn[next].arc &&
+        // A move the print grid left within the tolerance of where the one
+        // before ended still takes its own block when that block leads
+        // nearer its end: a short straight move, or a short arc (printed as
+        // the straight move it cannot be told from, or as an arc). Else
+        // that block would be counted to the move after it, as a move the
+        // toolpath has not.
+        if (!fullTurn && pieces.empty() && next < drawn.size() && (IsArcMove(m.flag) || !drawn[next].arc) &&
             Distance3(drawn[next].end, m.end) < Distance3(at, m.end) && Distance3(drawn[next].end, m.end) <= tolerance) {
             pieces.push_back(&drawn[next]);
             at = drawn[next++].end;

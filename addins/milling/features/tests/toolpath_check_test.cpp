@@ -230,4 +230,46 @@ TEST(ToolpathCheck, FindsGougesUncutAreasAndLostCircles)
     EXPECT_NE(CompareProgram({nearlyFull}, {}, {}, 2e-3).difference, "");
 }
 
+// An arc shorter than the tolerance between two lines (the closing piece
+// of a sliver's pass), printed as a block of its own on the print grid,
+// straight or as an arc: that block is the arc's, not a move added before
+// the line after it.
+TEST(ToolpathCheck, AShortArcTakesItsOwnBlock)
+{
+    const double z = -1.0, radius = 15.5, sweep = 0.00127 / radius;
+    CMove first;
+    first.flag = kMoveFeedLine;
+    first.start = {0, 0, z};
+    first.end = {1, 0, z};
+    CMove arc;
+    arc.flag = kMoveArcClockwise;
+    arc.start = first.end;
+    arc.centre = {1, -radius, z};
+    arc.radius = radius;
+    arc.end = {1 + radius * std::sin(sweep), -radius + radius * std::cos(sweep), z};
+    CMove last;
+    last.flag = kMoveFeedLine;
+    last.start = arc.end;
+    last.end = {arc.end.x, -5, z};
+    const auto line = [](CMovePoint a, CMovePoint b) {
+        DrawnMove d;
+        d.start = a;
+        d.end = b;
+        return d;
+    };
+    const CMovePoint printed{1.001, 0, z};
+    DrawnMove printedArc = line(first.end, printed);
+    printedArc.arc = true;
+    printedArc.ccw = false;
+    printedArc.centre = arc.centre;
+    for (const DrawnMove& block : {line(first.end, printed), printedArc}) {
+        const ProgramComparison c =
+            CompareProgram({first, arc, last}, {line(first.start, first.end), block, line(printed, {1.001, -5, z})},
+                           {}, 2e-3);
+        EXPECT_EQ(c.difference, "") << c;
+        EXPECT_EQ(c.mostPiecesPerMove, 1u) << c;
+        EXPECT_TRUE(std::isinf(c.shortestAddedPiece)) << c;
+    }
+}
+
 } // namespace

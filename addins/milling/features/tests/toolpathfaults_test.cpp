@@ -392,6 +392,42 @@ std::vector<Job> FaultJobs()
                                     Placed(RectWithEdgeArc(0, 0, 21, 15, 1e9, 1e-5, false), 0.0, {1e4, 1e3}));
                     },
                     Kind::Pocket, 2.0, 0.0, 40.0});
+    // Square islands that touch (sharing an edge, part of one, or meeting at
+    // a corner) in a rectangle, as the degenerate-shape generator drew them,
+    // at the origin and turned far from it. Where a ring's next pass ended
+    // between the wall's pass and the united islands' pass, the band left
+    // standing between the two was 0.3 wide, and the area that measures it
+    // was simplified with the pass tolerance (0.945): the band vanished and
+    // a spot 0.16 beyond the tool stayed uncut. Sharing part of an edge, the
+    // pass round a sliver left standing closes with an arc 0.00127 long,
+    // which prints as a straight block of its own: the check counted that
+    // block to the line after it, as a move the toolpath has not.
+    struct Touching {
+        const char* name;
+        double side, margin;
+        int kind; // 0: sharing an edge, 1: sharing half of one, 2: meeting at a corner
+        double angle;
+        CPoint2D shift;
+        double diameter, allowance;
+    };
+    const Touching touching[] = {
+        {"squares_sharing_an_edge", 11, 15, 0, 0.0, {0, 0}, 6.0, 0.25},
+        {"squares_sharing_an_edge_far_right", 11, 15, 0, 0.0, {10000, 0}, 6.0, 0.25},
+        {"squares_sharing_an_edge_far_up", 11, 15, 0, 0.0, {0, 10000}, 6.0, 0.25},
+        {"squares_meeting_at_a_corner_turned_far", 11, 15, 2, kPi / 6.0, {100000, 10000}, 6.0, 0.25},
+        {"squares_sharing_part_of_an_edge", 12, 25, 1, 0.0, {0, 0}, 10.0, 0.0},
+        {"squares_sharing_part_of_an_edge_turned_far", 12, 25, 1, 1.0, {10000, 10000}, 10.0, 0.0},
+    };
+    for (const Touching& t : touching)
+        jobs.push_back({t.name,
+                        [t] {
+                            const double a = t.side, m = t.margin;
+                            const double lift = t.kind == 0 ? 0.0 : t.kind == 1 ? a / 2.0 : a;
+                            return Make(Placed(Rect(0, 0, 2.0 * m + 3.0 * a, 2.0 * m + 2.0 * a), t.angle, t.shift),
+                                        Placed(Rect(m, m, m + a, m + a), t.angle, t.shift),
+                                        Placed(Rect(m + a, m + lift, m + 2.0 * a, m + lift + a), t.angle, t.shift));
+                        },
+                        Kind::Pocket, t.diameter, t.allowance, 55.0});
     return jobs;
 }
 
