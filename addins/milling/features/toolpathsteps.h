@@ -44,11 +44,6 @@ SegmentBox ChainBox(const std::vector<SegmentBox>& segmentBoxes);
 ChainList OffsetClosed(const CCurveList& chain, double distance, int side, double tolerance,
                        OffsetStaging staging = OffsetStaging::Staged, bool uncrossed = false);
 
-// Whether an arc lies within the tolerance of its chord: it sweeps no more
-// than half a turn (as SweepAngle reads it; not a full circle) and its
-// sagitta, radius * (1 - cos(sweep / 2)), is below g_geometryTolerance.
-bool IsFlatArc(const CArcSegment2D& arc);
-
 // How to offset a pass (a region pass inwards, an island's outline outwards)
 // by a pocket's step: in one go where the step is no wider than the tool
 // radius and the pass has an arc. Such a pass lies at least the radius

@@ -50,6 +50,37 @@ double CArcSegment2D::SweepAngle() const
     return ccw ? endDir.Relative(startDir).Angle(tol) : startDir.Relative(endDir).Angle(tol);
 }
 
+bool CArcSegment2D::IsFlat() const
+{
+    if (IsFullCircle())
+        return false;
+    // Most arcs are far from flat, and that is told without the sweep's
+    // inverse sine or cosine. The sagitta of an arc of at most half a turn
+    // is at least its chord squared over eight radii (1 - cos a is at least
+    // sin^2 a / 2 up to a quarter turn), and the chord is the radius times
+    // the distance between the end directions. Where that bound reaches
+    // twice the tolerance the arc is not flat, and one of more than half a
+    // turn is not flat either. The sweep SweepAngle reads differs from the
+    // arc's own only where it takes a sine within the tolerance for none (a
+    // sweep of nothing or of half a turn): the chord of such an arc is at
+    // most the radius times the tolerance, so its bound stays a thousandth
+    // of the tolerance or less up to the radius taken here, and the sweep
+    // decides. With unit directions and that radius the rounding of the
+    // bound and of the sagitta is far below the margin.
+    constexpr double kMostRadiusTimesTolerance = 1e-3;
+    constexpr double kUnitSlack = 1e-12;
+    const double tolerance = g_geometryTolerance;
+    const CVector2D& s = startDir;
+    const CVector2D& e = endDir;
+    const double dx = e.x - s.x;
+    const double dy = e.y - s.y;
+    if (radius * tolerance <= kMostRadiusTimesTolerance && std::fabs(s.x * s.x + s.y * s.y - 1.0) < kUnitSlack &&
+        std::fabs(e.x * e.x + e.y * e.y - 1.0) < kUnitSlack && radius * (dx * dx + dy * dy) >= 16.0 * tolerance)
+        return false;
+    const double sweep = SweepAngle();
+    return !(sweep > kPi) && radius * (1.0 - std::cos(0.5 * sweep)) < tolerance;
+}
+
 // Full circle: the extreme of the circle along the unit axis. Otherwise the
 // extreme of the circle when the axis direction lies on the arc, else the end
 // point farther along the axis (the end point on a tie).

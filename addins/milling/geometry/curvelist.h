@@ -86,6 +86,7 @@ struct MendResult {
     int dropped = 0;             // pieces of no length left out
     int joined = 0;              // joints whose two points were made one
     int split = 0;               // arcs split in two
+    int chorded = 0;             // arcs within the tolerance of their chords made lines
 };
 
 // A position on a chain: a point and the index of the segment that holds it.
@@ -187,16 +188,19 @@ public:
     // end lies within the tolerance of where the chain stands, an arc whose
     // radius or length is below the tolerance), so that a point given twice
     // or a run of points closer than the tolerance becomes one point; makes
-    // every joint whose two points lie within the tolerance of one another
-    // one point (the closing joint too), moving the end of a line where
-    // there is one; makes a circle of an arc and the chord that closes it
-    // where the chord lies within the tolerance of the circle; and splits in
-    // two an arc that stops short of a full turn by less than 0.01 rad yet
+    // every arc that lies within the tolerance of its chord
+    // (CArcSegment2D::IsFlat) that line, so that an arc of next to no sweep
+    // on a huge radius, longer than the tolerance, is read as the line it
+    // is; makes every joint whose two points lie within the tolerance of one
+    // another one point (the closing joint too), moving the end of a line
+    // where there is one; makes a circle of an arc and the chord that closes
+    // it where the chord lies within the tolerance of the circle; and splits
+    // in two an arc that stops short of a full turn by less than 0.01 rad yet
     // whose ends lie apart by more than the tolerance, which the kernel's
     // angular tests would read as a full circle or tell its ends apart only
-    // by a rounding. A gap wider than
-    // the tolerance is left as it is and the widest is returned. A chain
-    // whose every piece has no length is left empty.
+    // by a rounding. A gap wider than the tolerance is left as it is and the
+    // widest is returned. A chain whose every piece has no length is left
+    // empty.
     MendResult Mend();
     // How the chain passes the point c on segment k, seen along direction b
     // (a bit set of the arriving and leaving groups).

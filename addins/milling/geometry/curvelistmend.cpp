@@ -165,6 +165,18 @@ MendResult CCurveList::Mend()
             anchor = start;
         }
         previous = segment->GetEndPoint();
+        if (!IsLine(*segment)) {
+            // An arc that lies within the tolerance of its chord is that
+            // line, and is read as one from here on. IsFlat reads the sweep
+            // at the arc's angle tolerance, which takes an arc a hair short
+            // of a full turn for one of no sweep: the sweep told to the last
+            // bit comes first.
+            const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+            if (!ArcHasNoLength(arc) && ExactSweep(arc) <= kPi && arc.IsFlat()) {
+                segment = std::make_unique<CLineSegment2D>(start, previous);
+                ++result.chorded;
+            }
+        }
         if (IsLine(*segment)) {
             if (segment->GetEndPoint().IsEqual(anchor)) {
                 ++result.dropped;

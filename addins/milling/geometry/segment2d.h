@@ -188,6 +188,11 @@ public:
     }
     // The swept angle in [0, 2*pi] (2*pi for a full circle).
     double SweepAngle() const;
+    // Whether the arc lies within the tolerance of its chord: it sweeps no
+    // more than half a turn (as SweepAngle reads it; not a full circle) and
+    // its sagitta, radius * (1 - cos(sweep / 2)), is below
+    // g_geometryTolerance. Such an arc is its chord.
+    bool IsFlat() const;
 
     int GetType() const override { return kSegmentTypeArc; }
     void ClosestPoints(const CSegment2D& other, CPoint2D& onThis, CPoint2D& onOther) const override;

@@ -372,7 +372,7 @@ TEST(PassGeometry, GrownOutlinesLoseTheArcsThatShrinkToAPoint)
     EXPECT_TRUE(outer);
 }
 
-// IsFlatArc against the sweep's own test (what the chord replacement of a
+// CArcSegment2D::IsFlat against the sweep's own test (what the chord replacement of a
 // pass's arcs asked before it told most arcs apart by their chord): on
 // both sides of the tolerance, of the chord bound it stops at (twice the
 // tolerance), of the largest radius it takes, far from the origin, and
@@ -426,7 +426,7 @@ TEST(PassGeometry, FlatArcsAreThoseWithinTheToleranceOfTheirChord)
         const double sweep = arc.SweepAngle();
         const bool bySweep =
             !arc.IsFullCircle() && !(sweep > kPi) && arc.radius * (1.0 - std::cos(0.5 * sweep)) < tol;
-        EXPECT_EQ(toolpath::IsFlatArc(arc), bySweep);
+        EXPECT_EQ(arc.IsFlat(), bySweep);
         if (c.flat != Flat::AtTheLimit) {
             EXPECT_EQ(bySweep, c.flat == Flat::Yes);
         }

@@ -1,7 +1,7 @@
 // Mending drawn outlines within the tolerance: pieces of no length left out,
-// points given twice merged, gaps within the tolerance closed, arcs the
-// kernel would read as full circles split; wider gaps reported where they
-// open.
+// points given twice merged, gaps within the tolerance closed, arcs within
+// it of their chords made lines, arcs the kernel would read as full circles
+// split; wider gaps reported where they open.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,6 +68,26 @@ std::shared_ptr<CCurveList> ChordFirst(std::shared_ptr<CCurveList> chain)
     return list;
 }
 
+// The chain turned about the origin by angle and then moved by shift, each
+// point and arc centre worked out anew as an outline placed so would have
+// them.
+std::shared_ptr<CCurveList> Turned(std::unique_ptr<CCurveList> chain, double angle, CPoint2D shift)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const auto at = [&](CPoint2D p) { return CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift; };
+    auto list = std::make_shared<CCurveList>();
+    for (const auto& segment : chain->segments) {
+        if (segment->GetType() == kSegmentTypeLine) {
+            list->Append(std::make_unique<CLineSegment2D>(at(segment->GetStartPoint()), at(segment->GetEndPoint())));
+            continue;
+        }
+        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+        list->Append(std::make_unique<CArcSegment2D>(at(arc.centre), arc.radius, at(arc.GetStartPoint()),
+                                                     at(arc.GetEndPoint()), arc.ccw));
+    }
+    return list;
+}
+
 // A count a row does not fix.
 constexpr int kEither = -1;
 
@@ -81,6 +101,7 @@ TEST(CurveListMend, MendsWhatLiesWithinTheToleranceAndReportsTheWidestGap)
         std::optional<double> gap; // its width
         CPoint2D gapAt{0, 0};
         double area = 0.0;         // of a chain left closed
+        int chorded = 0;
     };
     struct Case {
         const char* name;
@@ -121,6 +142,17 @@ TEST(CurveListMend, MendsWhatLiesWithinTheToleranceAndReportsTheWidestGap)
          {1, 0, 1, 0, {}, {}, kPi * 400}},
         {"circle_with_a_chord_of_no_length", ShortArc({50, 30}, 20, 1e-9, true), {1, 1, 1, 0, {}, {}, kPi * 400}},
         {"arc_of_no_sweep_in_an_edge", RectangleWithTinyArc(1e-9), {5, 1, 1, 0, {}, {}, 6000}},
+        // Arcs within the tolerance of their chords are those lines: arcs
+        // of 1e-9 degrees on a radius of 1e5 (1.7e-6 long, 4e-18 off their
+        // chords), turned and off the origin, where the line after each met
+        // its circle 1.1e-6 from their joint and read as a crossing; and a
+        // bottom edge drawn as an arc of 1e-7 degrees (2.2e-8 off its chord).
+        {"arcs_of_no_sweep_of_radius_1e5_turned_far",
+         Turned(RectWithTinyArcs(0, 0, 18, 15, 1e5, 1e-9, true), 0.52359877559829882, {1000, 1000}),
+         {12, 0, kEither, 0, {}, {}, 270, 4}},
+        {"arcs_of_no_sweep_of_radius_1e5_centred_outside_turned",
+         Turned(RectWithTinyArcs(0, 0, 20, 16, 1e5, 1e-9, false), 1.0, {0, 1000}), {12, 0, kEither, 0, {}, {}, 320, 4}},
+        {"edge_as_an_arc_of_1e_7_degrees", Shared(FlatArcRect(0, 0, 100, 60, 1e-7, true)), {4, 0, 0, 0, {}, {}, 6000, 1}},
         {"needle_thinner_than_the_tolerance", Shared(Polygon(Points{{30, 30}, {70, 30}, {70, 30.0000001}, {30, 30.0000001}})),
          {2, 2, 2, 0, {}, {}, 0}},
         {"all_of_no_length", Shared(Polygon(Points{{5, 5}, {5, 5.0000001}, {5.0000002, 5.0000001}})), {0, 3, 0, 0, {}}},
@@ -135,6 +167,7 @@ TEST(CurveListMend, MendsWhatLiesWithinTheToleranceAndReportsTheWidestGap)
             EXPECT_EQ(result.joined, c.expected.joined);
         }
         EXPECT_EQ(result.split, c.expected.split);
+        EXPECT_EQ(result.chorded, c.expected.chorded);
         ASSERT_EQ(result.gap.has_value(), c.expected.gap.has_value());
         if (result.gap) {
             EXPECT_NEAR(result.gap->width, *c.expected.gap, 1e-12);
