@@ -361,17 +361,6 @@ std::vector<Job> FaultJobs()
     struct CounterRing {
         const char* name;
         double width, radius, length;
-    // Arcs of 1e-9 degrees on a radius of 1e5 in the middle of each edge,
-    // 1.7e-6 long, turned and moved off the origin: each lies within 4e-18
-    // of its chord, and the line after it, nearly tangent, met its circle at
-    // the foot of its centre, which the rounding of the turned coordinates
-    // put 1.1e-6 from their joint. The picked contour was refused as one
-    // that crosses itself.
-    struct NoSweep {
-        const char* name;
-        double width, height;
-        bool centresInside;
-        double angle;
         CPoint2D shift;
         Kind kind;
         double diameter, allowance, step;
@@ -439,6 +428,21 @@ std::vector<Job> FaultJobs()
                                         Placed(Rect(m + a, m + lift, m + 2.0 * a, m + lift + a), t.angle, t.shift));
                         },
                         Kind::Pocket, t.diameter, t.allowance, 55.0});
+    // Arcs of 1e-9 degrees on a radius of 1e5 in the middle of each edge,
+    // 1.7e-6 long, turned and moved off the origin: each lies within 4e-18
+    // of its chord, and the line after it, nearly tangent, met its circle at
+    // the foot of its centre, which the rounding of the turned coordinates
+    // put 1.1e-6 from their joint. The picked contour was refused as one
+    // that crosses itself.
+    struct NoSweep {
+        const char* name;
+        double width, height;
+        bool centresInside;
+        double angle;
+        CPoint2D shift;
+        Kind kind;
+        double diameter, allowance, step;
+    };
     const NoSweep noSweeps[] = {
         {"arcs_of_no_sweep_of_radius_1e5_inside", 18, 15, true, 0.52359877559829882, {1000, 1000},
          Kind::ContourInside, 2.0, 0.0, 40.0},
