@@ -461,6 +461,15 @@ std::vector<Job> FaultJobs()
                                                n.angle, n.shift));
                         },
                         n.kind, n.diameter, n.allowance, n.step});
+    // An edge arc of 1e-4 degrees and radius 1000 bulging into a turned
+    // rectangle, 3.8e-10 off its chord: its offset circle touched the lines'
+    // offsets at the arc's middle, the walk trimmed the joints at almost
+    // tangent crossings and kept a loop some 2e-6 long for the pocket's wall
+    // pass, and the tool fit nowhere. The mend takes such an arc for its
+    // chord.
+    jobs.push_back({"flat_arc_bulging_in_turned",
+                    [] { return Make(Placed(RectWithEdgeArc(0, 0, 66, 48, 1000, 1e-4, false), kPi / 2.0, {0, 0})); },
+                    Kind::Pocket, 10.0, 0.0, 40.0});
     return jobs;
 }
 
