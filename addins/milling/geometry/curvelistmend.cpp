@@ -170,9 +170,10 @@ MendResult CCurveList::Mend()
             // line, and is read as one from here on. IsFlat reads the sweep
             // at the arc's angle tolerance, which takes an arc a hair short
             // of a full turn for one of no sweep: the sweep told to the last
-            // bit comes first.
+            // bit decides too (asked last, as it costs an angle and most arcs
+            // are told not flat without one).
             const auto& arc = static_cast<const CArcSegment2D&>(*segment);
-            if (!ArcHasNoLength(arc) && ExactSweep(arc) <= kPi && arc.IsFlat()) {
+            if (!ArcHasNoLength(arc) && arc.IsFlat() && ExactSweep(arc) <= kPi) {
                 segment = std::make_unique<CLineSegment2D>(start, previous);
                 ++result.chorded;
             }
