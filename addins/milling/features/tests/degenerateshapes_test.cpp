@@ -388,30 +388,10 @@ Shape CloseJogs(Draw& d)
     return {"close_jogs(" + std::to_string(count) + " " + patterns[pattern] + " " + Number(gap) + " apart at " +
                 Number(at) + ", fillets " + Number(r) + " on " + Number(w) + " x " + Number(h) + ")",
             [=] {
-                auto list = std::make_unique<CCurveList>();
-                auto line = [&](CPoint2D a, CPoint2D b) { list->Append(std::make_unique<CLineSegment2D>(a, b)); };
-                auto corner = [&](CPoint2D c, CPoint2D a, CPoint2D b) {
-                    if (r > 0.0)
-                        list->Append(std::make_unique<CArcSegment2D>(c, a, b, 1));
-                };
-                CPoint2D from(r, 0);
-                for (int j = 0; j < count; ++j) {
-                    const double rise = pattern == 0 ? jog : pattern == 1 ? -jog : (j % 2 == 0 ? -jog : jog);
-                    const CPoint2D foot(at + j * gap, from.y), top(foot.x, foot.y + rise);
-                    line(from, foot);
-                    line(foot, top);
-                    from = top;
-                }
-                const double y = from.y;
-                line(from, {w - r, y});
-                corner({w - r, r + y}, {w - r, y}, {w, r + y});
-                line({w, r + y}, {w, h - r});
-                corner({w - r, h - r}, {w, h - r}, {w - r, h});
-                line({w - r, h}, {r, h});
-                corner({r, h - r}, {r, h}, {0, h - r});
-                line({0, h - r}, {0, r});
-                corner({r, r}, {0, r}, {r, 0});
-                return Make(std::move(list));
+                std::vector<double> rises;
+                for (int j = 0; j < count; ++j)
+                    rises.push_back(pattern == 0 ? jog : pattern == 1 ? -jog : (j % 2 == 0 ? -jog : jog));
+                return Make(CloseJogsOutline(r, rises, gap, w, h, at));
             }};
 }
 

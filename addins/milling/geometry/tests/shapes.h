@@ -157,6 +157,38 @@ inline std::unique_ptr<CCurveList> SpikyRing(std::mt19937& random, int n, double
     return Polygon(points);
 }
 
+// A rectangle (0, 0)-(w, h), the rectangle (0, 0)-(100, 60) unless given,
+// its corners rounded by `fillet` (0: sharp), with jogs in its bottom edge
+// `gap` apart from x = at, each rising by its number of `rises`.
+inline std::unique_ptr<CCurveList> CloseJogsOutline(double fillet, const std::vector<double>& rises, double gap,
+                                             double w = 100, double h = 60, double at = 50)
+{
+    const double r = fillet;
+    auto list = std::make_unique<CCurveList>();
+    auto line = [&](CPoint2D a, CPoint2D b) { list->Append(std::make_unique<CLineSegment2D>(a, b)); };
+    auto corner = [&](CPoint2D centre, CPoint2D a, CPoint2D b) {
+        if (r > 0.0)
+            list->Append(std::make_unique<CArcSegment2D>(centre, a, b, 1));
+    };
+    CPoint2D from(r, 0);
+    for (size_t j = 0; j < rises.size(); ++j) {
+        const CPoint2D foot(at + static_cast<double>(j) * gap, from.y), top(foot.x, foot.y + rises[j]);
+        line(from, foot);
+        line(foot, top);
+        from = top;
+    }
+    const double y = from.y;
+    line(from, {w - r, y});
+    corner({w - r, r + y}, {w - r, y}, {w, r + y});
+    line({w, r + y}, {w, h - r});
+    corner({w - r, h - r}, {w, h - r}, {w - r, h});
+    line({w - r, h}, {r, h});
+    corner({r, h - r}, {r, h}, {0, h - r});
+    line({0, h - r}, {0, r});
+    corner({r, r}, {0, r}, {r, 0});
+    return list;
+}
+
 // Counter-clockwise rectangle with an arc of `sweepDeg` degrees in the
 // middle of its bottom edge, bulging out of the rectangle (its centre above)
 // or into it (its centre below), of radius `radius` or, where its chord would
