@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "addins/milling/geometry/offsetoptions.h"
@@ -210,6 +211,10 @@ public:
     // where a stretch of the chain shorter than the chaining tolerance
     // joins two segments).
     int SelfIntersections(std::vector<CPoint2D>* points, PairSearch search = PairSearch::Indexed) const;
+    // The same, with the indices of the two segments that meet at each point
+    // (the lower first), parallel to the points.
+    int SelfIntersections(std::vector<CPoint2D>* points, std::vector<std::pair<int, int>>* pieces,
+                          PairSearch search = PairSearch::Indexed) const;
     int IntersectSegment(const CSegment2D& segment, std::vector<CPoint2D>* points, std::vector<int>* indices,
                          SegmentFlags chainFlags, SegmentFlags segmentFlags) const;
     // IntersectSegment with the segments among (ascending indices; null:

@@ -74,8 +74,16 @@ bool CCurveList::AtJointBetween(int i, int j, const CPoint2D& point, bool closed
 // segments round it meet within the tolerance.
 int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch search) const
 {
+    return SelfIntersections(points, nullptr, search);
+}
+
+int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, std::vector<std::pair<int, int>>* pieces,
+                                  PairSearch search) const
+{
     if (points)
         points->clear();
+    if (pieces)
+        pieces->clear();
     if (segments.empty()) {
         SetGeometryGlobal(E_FAIL);
         return 0;
@@ -100,6 +108,8 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, PairSearch sear
                 continue;
             if (points)
                 points->push_back(found[k]);
+            if (pieces)
+                pieces->emplace_back(std::min(i, j), std::max(i, j));
             ++total;
         }
     };
