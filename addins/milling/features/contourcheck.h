@@ -1,8 +1,8 @@
-// Checking picked contours before a toolpath is made of them: each one is
-// mended within the geometry's tolerance and refused, with where and why,
-// when it stays unusable; two contours cross only where one passes from the
-// inside of the other to its outside, not where they touch or run along one
-// another.
+// Checking picked contours and chains before a toolpath is made of them:
+// each one is mended within the geometry's tolerance and refused, with where
+// and why, when it stays unusable; two contours (or chains) cross only where
+// one passes from one side of the other to its other side, not where they
+// touch or run along one another.
 //
 // Conventions: x right, y up, counter-clockwise positive; lengths in drawing
 // units; tolerant tests compare with g_geometryTolerance.
@@ -34,6 +34,25 @@ std::string PointText(const CPoint2D& point);
 // A contour with no piece at all, which lies in the plane as nothing (a move
 // drawn straight down), is no contour: null.
 Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour);
+
+// A mended copy of a picked chain that a tool is to run along, open or
+// closed (CCurveList::Mend), or why it cannot be used, naming a point on
+// it:
+// - ChainIsPoint: every piece of it has no length;
+// - ChainHasGap: two of its pieces lie apart by more than the tolerance
+//   (the widest gap, the end before it); an open chain's two ends are no gap;
+// - ChainCrossesItself: where it first passes from one side of itself to
+//   the other. A chain that only touches itself (an end on one of its own
+//   pieces, a corner on a corner, a piece running back along another) does
+//   not cross itself.
+// A chain with no piece at all is nothing to cut: null.
+Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain);
+
+// A point where chain a crosses chain b, both open or closed: where a
+// passes from one side of b to the other. Where either ends, where they
+// meet at a corner without passing, where they are tangent without passing
+// and where one runs along the other they only touch.
+std::optional<CPoint2D> ChainsCrossAt(const CCurveList& a, const CCurveList& b);
 
 // A point where a crosses b: where a passes between pieces of it that lie
 // inside b and pieces that lie outside, told at the points the two meet.

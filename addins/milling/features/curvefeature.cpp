@@ -1,6 +1,7 @@
 // CCurveFeature: checked chains to moves along the chains themselves.
 #include "addins/milling/features/curvefeature.h"
 
+#include "addins/milling/features/contourcheck.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/pickedcurves.h"
 #include "addins/milling/features/toolpathsteps.h"
@@ -22,7 +23,10 @@ Status CutChains(const std::vector<const CCurveList*>& chains, const std::vector
         for (const CCurveList* chain : chains) {
             const CPoint2D s = chain->GetStartPoint();
             if (!first && s.IsEqual(last)) {
-                FEATURE_TRY(out.Line(kMoveFeedLine, {s.x, s.y, lastZ}, {s.x, s.y, z}));
+                // The chain goes on where the last one ended: on the same
+                // level at once, on the next one by a feed move down.
+                if (!ExactlyEqual(z, lastZ))
+                    FEATURE_TRY(out.Line(kMoveFeedLine, {s.x, s.y, lastZ}, {s.x, s.y, z}));
             } else {
                 if (!first) {
                     FEATURE_TRY(out.Line(kMoveRapid, {last.x, last.y, lastZ}, {last.x, last.y, safe}));
@@ -52,19 +56,28 @@ Status CCurveFeature::ComputeFromChains(const std::vector<std::unique_ptr<CCurve
     Result<std::vector<double>> levels = ComputeLevels(params);
     if (!levels.ok())
         return Passed(levels.error(), "CCurveFeature::ComputeFromChains: levels");
+    // Every picked chain is cut as picked, or the feature is refused naming
+    // it: none is left out.
+    std::vector<std::unique_ptr<CCurveList>> mended;
+    for (const auto& c : chains) {
+        if (!c)
+            continue;
+        Result<std::unique_ptr<CCurveList>> chain = MendedChain(*c);
+        if (!chain.ok())
+            return Passed(chain.error(), "CCurveFeature::ComputeFromChains: picked chains");
+        if (chain.value())
+            mended.push_back(std::move(chain.value()));
+    }
+    if (mended.empty())
+        return Error{FeatureError::NoChain, m_name};
     std::vector<const CCurveList*> kept;
-    for (const auto& c : chains)
-        if (c && c->GetCount() > 0 && c->SelfIntersections(nullptr) < 1)
-            kept.push_back(c.get());
-    if (kept.empty())
-        return Error{FeatureError::NoUsableContour, m_name};
+    for (const auto& c : mended)
+        kept.push_back(c.get());
     for (size_t i = 0; i < kept.size(); ++i)
-        for (size_t j = i + 1; j < kept.size(); ++j) {
-            std::vector<CPoint2D> points;
-            if (kept[i]->IntersectWith(*kept[j], &points, nullptr, nullptr, 0x13, 0x13) > 0)
-                return Error{FeatureError::ContoursCross,
-                             "chains " + std::to_string(i) + " and " + std::to_string(j)};
-        }
+        for (size_t j = i + 1; j < kept.size(); ++j)
+            if (const std::optional<CPoint2D> at = ChainsCrossAt(*kept[i], *kept[j]))
+                return Error{FeatureError::ChainsCross,
+                             "chains " + std::to_string(i) + " and " + std::to_string(j) + " cross at " + PointText(*at)};
     CMoveWriter writer(*this, factory);
     Status cut = CutChains(kept, levels.value(), params, writer);
     if (!cut.ok()) {

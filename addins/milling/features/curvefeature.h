@@ -1,5 +1,6 @@
 // CCurveFeature: the feature of the curve milling command, for picked curves
-// that need not be closed. It checks its chains like the contour feature;
+// that need not be closed. It mends and checks its chains like the contour
+// feature, but chains may touch themselves and one another;
 // its tool centre then runs along each chain itself, open or closed, level
 // by level (there is no inside or outside to offset towards on an open
 // curve, so neither the tool radius nor Offset moves the path). Stored, it
@@ -19,14 +20,19 @@ class CCurveFeature : public CMillingFeature {
 public:
     int GetType() const override { return 1; }
 
-    // Keeps the chains that do not cross themselves, open or closed. Errors:
-    // NoUsableContour when none is left, ContoursCross when two kept chains
-    // cross, BadLevels, EntityCreationFailed. The moves are emptied first; on
-    // an error the feature has no moves. Per level, from the top down, each
-    // chain is cut in pick order from its start to its end: the tool reaches
-    // a chain's start by a retract to the safe plane, a traverse, a rapid to
-    // the engage height and a feed plunge, or, when it already stands there
-    // (a closed chain on the next level), by one feed move down.
+    // Cuts every chain, open or closed, mended within the tolerance
+    // (MendedChain). Errors: a chain that is a point, has a gap or crosses
+    // itself (ChainIsPoint, ChainHasGap, ChainCrossesItself, naming a point
+    // on it), ChainsCross when two chains cross (chains that touch, meet end
+    // to end or run along one another are cut, each as picked), NoChain when
+    // nothing was picked, BadLevels, EntityCreationFailed. The moves are
+    // emptied first; on an error the feature has no moves. Per level, from
+    // the top down, each chain is cut in pick order from its start to its
+    // end: the tool reaches a chain's start by a retract to the safe plane, a
+    // traverse, a rapid to the engage height and a feed plunge, or, when it
+    // already stands there, at once on the same level (a chain that starts
+    // where the last ended) or by one feed move down (a closed chain on the
+    // next level).
     Status ComputeFromChains(const std::vector<std::unique_ptr<CCurveList>>& chains, const CMillingParams& params,
                              CMoveEntityFactory* factory = nullptr);
 

@@ -30,6 +30,11 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::ContourCrossesItself: return "a picked contour crosses itself";
     case FeatureError::ContourIsPoint: return "a picked contour is only a point";
     case FeatureError::ContoursCoincide: return "two picked contours lie on one another";
+    case FeatureError::ChainCrossesItself: return "a picked curve crosses itself";
+    case FeatureError::ChainsCross: return "two picked curves cross each other";
+    case FeatureError::ChainIsPoint: return "a picked curve is only a point";
+    case FeatureError::ChainHasGap: return "a picked curve has a gap";
+    case FeatureError::NoChain: return "no curve was picked to cut along";
 
     case FeatureError::MachineStoreCannotOpen: return "the machine store cannot be opened";
     case FeatureError::MachineStoreBadCount: return "the machine store does not begin with an entry count";

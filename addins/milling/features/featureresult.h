@@ -25,11 +25,16 @@ enum class FeatureError : int {
     ContourCrossesItself = 15, // a picked contour crosses itself
     ContourIsPoint = 16,     // a picked contour has no length: every piece of it lies within the tolerance
     ContoursCoincide = 17,   // two picked contours lie on one another all along
+    ChainCrossesItself = 18, // a picked chain (cut along, open or closed) crosses itself
+    ChainsCross = 19,        // two picked chains cross each other
     BadSpeed = 20,           // a feed rate or spindle speed the program needs cannot be written
     CoordinateOutOfRange = 21, // a coordinate or centre offset lies outside the NC numbers' range
     ToolNotInStore = 22,     // the feature's mill is not in the tool store: the program cannot call it
     ToolChangedInStore = 23, // the store's mill of that name has another type or diameter than the toolpath's
     ToolPlaceOutOfRange = 24, // the mill's place in the store is beyond the highest tool number T holds
+    ChainIsPoint = 25,       // a picked chain has no length: every piece of it lies within the tolerance
+    ChainHasGap = 26,        // two pieces of a picked chain lie apart by more than the tolerance
+    NoChain = 27,            // no curve was picked to cut along
 
     // The machine store file (poststore.dat).
     MachineStoreCannotOpen = 31,    // the file is there but cannot be read (a folder, a path through a file)

@@ -21,8 +21,8 @@ double TotalLength(const std::vector<std::unique_ptr<CCurveList>>& chains)
     return length;
 }
 
-// Kept chains are cut along themselves on every level; crossing or only
-// self-crossing chains give an error and no moves.
+// Kept chains are cut along themselves on every level; crossing chains or a
+// chain crossing itself give an error naming where, and no moves.
 TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
 {
     struct Case {
@@ -30,6 +30,7 @@ TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
         std::vector<std::unique_ptr<CCurveList>> chains;
         bool ok;
         FeatureError code;
+        const char* where = "";
     };
     std::vector<Case> cases;
     cases.push_back({"open_polyline", Make(Polygon({{0, 0}, {10, 0}, {10, 10}}, false)), true, {}});
@@ -37,9 +38,12 @@ TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
     cases.push_back({"rounded_rect", Make(RoundedRect(0, 0, 30, 20, 4)), true, {}});
     cases.push_back({"full_circle", Make(Circle(5, 5, 3)), true, {}});
     cases.push_back({"crossing", Make(Polygon({{0, 0}, {10, 10}}, false), Polygon({{0, 10}, {10, 0}}, false)), false,
-                     FeatureError::ContoursCross});
+                     FeatureError::ChainsCross, "chains 0 and 1 cross at (5, 5)"});
     cases.push_back({"only_self_crossing", Make(Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, false)), false,
-                     FeatureError::NoUsableContour});
+                     FeatureError::ChainCrossesItself, "the chain crosses itself at (5, 5)"});
+    cases.push_back({"point", Make(Polygon({{3, 4}, {3, 4}}, false)), false, FeatureError::ChainIsPoint,
+                     "the chain is a point at (3, 4)"});
+    cases.push_back({"nothing", {}, false, FeatureError::NoChain});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCurveFeature f;
@@ -47,6 +51,8 @@ TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
         ASSERT_EQ(status.ok(), c.ok);
         if (!c.ok) {
             EXPECT_EQ(status.error().code, c.code);
+            EXPECT_NE(FeatureErrorText(status.error()).find(c.where), std::string::npos)
+                << FeatureErrorText(status.error());
             EXPECT_TRUE(f.Moves().empty());
             continue;
         }

@@ -15,8 +15,8 @@
 // be refused. Every toolpath is checked from its moves
 // (machining_case.h: clearance of every cutting move, the links at the
 // level among them, coverage or trace, continuity, and the program read
-// back), the pocket at three step-overs and the inside and outside contour,
-// each with three tools.
+// back), the pocket at three step-overs, the inside and outside contour and
+// the curve feature along the outlines, each with three tools.
 //
 // The seed is printed; NUVEX_DEGENERATE_SEED sets another. A failing job
 // names its shape's numbers: reduce it and keep it as a row of
@@ -609,6 +609,14 @@ std::vector<Job> Jobs(unsigned seed)
             const Placement at = Somewhere(random);
             jobs.push_back(Placed(shape, at, Kind::ContourInside, tool, 40.0));
             jobs.push_back(Placed(shape, at, Kind::ContourOutside, tool, 40.0));
+            // The curve feature cuts along the same outlines: an outline
+            // open by its gap is an open chain, and the outlines that touch
+            // are cut each as drawn.
+            Job along = Placed(shape, at, Kind::Curve, tool, 40.0);
+            along.refusal = shape.refusal == FeatureError::ContourCrossesItself
+                                ? std::optional<FeatureError>(FeatureError::ChainCrossesItself)
+                                : std::nullopt;
+            jobs.push_back(std::move(along));
         }
     return jobs;
 }

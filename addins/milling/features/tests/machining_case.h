@@ -12,7 +12,9 @@
 //   plus allowance less kTouchSlack, and none lies outside the machined area
 //   (so no island is cut away and no link leaves the part);
 // - coverage (pocket): every point the tool can reach is cut; trace
-//   (contour): the cut follows the whole boundary of the free area;
+//   (contour): the cut follows the whole boundary of the free area; along
+//   (curve): every cut lies on a chain and each level cuts each chain once,
+//   instead of the clearance, coverage and trace;
 // - continuity: each move starts at the very numbers the one before ended;
 // - no move of no extent and no arc of no radius (a pass that shrank to a
 //   point is nothing, not a full circle of radius 0);
@@ -40,7 +42,9 @@ namespace machiningcase {
 
 using Parts = std::vector<std::unique_ptr<CCurveList>>;
 
-enum class Kind { Pocket, ContourInside, ContourOutside };
+// Curve: the tool centre runs along the picked chains themselves, open or
+// closed.
+enum class Kind { Pocket, ContourInside, ContourOutside, Curve };
 
 // The least distance a cutting move may keep below the offset distance: the
 // geometry's tolerance, within which two points are one.

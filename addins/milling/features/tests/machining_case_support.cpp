@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "addins/milling/features/contourfeature.h"
+#include "addins/milling/features/curvefeature.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "addins/milling/features/tests/toolpath_check.h"
 #include "addins/milling/features/tests/toolpathtestsupport.h"
@@ -71,6 +73,42 @@ bool FitsAt(const OutlineSet& outlines, double distance, Machining machining)
     return FreeArea(outlines, distance, machining).BoundaryLength() > 0.0;
 }
 
+// Along (curve): every cutting move lies on a chain, within the slack, and
+// each level cuts the whole length of the chains once (arcs are sampled).
+// The chains are measured mended, as the feature reads them: an arc drawn a
+// hair short of a whole turn and moved far from the origin may read, to the
+// rounding of its numbers, as one of next to no sweep.
+template <typename Fault>
+void CheckAlongChains(const Parts& picked, const std::vector<CMove>& moves, double slack, Fault&& fault)
+{
+    Parts parts;
+    for (const auto& chain : picked) {
+        parts.push_back(chain->Copy());
+        parts.back()->Mend();
+    }
+    double total = 0.0;
+    for (const auto& chain : parts)
+        total += chain->GetLength();
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const CMove& m = moves[i];
+        if (!IsFeedMove(m.flag) || !toolpathtest::Horizontal(m))
+            continue;
+        for (const CPoint2D& p : toolpathtest::SampleMove(m, 8)) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto& chain : parts)
+                nearest = std::min(nearest, toolpathtest::DistanceTo(*chain, p));
+            if (nearest > slack) {
+                fault("move " + std::to_string(i) + " cuts " + Number(nearest) + " off the chains at (" +
+                      Number(p.x) + ", " + Number(p.y) + ")");
+                break;
+            }
+        }
+    }
+    for (const auto& [z, length] : toolpathtest::CutLengthByLevel(moves))
+        if (std::fabs(length - total) > 1e-5 * total)
+            fault("level " + Number(z) + " cuts " + Number(length) + " of the chains' " + Number(total));
+}
+
 } // namespace
 
 const char* KindName(Kind kind)
@@ -79,6 +117,7 @@ const char* KindName(Kind kind)
     case Kind::Pocket: return "pocket";
     case Kind::ContourInside: return "contour_inside";
     case Kind::ContourOutside: return "contour_outside";
+    case Kind::Curve: return "curve";
     }
     return "?";
 }
@@ -99,6 +138,10 @@ Outcome Machine(const Job& job)
     if (job.kind == Kind::Pocket) {
         CPocketFeature f;
         outcome.status = f.ComputeFromContours(parts, params, nullptr);
+        outcome.moves = f.Moves();
+    } else if (job.kind == Kind::Curve) {
+        CCurveFeature f;
+        outcome.status = f.ComputeFromChains(parts, params, nullptr);
         outcome.moves = f.Moves();
     } else {
         CContourFeature f;
@@ -129,7 +172,12 @@ std::vector<std::string> Check(const Job& job, const Outcome& outcome)
             fault("a refusal with moves");
         return faults;
     }
-    const bool fits = FitsAt(outlines, distance + kTouchSlack, machining);
+    const bool curve = job.kind == Kind::Curve;
+    if (curve && !outcome.status.ok()) {
+        fault("failed: " + FeatureErrorText(outcome.status.error()));
+        return faults;
+    }
+    const bool fits = curve || FitsAt(outlines, distance + kTouchSlack, machining);
     const bool fitsWithin = fits || FitsAt(outlines, distance - kTouchSlack, machining);
     if (!outcome.status.ok()) {
         const std::string message = outcome.status.error().code.Message();
@@ -175,8 +223,9 @@ std::vector<std::string> Check(const Job& job, const Outcome& outcome)
     // the origin.
     const double magnitude = std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX), std::fabs(maxY)});
     const double slack = kTouchSlack + kRoundingRelative * magnitude;
-    const Clearance clearance = MeasureClearance(moves, outlines, distance, machining, 0.0);
-    if (clearance.nearest < distance - slack) {
+    const Clearance clearance =
+        curve ? Clearance{} : MeasureClearance(moves, outlines, distance, machining, 0.0);
+    if (!curve && clearance.nearest < distance - slack) {
         std::ostringstream out;
         out.precision(10);
         out << "move " << clearance.move << " comes " << distance - clearance.nearest << " nearer than "
@@ -200,6 +249,11 @@ std::vector<std::string> Check(const Job& job, const Outcome& outcome)
         std::ostringstream out;
         out << "the program read back: " << readBack;
         fault(out.str());
+    }
+
+    if (curve) {
+        CheckAlongChains(parts, moves, slack, fault);
+        return faults;
     }
 
     // Coverage or trace.

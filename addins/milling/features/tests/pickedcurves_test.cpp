@@ -440,7 +440,7 @@ TEST_F(PickedCurves, FailuresLeaveNoMoves)
         {"contour_of_crossing_chains", Kind::Contour, Doc::Working, Rect(0, 0, 10, 10), Rect(5, 5, 15, 15),
          FeatureError::ContoursCross},
         {"curve_of_crossing_chains", Kind::Curve, Doc::Working, Polygon({{0, 0}, {10, 10}}, false),
-         Polygon({{0, 10}, {10, 0}}, false), FeatureError::ContoursCross},
+         Polygon({{0, 10}, {10, 0}}, false), FeatureError::ChainsCross},
     };
     const CMillingParams params = Params(0, -1, 1, 4, 0);
     for (const Case& c : cases) {

@@ -504,6 +504,91 @@ std::vector<Job> PickedIslandJobs()
     return jobs;
 }
 
+// An open arc about c of radius r from angle a0 to a1 (degrees), as a chain.
+std::unique_ptr<CCurveList> OpenArc(CPoint2D c, double r, double a0, double a1, bool ccw = true)
+{
+    const auto at = [&](double degrees) {
+        const double a = degrees * kPi / 180.0;
+        return c + CPoint2D(std::cos(a), std::sin(a)) * r;
+    };
+    auto list = std::make_unique<CCurveList>();
+    list->Append(std::make_unique<CArcSegment2D>(c, r, at(a0), at(a1), ccw ? 1 : 0));
+    return list;
+}
+
+// Two lines that do not meet: a chain with a gap of `gap` at (10, 0).
+std::unique_ptr<CCurveList> ChainWithGap(double gap)
+{
+    auto list = std::make_unique<CCurveList>();
+    list->Append(std::make_unique<CLineSegment2D>(CPoint2D(0, 0), CPoint2D(10, 0)));
+    list->Append(std::make_unique<CLineSegment2D>(CPoint2D(10, gap), CPoint2D(10, 10)));
+    return list;
+}
+
+// Chains picked for the curve feature that touch themselves or one another:
+// the feature cut only the line of a chain whose end touched its own first
+// piece and said nothing, and refused chains meeting end to end, at a T or
+// tangentially as crossing. Each is cut along as picked; a chain that
+// crosses itself, two chains that cross, a chain with a gap or of no length
+// refuse the feature.
+std::vector<Job> CurveJobs()
+{
+    using Points = std::vector<CPoint2D>;
+    struct Row {
+        const char* name;
+        std::function<Parts()> chains;
+        std::optional<FeatureError> refusal = std::nullopt;
+    };
+    const Row rows[] = {
+        {"end_touching_its_own_first_piece_and_a_line",
+         [] {
+             return Make(Polygon(Points{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 0}}, false),
+                         Polygon(Points{{0, 20}, {20, 20}}, false));
+         }},
+        {"corner_on_its_own_corner",
+         [] { return Make(Polygon(Points{{0, 0}, {10, 5}, {20, 0}, {20, 10}, {10, 5}, {0, 10}}, false)); }},
+        {"closed_touching_itself_at_a_corner",
+         [] { return Make(Polygon(Points{{0, 0}, {10, 5}, {20, 0}, {20, 10}, {10, 5}, {0, 10}})); }},
+        {"running_back_along_itself", [] { return Make(Polygon(Points{{0, 0}, {20, 0}, {20, 5}, {20, 0}, {10, 0}}, false)); }},
+        {"end_to_end", [] { return Make(Polygon(Points{{0, 0}, {10, 0}}, false), Polygon(Points{{10, 0}, {10, 10}}, false)); }},
+        {"end_to_end_closing_a_square",
+         [] {
+             return Make(Polygon(Points{{0, 0}, {10, 0}, {10, 10}}, false), Polygon(Points{{10, 10}, {0, 10}, {0, 0}}, false));
+         }},
+        {"t_junction", [] { return Make(Polygon(Points{{0, 0}, {20, 0}}, false), Polygon(Points{{10, 0}, {10, 10}}, false)); }},
+        {"t_junction_at_a_corner",
+         [] { return Make(Polygon(Points{{0, 0}, {10, 0}, {20, 5}}, false), Polygon(Points{{10, 0}, {10, -10}}, false)); }},
+        {"line_tangent_to_a_circle", [] { return Make(Polygon(Points{{0, 0}, {20, 0}}, false), Circle(10, 5, 5)); }},
+        {"arcs_tangent_outside", [] { return Make(OpenArc({0, 0}, 5, 180, 360), OpenArc({10, 0}, 5, 0, 180)); }},
+        {"arc_tangent_inside_a_circle", [] { return Make(Circle(0, 0, 10), OpenArc({5, 0}, 5, -60, 60)); }},
+        {"lines_along_one_another",
+         [] { return Make(Polygon(Points{{0, 0}, {20, 0}}, false), Polygon(Points{{5, 0}, {15, 0}}, false)); }},
+        {"circles_touching_far_from_the_origin", [] { return Make(Circle(1e5, 1e5, 5), Circle(1e5 + 10, 1e5, 5)); }},
+        {"crossing_itself", [] { return Make(Polygon(Points{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, false)); },
+         FeatureError::ChainCrossesItself},
+        {"crossing_itself_at_a_corner",
+         [] { return Make(Polygon(Points{{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}}, false)); },
+         FeatureError::ChainCrossesItself},
+        {"crossing", [] { return Make(Polygon(Points{{0, 0}, {10, 10}}, false), Polygon(Points{{0, 10}, {10, 0}}, false)); },
+         FeatureError::ChainsCross},
+        {"crossing_at_a_corner",
+         [] { return Make(Polygon(Points{{0, 0}, {10, 0}, {20, 5}}, false), Polygon(Points{{10, -5}, {10, 5}}, false)); },
+         FeatureError::ChainsCross},
+        {"crossing_a_circle", [] { return Make(Circle(0, 0, 5), Polygon(Points{{-10, 0}, {10, 0}}, false)); },
+         FeatureError::ChainsCross},
+        {"gap_of_1e_3", [] { return Make(ChainWithGap(1e-3)); }, FeatureError::ChainHasGap},
+        {"gap_of_1e_9", [] { return Make(ChainWithGap(1e-9)); }},
+        {"point", [] { return Make(Polygon(Points{{5, 5}, {5, 5.0000001}}, false)); }, FeatureError::ChainIsPoint},
+    };
+    std::vector<Job> jobs;
+    for (const Row& row : rows) {
+        Job job{row.name, row.chains, Kind::Curve, 4.0};
+        job.refusal = row.refusal;
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
 class ToolpathFault : public EntityComponentTest, public testing::WithParamInterface<Job> {};
 
 TEST_P(ToolpathFault, IsSound)
@@ -525,5 +610,6 @@ std::string JobName(const testing::TestParamInfo<Job>& info)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolpathFault, testing::ValuesIn(FaultJobs()), JobName);
 INSTANTIATE_TEST_SUITE_P(PickedIslands, ToolpathFault, testing::ValuesIn(PickedIslandJobs()), JobName);
+INSTANTIATE_TEST_SUITE_P(PickedChains, ToolpathFault, testing::ValuesIn(CurveJobs()), JobName);
 
 } // namespace
