@@ -7,10 +7,13 @@
 // millimetres); where the feature's mill is not the one the feature before
 // called, M5; a comment naming the mill and its diameter and T with the
 // mill's place in the tool store; where the mill changed, M0, so that the
-// person at the machine changes it; a G0 X Y Z block at the start of the
-// first move; one block per move that changes something (no empty lines); a
-// G0 Z retract to the height the feature started at; and, on the program's
-// last feature with moves only, the program end. I and J are offsets of the arc centre
+// person at the machine changes it; the first positioning, in two blocks: a
+// G0 Z to the height of the first move's start alone, then X and Y at that
+// height (both always written; G0 again only where the modal switch is
+// off), since the tool may stand anywhere before it; one block per move
+// that changes something (no empty lines); a G0 Z retract to the height the
+// feature started at; and, on the program's last feature with moves only,
+// the program end. I and J are offsets of the arc centre
 // from the arc's printed start point. Points are written relative to the
 // operation origin, Z negated with Inverted-Z.
 //
@@ -371,6 +374,37 @@ bool CNcFeatureWriter::WriteToolCall(int place, std::vector<std::string>& lines)
     return true;
 }
 
+bool CNcFeatureWriter::WriteFirstPositioning(std::vector<std::string>& lines)
+{
+    // Where the tool stands before the feature is not known: at the
+    // program's start, or wherever the person left the mill at a program
+    // stop. So Z goes to the start height in a block of its own, then X and
+    // Y at that height: one block moving all three would take the tool
+    // along a slant through whatever stands between, whenever it starts
+    // below that height. Neither block has a stretch to show: both stay at
+    // the first point.
+    const CNcMachineSettings& machine = m_context.machine;
+    CNcTokenBlock height;
+    if (machine.lineNumbers)
+        height.AddInteger(kNcBlockNumber, m_blockNumber++);
+    height.Add(kNcRapid);
+    height.AddReal(kNcZ, NcGridCoordinate(m_first.z));
+    if (!Emit(height, machine.separator, m_first, m_first, nullptr, false, lines))
+        return false;
+    m_motion = kNcRapid;
+    CNcTokenBlock across;
+    if (machine.lineNumbers)
+        across.AddInteger(kNcBlockNumber, m_blockNumber++);
+    if (!machine.modal)
+        across.Add(kNcRapid);
+    across.AddReal(kNcX, NcGridCoordinate(m_first.x));
+    across.AddReal(kNcY, NcGridCoordinate(m_first.y));
+    if (!Emit(across, machine.separator, m_first, m_first, nullptr, false, lines))
+        return false;
+    m_previous = m_first;
+    return true;
+}
+
 Status CNcFeatureWriter::OutOfRange(INT code, double value, size_t move)
 {
     m_stage = Stage::Done;
@@ -420,17 +454,8 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         m_first = {NcGridValue(first.x), NcGridValue(first.y), NcGridValue(first.z)};
         if (!WriteToolCall(place.value(), lines))
             return Refused("tool call");
-        CNcTokenBlock firstBlock;
-        if (m_context.machine.lineNumbers)
-            firstBlock.AddInteger(kNcBlockNumber, m_blockNumber++);
-        firstBlock.Add(kNcRapid);
-        firstBlock.AddReal(kNcX, NcGridCoordinate(m_first.x));
-        firstBlock.AddReal(kNcY, NcGridCoordinate(m_first.y));
-        firstBlock.AddReal(kNcZ, NcGridCoordinate(m_first.z));
-        if (!Emit(firstBlock, m_context.machine.separator, m_first, m_first, nullptr, false, lines))
-            return Refused("first block");
-        m_motion = kNcRapid;
-        m_previous = m_first;
+        if (!WriteFirstPositioning(lines))
+            return Refused("first positioning");
         m_stage = Stage::Moves;
     }
     const std::vector<CMove>& moves = m_feature.Moves();

@@ -18,6 +18,9 @@
 // numbers. Blocks that move nothing (the spindle start, the program end)
 // have a stretch of length 0 at the position in force; the program end's
 // stretch leads back to the program's first point, where a rerun begins.
+// The blocks before the first move (the tool call, and the first
+// positioning, Z alone and then X and Y) have a stretch of length 0 at the
+// first point: where the tool stood before them is not known.
 struct CNcWrittenBlock {
     size_t line = 0; // index of the block's text in the lines appended to
     std::vector<INT> codes;
@@ -82,6 +85,9 @@ private:
     // changes, the spindle stop; the mill's name and diameter as a
     // comment and its T word; then, where it changes, the program stop.
     bool WriteToolCall(int place, std::vector<std::string>& lines);
+    // The two blocks to the first move's start: G0 Z to its height alone,
+    // then X and Y; false when one was refused.
+    bool WriteFirstPositioning(std::vector<std::string>& lines);
     // Writes the block of one move to `lines`; false when it was refused.
     bool WriteMove(const CMove& move, std::vector<std::string>& lines);
     Status Finish(std::vector<std::string>& lines);

@@ -312,8 +312,8 @@ TEST_F(FeatureCommandTest, TheSamplePartPocketedAndContouredWritesBothFeatures)
     EXPECT_EQ(WithoutBlockNumbers(written), expected);
     // The 10 mm mill's speeds from the tool store: the spindle started,
     // the plunge at its plunge rate, the first cut at its feed rate.
-    const std::vector<std::string> start = {"N6 S8000 M3", "N7 G01 Z-3 F250", "N8 X120 F800"};
-    ASSERT_GE(contourLines.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(contourLines.begin() + 5, contourLines.begin() + 8), start)
+    const std::vector<std::string> start = {"N7 S8000 M3", "N8 G01 Z-3 F250", "N9 X120 F800"};
+    ASSERT_GE(contourLines.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(contourLines.begin() + 6, contourLines.begin() + 9), start)
         << "the cut along the plate's lower side";
 }

@@ -65,11 +65,11 @@ TEST(NcOutput, ParsedBackGivesTheSameMoves)
             }
             at = end;
         }
-        // Moves that change nothing write nothing, the first block and the
-        // retract add one each.
+        // Moves that change nothing write nothing, the first positioning
+        // adds two blocks (Z, then X and Y) and the retract one.
         const std::vector<CMove>& moves = f.Moves();
-        ASSERT_EQ(parsed.size(), moves.size() - 1 + 2);
-        size_t k = 1;
+        ASSERT_EQ(parsed.size(), moves.size() - 1 + 3);
+        size_t k = 2;
         for (const CMove& m : moves) {
             if (&m == &moves[4])
                 continue; // the move that changes nothing
@@ -182,7 +182,7 @@ TEST_F(NcOutputReadBack, EveryPrintedArcIsConsistentAndReadsBackAsItsMove)
             // Every move reads back: its blocks end at its end within the
             // print precision, each arc block in the move's sense about a
             // centre within 0.001 of the move's, its end on the move's arc.
-            size_t next = 1; // after the first block
+            size_t next = 2; // after the first positioning's two blocks
             for (const CMove& m : f.Moves()) {
                 const CMovePoint end{m.end.x - origin.x, m.end.y - origin.y, m.end.z - origin.z};
                 const CMovePoint centre{m.centre.x - origin.x, m.centre.y - origin.y, 0.0};
@@ -350,6 +350,9 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
         ASSERT_EQ(blocks.size(), lines.size() - 1) << "every line but the heading is a block";
         const std::vector<toolpathcheck::ReadBlock> read = toolpathcheck::ReadProgram(pp.p, lines);
         size_t moving = 0;
+        // The axes the program has printed so far: where the tool stands on
+        // the others is not known to a reader, which takes them as 0.
+        bool printed[3] = {false, false, false};
         for (size_t k = 0; k < blocks.size(); ++k) {
             SCOPED_TRACE(lines[blocks[k].line]);
             ASSERT_EQ(blocks[k].line, k + 1);
@@ -366,9 +369,18 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
             if (has(kNcX) || has(kNcY) || has(kNcZ) || blocks[k].arc) {
                 ASSERT_LT(moving, read.size());
                 const toolpathcheck::ReadBlock& r = read[moving++];
-                ASSERT_NEAR(blocks[k].end.x, r.end.x + 1, 1e-9);
-                ASSERT_NEAR(blocks[k].end.y, r.end.y + 2, 1e-9);
-                ASSERT_NEAR(blocks[k].end.z, -r.end.z + 3, 1e-9);
+                printed[0] = printed[0] || has(kNcX);
+                printed[1] = printed[1] || has(kNcY);
+                printed[2] = printed[2] || has(kNcZ);
+                if (printed[0]) {
+                    ASSERT_NEAR(blocks[k].end.x, r.end.x + 1, 1e-9);
+                }
+                if (printed[1]) {
+                    ASSERT_NEAR(blocks[k].end.y, r.end.y + 2, 1e-9);
+                }
+                if (printed[2]) {
+                    ASSERT_NEAR(blocks[k].end.z, -r.end.z + 3, 1e-9);
+                }
                 ASSERT_EQ(blocks[k].arc, toolpathcheck::IsArcMotion(r.motion));
                 if (blocks[k].arc) {
                     ASSERT_NEAR(blocks[k].centre.x, r.centre.x + 1, 1e-9);

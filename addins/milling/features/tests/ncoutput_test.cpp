@@ -61,7 +61,7 @@ TEST(NcOutput, WordsOfSingleMoves)
         CNcMachineSettings machine;
         CMovePoint origin;
         bool invertedZ;
-        std::vector<std::string> expected; // the move lines, between the first move's block and the retract
+        std::vector<std::string> expected; // the move lines, between the first positioning and the retract
     };
     const std::vector<Case> cases = {
         {"modal_feed_lines_share_one_g1",
@@ -71,7 +71,7 @@ TEST(NcOutput, WordsOfSingleMoves)
          {Line(kMoveFeedLine, {0, 0, 0}, {5, 0, 0}), Line(kMoveFeedLine, {5, 0, 0}, {5, 5, 0})},
          {false, false, false}, {}, false, {"S12000M3", "G01X5F600", "G01Y5"}},
         {"z_only_with_numbers_plunges", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, -2})}, {true, false, true}, {}, false,
-         {"N5S12000M3", "N6G01Z-2F150"}},
+         {"N6S12000M3", "N7G01Z-2F150"}},
         {"z_up_runs_at_the_feed_rate", {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, 2})}, {true, false, false}, {}, false,
          {"S12000M3", "G01Z2F600"}},
         {"rates_change_and_a_rapid_keeps_the_rate",
@@ -85,7 +85,7 @@ TEST(NcOutput, WordsOfSingleMoves)
          {}, false, {"S12000M3", "G01X3Z-1F600"}},
         {"repeat_point_writes_nothing",
          {Line(kMoveFeedLine, {0, 0, 0}, {0, 0, 0}), Line(kMoveFeedLine, {0, 0, 0}, {1, 0, 0})},
-         {true, false, true}, {}, false, {"N5S12000M3", "N6G01X1F600"}},
+         {true, false, true}, {}, false, {"N6S12000M3", "N7G01X1F600"}},
         {"origin_and_inverted_z_plunges", {Line(kMoveFeedLine, {15, 20, 5}, {15, 20, 0})}, {true, false, false},
          {10, 20, 5}, true, {"S12000M3", "G01Z5F150"}},
         {"full_circle_arc_keeps_ij",
@@ -111,8 +111,8 @@ TEST(NcOutput, WordsOfSingleMoves)
         std::vector<std::string> lines;
         ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
         // Before the moves: the program's first block, the mill's name and
-        // T, and the block to the first move's start.
-        constexpr size_t kBefore = 4;
+        // T, and the two blocks to the first move's start (Z, then X and Y).
+        constexpr size_t kBefore = 5;
         ASSERT_EQ(lines.size(), kBefore + c.expected.size() + 2) << Join(lines);
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(lines[kBefore + i], c.expected[i]);

@@ -1,13 +1,16 @@
 // Tool changes in an NC program: each feature's mill named and called by
 // its place in the tool store, the spindle and the program stopped where
-// the mill changes, and a mill the store cannot call refused.
+// the mill changes, each feature's first positioning going to its start
+// height before it goes across, and a mill the store cannot call refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/ncfeaturewriter.h"
+#include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/ncoutput_support.h"
 #include "addins/milling/features/tests/toolpath_check.h"
 #include "postproc/postprocessor.h"
@@ -127,15 +130,183 @@ TEST(NcOutput, TheProgramNamesEachMillAndStopsWhereItChanges)
     const size_t firstLines = lines.size();
     context.lastFeature = true;
     ASSERT_TRUE(second.WriteNc(lines, -1, context).ok());
-    ASSERT_GT(lines.size(), firstLines + 5);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-              (std::vector<std::string>{"N1G17G90G71", "N2 ;Mill 6, diameter 6", "N3T2", "N4G00X0Y0Z20"}));
+    ASSERT_GT(lines.size(), firstLines + 6);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"N1G17G90G71", "N2 ;Mill 6, diameter 6", "N3T2", "N4G00Z20", "N5X0Y0"}));
     EXPECT_EQ(lines[firstLines - 1], "G00Z20");
     const auto number = [&](size_t k) { return std::to_string(std::stoi(lines[firstLines - 2].substr(1)) + k); };
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + firstLines, lines.begin() + firstLines + 5),
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + firstLines, lines.begin() + firstLines + 6),
               (std::vector<std::string>{"N" + number(1) + "M5", "N" + number(2) + " ;Mill 10, diameter 10",
-                                        "N" + number(3) + "T3", "N" + number(4) + "M0",
-                                        "N" + number(5) + "G00X0Y0Z20"}));
+                                        "N" + number(3) + "T3", "N" + number(4) + "M0", "N" + number(5) + "G00Z20",
+                                        "N" + number(6) + "X0Y0"}));
+}
+
+// The NC reader draws through the entity component.
+class NcOutputFirstMove : public EntityComponentTest {};
+
+// A program of three features, each at its own place and start height, the
+// second with another mill than the first and the third with the first's
+// again, so that the program stops twice for a mill change. Wherever the
+// program starts and after each stop the tool may stand anywhere, lower
+// than the start height too: every feature's first positioning moves Z
+// alone to the height of its first move's start, then X and Y only (both
+// written, G0 again only without the modal switch, each block numbered
+// where blocks are). The blocks a reader follows stay at the first point,
+// and the program read back by the project's NC reader goes up or down
+// first and then across, in every layout of both dialects.
+TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
+{
+    std::vector<CToolRecord> store = TestStore();
+    CToolRecord wide = store[1];
+    wide.name = "Mill 10";
+    wide.diameter = 10;
+    store.push_back(wide);
+    struct Start {
+        CMovePoint at; // the first move's start
+        const CToolRecord* mill;
+    };
+    const Start starts[] = {{{0, 0, 20}, &store[1]}, {{40, 5, 15}, &store[2]}, {{80, -10, 25}, &store[1]}};
+    const CMovePoint origin{1, 2, 3};
+    // The moves of one feature: down at its start, a plunge, a cut, an arc
+    // and a cut back, ending at the cutting depth for the retract to lift.
+    const auto moves = [](CMovePoint a) {
+        const double x = a.x, y = a.y, z = -1;
+        return std::vector<CMove>{
+            Line(kMoveRapid, a, {x, y, 2}),
+            Line(kMoveFeedLine, {x, y, 2}, {x, y, z}),
+            Line(kMoveFeedLine, {x, y, z}, {x + 10, y, z}),
+            Arc(kMoveArcCounterClockwise, {x + 10, y, z}, {x + 10, y + 10, z}, {x + 10, y + 5, z}),
+            Line(kMoveFeedLine, {x + 10, y + 10, z}, {x, y + 10, z}),
+        };
+    };
+    // The whole path the program takes the tool along: each feature's
+    // moves and its retract to its start height; between two features Z to
+    // the next start height at the place the retract left the tool, then
+    // across to the next start. The program's first positioning comes from
+    // wherever the tool stands, which the comparison leaves out.
+    std::vector<CMove> path;
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        if (i > 0) {
+            const CMovePoint at = path.back().end;
+            const CMovePoint next = starts[i].at;
+            path.push_back(Line(kMoveRapid, at, {at.x, at.y, next.z}));
+            path.push_back(Line(kMoveRapid, {at.x, at.y, next.z}, next));
+        }
+        for (const CMove& m : moves(starts[i].at))
+            path.push_back(m);
+        const CMovePoint end = path.back().end;
+        path.push_back(Line(kMoveRapid, end, {end.x, end.y, starts[i].at.z}));
+    }
+    for (const toolpathcheck::ProgramLayout& layout : toolpathcheck::EveryProgramLayout()) {
+        SCOPED_TRACE(layout.Name());
+        Postprocessor pp(layout.dialect);
+        CNcOutputContext context = Context(pp.p, layout.machine);
+        context.tools = store;
+        context.origin = origin;
+        std::vector<std::string> lines;
+        std::vector<CNcWrittenBlock> blocks;
+        CContourFeature features[std::size(starts)];
+        for (size_t i = 0; i < std::size(starts); ++i) {
+            SetSpeeds(features[i]);
+            features[i].m_params.tool.name = starts[i].mill->name;
+            features[i].m_params.tool.diameter = starts[i].mill->diameter;
+            for (const CMove& m : moves(starts[i].at))
+                ASSERT_TRUE(features[i].AppendMove(m, nullptr).ok());
+            context.lastFeature = i + 1 == std::size(starts);
+            CNcFeatureWriter writer(features[i], -1, context);
+            writer.SetBlockSink(&blocks);
+            ASSERT_TRUE(writer.Write(lines, lines.max_size()).ok());
+            ASSERT_TRUE(writer.Done());
+        }
+
+        // The program as a controller parses it: for each feature, the
+        // first block with a coordinate after its T, and whether the
+        // program stopped between the two.
+        struct Parsed {
+            std::vector<INT> codes;
+            std::vector<double> reals;
+        };
+        std::vector<Parsed> parsed;
+        INT count = 0;
+        INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens];
+        VARIANT values[kNcMaxBlockTokens] = {};
+        for (const std::string& line : lines) {
+            ASSERT_EQ(pp.p->ParseBlock(line.c_str(), &count, codes, kinds, values, nullptr), S_OK) << line;
+            Parsed p;
+            for (INT t = 0; t < count; ++t) {
+                ASSERT_NE(codes[t], kNcRawText) << line;
+                p.codes.push_back(codes[t]);
+                p.reals.push_back(values[t].vt == VT_R8 ? values[t].dblVal : 0.0);
+            }
+            parsed.push_back(std::move(p));
+        }
+        count = 0;
+        pp.p->ParseBlock("", &count, codes, kinds, values, nullptr);
+        const auto has = [&](size_t k, INT code) {
+            return std::find(parsed[k].codes.begin(), parsed[k].codes.end(), code) != parsed[k].codes.end();
+        };
+        const auto real = [&](size_t k, INT code) {
+            const auto at = std::find(parsed[k].codes.begin(), parsed[k].codes.end(), code);
+            return parsed[k].reals[static_cast<size_t>(at - parsed[k].codes.begin())];
+        };
+        const auto moving = [&](size_t k) { return has(k, kNcX) || has(k, kNcY) || has(k, kNcZ); };
+        std::vector<size_t> firstMoves;
+        std::vector<bool> stopped;
+        for (size_t k = 0; k < parsed.size(); ++k) {
+            if (!has(k, kNcTool))
+                continue;
+            size_t first = k + 1;
+            bool stop = false;
+            for (; first < parsed.size() && !moving(first); ++first)
+                stop = stop || has(first, kNcProgramStop);
+            ASSERT_LT(first + 1, parsed.size()) << "a T with no move after it";
+            firstMoves.push_back(first);
+            stopped.push_back(stop);
+        }
+        ASSERT_EQ(firstMoves.size(), std::size(starts)) << Join(lines);
+        EXPECT_EQ(stopped, (std::vector<bool>{false, true, true})) << Join(lines);
+        for (size_t i = 0; i < firstMoves.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "feature " << i + 1);
+            const size_t height = firstMoves[i];
+            const size_t across = height + 1;
+            const CMovePoint start{starts[i].at.x - origin.x, starts[i].at.y - origin.y, starts[i].at.z - origin.z};
+            // Z alone, by a rapid, to the start height.
+            EXPECT_TRUE(has(height, kNcRapid)) << lines[height];
+            EXPECT_FALSE(has(height, kNcX) || has(height, kNcY) || has(height, kNcCentreI) || has(height, kNcCentreJ))
+                << lines[height];
+            ASSERT_TRUE(has(height, kNcZ)) << lines[height];
+            EXPECT_NEAR(real(height, kNcZ), start.z, 1e-9) << lines[height];
+            // Then X and Y only, still at that height.
+            EXPECT_EQ(has(across, kNcRapid), !layout.machine.modal) << lines[across];
+            EXPECT_FALSE(has(across, kNcZ) || has(across, kNcLinear) || has(across, kNcCentreI)) << lines[across];
+            ASSERT_TRUE(has(across, kNcX) && has(across, kNcY)) << lines[across];
+            EXPECT_NEAR(real(across, kNcX), start.x, 1e-9) << lines[across];
+            EXPECT_NEAR(real(across, kNcY), start.y, 1e-9) << lines[across];
+            for (size_t k : {height, across})
+                EXPECT_EQ(has(k, kNcBlockNumber), layout.machine.lineNumbers) << lines[k];
+            // The blocks a reader follows: both with their lines, staying
+            // at the first point, where the tool stood before not known.
+            for (size_t k : {height, across}) {
+                const auto written = std::find_if(blocks.begin(), blocks.end(),
+                                                  [&](const CNcWrittenBlock& b) { return b.line == k; });
+                ASSERT_NE(written, blocks.end()) << lines[k];
+                for (const CMovePoint& p : {written->start, written->end}) {
+                    EXPECT_NEAR(p.x, starts[i].at.x, 1e-9);
+                    EXPECT_NEAR(p.y, starts[i].at.y, 1e-9);
+                    EXPECT_NEAR(p.z, starts[i].at.z, 1e-9);
+                }
+            }
+        }
+
+        // Read back by the project's NC reader: the path, each feature's
+        // positioning up or down first and then across.
+        NcInterpretResult counts;
+        const toolpathcheck::ProgramComparison drawn =
+            toolpathcheck::CompareProgram(path, toolpathcheck::DrawProgram(pp.p, lines, &counts), origin, 1e-6);
+        EXPECT_EQ(drawn.difference, "") << drawn << "\n" << Join(lines);
+        EXPECT_EQ(counts.movesUnmatched, 0);
+        EXPECT_TRUE(counts.endSeen);
+    }
 }
 
 // A program calls its mill by its place in the tool store: a mill the store

@@ -208,6 +208,11 @@ struct DrawnMove {
 std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
                                    NcInterpretResult* counts = nullptr);
 
+// Both comparisons below pass over the program's first positioning as the
+// reader draws it: a straight move at the first move's start height that
+// ends at its start as printed, from where the program ended (the reader
+// takes that for where it starts).
+//
 // Compares what the reader drew with the moves, offset by the origin: each
 // move that changes the position is drawn as one or more pieces that follow
 // it (arcs about its centre in its sense, or straight where an arc is too

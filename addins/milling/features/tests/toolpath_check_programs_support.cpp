@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "addins/milling/features/ncfilereader.h"
+#include "addins/milling/features/ncprintedarc.h"
 #include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/geometry/geomtol.h"
 #include "ientitycomponent.h"
@@ -142,6 +143,26 @@ std::string Text(const CMovePoint& p)
     return s.str();
 }
 
+// How many drawn moves stand before the toolpath's first move: the
+// reader takes a program to start where it ended (a rerun), so the program's
+// first positioning, Z alone and then X and Y, is drawn as one straight move
+// at the first move's start height from the program's last position to the
+// first point as printed (nothing when the two meet). It is no move of the
+// toolpath. A drawn move of the toolpath never ends there: a move that
+// changes no printed coordinate prints nothing.
+size_t FirstPositioning(const std::vector<CMove>& moves, const std::vector<DrawnMove>& drawn, CMovePoint origin)
+{
+    if (moves.empty() || drawn.empty())
+        return 0;
+    constexpr double kParsed = 1e-9; // a printed number read back
+    const auto printed = [](double v) { return NcGridCoordinate(NcGridValue(v)); };
+    const CMovePoint start = Minus(moves.front().start, origin);
+    const CMovePoint first{printed(start.x), printed(start.y), printed(start.z)};
+    const DrawnMove& d = drawn.front();
+    const bool across = std::fabs(d.start.z - first.z) <= kParsed && Distance3(d.start, first) > kParsed;
+    return !d.arc && across && Distance3(d.end, first) <= kParsed ? 1 : 0;
+}
+
 double MoveLength(const CMove& m)
 {
     const PlaneCurve c = PlaneCurve::FromMove(m);
@@ -169,7 +190,7 @@ std::string CompareDrawn(const std::vector<CMove>& moves, const std::vector<Draw
 {
     if (moves.empty())
         return drawn.empty() ? "" : "moves drawn for an empty toolpath";
-    size_t next = 0;
+    size_t next = FirstPositioning(moves, drawn, origin);
     CMovePoint at = Minus(moves.front().start, origin);
     for (size_t i = 0; i < moves.size(); ++i) {
         CMove m = moves[i];
@@ -292,7 +313,7 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
         result.difference = drawn.empty() ? "" : "moves drawn for an empty toolpath";
         return result;
     }
-    size_t next = 0;
+    size_t next = FirstPositioning(moves, drawn, origin);
     CMovePoint at = Minus(moves.front().start, origin);
     for (size_t i = 0; i < moves.size(); ++i) {
         CMove m = moves[i];

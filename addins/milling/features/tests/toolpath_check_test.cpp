@@ -230,6 +230,48 @@ TEST(ToolpathCheck, FindsGougesUncutAreasAndLostCircles)
     EXPECT_NE(CompareProgram({nearlyFull}, {}, {}, 2e-3).difference, "");
 }
 
+// The reader draws a program's first positioning from where the program
+// ended: a straight move at the start height to the first point is passed
+// over, a move that reaches the first point along a slant is not.
+TEST(ToolpathCheck, TheFirstPositioningIsNoMoveOfTheToolpath)
+{
+    const auto line = [](CMovePoint a, CMovePoint b) {
+        DrawnMove d;
+        d.start = a;
+        d.end = b;
+        return d;
+    };
+    CMove down;
+    down.flag = kMoveRapid;
+    down.start = {0, 0, 10};
+    down.end = {0, 0, 2};
+    CMove cut;
+    cut.flag = kMoveFeedLine;
+    cut.start = down.end;
+    cut.end = {5, 0, 2};
+    const std::vector<DrawnMove> moves = {line(down.start, down.end), line(cut.start, cut.end)};
+    struct Case {
+        const char* name;
+        std::vector<DrawnMove> before;
+        bool passed;
+    };
+    const Case cases[] = {
+        {"nothing_before", {}, true},
+        {"across_at_the_start_height", {line({30, 40, 10}, {0, 0, 10})}, true},
+        {"along_a_slant", {line({30, 40, 0}, {0, 0, 10})}, false},
+        {"down_onto_the_first_point", {line({0, 0, 30}, {0, 0, 10})}, false},
+        {"across_to_another_point", {line({30, 40, 10}, {1, 0, 10})}, false},
+        {"two_moves_before", {line({30, 40, 10}, {0, 0, 10}), line({30, 40, 10}, {0, 0, 10})}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DrawnMove> drawn = c.before;
+        drawn.insert(drawn.end(), moves.begin(), moves.end());
+        EXPECT_EQ(CompareProgram({down, cut}, drawn, {}, 2e-3).difference.empty(), c.passed);
+        EXPECT_EQ(CompareDrawn({down, cut}, drawn, {}, 2e-3).empty(), c.passed);
+    }
+}
+
 // An arc shorter than the tolerance between two lines (the closing piece
 // of a sliver's pass), printed as a block of its own on the print grid,
 // straight or as an arc: that block is the arc's, not a move added before

@@ -2,7 +2,8 @@ Phase 1
 G17 G90 G71
 ;Mill 6, diameter 6
 T2
-G00 X0 Y0 Z20
+G00 Z20
+G00 X0 Y0
 G00 Z2
 S12000 M3
 G01 Z-1.5 F150

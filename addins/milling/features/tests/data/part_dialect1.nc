@@ -2,7 +2,8 @@ Phase 1
 G17 G90 G71
 ;Mill 6, diameter 6
 T2
-G0 X0 Y0 Z20
+G0 Z20
+X0 Y0
 Z2
 S12000 M3
 G1 Z-1.5 F150
