@@ -263,18 +263,6 @@ Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain)
     std::vector<CPoint2D> points;
     std::vector<std::pair<int, int>> pieces;
     mended->SelfIntersections(&points, &pieces);
-    // SelfIntersections takes the last segment of an open chain without its
-    // start, the joint before it: a pass of the chain through that joint is
-    // looked for on the segments before.
-    const int last = mended->GetCount() - 1;
-    if (mended->IsClosed() == 0 && last >= 2) {
-        const CPoint2D joint = mended->segments[static_cast<size_t>(last)]->GetStartPoint();
-        for (int k = 0; k + 1 < last; ++k)
-            if (mended->segments[static_cast<size_t>(k)]->ClosestPoint(joint, kClosedSegment).IsEqual(joint)) {
-                points.push_back(joint);
-                pieces.emplace_back(k, last);
-            }
-    }
     const std::vector<double> room = RoomAt(points);
     for (size_t k = 0; k < points.size(); ++k) {
         const Passage first = PassageAt(*mended, pieces[k].first, points[k]);

@@ -67,7 +67,8 @@ bool CCurveList::AtJointBetween(int i, int j, const CPoint2D& point, bool closed
 }
 
 // Joints are excluded: every segment is taken without its end point (the
-// last segment of an open chain without its start point instead), and a
+// last segment of an open chain with both, so that the chain's end and the
+// joint before its last segment are each on one segment), and a
 // point where two segments meet at a joint, or at the two ends of a stretch
 // of the chain too short to tell from a joint, is no crossing. So an outline
 // with a jog or a fillet of a micron does not cross itself where the
@@ -90,7 +91,7 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, std::vector<std
     }
     const bool closed = IsClosed() != 0;
     const int last = GetCount() - 1;
-    auto flagsOf = [&](int j) -> SegmentFlags { return (!closed && j == last) ? 0x12 : 0x11; };
+    auto flagsOf = [&](int j) -> SegmentFlags { return (!closed && j == last) ? kClosedSegment : kWithoutEnd; };
     ScratchVector<SegmentBox> boxes;
     if (search == PairSearch::Indexed) {
         boxes.reserve(segments.size());
@@ -102,7 +103,7 @@ int CCurveList::SelfIntersections(std::vector<CPoint2D>* points, std::vector<std
     int total = 0;
     SegmentPoints found;
     auto visit = [&](int i, int j) {
-        const int count = Seg(i).Intersect(Seg(j), found, 0x11, flagsOf(j));
+        const int count = Seg(i).Intersect(Seg(j), found, kWithoutEnd, flagsOf(j));
         for (int k = 0; k < count; ++k) {
             if (AtJointBetween(i, j, found[k], closed))
                 continue;

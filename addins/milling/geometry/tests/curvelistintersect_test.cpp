@@ -38,6 +38,10 @@ TEST(CurveListIntersectTest, SelfIntersections)
         // A loop of 0.1 is no joint: the outline crosses itself there.
         {"small_loop", Polygon({{0, 0}, {50, 0}, {50, 0.1}, {49.9, 0.1}, {49.9, -0.1}, {100, -0.1}, {100, 60}, {0, 60}}),
          1},
+        // An open chain meets itself at the joint before its last segment,
+        // and its end touches its first segment: each is found once.
+        {"open_through_its_last_joint", Polygon({{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}}, false), 1},
+        {"open_end_on_its_first_segment", Polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 0}}, false), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
