@@ -337,18 +337,19 @@ Result<int> CNcFeatureWriter::ToolPlace() const
     return Error{FeatureError::ToolNotInStore, what};
 }
 
+template <typename Words>
+bool CNcFeatureWriter::WriteStill(const PrintedPoint& at, const Words& words, std::vector<std::string>& lines)
+{
+    CNcTokenBlock block;
+    if (m_context.machine.lineNumbers)
+        block.AddInteger(kNcBlockNumber, m_blockNumber++);
+    words(block);
+    return Emit(block, m_context.machine.separator, at, at, nullptr, false, lines);
+}
+
 bool CNcFeatureWriter::WriteToolCall(int place, std::vector<std::string>& lines)
 {
-    const CNcMachineSettings& machine = m_context.machine;
-    // One block that moves nothing, numbered where blocks are, its words
-    // added by `words`: its stretch stays at the program's first point.
-    const auto write = [&](const auto& words) {
-        CNcTokenBlock block;
-        if (machine.lineNumbers)
-            block.AddInteger(kNcBlockNumber, m_blockNumber++);
-        words(block);
-        return Emit(block, machine.separator, m_first, m_first, nullptr, false, lines);
-    };
+    const auto write = [&](const auto& words) { return WriteStill(m_first, words, lines); };
     if (!m_context.programStarted) {
         // The program says what its numbers mean before the first of them.
         const bool written = write([](CNcTokenBlock& block) {
@@ -383,23 +384,20 @@ bool CNcFeatureWriter::WriteFirstPositioning(std::vector<std::string>& lines)
     // along a slant through whatever stands between, whenever it starts
     // below that height. Neither block has a stretch to show: both stay at
     // the first point.
-    const CNcMachineSettings& machine = m_context.machine;
-    CNcTokenBlock height;
-    if (machine.lineNumbers)
-        height.AddInteger(kNcBlockNumber, m_blockNumber++);
-    height.Add(kNcRapid);
-    height.AddReal(kNcZ, NcGridCoordinate(m_first.z));
-    if (!Emit(height, machine.separator, m_first, m_first, nullptr, false, lines))
+    const auto height = [&](CNcTokenBlock& block) {
+        block.Add(kNcRapid);
+        block.AddReal(kNcZ, NcGridCoordinate(m_first.z));
+    };
+    const auto across = [&](CNcTokenBlock& block) {
+        if (!m_context.machine.modal)
+            block.Add(kNcRapid);
+        block.AddReal(kNcX, NcGridCoordinate(m_first.x));
+        block.AddReal(kNcY, NcGridCoordinate(m_first.y));
+    };
+    if (!WriteStill(m_first, height, lines))
         return false;
     m_motion = kNcRapid;
-    CNcTokenBlock across;
-    if (machine.lineNumbers)
-        across.AddInteger(kNcBlockNumber, m_blockNumber++);
-    if (!machine.modal)
-        across.Add(kNcRapid);
-    across.AddReal(kNcX, NcGridCoordinate(m_first.x));
-    across.AddReal(kNcY, NcGridCoordinate(m_first.y));
-    if (!Emit(across, machine.separator, m_first, m_first, nullptr, false, lines))
+    if (!WriteStill(m_first, across, lines))
         return false;
     m_previous = m_first;
     return true;
@@ -479,12 +477,11 @@ bool CNcFeatureWriter::WriteMove(const CMove& move, std::vector<std::string>& li
     auto block = [&](INT code, const PrintedPoint& end, const NcGridPoint* centre) -> bool {
         const bool feed = code != kNcRapid;
         if (feed && !m_spindleStarted) {
-            CNcTokenBlock spindle;
-            if (machine.lineNumbers)
-                spindle.AddInteger(kNcBlockNumber, m_blockNumber++);
-            spindle.AddReal(kNcSpindleSpeed, NcGridCoordinate(m_spindleSpeed));
-            spindle.Add(kNcSpindleClockwise);
-            if (!Emit(spindle, machine.separator, m_previous, m_previous, nullptr, false, lines))
+            const auto spindle = [&](CNcTokenBlock& block) {
+                block.AddReal(kNcSpindleSpeed, NcGridCoordinate(m_spindleSpeed));
+                block.Add(kNcSpindleClockwise);
+            };
+            if (!WriteStill(m_previous, spindle, lines))
                 return false;
             m_spindleStarted = true;
         }

@@ -85,6 +85,11 @@ private:
     // changes, the spindle stop; the mill's name and diameter as a
     // comment and its T word; then, where it changes, the program stop.
     bool WriteToolCall(int place, std::vector<std::string>& lines);
+    // Writes one block that moves nothing, numbered where blocks are, its
+    // words added by words(block): its stretch stays at `at`. False when it
+    // was refused.
+    template <typename Words>
+    bool WriteStill(const PrintedPoint& at, const Words& words, std::vector<std::string>& lines);
     // The two blocks to the first move's start: G0 Z to its height alone,
     // then X and Y; false when one was refused.
     bool WriteFirstPositioning(std::vector<std::string>& lines);

@@ -66,6 +66,17 @@ std::vector<std::string> ProgramOutline(IPostprocessor* postprocessor, const std
     return outline;
 }
 
+// The tests' store with a second mill, "Mill 10", of diameter 10: T3.
+std::vector<CToolRecord> StoreWithAWideMill()
+{
+    std::vector<CToolRecord> store = TestStore();
+    CToolRecord wide = store[1];
+    wide.name = "Mill 10";
+    wide.diameter = 10;
+    store.push_back(wide);
+    return store;
+}
+
 // A program of three features, the second and third with another mill than
 // the first: it states plane, absolute coordinates and millimetres first,
 // names each feature's mill with its diameter and calls it by its place in
@@ -74,11 +85,8 @@ std::vector<std::string> ProgramOutline(IPostprocessor* postprocessor, const std
 // dialects, with and without blanks and line numbers.
 TEST(NcOutput, TheProgramNamesEachMillAndStopsWhereItChanges)
 {
-    std::vector<CToolRecord> store = TestStore();
-    CToolRecord wide = store[1];
-    wide.name = "Mill 10";
-    wide.diameter = 10;
-    store.push_back(wide);
+    const std::vector<CToolRecord> store = StoreWithAWideMill();
+    const CToolRecord& wide = store[2];
     const std::vector<std::string> expected = {
         "G17 G90 G71", ";Mill 6, diameter 6",   "T2", "move", "S M3", "move", "M5",
         ";Mill 10, diameter 10", "T3", "M0", "move", "S M3", "move",
@@ -156,11 +164,7 @@ class NcOutputFirstMove : public EntityComponentTest {};
 // first and then across, in every layout of both dialects.
 TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
 {
-    std::vector<CToolRecord> store = TestStore();
-    CToolRecord wide = store[1];
-    wide.name = "Mill 10";
-    wide.diameter = 10;
-    store.push_back(wide);
+    const std::vector<CToolRecord> store = StoreWithAWideMill();
     struct Start {
         CMovePoint at; // the first move's start
         const CToolRecord* mill;
