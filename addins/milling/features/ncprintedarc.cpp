@@ -26,6 +26,13 @@ constexpr double kCloseSlack = 1.0;
 // The printed centre lies within one grid step of the true one in each
 // coordinate.
 constexpr double kCentreReach = 1.0;
+// The smallest radius an arc block prints with, in grid units: a controller
+// refuses an arc whose radius is not well above its own resolution.
+constexpr double kSmallestRadius = kNcSmallestArcRadius * kGridPerUnit;
+// How far straight moves printed along an arc may stray from it (grid
+// units), and how many of them an arc takes at most.
+constexpr double kAlongSlack = 1.0;
+constexpr int kMostAlong = 32;
 // The printed arc sweeps within this angle of the true one: far less than the
 // difference between an arc and its complement, which a centre on the wrong
 // side of a short chord would give.
@@ -169,7 +176,7 @@ std::optional<Choice> ChooseCentre(const TrueArc& arc, NcGridPoint start, NcGrid
             const Vec b = Minus(e, c);
             const double r1 = std::hypot(a.x, a.y);
             const double r2 = std::hypot(b.x, b.y);
-            if (r1 < 1.0 || std::fabs(r1 - r2) > kRadiusSlack)
+            if (r1 < kSmallestRadius || std::fabs(r1 - r2) > kRadiusSlack)
                 continue;
             const double sweep = fullTurn ? kTwoPi : Sweep(a, b, arc.clockwise);
             if (std::fabs(sweep - arc.sweep) > kSweepSlack)
@@ -214,20 +221,114 @@ TrueArc MakeArc(Vec start, Vec end, Vec centre, double sweep, bool clockwise, bo
     return {start, end, centre, radius, sweep, clockwise, fullTurn};
 }
 
-// Prints one arc whose choice was within the tolerance, or whatever comes
-// nearest; returns the printed position after it.
+// The point of the arc at the share t of its sweep, on its mean radius.
+Vec PointAt(const TrueArc& arc, double t)
+{
+    const Vec r = Minus(arc.start, arc.centre);
+    const double angle = std::atan2(r.y, r.x) + (arc.clockwise ? -arc.sweep : arc.sweep) * t;
+    return {arc.centre.x + arc.radius * std::cos(angle), arc.centre.y + arc.radius * std::sin(angle)};
+}
+
+double SegmentDistance(Vec p, Vec a, Vec b)
+{
+    const Vec d = Minus(b, a);
+    const double squared = d.x * d.x + d.y * d.y;
+    const double t = squared > 0.0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / squared, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - d.x * t, p.y - a.y - d.y * t);
+}
+
+// How far the straight move from a to b and the piece of the arc between
+// the shares t0 and t1 lie from each other, either way, taken at points a
+// sixteenth of each apart: the pieces measured are a few grid steps long.
+double AlongStray(const TrueArc& arc, double t0, double t1, Vec a, Vec b)
+{
+    constexpr int kSteps = 16;
+    std::vector<Vec> curve;
+    for (int k = 0; k <= kSteps; ++k)
+        curve.push_back(PointAt(arc, t0 + (t1 - t0) * k / kSteps));
+    double worst = 0.0;
+    for (int k = 0; k <= kSteps; ++k) {
+        worst = std::max(worst, SegmentDistance(curve[static_cast<size_t>(k)], a, b));
+        const Vec p{a.x + (b.x - a.x) * k / kSteps, a.y + (b.y - a.y) * k / kSteps};
+        double nearest = std::hypot(p.x - curve.front().x, p.y - curve.front().y);
+        for (size_t i = 1; i < curve.size(); ++i)
+            nearest = std::min(nearest, SegmentDistance(p, curve[i - 1], curve[i]));
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+// An arc that no arc block prints within the tolerance (too small for a
+// radius a controller takes, or too far off its printed start), as straight
+// moves between grid points along it: the fewest, cut at even shares of the
+// sweep, that keep within kAlongSlack of it, else the count that keeps
+// nearest. Points that round to where the tool stands print nothing.
+struct AlongPrint {
+    std::vector<NcGridPoint> points;
+    double stray = 0.0;
+};
+
+AlongPrint ChooseAlong(const TrueArc& arc, NcGridPoint start)
+{
+    const NcGridPoint end{std::llround(arc.end.x), std::llround(arc.end.y)};
+    AlongPrint best;
+    for (int count = 1; count <= kMostAlong; ++count) {
+        AlongPrint tried;
+        NcGridPoint at = start;
+        double from = 0.0; // the share of the sweep the tool stands at
+        for (int k = 1; k <= count; ++k) {
+            const double t = static_cast<double>(k) / count;
+            const Vec p = PointAt(arc, t);
+            const NcGridPoint next = k == count ? end : NcGridPoint{std::llround(p.x), std::llround(p.y)};
+            if (next == at && k < count)
+                continue;
+            tried.stray = std::max(tried.stray, AlongStray(arc, from, t, AsVec(at), AsVec(next)));
+            if (!(next == at))
+                tried.points.push_back(next);
+            at = next;
+            from = t;
+        }
+        if (count == 1 || tried.stray < best.stray)
+            best = tried;
+        if (best.stray <= kAlongSlack)
+            break;
+    }
+    return best;
+}
+
+// Prints one arc as its choice where that keeps the tolerance, else as
+// straight moves along it, whichever strays least where neither keeps it;
+// returns the printed position after it.
 NcGridPoint PrintWhole(const TrueArc& arc, NcGridPoint start, const std::optional<Choice>& choice,
                        std::vector<NcPrintedArcPiece>& out)
 {
-    if (choice) {
+    if (choice && choice->stray <= kPathSlack) {
         out.push_back({choice->end, choice->centre, false});
         return choice->end;
     }
-    const NcGridPoint end{std::llround(arc.end.x), std::llround(arc.end.y)};
-    if (end == start)
-        return start;
-    out.push_back({end, {}, true});
-    return end;
+    const AlongPrint along = ChooseAlong(arc, start);
+    if (choice && choice->stray < along.stray) {
+        out.push_back({choice->end, choice->centre, false});
+        return choice->end;
+    }
+    for (const NcGridPoint& p : along.points)
+        out.push_back({p, {}, true});
+    return along.points.empty() ? start : along.points.back();
+}
+
+// The farthest the arc comes from p (grid units): at an end, or where the
+// line from p through the centre meets the arc on the far side.
+double Farthest(const TrueArc& arc, Vec p)
+{
+    double farthest = std::max(std::hypot(arc.start.x - p.x, arc.start.y - p.y),
+                               std::hypot(arc.end.x - p.x, arc.end.y - p.y));
+    const Vec away = Minus(arc.centre, p);
+    const double off = std::hypot(away.x, away.y);
+    const Vec r = Minus(arc.start, arc.centre);
+    const double angle = off > 0.0 ? std::atan2(away.y, away.x) : std::atan2(r.y, r.x) + std::numbers::pi;
+    if (arc.fullTurn || WithinSweep(angle, std::atan2(r.y, r.x), arc.sweep, arc.clockwise))
+        farthest = std::max(farthest, off + arc.radius);
+    return farthest;
 }
 
 // How far the straight move from a to b strays from the arc's circle: the
@@ -365,6 +466,10 @@ std::vector<NcPrintedArcPiece> PrintArc(NcGridPoint printedStart, double startX,
     // (a move of 0.001 the toolpath does not have).
     const bool nextToStart = std::llabs(rounded.x - printedStart.x) <= 1 && std::llabs(rounded.y - printedStart.y) <= 1;
     if (!fullTurn && sweep < std::numbers::pi && (rounded == printedStart || (arc.radius * sweep < 1.0 && nextToStart)))
+        return pieces;
+    // An arc, a whole turn too, that keeps within a grid step of where the
+    // tool stands: any block would move it further off than it is.
+    if (Farthest(arc, AsVec(printedStart)) <= kCloseSlack)
         return pieces;
     // A centre that I and J cannot reach: straight pieces along the arc.
     if (!fullTurn && (std::fabs(c.x - s.x) > kFarthestCentre || std::fabs(c.y - s.y) > kFarthestCentre)) {

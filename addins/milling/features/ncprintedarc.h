@@ -19,9 +19,13 @@
 // the arc is split at its middle and each half is chosen alone, so an arc
 // prints as two blocks at most, but for the rare arc whose halves find no
 // choice either: those are halved again until every part keeps the
-// tolerance. An arc that cannot be told from its chord at the printed
-// precision prints as a straight move, and one whose printed ends coincide
-// (and is no full turn) prints nothing. An arc whose centre lies too far
+// tolerance. No arc block prints a radius under kNcSmallestArcRadius, which a
+// controller refuses: an arc that no larger one follows within the
+// tolerance (one of a smaller radius) prints as straight moves between grid
+// points along it, each within a grid step of it. An arc that cannot be told
+// from its chord at the printed precision prints as a straight move, and one
+// whose printed ends coincide (and is no full turn), or which keeps within a
+// grid step of the printed start (a full turn too), prints nothing. An arc whose centre lies too far
 // from its start for I and J (a nearly straight arc of a huge radius) prints
 // as straight moves between points along it, each within the tolerance.
 #pragma once
@@ -38,6 +42,7 @@ struct NcGridPoint {
 
 inline constexpr double kNcGridStep = 0.001;           // the printed precision, drawing units
 inline constexpr double kNcArcRadiusTolerance = 0.0005; // largest difference of the two printed radii
+inline constexpr double kNcSmallestArcRadius = 0.002;   // the smallest radius an arc block prints with
 // The farthest a printed arc may stray from the toolpath's arc, drawing
 // units. Below the 0.002 a machinist accepts between the program and the
 // toolpath, with room for the printed start, which the block before placed.
@@ -55,7 +60,8 @@ struct NcPrintedArcPiece {
     bool straight = false;
 };
 
-// The pieces (none, one, two, or more where no fewer keep the tolerance)
+// The pieces (none, one, two, or more where no fewer keep the tolerance, and
+// as many straight moves as keep a small arc)
 // that print the arc from `start` to `end`
 // about `centre` (true coordinates, in the program's system) in the given
 // sense, starting at the printed position `printedStart`. Empty when the

@@ -412,3 +412,104 @@ TEST(NcOutput, WrittenBlocksPairWithTheirLines)
 }
 
 } // namespace
+
+namespace {
+
+// Arcs of radii from 1e-6 to 0.01, whole turns and parts, each in both
+// senses, alone and between two straight moves that meet it, about centres
+// off the grid: every program is read back in every layout within 0.002 of
+// the toolpath, and no arc block of it has a radius under 0.002 or radii
+// (printed start and end to the printed centre) that differ by more than
+// 0.001; an arc too small for such a block prints as straight moves along
+// it, or as nothing where it keeps within a grid step of the tool.
+TEST_F(NcOutputReadBack, TinyArcsPrintAsArcsAControllerTakesOrAsStraightMoves)
+{
+    const double radii[] = {1e-6, 2e-6, 1e-5, 1e-4, 5e-4, 1e-3, 1.5e-3, 2e-3, 2.5e-3, 3e-3, 5e-3, 1e-2};
+    const double sweeps[] = {2.0 * M_PI, M_PI, 0.5 * M_PI, 1.5 * M_PI, 0.3};
+    CToolRecord tool = TestStore()[1];
+    tool.feedSpeed = kFeed;
+    tool.plungeSpeed = kPlunge;
+    tool.spindleSpeed = kSpindle;
+    toolpathcheck::ReadBackLimits limits;
+    limits.mostBlocksPerMove = 32;   // a small arc prints as straight moves along it
+    limits.shortestAddedMove = 0.0;  // each of them a few grid steps long
+    int straightArcs = 0, printedArcs = 0, emptyArcs = 0;
+    for (const double r : radii) {
+        for (const double sweep : sweeps) {
+            for (const bool clockwise : {false, true}) {
+                for (const bool chained : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "radius " << r << " sweep " << sweep << " clockwise "
+                                                    << clockwise << " chained " << chained);
+                    // The arc starts at (5, 0) about (5, r), off the grid
+                    // for every radius but the largest.
+                    const CMovePoint start{5.0, 0.0, -1.0};
+                    const CMovePoint centre{5.0, r, -1.0};
+                    const double angle = -0.5 * M_PI + (clockwise ? -sweep : sweep);
+                    CMovePoint end{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle), -1.0};
+                    if (sweep >= 2.0 * M_PI)
+                        end = start;
+                    std::vector<CMove> moves;
+                    if (chained) {
+                        moves.push_back(Line(kMoveRapid, {0, 0, 5}, {0, 0, -1}));
+                        moves.push_back(Line(kMoveFeedLine, {0, 0, -1}, start));
+                    } else {
+                        moves.push_back(Line(kMoveRapid, {5, 0, 5}, start));
+                    }
+                    moves.push_back(Arc(clockwise ? kMoveArcClockwise : kMoveArcCounterClockwise, start, end, centre));
+                    if (chained)
+                        moves.push_back(Line(kMoveFeedLine, end, {10, end.y, -1}));
+
+                    const toolpathcheck::ReadBackReport report =
+                        toolpathcheck::CheckProgramReadBack(moves, tool, {}, limits);
+                    EXPECT_EQ(report.difference, "") << report;
+                    EXPECT_EQ(report.layouts, 16u) << report;
+
+                    CContourFeature f;
+                    f.m_params.tool = tool;
+                    for (const CMove& m : moves)
+                        ASSERT_TRUE(f.AppendMove(m, nullptr).ok());
+                    for (int dialect : {0, 1}) {
+                        Postprocessor pp(dialect);
+                        CNcOutputContext context = Context(pp.p);
+                        context.tools = {tool};
+                        std::vector<std::string> lines;
+                        ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
+                        const std::vector<ReadBlock> blocks = ReadProgram(pp.p, lines);
+                        EXPECT_LE(toolpathcheck::WorstArcRadiusDifference(blocks), 0.001);
+                        int arcs = 0;
+                        for (const ReadBlock& b : blocks) {
+                            if (!IsArcCode(b.motion))
+                                continue;
+                            ++arcs;
+                            EXPECT_GE(std::hypot(b.start.x - b.centre.x, b.start.y - b.centre.y), 0.002 - 1e-9)
+                                << "an arc of a radius a controller refuses";
+                        }
+                        // The blocks that move in the plane, less the
+                        // first positioning (which leaves the reader's
+                        // first point (0, 0) only for the arc alone) and
+                        // the straight moves around it.
+                        int plane = 0;
+                        for (const ReadBlock& b : blocks)
+                            plane += std::hypot(b.end.x - b.start.x, b.end.y - b.start.y) > 0.0 ||
+                                             IsArcCode(b.motion)
+                                         ? 1
+                                         : 0;
+                        const int ofArc = plane - (chained ? 2 : 1);
+                        printedArcs += arcs > 0 ? 1 : 0;
+                        straightArcs += arcs == 0 && ofArc > 0 ? 1 : 0;
+                        emptyArcs += ofArc <= 0 ? 1 : 0;
+                        if (r >= 0.005 && sweep > 1.0) {
+                            EXPECT_GT(arcs, 0) << "an arc a controller takes prints as one";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The table holds every way of printing.
+    EXPECT_GT(printedArcs, 0);
+    EXPECT_GT(straightArcs, 0);
+    EXPECT_GT(emptyArcs, 0);
+}
+
+} // namespace

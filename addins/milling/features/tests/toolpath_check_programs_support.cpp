@@ -302,6 +302,15 @@ double OffDrawn(const CMovePoint& p, const DrawnMove& d)
 
 constexpr int kSamples = 24;
 
+// How far the move leads from p at most, taken at points along it.
+double FarthestFrom(const CMove& m, const CMovePoint& p)
+{
+    double farthest = 0.0;
+    for (int k = 0; k <= 4 * kSamples; ++k)
+        farthest = std::max(farthest, Distance3(MoveAt(m, static_cast<double>(k) / (4 * kSamples)), p));
+    return farthest;
+}
+
 } // namespace
 
 ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vector<DrawnMove>& drawn,
@@ -324,16 +333,22 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
         where << "move " << i << " to " << Text(m.end) << ": ";
         const bool fullTurn = IsArcMove(m.flag) && Distance3(m.start, m.end) < 1e-9;
         std::vector<const DrawnMove*> pieces;
-        if (fullTurn) {
-            if (next >= drawn.size()) {
-                result.difference = where.str() + "a full circle not drawn";
-                return result;
-            }
+        if (fullTurn && next < drawn.size() && drawn[next].arc) {
             pieces.push_back(&drawn[next++]);
+        } else if (fullTurn) {
+            // A circle too small for an arc block: the straight moves along
+            // it, as long as they keep near it, or nothing at all.
+            while (next < drawn.size() && !drawn[next].arc && pieces.size() <= 64 &&
+                   OffMove(drawn[next].end, m) <= tolerance &&
+                   OffMove(DrawnAt(drawn[next], 0.5), m) <= tolerance)
+                pieces.push_back(&drawn[next++]);
+            if (!pieces.empty())
+                at = pieces.back()->end;
         }
         // An arc that ends within the tolerance of where it starts but runs
-        // nearly a full turn is drawn all the same.
-        const bool longArc = IsArcMove(m.flag) && MoveLength(m) > tolerance;
+        // nearly a full turn is drawn all the same, unless it keeps within
+        // the tolerance of where the tool stands all along.
+        const bool longArc = IsArcMove(m.flag) && MoveLength(m) > tolerance && FarthestFrom(m, at) > tolerance;
         while (!fullTurn && (Distance3(at, m.end) > tolerance || (longArc && pieces.empty()))) {
             if (next >= drawn.size()) {
                 result.difference = where.str() + "not drawn (nothing left)";
@@ -367,8 +382,8 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
                 return result;
             }
         }
-        if (fullTurn)
-            at = pieces.front()->end;
+        if (fullTurn && !pieces.empty())
+            at = pieces.back()->end;
         // Both ways: every point of the pieces near the move, and every
         // point of the move near one of the pieces.
         double worst = 0.0;
@@ -386,7 +401,9 @@ ProgramComparison CompareProgram(const std::vector<CMove>& moves, const std::vec
                 worst = std::max(worst, nearest);
             }
         } else {
-            worst = MoveLength(m); // a move printed as nothing is off by its length
+            // A move printed as nothing: off by how far it leads from where
+            // the tool stays.
+            worst = FarthestFrom(m, at);
         }
         if (worst > result.worstDistance) {
             result.worstDistance = worst;
