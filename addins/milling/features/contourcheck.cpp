@@ -3,12 +3,11 @@
 #include "addins/milling/features/contourcheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
 #include "addins/milling/features/chainindex.h"
+#include "addins/milling/features/numbertext.h"
 #include "addins/milling/features/toolpathsteps.h"
 
 namespace toolpath {
@@ -24,30 +23,16 @@ PointPlace ClassifyIn(const CCurveList& chain, const CChainIndex* index, const C
     return const_cast<CCurveList&>(chain).ClassifyPoint(point, 0);
 }
 
-Error Refusal(FeatureError code, const std::string& why) { return Error{code, "the contour " + why}; }
 
 } // namespace
 
-std::string LengthText(double length)
-{
-    char text[400];
-    auto written = std::to_chars(text, text + sizeof text, length, std::chars_format::fixed, kMessageDecimals);
-    if (written.ec != std::errc())
-        written = std::to_chars(text, text + sizeof text, length);
-    std::string number(text, written.ptr);
-    if (number.find('.') != std::string::npos) {
-        while (number.back() == '0')
-            number.pop_back();
-        if (number.back() == '.')
-            number.pop_back();
-    }
-    return number == "-0" ? "0" : number;
-}
+std::string LengthText(double length) { return NumberText(length, kMessageDecimals); }
 
 std::string PointText(const CPoint2D& point) { return "(" + LengthText(point.x) + ", " + LengthText(point.y) + ")"; }
 
-Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour)
+Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour, const std::string& name)
 {
+    const auto Refusal = [&](FeatureError code, const std::string& why) { return Error{code, name + " " + why}; };
     if (contour.segments.empty())
         return std::unique_ptr<CCurveList>();
     const CPoint2D start = contour.GetStartPoint();
@@ -234,12 +219,12 @@ std::vector<double> RoomAt(const std::vector<CPoint2D>& points)
     return room;
 }
 
-Error ChainRefusal(FeatureError code, const std::string& why) { return Error{code, "the chain " + why}; }
 
 } // namespace
 
-Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain)
+Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain, const std::string& name)
 {
+    const auto ChainRefusal = [&](FeatureError code, const std::string& why) { return Error{code, name + " " + why}; };
     if (chain.segments.empty())
         return std::unique_ptr<CCurveList>();
     const CPoint2D start = chain.GetStartPoint();
@@ -289,14 +274,16 @@ std::optional<CPoint2D> ChainsCrossAt(const CCurveList& a, const CCurveList& b)
 Result<ContourTable> KeepUsableContours(const ChainList& contours)
 {
     ContourTable t;
-    for (const auto& c : contours) {
-        if (!c)
+    for (size_t k = 0; k < contours.size(); ++k) {
+        if (!contours[k])
             continue;
-        Result<std::unique_ptr<CCurveList>> mended = MendedContour(*c);
+        Result<std::unique_ptr<CCurveList>> mended = MendedContour(*contours[k], PickedName(k, "contour"));
         if (!mended.ok())
             return mended.error();
-        if (mended.value())
+        if (mended.value()) {
             t.contours.push_back(std::move(mended.value()));
+            t.picked.push_back(k);
+        }
     }
     return t;
 }

@@ -19,25 +19,28 @@ namespace toolpath {
 
 class CChainIndex;
 
-// A length or a point as messages give them: fixed notation with at most
-// nine decimals and no trailing zeros, in the "C" locale: "0.00001",
-// "(30, 20.00001)".
+// A length or a point as messages give them (NumberText): fixed notation
+// with at most nine decimals and no trailing zeros, in the "C" locale:
+// "0.00001", "(30, 20.00001)"; exponent form where that would cut or hide
+// the number ("1e+300", "1e-12").
 std::string LengthText(double length);
 std::string PointText(const CPoint2D& point);
 
 // A mended copy of a picked contour (CCurveList::Mend) with its orientation,
-// or why it cannot be used, naming a point on it:
+// or why it cannot be used, naming it as `name` ("the 2nd picked contour")
+// and a point on it:
 // - ContourOpen: a gap wider than the tolerance (the widest), "is open by
 //   0.00001 at (30, 20.00001)", the end before the gap;
 // - ContourCrossesItself: where it first crosses itself;
 // - ContourIsPoint: every piece of it has no length.
 // A contour with no piece at all, which lies in the plane as nothing (a move
 // drawn straight down), is no contour: null.
-Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour);
+Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour,
+                                                  const std::string& name = "the contour");
 
 // A mended copy of a picked chain that a tool is to run along, open or
-// closed (CCurveList::Mend), or why it cannot be used, naming a point on
-// it:
+// closed (CCurveList::Mend), or why it cannot be used, naming it as `name`
+// ("the 2nd picked curve") and a point on it:
 // - ChainIsPoint: every piece of it has no length;
 // - ChainHasGap: two of its pieces lie apart by more than the tolerance
 //   (the widest gap, the end before it); an open chain's two ends are no gap;
@@ -46,7 +49,7 @@ Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour);
 //   pieces, a corner on a corner, a piece running back along another) does
 //   not cross itself.
 // A chain with no piece at all is nothing to cut: null.
-Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain);
+Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain, const std::string& name = "the chain");
 
 // A point where chain a crosses chain b, both open or closed: where a
 // passes from one side of b to the other. Where either ends, where they

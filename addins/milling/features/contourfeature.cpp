@@ -54,17 +54,17 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
 
     Result<std::vector<double>> levels = ComputeLevels(params);
     if (!levels.ok())
-        return Passed(levels.error(), "CContourFeature::ComputeFromContours: levels");
+        return Traced(levels.error(), "CContourFeature::ComputeFromContours: levels");
     Result<ContourTable> usable = KeepUsableContours(contours);
     if (!usable.ok())
-        return Passed(usable.error(), "CContourFeature::ComputeFromContours: picked contours");
+        return Traced(usable.error(), "CContourFeature::ComputeFromContours: picked contours");
     ContourTable& table = usable.value();
     if (table.contours.empty())
         return Error{FeatureError::NoUsableContour, m_name};
     steps.Advance(4);
     Status nested = NestContours(table, params.outside, search);
     if (!nested.ok())
-        return Passed(nested.error(), "CContourFeature::ComputeFromContours: nesting");
+        return Traced(nested.error(), "CContourFeature::ComputeFromContours: nesting");
     steps.Advance(4);
 
     const double distance = params.tool.diameter / 2.0 + params.offset;
@@ -115,7 +115,7 @@ Status CContourFeature::ComputeFromContours(const std::vector<std::unique_ptr<CC
     tree.Clear(false);
     if (!walked.ok()) {
         ClearMoves();
-        return Passed(walked.error(), "CContourFeature::ComputeFromContours: walking the levels");
+        return Traced(walked.error(), "CContourFeature::ComputeFromContours: walking the levels");
     }
     steps.Advance(8);
     return Ok{};

@@ -55,18 +55,22 @@ Status CCurveFeature::ComputeFromChains(const std::vector<std::unique_ptr<CCurve
     m_params = params;
     Result<std::vector<double>> levels = ComputeLevels(params);
     if (!levels.ok())
-        return Passed(levels.error(), "CCurveFeature::ComputeFromChains: levels");
+        return Traced(levels.error(), "CCurveFeature::ComputeFromChains: levels");
     // Every picked chain is cut as picked, or the feature is refused naming
     // it: none is left out.
+    // Each is named by its place among the picked ones, counted from 1.
     std::vector<std::unique_ptr<CCurveList>> mended;
-    for (const auto& c : chains) {
-        if (!c)
+    std::vector<size_t> picked;
+    for (size_t k = 0; k < chains.size(); ++k) {
+        if (!chains[k])
             continue;
-        Result<std::unique_ptr<CCurveList>> chain = MendedChain(*c);
+        Result<std::unique_ptr<CCurveList>> chain = MendedChain(*chains[k], PickedName(k, "curve"));
         if (!chain.ok())
-            return Passed(chain.error(), "CCurveFeature::ComputeFromChains: picked chains");
-        if (chain.value())
+            return Traced(chain.error(), "CCurveFeature::ComputeFromChains: picked chains");
+        if (chain.value()) {
             mended.push_back(std::move(chain.value()));
+            picked.push_back(k);
+        }
     }
     if (mended.empty())
         return Error{FeatureError::NoChain, m_name};
@@ -76,13 +80,14 @@ Status CCurveFeature::ComputeFromChains(const std::vector<std::unique_ptr<CCurve
     for (size_t i = 0; i < kept.size(); ++i)
         for (size_t j = i + 1; j < kept.size(); ++j)
             if (const std::optional<CPoint2D> at = ChainsCrossAt(*kept[i], *kept[j]))
-                return Error{FeatureError::ChainsCross,
-                             "chains " + std::to_string(i) + " and " + std::to_string(j) + " cross at " + PointText(*at)};
+                return Traced(Error{FeatureError::ChainsCross, PickedPairName(picked[i], picked[j], "curve") +
+                                                                   " cross at " + PointText(*at)},
+                              "CCurveFeature::ComputeFromChains: picked chains");
     CMoveWriter writer(*this, factory);
     Status cut = CutChains(kept, levels.value(), params, writer);
     if (!cut.ok()) {
         ClearMoves();
-        return Passed(cut.error(), "CCurveFeature::ComputeFromChains: cutting the chains");
+        return Traced(cut.error(), "CCurveFeature::ComputeFromChains: cutting the chains");
     }
     return Ok{};
 }

@@ -66,3 +66,94 @@ const ErrorCatalogue kCatalogue{"milling features", MessageOfValue};
 } // namespace
 
 const ErrorCatalogue& CatalogueOf(FeatureError) { return kCatalogue; }
+
+namespace {
+
+// Where the functions an error passed through begin in its context.
+constexpr const char* kTrailStart = " [in ";
+
+// The codes whose context is a whole sentence naming the picked curve or
+// contour and the point.
+bool SaysWhichPick(const ErrorCode& code)
+{
+    static const FeatureError kCodes[] = {
+        FeatureError::ContourOpen,        FeatureError::ContourCrossesItself, FeatureError::ContourIsPoint,
+        FeatureError::ContoursCoincide,   FeatureError::ContoursCross,        FeatureError::ChainCrossesItself,
+        FeatureError::ChainsCross,        FeatureError::ChainIsPoint,         FeatureError::ChainHasGap,
+    };
+    for (FeatureError c : kCodes)
+        if (code == ErrorCode(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+namespace {
+
+// Where the bracket that holds the functions an error passed through opens
+// in its context; npos when it has none.
+size_t TrailOpen(const std::string& context)
+{
+    if (context.empty() || context.back() != ']')
+        return std::string::npos;
+    if (context.rfind(kTrailStart + 1, 0) == 0)
+        return 0;
+    const size_t start = context.rfind(kTrailStart);
+    return start == std::string::npos ? start : start + 1;
+}
+
+} // namespace
+
+Error Traced(Error error, const std::string& where)
+{
+    const size_t open = TrailOpen(error.context);
+    const size_t in = std::char_traits<char>::length(kTrailStart) - 1; // "[in "
+    if (open != std::string::npos)
+        error.context.insert(open + in, where + ": ");
+    else
+        error.context += (error.context.empty() ? kTrailStart + 1 : kTrailStart) + where + "]";
+    return error;
+}
+
+std::string PersonContext(const Error& error)
+{
+    const size_t open = TrailOpen(error.context);
+    return open == std::string::npos ? error.context : error.context.substr(0, open == 0 ? 0 : open - 1);
+}
+
+std::string FeatureErrorText(const Error& error)
+{
+    const std::string context = PersonContext(error);
+    if (!context.empty() && SaysWhichPick(error.code))
+        return context;
+    std::string text = error.code.Message();
+    if (!context.empty())
+        text += " (" + context + ")";
+    return text;
+}
+
+std::string PickedName(size_t place, const char* kind)
+{
+    const size_t n = place + 1;
+    const char* suffix = "th";
+    if (n % 100 < 11 || n % 100 > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    return "the " + std::to_string(n) + suffix + " picked " + kind;
+}
+
+std::string PickedPairName(size_t first, size_t second, const char* kind)
+{
+    // "the 1st picked curve" and "the 3rd picked curve" as one: "the 1st
+    // and 3rd picked curves".
+    const std::string a = PickedName(first, kind);
+    const std::string b = PickedName(second, kind);
+    const std::string picked = " picked ";
+    return a.substr(0, a.find(picked)) + " and " + b.substr(4, b.find(picked) - 4) + picked + kind + "s";
+}

@@ -1,6 +1,7 @@
 // The error catalogue of the milling features, in the shared error model.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -64,9 +65,29 @@ const char* FeatureErrorMessage(FeatureError code);
 // The catalogue of these codes in the shared error model.
 const ErrorCatalogue& CatalogueOf(FeatureError code);
 
-// The error as a person reads it (the shared ErrorText, kept under this name
-// for the features' callers).
-inline std::string FeatureErrorText(const Error& error) { return ErrorText(error); }
+// `error` as it passes up through `where` (the function, and what it was
+// doing there), for the log: the functions go after what the error says, in
+// brackets, outermost first, so that a person can be told what went wrong
+// without them: "move 3 [in CPocketFeature::ComputeFromContours: walking
+// the levels: WalkLevels]".
+Error Traced(Error error, const std::string& where);
+
+// The context without the functions it passed through: what went wrong and
+// where, in the person's own terms.
+std::string PersonContext(const Error& error);
+
+// The error as a person reads it. A refusal of the picked curves says what
+// is wrong with which of them and where, in the person's terms, "the 2nd
+// picked curve crosses itself at (5, 5)"; any other error gives the code's
+// message, then what its context says in brackets. Never the functions it
+// passed through (those stay in the context, for the log).
+std::string FeatureErrorText(const Error& error);
+
+// "the 1st picked curve", "the 22nd picked contour": a pick as a person
+// counts them, from 1 (place 0 is the 1st).
+std::string PickedName(size_t place, const char* kind);
+// "the 1st and 3rd picked curves".
+std::string PickedPairName(size_t first, size_t second, const char* kind);
 
 // The code a failed Result carries; none for a success. Callers and tests
 // compare codes through it without reaching into a Result that holds a
@@ -79,4 +100,10 @@ std::optional<ErrorCode> CodeOf(const Result<T>& result)
     return result.error().code;
 }
 
-#define FEATURE_TRY(expr) TRY(expr)
+// TRY for the features: the function left is kept for the log (Traced).
+#define FEATURE_TRY(expr)                              \
+    do {                                               \
+        Status status_ = (expr);                       \
+        if (!status_.ok())                             \
+            return Traced(status_.error(), __func__);  \
+    } while (0)

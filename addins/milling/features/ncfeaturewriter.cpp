@@ -36,7 +36,6 @@
 // same radius within 0.0005 (ncprintedarc.h); an arc may print as two or
 // more blocks.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -44,6 +43,7 @@
 #include "addins/milling/features/millingfeature.h"
 #include "addins/milling/features/ncfeaturewriter.h"
 #include "addins/milling/features/ncprintedarc.h"
+#include "addins/milling/features/numbertext.h"
 #include "ipostprocessor.h"
 
 class CNcTokenBlock {
@@ -116,12 +116,7 @@ bool PrintableSpeed(double value)
 // (two grid steps: the rounding of both ends and an arc's end moved by one).
 constexpr double kPlungeReach = 2.0 * kNcGridStep;
 
-std::string SpeedText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
+std::string SpeedText(double value) { return NumberText(value, 3, Decimals::Kept); }
 
 // The printed values X, Y, Z, I and J take: the reader reads
 // -99999.999 <= v <= 99999.999, as far one way as the other.
@@ -148,31 +143,23 @@ const char* CoordinateName(INT code)
     }
 }
 
-// A number as NC words print it: three decimals, trailing zeros and a
-// trailing point dropped (6, 6.35, 0.5).
-std::string NumberText(double value)
-{
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    std::string number(text, written.ptr);
-    if (number.find('.') != std::string::npos) {
-        while (number.back() == '0')
-            number.pop_back();
-        if (number.back() == '.')
-            number.pop_back();
-    }
-    return number;
-}
-
 // How a program names a mill to the person at the machine: its name and
 // diameter ("Mill 6, diameter 6").
-std::string MillText(const CToolRecord& tool) { return tool.name + ", diameter " + NumberText(tool.diameter); }
+std::string MillText(const CToolRecord& tool) { return tool.name + ", diameter " + NumberText(tool.diameter, 3); }
+
+// What a tool is, as a person tells tools apart: "a drill of diameter 6".
+std::string KindText(const CToolRecord& tool)
+{
+    const std::string kind = tool.toolType == 1   ? "a mill"
+                             : tool.toolType == 2 ? "a drill"
+                                                  : "a tool of type " + std::to_string(tool.toolType);
+    return kind + " of diameter " + NumberText(tool.diameter, 3);
+}
 
 std::string CoordinateText(INT code, double value, size_t move)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %.3f of move %zu", CoordinateName(code), value, move + 1);
-    return text;
+    return std::string(CoordinateName(code)) + " " + NumberText(value, 3, Decimals::Kept) + " of move " +
+           std::to_string(move + 1);
 }
 
 } // namespace
@@ -329,7 +316,9 @@ Result<int> CNcFeatureWriter::ToolPlace() const
         // diameter would cut every wall off by the difference.
         if (tools[i].toolType != mill.toolType || std::fabs(tools[i].diameter - mill.diameter) > kNcGridStep / 2)
             return Error{FeatureError::ToolChangedInStore,
-                         what + "; the tool store's " + MillText(tools[i]) + " at place " + std::to_string(i + 1)};
+                         m_feature.m_name + ": the tool store's \"" + mill.name + "\" at place " + std::to_string(i + 1) +
+                             " is " + KindText(tools[i]) + ", not the " + KindText(mill).substr(2) +
+                             " the toolpath was computed with"};
         if (i + 1 > static_cast<size_t>(kNcToolMax))
             return Error{FeatureError::ToolPlaceOutOfRange, what + " at place " + std::to_string(i + 1)};
         return static_cast<int>(i + 1);

@@ -361,7 +361,7 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
 
     Result<std::vector<double>> levels = ComputeLevels(params);
     if (!levels.ok())
-        return Passed(levels.error(), "CPocketFeature::ComputeFromContours: levels");
+        return Traced(levels.error(), "CPocketFeature::ComputeFromContours: levels");
     const double radius = params.tool.diameter / 2.0;
     const double ratio = params.tool.radialStep / 100.0;
     const double step = 2.0 * radius * ratio;
@@ -371,14 +371,14 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
 
     Result<ContourTable> usable = KeepUsableContours(contours);
     if (!usable.ok())
-        return Passed(usable.error(), "CPocketFeature::ComputeFromContours: picked contours");
+        return Traced(usable.error(), "CPocketFeature::ComputeFromContours: picked contours");
     ContourTable& table = usable.value();
     if (table.contours.empty())
         return Error{FeatureError::NoUsableContour, m_name};
     steps.Advance(8);
     Status nested = NestContours(table, 0, search);
     if (!nested.ok())
-        return Passed(nested.error(), "CPocketFeature::ComputeFromContours: nesting");
+        return Traced(nested.error(), "CPocketFeature::ComputeFromContours: nesting");
     steps.Advance(8);
 
     ChainList roots, islands;
@@ -420,7 +420,7 @@ Status CPocketFeature::ComputeFromContours(const std::vector<std::unique_ptr<CCu
     tree.master.Clear(false);
     if (!walked.ok()) {
         ClearMoves();
-        return Passed(walked.error(), "CPocketFeature::ComputeFromContours: walking the levels");
+        return Traced(walked.error(), "CPocketFeature::ComputeFromContours: walking the levels");
     }
     return Ok{};
 }

@@ -50,10 +50,17 @@ Status NestContours(ContourTable& t, int outside, PairSearch search)
         else if (PlaceIn(indexes[b].get(), *t.contours[b], *t.contours[a]) == PointPlace::Inside)
             containers[a].push_back(j);
     });
-    if (crossI >= 0)
+    if (crossI >= 0) {
+        // Named as the person picked them; a table made without picks
+        // numbers its own contours.
+        const auto place = [&](int k) {
+            const size_t i = static_cast<size_t>(k);
+            return i < t.picked.size() ? t.picked[i] : i;
+        };
         return Error{coincide ? FeatureError::ContoursCoincide : FeatureError::ContoursCross,
-                     "contours " + std::to_string(crossI) + " and " + std::to_string(crossJ) +
-                         (coincide ? " coincide through " : " cross at ") + PointText(crossAt)};
+                     PickedPairName(place(crossI), place(crossJ), "contour") +
+                         (coincide ? " lie on one another through " : " cross at ") + PointText(crossAt)};
+    }
     std::vector<int> containerCount(n, 0);
     for (size_t j = 0; j < n; ++j) {
         std::sort(containers[j].begin(), containers[j].end());

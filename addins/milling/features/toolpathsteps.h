@@ -128,6 +128,7 @@ std::vector<bool> CutIslandsFromBoundaries(ChainList& boundaries, const ChainLis
 
 struct ContourTable {
     ChainList contours;
+    std::vector<size_t> picked; // each contour's place among the picked ones (from 0)
     std::vector<int> parent;   // innermost containing contour, -1 for none
     std::vector<int> machined; // 1: cut as a boundary, 0: an island (or the part, outside)
 };

@@ -25,6 +25,9 @@ const char* StrimoErrorMessage(StrimoError code)
                "about 1.8e308)";
     case StrimoError::ToolStoreChangedOnDisk:
         return "the tool store file was changed by another program since it was read here";
+    case StrimoError::ToolStoreToolTooLarge:
+        return "a tool in the tool store is larger than any feature can machine (a diameter, radius, cut length or "
+               "length above 99999.999, the largest number an NC program holds)";
 
     case StrimoError::JobRecordTruncated: return "the milling job's record ends too early";
     case StrimoError::JobRecordNoOperations: return "the milling job's record holds no operation";

@@ -27,6 +27,7 @@ enum class StrimoError : int {
     ToolStoreNegativeCount = 16, // the count is a whole number below 0
     ToolStoreValueOutOfRange = 17, // a type beyond 32 bits or a value beyond the largest double
     ToolStoreChangedOnDisk = 18,   // another program wrote the file since it was read or written here
+    ToolStoreToolTooLarge = 19,    // a diameter, corner radius, cut length or length beyond kLargestToolSize
 
     // The milling job's record inside the document file.
     JobRecordTruncated = 21,          // a field runs past the end of the record

@@ -417,7 +417,7 @@ void CMillingFeatureCommandBase::ShowToolpathState()
     if (m_parameterProblem && m_picked.GetCount() > 0)
         label = std::string(kNoToolpathPrompt) + *m_parameterProblem + ")";
     else if (m_toolpathError && m_picked.GetCount() > 0)
-        label = std::string(kNoToolpathPrompt) + m_toolpathError->code.Message() + ")";
+        label = std::string(kNoToolpathPrompt) + FeatureErrorText(*m_toolpathError) + ")";
     // An empty label gives back the host's own pick prompt.
     m_document->SetPrompt(kInputPickToggle, label.c_str());
 }

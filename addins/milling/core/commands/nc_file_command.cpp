@@ -7,6 +7,7 @@
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/core/stores/tool_store.h"
+#include "addins/milling/features/featureresult.h"
 #include "ipostprocessor.h"
 #include "platform/base/boundary.h"
 #include "platform/framework/dialogs/filedialog.h"
@@ -66,6 +67,10 @@ NcFileResult Failed(StrimoError code, const std::string& context, std::string me
     return result;
 }
 
+// Writes a program's text in place of the file, through a temporary file
+// and a rename: NcFileCannotWrite leaves the file as it was.
+NcFileResult WriteNcProgram(const std::string& path, const std::string& text, int lines);
+
 } // namespace
 
 std::optional<NcFileResult> NothingToSave(const CMillingJob& job)
@@ -84,8 +89,9 @@ std::optional<NcFileResult> NothingToSave(const CMillingJob& job)
                       "feature to it first.");
 }
 
-NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
+NcFileResult MakeNcProgram(const CMillingJob& job, std::string& text)
 {
+    text.clear();
     // An empty file would stand in for a program: nothing is written.
     if (std::optional<NcFileResult> nothing = NothingToSave(job))
         return std::move(*nothing);
@@ -100,22 +106,42 @@ NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
                       "The NC program is not written: " + why + ". Nothing was written.");
     }
     if (!program.ok()) {
-        const std::string why = ErrorText(program.error());
-        return Failed(StrimoError::NcFileProgramFailed, why, "The NC program cannot be made: " + why + ".");
+        const std::string why = FeatureErrorText(program.error());
+        return Failed(StrimoError::NcFileProgramFailed, ErrorText(program.error()),
+                      "The NC program cannot be made: " + why + ".");
     }
-    std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += '\n';
     }
+    NcFileResult result;
+    result.linesRead = static_cast<int>(lines.size());
+    return result;
+}
+
+NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path)
+{
+    std::string text;
+    NcFileResult made = MakeNcProgram(job, text);
+    if (made.error)
+        return made;
+    return WriteNcProgram(path, text, made.linesRead);
+}
+
+namespace {
+
+NcFileResult WriteNcProgram(const std::string& path, const std::string& text, int lines)
+{
     const Status written = ReplaceFile(path, text);
     if (!written.ok())
         return Failed(StrimoError::NcFileCannotWrite, path + ": " + ErrorText(written.error()),
                       DescribeFileError("NC file", path, written.error()) + ". Nothing was written.");
     NcFileResult result;
-    result.linesRead = static_cast<int>(lines.size());
+    result.linesRead = lines;
     return result;
 }
+
+} // namespace
 
 IPostprocessor* ChooseNcReadingPostprocessor(const CMillingJob& job, const CMillingAddin* addin, bool& substituted)
 {
@@ -239,11 +265,16 @@ NcFileResult CNcFileCommand::SaveNcFile()
         Tell("This drawing has no milling job to save an NC program of.", MB_ICONWARNING);
         return Failed(StrimoError::NcFileNoJob, {}, {});
     }
-    // Nothing to write: said before a file is asked for, so no file of the
-    // name is touched.
-    if (std::optional<NcFileResult> nothing = NothingToSave(*job)) {
-        Tell(nothing->message, MB_ICONWARNING);
-        return std::move(*nothing);
+    // Nothing to write, or a program that cannot be made: said before a
+    // file is asked for, so the person names no file for nothing and no
+    // file of the name is touched.
+    std::string text;
+    NcFileResult made = MakeNcProgram(*job, text);
+    if (made.error) {
+        const bool nothing = made.error->code == ErrorCode(StrimoError::NcFileNoOperation) ||
+                             made.error->code == ErrorCode(StrimoError::NcFileNoToolpath);
+        Tell(made.message, nothing ? MB_ICONWARNING : MB_ICONERROR);
+        return made;
     }
     const CDocument* drawing = ActiveDrawing();
     const std::string proposed =
@@ -254,7 +285,7 @@ NcFileResult CNcFileCommand::SaveNcFile()
     dialog.m_ofn.lpstrTitle = kSaveNcFileTitle;
     if (dialog.DoModal() != IDOK)
         return Failed(StrimoError::NcFileCancelled, {}, {});
-    NcFileResult result = SaveNcProgram(*job, static_cast<const char*>(dialog.GetPathName()));
+    NcFileResult result = WriteNcProgram(static_cast<const char*>(dialog.GetPathName()), text, made.linesRead);
     if (result.error)
         Tell(result.message, MB_ICONERROR);
     return result;

@@ -59,6 +59,10 @@ std::optional<NcFileResult> NothingToSave(const CMillingJob& job);
 // store's file and why), and a program that cannot be made is
 // NcFileProgramFailed: the file is then left as it was, or not made.
 NcFileResult SaveNcProgram(const CMillingJob& job, const std::string& path);
+// The active operation's program as SaveNcProgram writes it, in `text`, or
+// the same errors; made before a file is asked for, so that a program that
+// will be refused is refused before the person names its file.
+NcFileResult MakeNcProgram(const CMillingJob& job, std::string& text);
 // The postprocessor to read NC files of this document with: the active
 // operation's, else the add-in's first; `substituted` tells the latter.
 IPostprocessor* ChooseNcReadingPostprocessor(const CMillingJob& job, const CMillingAddin* addin, bool& substituted);

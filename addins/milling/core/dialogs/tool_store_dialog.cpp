@@ -1,11 +1,11 @@
 // CToolStoreDialog: the tool list and the chosen tool's fields.
 #include "addins/milling/core/dialogs/tool_store_dialog.h"
 
-#include <cstdio>
 
 #include "addins/milling/core/addin/addin_resources.h"
 #include "addins/milling/core/addin/milling_addin.h"
 #include "addins/milling/core/stores/store_rewrite.h"
+#include "addins/milling/features/numbertext.h"
 #include "platform/base/boundary.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/dialogs/ddx.h"
@@ -72,6 +72,8 @@ ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, int re
         return ToolCheck::NameTooLong;
     if (!(tool.diameter > 0.0))
         return ToolCheck::NoDiameter;
+    if (!ToolTooLargeText(tool).empty())
+        return ToolCheck::TooLarge;
     if (tool.cornerRadius < 0.0)
         return ToolCheck::NegativeRadius;
     if (2.0 * tool.cornerRadius - kRadiusTolerance > tool.diameter)
@@ -100,11 +102,7 @@ ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, int re
 
 std::string ToolCheckText(ToolCheck check, const CToolRecord& tool)
 {
-    const auto number = [](double value) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", value);
-        return std::string(text);
-    };
+    const auto number = [](double value) { return NumberText(value, 6); };
     const auto notAboveZero = [&](const char* field, double value) {
         return std::string(field) + " (" + number(value) + ") must be above zero: a tool with " + field +
                " " + number(value) + " cannot cut.";
@@ -116,6 +114,9 @@ std::string ToolCheckText(ToolCheck check, const CToolRecord& tool)
         return "Name is " + std::to_string(tool.name.size()) + " characters long: the store holds at most " +
                std::to_string(kMaxToolNameLength) + ".";
     case ToolCheck::NoDiameter: return "Diameter (" + number(tool.diameter) + ") must be above zero.";
+    case ToolCheck::TooLarge:
+        return ToolTooLargeText(tool) + " is larger than any feature can machine: a tool's sizes must not be above " +
+               number(kLargestToolSize) + ", the largest number an NC program holds.";
     case ToolCheck::NegativeRadius: return "Radius (" + number(tool.cornerRadius) + ") must not be below zero.";
     case ToolCheck::RadiusTooLarge:
         return "Radius (" + number(tool.cornerRadius) + ") must not be more than half the Diameter (" +

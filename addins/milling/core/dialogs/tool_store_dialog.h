@@ -27,7 +27,8 @@ class CMillingAddin;
 // NameTaken. `replaced` is the place of the tool the values replace
 // (Modify), which may keep its own name; kNewTool for Add and Insert.
 enum class ToolCheck { Ok, NoName, NameTooLong, NoDiameter, NegativeRadius, RadiusTooLarge, RadiusNotBelowCut,
-                       CutLongerThanTool, NameTaken, NoFeed, NoPlunge, NoSpindle, NoRadialStep, NoVerticalStep };
+                       CutLongerThanTool, NameTaken, NoFeed, NoPlunge, NoSpindle, NoRadialStep, NoVerticalStep,
+                       TooLarge };
 inline constexpr int kNewTool = -1;
 ToolCheck CheckToolValues(const CToolRecord& tool, const CToolList& list, int replaced);
 // What the person is told of a refused tool: the field and why, with the

@@ -345,8 +345,9 @@ Status CMillingJob::WriteNcCode(std::vector<std::string>& lines, long operation,
         if (numbered && headings != nullptr)
             headings->push_back(lines.size());
         const Status written = feature.WriteNc(lines, numbered ? static_cast<int>(j) + 1 : -1, context);
+        // The feature's error names it already.
         if (!written.ok() && result.ok())
-            result = Passed(written.error(), feature.m_name);
+            result = written.error();
     }
     return result;
 }
@@ -371,10 +372,8 @@ Status CMillingJob::WriteFeatureNcCode(std::vector<std::string>& lines, long ope
     Result<CNcOutputContext> context = OutputContext(*source);
     if (!context.ok())
         return context.error();
-    const Status status = written->WriteNc(lines, -1, context.value());
-    if (status.ok())
-        return Ok{};
-    return Passed(status.error(), written->m_name);
+    // The feature's error names it already.
+    return written->WriteNc(lines, -1, context.value());
 }
 
 std::unique_ptr<CNcCodePaneSource> CMillingJob::NcCodePaneSource() const

@@ -80,7 +80,7 @@ SimulationProgram BuildSimulationProgram(CMillingFeature& feature, int phase, co
     writer.SetBlockSink(&blocks);
     const Status written = writer.Write(text, text.max_size());
     if (!written.ok())
-        program.message = feature.m_name + ": " + FeatureErrorText(written.error());
+        program.message = FeatureErrorText(written.error()); // it names the feature
     program.lines = SimulationLinesFromBlocks(blocks);
     if (postprocessor != nullptr) {
         program.text = std::move(text);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "addins/milling/features/numbertext.h"
 #include "objectmodel/tolerance.h"
 #include "platform/kernel/file_error.h"
 #include "platform/kernel/file_write.h"
@@ -151,6 +152,8 @@ std::optional<StrimoError> ParseTool(const std::string& name, const std::string&
     }
     if (outOfRange)
         return StrimoError::ToolStoreValueOutOfRange;
+    if (!ToolTooLargeText(tool).empty())
+        return StrimoError::ToolStoreToolTooLarge;
     return std::nullopt;
 }
 
@@ -201,6 +204,23 @@ std::string StoreNumber(double value)
 }
 
 } // namespace
+
+std::string ToolTooLargeText(const CToolRecord& tool)
+{
+    const struct {
+        const char* field;
+        double value;
+    } sizes[] = {
+        {"Diameter", tool.diameter},
+        {"Radius", tool.cornerRadius},
+        {"Cut length", tool.cutLength},
+        {"Length", tool.length},
+    };
+    for (const auto& size : sizes)
+        if (std::fabs(size.value) > kLargestToolSize)
+            return std::string(size.field) + " " + NumberText(size.value, 3);
+    return {};
+}
 
 Error ToolStoreReadResult::FirstError(const std::string& path) const
 {
@@ -325,6 +345,8 @@ ToolStoreReadResult CToolList::Parse(const std::string& text)
             m_tools.push_back(std::move(tool));
         } else {
             fault(*status, next + 1 + faultLine);
+            if (*status == StrimoError::ToolStoreToolTooLarge)
+                result.problems.back().detail = "\"" + tool.name + "\" has " + ToolTooLargeText(tool);
         }
         next += 2;
     }

@@ -23,6 +23,7 @@
 #include "addins/milling/core/addin/strimo_error.h"
 #include "addins/milling/features/millingparams.h"
 #include "addins/milling/features/storefile.h"
+#include "include/nctokens.h"
 #include "platform/kernel/file_write.h"
 
 // Longest tool name the store reads and writes (the file's readers keep a
@@ -34,6 +35,14 @@ inline constexpr long kMaxToolCount = 100000;
 // The largest tool store read (a full store of names of some 500
 // characters); a larger list is not written.
 inline constexpr uint64_t kToolStoreMaxBytes = 64u << 20;
+
+// The largest diameter, corner radius, cut length or length of a tool: no
+// feature machines with a larger one, since its toolpath would lie beyond
+// the numbers an NC program holds.
+inline constexpr double kLargestToolSize = kNcCoordinateMax;
+// The first of those four that is larger, named as a person reads it
+// ("Diameter 1e+70"); empty when none is.
+std::string ToolTooLargeText(const CToolRecord& tool);
 
 inline constexpr int kToolTypeMill = 1;
 inline constexpr int kToolTypeDrill = 2;

@@ -282,11 +282,20 @@ TEST_F(FeatureCommandTest, AnUnusablePickedContourIsToldWhereAndNeverAccepted)
     ASSERT_TRUE(command->ToolpathError().has_value());
     EXPECT_EQ(command->ToolpathError()->code, FeatureError::ContourCrossesItself);
     EXPECT_TRUE(command->Feature()->Moves().empty());
-    EXPECT_NE(m_output.prompt.find("no toolpath: a picked contour crosses itself"), std::string::npos)
-        << m_output.prompt;
+    // The prompt and the message box say the same, in the person's terms:
+    // which picked contour, what is wrong and where; once, and without the
+    // code's names.
+    const std::string said = "the 2nd picked contour crosses itself at (50, 30)";
+    EXPECT_NE(m_output.prompt.find("no toolpath: " + said + ")"), std::string::npos) << m_output.prompt;
     EXPECT_EQ(Enter(), 0);
     ASSERT_EQ(answers.Messages().size(), 1u);
-    EXPECT_NE(answers.Messages()[0].find("crosses itself at (50, 30)"), std::string::npos) << answers.Messages()[0];
+    const std::string told = answers.Messages()[0];
+    EXPECT_NE(told.find("No toolpath can be made: " + said + "."), std::string::npos) << told;
+    EXPECT_EQ(told.find("crosses itself", told.find("crosses itself") + 1), std::string::npos) << told;
+    for (const std::string& text : {told, m_output.prompt}) {
+        EXPECT_EQ(text.find("::"), std::string::npos) << text;
+        EXPECT_EQ(text.find('['), std::string::npos) << text;
+    }
     EXPECT_EQ(job->GetOperation(0)->GetFeatureCount(), 0u);
     Pick(bowTie);
     EXPECT_FALSE(command->ToolpathError().has_value());

@@ -254,6 +254,22 @@ TEST_F(NcFileTest, FailuresAreReportedAndEndTheCommand)
         } else {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_NE(messages[0].find(row.message), std::string::npos) << messages[0];
+            // The feature is named once, by its own name.
+            const CMillingOperation* operation = FindMillingJob(Host())->GetOperation(0);
+            if (operation != nullptr && operation->GetFeatureCount() > 0) {
+                const std::string& name = operation->GetFeature(0)->m_name;
+                const size_t first = messages[0].find(name);
+                if (first != std::string::npos) {
+                    EXPECT_EQ(messages[0].find(name, first + 1), std::string::npos) << messages[0];
+                }
+            }
+        }
+        // A program that cannot be made is refused before the person
+        // names a file for it.
+        if (row.status == StrimoError::NcFileProgramFailed || row.status == StrimoError::NcFileNoToolpath) {
+            for (const DialogRequest& request : answers.requests) {
+                EXPECT_NE(request.kind, DialogRequestKind::SaveFile) << "a file dialog before the refusal";
+            }
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/x.nc")) << "a failed program writes no file";

@@ -283,6 +283,11 @@ TEST_F(ToolStoreDialogTest, ARefusedToolSaysWhichFieldAndWhy)
         {"spindle 0", 57674, {{6014, "0"}}, "Spindle speed (0) must be above zero"},
         {"radial step 0", 57672, {{6001, "New"}, {6022, "0"}}, "Radial step (0) must be above zero"},
         {"vertical step negative", 57671, {{6001, "New"}, {6023, "-1"}}, "Vertical step (-1) must be above zero"},
+        // Sizes no NC program holds: the whole number is named.
+        {"diameter 1e70", 57671, {{6001, "New"}, {6020, "1e70"}},
+         "Diameter 1e+70 is larger than any feature can machine: a tool's sizes must not be above 99999.999"},
+        {"radius 200000", 57674, {{6011, "200000"}}, "Radius 200000 is larger than any feature"},
+        {"length 1e300", 57672, {{6001, "New"}, {6010, "1e300"}}, "Length 1e+300 is larger than any feature"},
     };
     const std::string path = ProgramFile("Toolstore/toolstore.dat");
     const std::string before = ReadFileBytes(path);

@@ -136,6 +136,16 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
          StrimoError::ToolStoreBadValues, 3, {}, {3}},
         {"value out of range among good tools", "3\nA\n" + values + "B\n1 6 50 1e999 0 0 12000 150 600 45 2\nC\n" + values,
          StrimoError::ToolStoreValueOutOfRange, 5, {"A", "C"}, {5}},
+        // A size no feature machines (above 99999.999, the largest number
+        // an NC program holds), on the tool's values line.
+        {"diameter of 1e70", "2\nA\n" + values + "Big\n1 1e70 50 20 0 0 12000 150 600 45 2\n",
+         StrimoError::ToolStoreToolTooLarge, 5, {"A"}, {5}},
+        {"radius of -2e5", "1\nA\n1 6 50 20 -2e5 0 12000 150 600 45 2\n", StrimoError::ToolStoreToolTooLarge, 3, {},
+         {3}},
+        {"cut length of 1e300", "1\nA\n1 6 50 1e300 0 0 12000 150 600 45 2\n", StrimoError::ToolStoreToolTooLarge, 3,
+         {}, {3}},
+        {"length of 100000", "1\nA\n1 6 100000 20 0 0 12000 150 600 45 2\n", StrimoError::ToolStoreToolTooLarge, 3,
+         {}, {3}},
         {"good tool before a bad one", "2\nA\n" + values + "B\n1 2\n", StrimoError::ToolStoreBadValues, 5, {"A"}, {5}},
         {"one typo among good tools", "3\nA\n" + values + "B\n1 6 5O 20 0 0 12000 150 600 45 2\nC\n" + values,
          StrimoError::ToolStoreBadValues, 5, {"A", "C"}, {5}},
@@ -172,6 +182,18 @@ TEST(ToolStore, AHostileFileKeepsTheGoodToolsAndSaysWhyAndWhere)
     }
 }
 
+// A tool too large for any feature is told by its name, its line and its
+// size, the whole number.
+TEST(ToolStore, AToolTooLargeIsToldByNameLineAndSize)
+{
+    CToolList list;
+    const ToolStoreReadResult read = list.Parse("1\nHuge mill\n1 1e70 50 20 0 0 12000 150 600 45 2\n");
+    EXPECT_EQ(read.status, StrimoError::ToolStoreToolTooLarge);
+    EXPECT_EQ(ToolStoreReadMessage("/p/toolstore.dat", read),
+              "/p/toolstore.dat, line 3: " + std::string(StrimoErrorMessage(StrimoError::ToolStoreToolTooLarge)) +
+                  ", \"Huge mill\" has Diameter 1e+70");
+}
+
 TEST(ToolStore, LineEndsOfOtherSystemsAByteOrderMarkAndAMissingLastLineEndRead)
 {
     for (const std::string text : {"1\r\nA\r\n1 6 50 20 0 0 12000 150 600 45 2",
@@ -197,7 +219,8 @@ TEST(ToolStore, EveryValueReadsBackExactly)
         SCOPED_TRACE(value);
         CToolList list;
         list.Tools().push_back(Tool("A", 1, 6));
-        list[0].diameter = value;
+        // Angle and step keep any number; the sizes are bounded.
+        list[0].angle = value;
         list[0].verticalStep = value;
         const Result<std::string> text = list.Format();
         ASSERT_TRUE(text.ok());
@@ -205,7 +228,7 @@ TEST(ToolStore, EveryValueReadsBackExactly)
         CToolList read;
         ASSERT_TRUE(read.Parse(text.value()).Whole()) << text.value();
         ASSERT_EQ(read.size(), 1u);
-        EXPECT_EQ(std::memcmp(&read[0].diameter, &value, sizeof value), 0) << text.value();
+        EXPECT_EQ(std::memcmp(&read[0].angle, &value, sizeof value), 0) << text.value();
         EXPECT_EQ(std::memcmp(&read[0].verticalStep, &value, sizeof value), 0) << text.value();
     }
     CToolList list;

@@ -38,11 +38,11 @@ TEST(CurveFeature, ChecksChainsAndCutsAlongThem)
     cases.push_back({"rounded_rect", Make(RoundedRect(0, 0, 30, 20, 4)), true, {}});
     cases.push_back({"full_circle", Make(Circle(5, 5, 3)), true, {}});
     cases.push_back({"crossing", Make(Polygon({{0, 0}, {10, 10}}, false), Polygon({{0, 10}, {10, 0}}, false)), false,
-                     FeatureError::ChainsCross, "chains 0 and 1 cross at (5, 5)"});
+                     FeatureError::ChainsCross, "the 1st and 2nd picked curves cross at (5, 5)"});
     cases.push_back({"only_self_crossing", Make(Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, false)), false,
-                     FeatureError::ChainCrossesItself, "the chain crosses itself at (5, 5)"});
+                     FeatureError::ChainCrossesItself, "the 1st picked curve crosses itself at (5, 5)"});
     cases.push_back({"point", Make(Polygon({{3, 4}, {3, 4}}, false)), false, FeatureError::ChainIsPoint,
-                     "the chain is a point at (3, 4)"});
+                     "the 1st picked curve is a point at (3, 4)"});
     cases.push_back({"nothing", {}, false, FeatureError::NoChain});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -330,9 +330,14 @@ TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
         {"removed", [](std::vector<CToolRecord>& store) { store.pop_back(); }, FeatureError::ToolNotInStore,
          "Pocket 1: Mill 6, diameter 6"},
         {"another_diameter", [](std::vector<CToolRecord>& store) { store[1].diameter = 8; },
-         FeatureError::ToolChangedInStore, "the tool store's Mill 6, diameter 8 at place 2"},
+         FeatureError::ToolChangedInStore,
+         "Pocket 1: the tool store's \"Mill 6\" at place 2 is a mill of diameter 8, not the mill of diameter 6 the "
+         "toolpath was computed with"},
+        // The same name and diameter: what differs is the kind.
         {"made_a_drill", [](std::vector<CToolRecord>& store) { store[1].toolType = 2; },
-         FeatureError::ToolChangedInStore, "at place 2"},
+         FeatureError::ToolChangedInStore,
+         "Pocket 1: the tool store's \"Mill 6\" at place 2 is a drill of diameter 6, not the mill of diameter 6 the "
+         "toolpath was computed with"},
         {"beyond_the_highest_tool_number",
          [](std::vector<CToolRecord>& store) {
              store.insert(store.begin(), static_cast<size_t>(kNcToolMax), store[0]);
@@ -351,6 +356,7 @@ TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error().code, c.code);
         EXPECT_NE(status.error().context.find(c.named), std::string::npos) << status.error().context;
+        EXPECT_EQ(status.error().context.find("Pocket 1", 1), std::string::npos) << "named once";
         EXPECT_EQ(lines, std::vector<std::string>{"kept"});
         EXPECT_FALSE(context.programStarted);
         EXPECT_EQ(context.toolInSpindle, 0);

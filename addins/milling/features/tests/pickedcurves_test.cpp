@@ -343,7 +343,7 @@ TEST_F(PickedCurves, MovesDrawnBetweenLevelsLeaveTheOutlinesClosed)
         const Computed refused = FromPicks(kind, withAcross.Set(), params, &document);
         ASSERT_FALSE(refused.status.ok());
         EXPECT_EQ(refused.status.error().code, FeatureError::ContourOpen);
-        EXPECT_NE(refused.status.error().context.find("the contour is open by "), std::string::npos)
+        EXPECT_NE(refused.status.error().context.find("picked contour is open by "), std::string::npos)
             << refused.status.error().context;
         EXPECT_TRUE(refused.moves.empty());
         Picks picks(document);
@@ -424,23 +424,22 @@ TEST_F(PickedCurves, FailuresLeaveNoMoves)
         {"pocket_without_chainer", Kind::Pocket, Doc::Refusing, Rect(0, 0, 10, 10), nullptr, FeatureError::NoChainer},
         {"curve_without_chainer", Kind::Curve, Doc::Refusing, Rect(0, 0, 10, 10), nullptr, FeatureError::NoChainer},
         {"contour_of_open_chain", Kind::Contour, Doc::Working, Polygon({{0, 0}, {10, 0}, {10, 10}}, false), nullptr,
-         FeatureError::ContourOpen, "a picked contour is open ("},
+         FeatureError::ContourOpen, "the 1st picked contour is open by 14.142135624 at "},
         {"pocket_of_open_chain", Kind::Pocket, Doc::Working, Polygon({{0, 0}, {10, 0}, {10, 10}}, false), nullptr,
          FeatureError::ContourOpen, "is open by 14.142135624 at "},
         {"pocket_with_an_island_open_by_1e_5", Kind::Pocket, Doc::Working, Rect(0, 0, 100, 60), openIsland,
-         FeatureError::ContourOpen, "the contour is open by 0.00001 at (30, 20"},
+         FeatureError::ContourOpen, "the 2nd picked contour is open by 0.00001 at (30, 20"},
         {"contour_with_an_island_open_by_1e_5", Kind::Contour, Doc::Working, Rect(0, 0, 100, 60), openIsland,
-         FeatureError::ContourOpen, "the contour is open by 0.00001 at (30, 20"},
+         FeatureError::ContourOpen, "the 2nd picked contour is open by 0.00001 at (30, 20"},
         {"pocket_with_a_bow_tie_island", Kind::Pocket, Doc::Working, Rect(0, 0, 100, 60), bowTie,
          FeatureError::ContourCrossesItself,
-         "a picked contour crosses itself (CPocketFeature::ComputeFromContours: picked contours: the contour crosses "
-         "itself at (50, 30))"},
+         "the 2nd picked contour crosses itself at (50, 30)"},
         {"contour_with_a_bow_tie_island", Kind::Contour, Doc::Working, Rect(0, 0, 100, 60), bowTie,
-         FeatureError::ContourCrossesItself, "the contour crosses itself at (50, 30)"},
+         FeatureError::ContourCrossesItself, "the 2nd picked contour crosses itself at (50, 30)"},
         {"contour_of_crossing_chains", Kind::Contour, Doc::Working, Rect(0, 0, 10, 10), Rect(5, 5, 15, 15),
-         FeatureError::ContoursCross},
+         FeatureError::ContoursCross, "the 1st and 2nd picked contours cross at ("},
         {"curve_of_crossing_chains", Kind::Curve, Doc::Working, Polygon({{0, 0}, {10, 10}}, false),
-         Polygon({{0, 10}, {10, 0}}, false), FeatureError::ChainsCross},
+         Polygon({{0, 10}, {10, 0}}, false), FeatureError::ChainsCross, "the 1st and 2nd picked curves cross at (5, 5)"},
     };
     const CMillingParams params = Params(0, -1, 1, 4, 0);
     for (const Case& c : cases) {
