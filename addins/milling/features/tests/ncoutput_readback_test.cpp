@@ -8,8 +8,10 @@
 #include <cmath>
 
 #include "addins/milling/features/contourfeature.h"
+#include "addins/milling/features/curvefeature.h"
 #include "addins/milling/features/tests/entitycomponentdocument.h"
 #include "addins/milling/features/tests/ncoutput_support.h"
+#include "addins/milling/features/tests/toolpathtestsupport.h"
 #include "addins/milling/features/tests/toolpath_check.h"
 #include "addins/milling/geometry/geomtol.h"
 #include "addins/milling/features/ncfeaturewriter.h"
@@ -510,6 +512,55 @@ TEST_F(NcOutputReadBack, TinyArcsPrintAsArcsAControllerTakesOrAsStraightMoves)
     EXPECT_GT(printedArcs, 0);
     EXPECT_GT(straightArcs, 0);
     EXPECT_GT(emptyArcs, 0);
+}
+
+// A curve feature along a whole circle of a tiny radius, alone or between
+// two straight chains that meet it, cut on two levels: its program reads
+// back in every layout within 0.002 of the toolpath, and holds no arc block
+// of a radius under 0.002.
+TEST_F(NcOutputReadBack, ACurveFeatureAlongATinyCircleReadsBack)
+{
+    CToolRecord tool = TestStore()[1];
+    tool.feedSpeed = kFeed;
+    tool.plungeSpeed = kPlunge;
+    tool.spindleSpeed = kSpindle;
+    toolpathcheck::ReadBackLimits limits;
+    limits.mostBlocksPerMove = 32;
+    limits.shortestAddedMove = 0.0;
+    for (const double r : {2e-6, 1e-4, 5e-4, 1e-3, 1.5e-3, 2.5e-3}) {
+        for (const bool between : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "radius " << r << (between ? " between two chains" : " alone"));
+            std::vector<std::unique_ptr<CCurveList>> chains;
+            if (between)
+                chains.push_back(toolpathtest::Polygon({{0, 0}, {5, 0}}, false));
+            chains.push_back(toolpathtest::Circle(5, r, r));
+            if (between)
+                chains.push_back(toolpathtest::Polygon({{5, 0}, {10, 0}}, false));
+            CCurveFeature f;
+            CMillingParams params = toolpathtest::Params(0, -2, 1, 6, 0);
+            params.tool = tool;
+            params.tool.verticalStep = 1;
+            ASSERT_TRUE(f.ComputeFromChains(chains, params).ok());
+            const toolpathcheck::ReadBackReport report = toolpathcheck::CheckProgramReadBack(f.Moves(), tool, {}, limits);
+            EXPECT_EQ(report.difference, "") << report;
+            EXPECT_EQ(report.layouts, 16u) << report;
+            for (int dialect : {0, 1}) {
+                Postprocessor pp(dialect);
+                CNcOutputContext context = Context(pp.p);
+                context.tools = {tool};
+                std::vector<std::string> lines;
+                f.m_params.tool = tool;
+                ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
+                const std::vector<ReadBlock> blocks = ReadProgram(pp.p, lines);
+                EXPECT_LE(toolpathcheck::WorstArcRadiusDifference(blocks), 0.001);
+                for (const ReadBlock& b : blocks) {
+                    if (IsArcCode(b.motion)) {
+                        EXPECT_GE(std::hypot(b.start.x - b.centre.x, b.start.y - b.centre.y), 0.002 - 1e-9);
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -338,6 +338,9 @@ TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
          FeatureError::ToolChangedInStore,
          "Pocket 1: the tool store's \"Mill 6\" at place 2 is a drill of diameter 6, not the mill of diameter 6 the "
          "toolpath was computed with"},
+        // A size no fixed notation of a message holds prints whole.
+        {"a_diameter_of_1e70", [](std::vector<CToolRecord>& store) { store[1].diameter = 1e70; },
+         FeatureError::ToolChangedInStore, "is a mill of diameter 1e+70, not the mill of diameter 6"},
         {"beyond_the_highest_tool_number",
          [](std::vector<CToolRecord>& store) {
              store.insert(store.begin(), static_cast<size_t>(kNcToolMax), store[0]);
@@ -357,6 +360,7 @@ TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
         EXPECT_EQ(status.error().code, c.code);
         EXPECT_NE(status.error().context.find(c.named), std::string::npos) << status.error().context;
         EXPECT_EQ(status.error().context.find("Pocket 1", 1), std::string::npos) << "named once";
+        EXPECT_EQ(status.error().context.find('\0'), std::string::npos);
         EXPECT_EQ(lines, std::vector<std::string>{"kept"});
         EXPECT_FALSE(context.programStarted);
         EXPECT_EQ(context.toolInSpindle, 0);
