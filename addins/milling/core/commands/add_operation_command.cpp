@@ -11,6 +11,7 @@
 #include "addins/milling/core/simulation/origin_triad.h"
 #include "addins/milling/core/stores/milling_stores.h"
 #include "addins/milling/core/stores/store_rewrite.h"
+#include "addins/milling/features/numbertext.h"
 #include "addins/milling/features/storefile.h"
 #include "ihost.h"
 #include "platform/base/boundary.h"
@@ -328,8 +329,7 @@ bool CAddOperationCommand::Accept(bool writeStore)
 std::string CAddOperationCommand::RefusedCoordinateText(size_t axis, const std::string& typed) const
 {
     const double kept = axis == 0 ? m_origin.x : axis == 1 ? m_origin.y : m_origin.z;
-    char keptText[64];
-    std::snprintf(keptText, sizeof keptText, "%.3f", kept);
+    const std::string keptText = NumberText(kept, 3, Decimals::Kept);
     return std::string("Origin ") + "XYZ"[axis] + ": \"" + typed +
            "\" is not a coordinate the drawing can keep. Type a finite number from -3.4e38 to 3.4e38; the origin "
            "keeps " + "XYZ"[axis] + " = " + keptText + ".";
@@ -420,9 +420,7 @@ void CAddOperationCommand::OnPoint(const void* value, LONG final)
     const double coordinates[] = {point3.x, point3.y, point3.z};
     for (size_t axis = 0; axis < 3; ++axis)
         if (!StorableCoordinate(coordinates[axis])) {
-            char typed[64];
-            std::snprintf(typed, sizeof typed, "%g", coordinates[axis]);
-            m_lastMessage = RefusedCoordinateText(axis, typed);
+            m_lastMessage = RefusedCoordinateText(axis, NumberText(coordinates[axis], 9));
             MessageBoxA(FirstViewWindow(m_document), m_lastMessage.c_str(), "Add Milling 2.5D Operation",
                         MB_OK | MB_ICONWARNING);
             return;

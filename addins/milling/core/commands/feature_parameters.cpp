@@ -2,17 +2,14 @@
 #include "addins/milling/core/commands/feature_parameters.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+
+#include "addins/milling/features/numbertext.h"
 
 namespace {
 
-std::string Number(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
+// Three decimals, as the panel shows them; whole however large or small.
+std::string Number(double value) { return NumberText(value, 3, Decimals::Kept); }
 
 struct NamedValue {
     const char* label;

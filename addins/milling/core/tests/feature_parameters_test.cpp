@@ -88,6 +88,14 @@ TEST(FeatureParameters, EachUnsafeValueIsRefusedNamingItsField)
             EXPECT_EQ(problem->rfind(std::string(row.field) + ":", 0), 0u) << *problem;
         }
     }
+    // A value no fixed notation of a message holds is named whole, one
+    // too small for three decimals too.
+    EXPECT_EQ(MillingParametersProblem(params(0, -5, 50, -1e70, 500, 12000, 1), ToolChoice::Chosen,
+                                       ToolOffset::FromContours),
+              "Z Engage: -1e+70 must not be negative.");
+    EXPECT_EQ(MillingParametersProblem(params(0, -5, 50, 5, 500, 12000, -1e-5), ToolChoice::Chosen,
+                                       ToolOffset::FromContours),
+              "Vertical Step: -1e-05 must be above 0.");
 }
 
 } // namespace
