@@ -342,10 +342,24 @@ bool CPickHelper::IsOccluded(IEntityBase* entity)
     return false;
 }
 
+bool CPickHelper::ShowsAlong(IEntityBase* entity) const
+{
+    CVector3 low;
+    CVector3 high;
+    if (entity->GetExtents(&low, &high, 0) != S_OK) {
+        return true;
+    }
+    const CVector3 extent = high - low;
+    const CVector3 along = m_pickLine.GetDirectionValue().Normalized();
+    const CVector3 across = extent - along * extent.Dot(along);
+    return across.Length().GetValue() > kRealTolerance * (1.0 + extent.Length().GetValue());
+}
+
 void CPickHelper::ChooseSingle()
 {
     const Candidate* best = nullptr;
     double bestValue = 0.0;
+    bool bestShows = false;
     for (const Candidate& candidate : m_candidates) {
         double value = -1.0;
         ComPtr<IGeometryEntity> geometry;
@@ -356,15 +370,22 @@ void CPickHelper::ChooseSingle()
         if ((candidate.flags & kPickNeverOccluded) == 0 && IsOccluded(candidate.entity.Get())) {
             continue;
         }
+        // A curve seen end on (a move straight towards the viewer, where
+        // other curves meet) shows no more than a point, and its highlight
+        // nothing: among equals, one that shows along its length wins.
+        const bool shows = (candidate.kind & kPickKindPoint) != 0 || ShowsAlong(candidate.entity.Get());
         if (best == nullptr) {
             best = &candidate;
             bestValue = value;
+            bestShows = shows;
             continue;
         }
         const int32_t order = ComparePickKinds(best->kind, candidate.kind);
-        if (order < 0 || (order == 0 && value < bestValue + kRealTolerance)) {
+        if (order < 0 || (order == 0 && shows && !bestShows) ||
+            (order == 0 && shows == bestShows && value < bestValue + kRealTolerance)) {
             best = &candidate;
             bestValue = value;
+            bestShows = shows;
         }
     }
     if (best != nullptr) {

@@ -7,8 +7,9 @@
 //
 // Priority classes come from the record flags (kPickClass*); among equal
 // classes a single pick prefers, in order, objects without geometry,
-// points, lines, planes and the reserved kind, then the nearest to the pick
-// line, later objects winning ties. Objects flagged as occluders hide
+// points, lines, planes and the reserved kind, then one that shows along
+// its length over one seen end on, then the nearest to the pick line,
+// later objects winning ties. Objects flagged as occluders hide
 // candidates whose nearest point lies behind them along the pick line.
 #pragma once
 
@@ -105,6 +106,10 @@ private:
     void CollectCandidates();
     void AddCandidate(IEntityRecord* record);
     bool IsOccluded(IEntityBase* entity);
+    // Whether the entity's box reaches across the pick line's direction:
+    // false for one seen end on, which shows as a point. An entity without
+    // a box counts as showing.
+    bool ShowsAlong(IEntityBase* entity) const;
     bool IsSingle() const { return (m_word & kSinglePick) == kSinglePick; }
     bool IsBox() const { return (m_word & kBoxPick) == kBoxPick; }
     void ChooseSingle();

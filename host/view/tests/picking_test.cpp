@@ -107,6 +107,39 @@ TEST_F(PickingTest, NearerPointWinsAndLaterWinsTies)
     (void)far;
 }
 
+// Where curves meet, a move seen end on (straight towards the viewer) shows
+// only a point: a click there picks a curve that shows along its length,
+// whichever comes first in the drawing, and the end-on one only alone.
+TEST_F(PickingTest, ACurveSeenEndOnLosesToOneThatShowsAtAJoint)
+{
+    for (const bool endOnFirst : {true, false}) {
+        SCOPED_TRACE(endOnFirst ? "the end-on move first" : "the end-on move last");
+        ViewDocumentFixture own;
+        CPickHelper ownPicker{own.document};
+        auto add = [&](const CVector3& a, const CVector3& b) {
+            IEntityRecord* record = NewHolder(static_cast<ILine*>(new TestSegment(a, b)));
+            own.document.AddObject(record);
+            return record;
+        };
+        IEntityRecord* endOn = nullptr;
+        if (endOnFirst)
+            endOn = add(CVector3(0, 0, 0), CVector3(0, 0, 5));
+        IEntityRecord* left = add(CVector3(-30, 0, 0), CVector3(0, 0, 0));
+        IEntityRecord* right = add(CVector3(0, 0, 0), CVector3(0, 30, 0));
+        if (!endOnFirst)
+            endOn = add(CVector3(0, 0, 5), CVector3(0, 0, 0));
+        Aim(0, 0);
+        const CPoint2 cursor(0, 0);
+        ownPicker.Evaluate(view, cursor, cursor, kSinglePick, 1, FALSE);
+        EXPECT_EQ(Ids(ownPicker), std::vector<uintptr_t>{Id(right)}) << "the later of the two that show";
+        (void)left;
+        (void)endOn;
+    }
+    // Alone, the end-on move is picked.
+    IEntityRecord* alone = Segment(CVector3(50, 50, 0), CVector3(50, 50, 8));
+    EXPECT_EQ(Single(picker, 50, 50), std::vector<uintptr_t>{Id(alone)});
+}
+
 // The aperture is 20 pixels wide whatever the scale: at the wheel's
 // smallest scale a pixel is 50 000 model units, at the largest 1e-5.
 TEST_F(PickingTest, TheApertureHoldsAtExtremeScales)
