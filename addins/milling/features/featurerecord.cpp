@@ -2,7 +2,8 @@
 // milling job's record.
 //
 // Layout (little-endian, strings without terminator):
-//   u8 hidden, u8 state, i32 name length, name, 144-byte parameter image,
+//   u8 hidden, u8 state (bit 0x1: the drawing lacks the curves the toolpath
+//   was computed from, CurvesGone), i32 name length, name, 144-byte parameter image,
 //   i32 tool-name length, tool name, i32 move count m,
 //   when m > 0: the first move's start as f32 x, y, z,
 //   per move: u8 flag, end f32 x, y, z, and for an arc (flag & 0x06) the
@@ -157,7 +158,7 @@ size_t CMillingFeature::Save(uint8_t* data) const
 {
     CRecordWriter w(data);
     w.U8(static_cast<uint8_t>(m_hidden & 0xFF));
-    w.U8(static_cast<uint8_t>(m_state & 0xFF));
+    w.U8(static_cast<uint8_t>((m_state & 0xFF) | (m_curvesGone ? kStateCurvesGone : 0)));
     w.I32(static_cast<int32_t>(m_name.size()));
     w.Bytes(m_name);
     WriteParameterImage(w, m_params, ImageHasOutside());
@@ -238,7 +239,8 @@ Result<size_t> CMillingFeature::Load(const uint8_t* data, size_t size, CMoveEnti
     }
 
     m_hidden = hidden;
-    m_state = state;
+    m_state = state & ~kStateCurvesGone;
+    m_curvesGone = (state & kStateCurvesGone) != 0;
     m_name = std::move(name.value());
     m_params = std::move(params);
     SetMoves(std::move(moves));

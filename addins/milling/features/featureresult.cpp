@@ -35,6 +35,9 @@ const char* FeatureErrorMessage(FeatureError code)
     case FeatureError::ChainIsPoint: return "a picked curve is only a point";
     case FeatureError::ChainHasGap: return "a picked curve has a gap";
     case FeatureError::NoChain: return "no curve was picked to cut along";
+    case FeatureError::CurvesGone:
+        return "the drawing no longer has the curves the toolpath was computed from (an undo or redo took them "
+               "away); put them back or make the feature again";
 
     case FeatureError::MachineStoreCannotOpen: return "the machine store cannot be opened";
     case FeatureError::MachineStoreBadCount: return "the machine store does not begin with an entry count";

@@ -36,6 +36,7 @@ enum class FeatureError : int {
     ChainIsPoint = 25,       // a picked chain has no length: every piece of it lies within the tolerance
     ChainHasGap = 26,        // two pieces of a picked chain lie apart by more than the tolerance
     NoChain = 27,            // no curve was picked to cut along
+    CurvesGone = 28,         // the drawing no longer has a curve the toolpath was computed from
 
     // The machine store file (poststore.dat).
     MachineStoreCannotOpen = 31,    // the file is there but cannot be read (a folder, a path through a file)

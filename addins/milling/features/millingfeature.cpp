@@ -89,9 +89,12 @@ void CMillingFeature::CountMove(const CMove& move)
 
 std::string CMillingFeature::GetLabel(const std::string& hiddenText) const
 {
-    if (m_hidden == 0)
-        return m_name;
-    return m_name + " <" + hiddenText + ">";
+    std::string label = m_name;
+    if (m_hidden != 0)
+        label += " <" + hiddenText + ">";
+    if (m_curvesGone)
+        label += std::string(" <") + kCurvesGoneMark + ">";
+    return label;
 }
 
 void CMillingFeature::Draw(IGraphicsContext* context) const

@@ -15,6 +15,7 @@
 #include "addins/milling/features/featureresult.h"
 #include "addins/milling/features/millingparams.h"
 #include "ientity.h"
+#include "ientityrecord.h"
 #include "platform/com/unknwn.h"
 #include "platform/com/variant.h"
 
@@ -84,6 +85,20 @@ struct CNcMachineSettings {
     bool lineNumbers = false; // begin every block with an N word
 };
 
+// A drawing curve a toolpath was computed from: its record as picked and the
+// object the record held then (an undo of a change puts another object into
+// the same record).
+struct CSourceCurve {
+    ComPtr<IEntityRecord> record;
+    ComPtr<IUnknown> object;
+};
+
+// The mark of a feature whose source curves the drawing no longer has, in
+// its label: "Phase 1 <curves removed>".
+inline constexpr const char* kCurvesGoneMark = "curves removed";
+// The bit of the record's state byte that keeps CurvesGone.
+inline constexpr int32_t kStateCurvesGone = 0x1;
+
 struct IHostDocument;
 struct IPostprocessor;
 struct ISelectionSet;
@@ -146,7 +161,8 @@ public:
     // writer (CNcFeatureWriter::SetBlockSink) as they are written.
     Status WriteNc(std::vector<std::string>& lines, int number, CNcOutputContext& context);
 
-    // Tree label: the name, with " <hiddenText>" appended when hidden.
+    // Tree label: the name, with " <hiddenText>" appended when hidden and
+    // " <curves removed>" while the drawing lacks its curves (CurvesGone).
     std::string GetLabel(const std::string& hiddenText) const;
     void SetVisible(bool visible) { m_hidden = visible ? 0 : 1; }
 
@@ -198,6 +214,36 @@ public:
     // pointer to it (the simulation) can tell it is gone before using it.
     std::weak_ptr<const void> Lifetime() const { return m_lifetime; }
 
+    // The drawing's curves the toolpath was computed from, as the last
+    // computation took them from the picks; a feature read from a file
+    // knows none. Setting them clears CurvesGone.
+    const std::vector<CSourceCurve>& SourceCurves() const { return m_sources; }
+    void SetSourceCurves(std::vector<CSourceCurve> sources)
+    {
+        m_sources = std::move(sources);
+        m_curvesGone = false;
+    }
+    // Whether each source curve's record is among `records` (the drawing's)
+    // and still holds the object it held for the computation.
+    template <typename RecordSet>
+    bool SourceCurvesIn(const RecordSet& records) const
+    {
+        for (const CSourceCurve& source : m_sources) {
+            IUnknown* object = nullptr;
+            if (records.count(source.record.Get()) == 0 || FAILED(source.record->GetObject(&object)) ||
+                object != source.object.Get())
+                return false;
+        }
+        return true;
+    }
+    // Set while the drawing lacks a source curve: the toolpath no longer
+    // matches the drawing, and WriteNc refuses with CurvesGone. The record
+    // keeps it (kStateCurvesGone), so that a drawing saved so and opened
+    // again still refuses: its feature no longer knows which curves it
+    // lacks, and stays refused until it is made again.
+    bool CurvesGone() const { return m_curvesGone; }
+    void SetCurvesGone(bool gone) { m_curvesGone = gone; }
+
     int32_t m_hidden = 0;
     int32_t m_state = 0;
     std::string m_name;
@@ -217,6 +263,8 @@ private:
     size_t m_feedMoves = 0;
     size_t m_plungeMoves = 0;
     CMoveExtents m_extents;
+    std::vector<CSourceCurve> m_sources;
+    bool m_curvesGone = false;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
 

@@ -562,6 +562,8 @@ Status CNcFeatureWriter::Finish(std::vector<std::string>& lines)
 
 Status CMillingFeature::WriteNc(std::vector<std::string>& lines, int number, CNcOutputContext& context)
 {
+    if (m_curvesGone)
+        return Error{FeatureError::CurvesGone, std::string()};
     // Formats into locals and appends only when every block formatted, so a
     // refused block leaves the lines as they were.
     std::vector<std::string> out;

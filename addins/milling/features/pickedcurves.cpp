@@ -86,6 +86,23 @@ std::vector<std::vector<uintptr_t>> PicksByLevel(const std::vector<uintptr_t>& i
 
 } // namespace
 
+std::vector<CSourceCurve> SourceCurvesOf(ISelectionSet* picks)
+{
+    std::vector<CSourceCurve> sources;
+    uint32_t count = 0;
+    if (picks == nullptr || FAILED(picks->GetCount(&count)))
+        return sources;
+    for (uint32_t i = 0; i < count && i <= INT32_MAX; ++i) {
+        uintptr_t id = 0;
+        if (FAILED(picks->GetAt(static_cast<int32_t>(i), &id)))
+            continue;
+        if (IUnknown* object = PickedObject(id))
+            sources.push_back(CSourceCurve{ComPtr<IEntityRecord>::Share(reinterpret_cast<IEntityRecord*>(id)),
+                                           ComPtr<IUnknown>::Share(object)});
+    }
+    return sources;
+}
+
 Result<std::vector<std::unique_ptr<CCurveList>>> ChainPicks(ISelectionSet* picks, IHostDocument* document,
                                                             CProgressSteps& progress)
 {
@@ -148,6 +165,7 @@ Status ComputeFromPicks(CMillingFeature& feature, ISelectionSet* picks, IHostDoc
                         CToolpathProgressBar* progress, const ContourCompute& compute)
 {
     feature.ClearMoves();
+    feature.SetSourceCurves(SourceCurvesOf(picks));
     CProgressSteps steps(progress);
     Result<std::vector<std::unique_ptr<CCurveList>>> chains = ChainPicks(picks, document, steps);
     if (!chains.ok())

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "addins/milling/features/featureresult.h"
+#include "addins/milling/features/millingfeature.h"
 #include "addins/milling/features/toolpathprogress.h"
 
 class CCurveList;
-class CMillingFeature;
 class CMoveEntityFactory;
 struct IHostDocument;
 struct ISelectionSet;
@@ -34,8 +34,13 @@ inline constexpr int kMaxGroupParts = 1 << 20;
 Result<std::vector<std::unique_ptr<CCurveList>>> ChainPicks(ISelectionSet* picks, IHostDocument* document,
                                                             CProgressSteps& progress);
 
+// The records of the picks that hold an object, each with that object: what
+// a toolpath computed from the picks depends on in the drawing.
+std::vector<CSourceCurve> SourceCurvesOf(ISelectionSet* picks);
+
 // The one body of the features' toolpath computations
-// (CMillingFeature::ComputeToolpath): empties the feature's moves, chains
+// (CMillingFeature::ComputeToolpath): empties the feature's moves, keeps the
+// picks as its source curves (SourceCurvesOf), chains
 // the picks and hands the chains to compute with a factory that makes the
 // moves in the document.
 using ContourCompute = std::function<Status(const std::vector<std::unique_ptr<CCurveList>>& contours,

@@ -43,9 +43,8 @@ constexpr DWORD kTabStop = 0x00010000;
 constexpr DWORD kDefaultPushButton = 0x00000001;
 constexpr DWORD kEditStyle = 0x10800000;
 
-// Highlights: the picked curves (owner key 1), and while the cursor hovers
-// a curve, that curve (owner key 2).
-constexpr uint32_t kPickedKey = 1;
+// Highlights: the picked curves, and while the cursor hovers a curve, that
+// curve (picked or not), as the record flags draw them.
 constexpr uint32_t kHoverKey = 2;
 constexpr uint32_t kRecalculateKey = 3;
 constexpr uint32_t kPickedFlags = 0x10002C;
@@ -493,8 +492,14 @@ bool CMillingFeatureCommandBase::Accept()
     // chosen or a value typed since the last computation recomputes the
     // toolpath, so the feature never keeps a toolpath of other parameters.
     const bool valid = ReadBack();
-    if (valid && m_picked.GetCount() > 0 && (!m_computedParams || !SameFeatureInputs(*m_computedParams, m_params)))
+    // A pick an undo took away is no longer picked: the toolpath is made
+    // again of what is.
+    const bool dropped = DropPicksGone();
+    if (valid && m_picked.GetCount() > 0 &&
+        (dropped || !m_computedParams || !SameFeatureInputs(*m_computedParams, m_params)))
         Recompute();
+    else if (dropped)
+        m_feature->ClearMoves();
     std::string problem;
     if (m_picked.GetCount() == 0)
         problem = "Nothing is picked: pick the curves to mill, then accept.";
@@ -527,30 +532,19 @@ void CMillingFeatureCommandBase::OnPick(void* value, LONG final)
     uint32_t count = 0;
     if (picks != nullptr)
         picks->GetCount(&count);
-    const auto highlight = [&](uintptr_t id, uint32_t flags, uint32_t key) {
-        auto record = ComPtr<CEntityRecord>::Share(
-            new CEntityRecord(reinterpret_cast<IEntityRecord*>(id), FALSE, TRUE));
-        record->SetFlags(flags);
-        m_document->AddTemporary(static_cast<IEntityRecord*>(record.Get()), 1, 1, key);
-    };
+    m_hovered.clear();
     if (final == 0) {
-        // The picked set as an index: a part hovered in one go holds
-        // thousands of curves.
-        std::unordered_set<uintptr_t> picked;
-        for (int32_t i = 0; i < m_picked.GetCount(); ++i)
-            picked.insert(m_picked.GetAt(i));
         for (uint32_t i = 0; i < count; ++i) {
             uintptr_t id = 0;
             if (SUCCEEDED(picks->GetAt(static_cast<int32_t>(i), &id)) && id != 0)
-                highlight(id, picked.count(id) != 0 ? kHoverPickedFlags : kHoverFlags, kHoverKey);
+                m_hovered.push_back(id);
         }
         return;
     }
     ResetProgress();
+    DropPicksGone();
     TogglePicks(m_picked, picks);
     m_document->RemoveTemporaries(1, 0, 0);
-    for (int32_t i = 0; i < m_picked.GetCount(); ++i)
-        highlight(m_picked.GetAt(i), kPickedFlags, kPickedKey);
     if (m_picked.GetCount() == 0) {
         m_document->SetInputKinds(kInputPickToggle, kTablesAll);
     } else {
@@ -562,6 +556,69 @@ void CMillingFeatureCommandBase::OnPick(void* value, LONG final)
     else
         ShowToolpathState();
     ResetProgress();
+}
+
+namespace {
+
+// The records of the drawing's object list.
+std::unordered_set<uintptr_t> DrawingRecords(IHostDocument* document)
+{
+    std::unordered_set<uintptr_t> records;
+    LONG count = 0;
+    if (document == nullptr || FAILED(document->GetObjectCount(&count)))
+        return records;
+    records.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (LONG i = 0; i < count; ++i) {
+        IEntityRecord* record = nullptr;
+        if (SUCCEEDED(document->GetObject(i, &record)) && record != nullptr)
+            records.insert(reinterpret_cast<uintptr_t>(record));
+    }
+    return records;
+}
+
+} // namespace
+
+bool CMillingFeatureCommandBase::DropPicksGone()
+{
+    if (m_picked.GetCount() == 0)
+        return false;
+    const std::unordered_set<uintptr_t> records = DrawingRecords(m_document);
+    CSelectionSetObject kept;
+    for (int32_t i = 0; i < m_picked.GetCount(); ++i)
+        if (records.count(m_picked.GetAt(i)) != 0)
+            kept.Add(m_picked.GetAt(i));
+    if (kept.GetCount() == m_picked.GetCount())
+        return false;
+    m_picked.RemoveAll();
+    for (int32_t i = 0; i < kept.GetCount(); ++i)
+        m_picked.Add(kept.GetAt(i));
+    return true;
+}
+
+void CMillingFeatureCommandBase::DrawPicks(IGraphicsContext* context) const
+{
+    if (m_picked.GetCount() == 0 && m_hovered.empty())
+        return;
+    // Only curves the drawing has: a pick an undo took away is no longer
+    // picked (DropPicksGone drops it at the next click).
+    const std::unordered_set<uintptr_t> records = DrawingRecords(m_document);
+    std::unordered_set<uintptr_t> picked;
+    for (int32_t i = 0; i < m_picked.GetCount(); ++i)
+        picked.insert(m_picked.GetAt(i));
+    const std::unordered_set<uintptr_t> hovered(m_hovered.begin(), m_hovered.end());
+    const auto draw = [&](uintptr_t id, uint32_t flags) {
+        if (records.count(id) == 0)
+            return;
+        auto record = ComPtr<CEntityRecord>::Share(
+            new CEntityRecord(reinterpret_cast<IEntityRecord*>(id), FALSE, TRUE));
+        record->SetFlags(flags);
+        record->Draw(context);
+    };
+    for (int32_t i = 0; i < m_picked.GetCount(); ++i)
+        if (hovered.count(m_picked.GetAt(i)) == 0)
+            draw(m_picked.GetAt(i), kPickedFlags);
+    for (uintptr_t id : m_hovered)
+        draw(id, picked.count(id) != 0 ? kHoverPickedFlags : kHoverFlags);
 }
 
 ToolOffset CMillingFeatureCommandBase::ToolOffsetOf(const FeatureCommandKind& kind)
@@ -589,6 +646,7 @@ void CMillingFeatureCommandBase::OnControl(const void* value, LONG* result)
         if (notification.code == kNotifyClick) {
             if (m_document != nullptr)
                 m_document->RemoveTemporaries(1, 1, kRecalculateKey);
+            DropPicksGone();
             if (ReadBack())
                 Recompute();
             else
@@ -619,7 +677,10 @@ void CMillingFeatureCommandBase::OnControl(const void* value, LONG* result)
 
 void CMillingFeatureCommandBase::Preview(IGraphicsContext* context) const
 {
-    if (context == nullptr || m_feature == nullptr)
+    if (context == nullptr)
+        return;
+    DrawPicks(context);
+    if (m_feature == nullptr)
         return;
     context->SetColor(kPreviewColour);
     context->SetLineWidth(1);

@@ -83,6 +83,8 @@ public:
     const CMillingParams& Parameters() const { return m_params; }
     ToolChoice Tool() const { return m_toolChosen; }
     const CSelectionSetObject& Picked() const { return m_picked; }
+    // The curves under the cursor, which the view shows hovered.
+    const std::vector<uintptr_t>& Hovered() const { return m_hovered; }
     int Computations() const { return m_computations; }
     // What the start told the person of the tool store; empty when nothing.
     const std::string& ToolNotice() const { return m_toolNotice; }
@@ -111,8 +113,13 @@ private:
     // is no toolpath or no operation to take it.
     bool Accept();
     void OnPick(void* value, LONG final);
+    // Drops the picks whose curves the drawing no longer has (an undo took
+    // them away); true when one was dropped.
+    bool DropPicksGone();
     void OnControl(const void* value, LONG* result);
+    // The picked and hovered curves highlighted, then the toolpath.
     void Preview(IGraphicsContext* context) const;
+    void DrawPicks(IGraphicsContext* context) const;
     void ResetProgress();
     IEditControl* Edit(LONG id) const;
 
@@ -131,7 +138,10 @@ private:
     std::string m_toolNotice;
     ToolChoice m_toolChosen = ToolChoice::None;
     CMillingParams m_params;
+    // What is picked: the one list the toolpath is computed from and the
+    // view draws picked (DrawPicks), so that they never differ.
     CSelectionSetObject m_picked;
+    std::vector<uintptr_t> m_hovered;
     IControlPanel* m_panel = nullptr;
     CMillingAddin* m_addin = nullptr;
     CMillingJob* m_job = nullptr;

@@ -27,6 +27,7 @@ constexpr uint32_t kJobHolderFlag = 0x10;
 
 CMillingJob::~CMillingJob()
 {
+    m_drawingWatch.reset();
     m_ncCodes.clear();
     // The panes that still show the job must not reach it any more.
     const std::vector<CPane*> panes = std::move(m_panes);
@@ -166,6 +167,8 @@ HRESULT CMillingJob::SetHostDocument(IHostDocument* document)
     return GuardedCall("CMillingJob::SetHostDocument", [&]() -> HRESULT {
         if (document != nullptr) {
             m_document = document;
+            if (m_drawingWatch)
+                m_drawingWatch->Watch(m_document);
             return S_OK;
         }
         if (m_document == nullptr)
@@ -514,6 +517,13 @@ void CMillingJob::AddPane(CPane* pane)
 }
 
 void CMillingJob::RemovePane(const CPane* pane) { std::erase(m_panes, pane); }
+
+void CMillingJob::WatchDrawing()
+{
+    if (!m_drawingWatch)
+        m_drawingWatch = std::make_unique<CDrawingEventsWatch>(*this);
+    m_drawingWatch->Watch(m_document);
+}
 
 CMillingJob* FindMillingJob(IHostDocument* document)
 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "addins/milling/core/job/drawing_events_watch.h"
 #include "addins/milling/core/job/job_record.h"
 #include "objectmodel/language_table.h"
 #include "addins/milling/core/job/milling_operation.h"
@@ -167,6 +168,17 @@ public:
     // whether to save.
     void MarkModified() const;
 
+    // Marks each feature whose source curves (CMillingFeature::SourceCurves)
+    // the drawing no longer has, or has again: its label in every Features
+    // tree, its program refused (CurvesGone) and the NC code panes refilled;
+    // a message names the features that lost their curves and those that got
+    // them back. Nothing is said when no feature changed. Run on every change
+    // of the drawing's undo history once WatchDrawing was called.
+    void CheckFeatureCurves();
+    // Hears the drawing's undo history from now on (a feature computed from
+    // its curves has joined the job).
+    void WatchDrawing();
+
     // Why the last Load read nothing (a JobRecord code, and where); none
     // after a good read.
     const std::optional<Error>& LoadError() const { return m_loadError; }
@@ -196,6 +208,7 @@ private:
     ShownFeatureSlot m_shownFeature = std::make_shared<const CMillingFeature*>(nullptr);
     std::optional<Error> m_loadError;
     bool m_loadErrorReported = true;
+    std::unique_ptr<CDrawingEventsWatch> m_drawingWatch;
     long m_references = 0;
 };
 

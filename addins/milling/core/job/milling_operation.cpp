@@ -79,6 +79,8 @@ void CMillingOperation::AddFeature(std::unique_ptr<CMillingFeature> feature)
     if (m_job == nullptr)
         return;
     m_job->MarkModified();
+    if (!added->SourceCurves().empty())
+        m_job->WatchDrawing();
     for (const CMillingJob::FeaturesTree& shown : m_job->FeaturesTrees()) {
         const HTREEITEM parent = TreeItem(shown.tree);
         if (parent == nullptr)

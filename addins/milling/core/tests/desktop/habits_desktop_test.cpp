@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "addins/milling/core/addin/strimo_ids.h"
+#include "addins/milling/core/tests/desktop/feature_command_probe.h"
 #include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
@@ -434,7 +435,10 @@ TEST_P(Habits, PanelsTakeTabEnterAndTheWheel)
     steps.push_back({"a box round the pocket picks it and shows its toolpath", [&] { desk.DragPocketBox(); },
                      [&] {
                          CNuvexDoc* document = desk.Document();
-                         return document != nullptr && !document->GetCommandObjects().empty();
+                         const std::optional<FeatureCommandProbe> probe =
+                             document != nullptr ? ProbeFeatureCommand(document->GetActiveCommandObject())
+                                                 : std::nullopt;
+                         return probe && !probe->picked.empty();
                      }});
     // The keys wait until the click is in (a window manager may pass a
     // press on after the keys typed behind it).

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "addins/milling/core/addin/strimo_ids.h"
@@ -37,6 +38,49 @@ RECT TreeItemLabelRect(HWND tree, HTREEITEM item)
     if (::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)) == 0)
         return RECT{};
     return label;
+}
+
+// The items of a tree control, depth first, each indented by two blanks a
+// level.
+std::vector<std::string> TreeLabels(HWND tree)
+{
+    std::vector<std::string> labels;
+    std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+        for (; item != nullptr;
+             item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                               reinterpret_cast<LPARAM>(item)))) {
+            labels.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + TreeItemText(tree, item));
+            walk(reinterpret_cast<HTREEITEM>(
+                     ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+                 depth + 1);
+        }
+    };
+    walk(reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
+    return labels;
+}
+
+// The items of the features pane: of the fullest job tree of the frame,
+// each without the machine its label may name after " <".
+std::vector<std::string> FeaturesPaneLabels(HWND top)
+{
+    struct Search {
+        std::vector<std::string> labels;
+    } search;
+    ::EnumChildWindows(
+        top,
+        [](HWND window, LPARAM param) -> BOOL {
+            char name[64] = {};
+            ::GetClassNameA(window, name, sizeof name);
+            if (std::string(name) != WC_TREEVIEWA)
+                return TRUE;
+            std::vector<std::string> labels = TreeLabels(window);
+            auto* search = reinterpret_cast<Search*>(param);
+            if (labels.size() > search->labels.size())
+                search->labels = std::move(labels);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.labels;
 }
 
 MillingWork::MillingWork(const std::string& name)

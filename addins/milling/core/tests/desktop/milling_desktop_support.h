@@ -88,6 +88,12 @@ HTREEITEM TreeRootItem(HWND tree);
 // the tree does not show it.
 RECT TreeItemLabelRect(HWND tree, HTREEITEM item);
 
+// The items of a tree control, depth first, each indented by two blanks a
+// level.
+std::vector<std::string> TreeLabels(HWND tree);
+// The items of the features pane: of the fullest job tree of the frame.
+std::vector<std::string> FeaturesPaneLabels(HWND top);
+
 // A program folder with the milling add-in's files, and a work folder of
 // the test's own, "nuvex-<name>-<process id>" in the test's temporary
 // folder, holding a copy of the sample part; the work folder goes when the

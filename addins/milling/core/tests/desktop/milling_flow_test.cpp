@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "addins/milling/core/addin/strimo_ids.h"
+#include "addins/milling/core/tests/desktop/feature_command_probe.h"
 #include "addins/milling/core/tests/desktop/strimo_program_support.h"
 #include "host/app/nuvex_app.h"
 #include "host/app/tests/menu_bar_support.h"
@@ -90,9 +91,6 @@ constexpr PlateSide kPlateSides[] = {
 // panel, the same after the drawing is reopened, and its two features.
 const std::vector<std::string> kPaneLabels = {"Milling 2.5D", "  Operation 1 <Power Control CNC>", "    Phase 1",
                                               "    Phase 2"};
-
-// The highlight flag of a curve the running command shows picked.
-constexpr uint32_t kPickedHighlight = 0x100000;
 
 // Blocks of the NC program, without their numbers: the pocket's last pass
 // round a corner of its boundary (radius 5) with the 6 mm mill, and the
@@ -158,49 +156,6 @@ HWND PageScrollBar(HWND control)
     return nullptr;
 }
 
-// The items of a tree control, depth first, each indented by two blanks a
-// level.
-std::vector<std::string> TreeLabels(HWND tree)
-{
-    std::vector<std::string> labels;
-    std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
-        for (; item != nullptr;
-             item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                               reinterpret_cast<LPARAM>(item)))) {
-            labels.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + TreeItemText(tree, item));
-            walk(reinterpret_cast<HTREEITEM>(
-                     ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
-                 depth + 1);
-        }
-    };
-    walk(reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
-    return labels;
-}
-
-// The items of the features pane: of the fullest job tree of the frame,
-// each without the machine its label may name after " <".
-std::vector<std::string> FeaturesPaneLabels(HWND top)
-{
-    struct Search {
-        std::vector<std::string> labels;
-    } search;
-    ::EnumChildWindows(
-        top,
-        [](HWND window, LPARAM param) -> BOOL {
-            char name[64] = {};
-            ::GetClassNameA(window, name, sizeof name);
-            if (std::string(name) != WC_TREEVIEWA)
-                return TRUE;
-            std::vector<std::string> labels = TreeLabels(window);
-            auto* search = reinterpret_cast<Search*>(param);
-            if (labels.size() > search->labels.size())
-                search->labels = std::move(labels);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.labels;
-}
-
 // The two starts of the program in one test: the first mills the part,
 // saves it and exits; the second opens the saved drawing again.
 enum class ProgramStart { First, AfterRestart };
@@ -256,21 +211,13 @@ TEST(MillingFlow, APartIsPocketedAndContouredSavedAsNcAndComesBackAfterARestart)
             return open != nullptr && std::filesystem::last_write_time(drawing) > copied && !open->IsModified();
         };
         POINT boxCorner{-1, -1};
-        // The curves the running command shows picked: its temporary
-        // objects highlighted as picked (a hovered curve is highlighted
-        // otherwise).
+        // The curves the running command has picked (its pick list, which
+        // the view draws picked).
         auto pickedCount = [&] {
-            size_t count = 0;
-            if (CNuvexDoc* open = document())
-                for (const CommandObjectEntry& entry : open->GetCommandObjects()) {
-                    ComPtr<IEntityRecord> record;
-                    uint32_t flags = 0;
-                    if (entry.object &&
-                        SUCCEEDED(entry.object->QueryInterface(IID_IEntityRecord, record.ReceiveVoid())) &&
-                        SUCCEEDED(record->GetFlags(&flags)) && (flags & kPickedHighlight) != 0)
-                        ++count;
-                }
-            return count;
+            CNuvexDoc* open = document();
+            const std::optional<FeatureCommandProbe> probe =
+                open != nullptr ? ProbeFeatureCommand(open->GetActiveCommandObject()) : std::nullopt;
+            return probe ? probe->picked.size() : size_t{0};
         };
         // The box round the pocket and the plate's sides in the view.
         auto boxInView = [&] {

@@ -33,6 +33,7 @@
 #include "host/app/tests/menu_bar_support.h"
 #include "host/app/tests/program_folder_support.h"
 #include "host/app/tests/program_on_desktop.h"
+#include "addins/milling/core/tests/desktop/feature_command_probe.h"
 #include "addins/milling/core/tests/desktop/milling_desktop_support.h"
 #include "host/document/nuvex_doc.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
@@ -287,7 +288,9 @@ TEST(MillingPanes, TheFeaturesTreeNcPaneSimulationSelectionAndMachinesTakeRealIn
         };
         auto curvesPicked = [&] {
             CNuvexDoc* open = document();
-            return open != nullptr && !open->GetCommandObjects().empty();
+            const std::optional<FeatureCommandProbe> probe =
+                open != nullptr ? ProbeFeatureCommand(open->GetActiveCommandObject()) : std::nullopt;
+            return probe && !probe->picked.empty();
         };
         auto ncPane = [&] { return TextObjectOf(pageWindow(kNcCodePage)); };
         auto simulation = [&]() -> std::optional<SimulationProbe> {
