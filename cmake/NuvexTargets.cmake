@@ -73,7 +73,30 @@ function(nuvex_add_test name)
     "    endforeach()\n"
     "  endif()\n"
     "endif()\n")
+  # A program whose discovery lists no test would add nothing to the run
+  # and so pass unseen: it stands in the run as a test of its own that
+  # fails, saying so.
+  file(APPEND ${environment_script}
+    "if(NOT ${name}_TESTS)\n"
+    "  add_test([==[${name}]==] sh -c [==[echo \"${name} lists no test: it runs nothing\"; exit 1]==])\n"
+    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
+endfunction()
+
+# nuvex_add_recorded_test(NAME COMMAND command args...)
+# A test that is no GoogleTest program (a script, a fuzz target's corpus
+# replay), registered with CTest. Its environment names where in a run's
+# results folder it records its result, NUVEX_TEST_RESULT_FILE (the same
+# gtest/<its name>.xml a GoogleTest test writes, in the same form:
+# tools/tests/test_result.sh for scripts); it writes it when the run names
+# that folder (NUVEX_TEST_RESULTS), so that tools/judge_tests.sh requires
+# of it what it requires of every test: a result showing the cases it ran,
+# each passed.
+function(nuvex_add_recorded_test name)
+  cmake_parse_arguments(T "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${T_COMMAND})
+  string(REGEX REPLACE "[^A-Za-z0-9._-]" "_" file "${name}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "NUVEX_TEST_RESULT_FILE=gtest/${file}.xml")
 endfunction()
 
 # nuvex_add_test_support(NAME SOURCES src... LIBS lib... [DEFINITIONS def...])
@@ -118,7 +141,7 @@ function(nuvex_add_fuzz_target name)
   target_link_libraries(${name}_corpus PRIVATE ${F_LIBS})
   set_target_properties(${name}_corpus PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BUILD_RPATH "${NUVEX_BIN_DIR}")
-  add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${F_CORPUS})
+  nuvex_add_recorded_test(${name}_corpus COMMAND ${name}_corpus ${F_CORPUS})
 endfunction()
 
 # nuvex_add_benchmark(NAME SOURCES src... LIBS lib...)

@@ -1,45 +1,61 @@
 #!/usr/bin/env bash
 # Judges a test run test by test, from what each test recorded itself:
 # CTest's JUnit report (JUNIT: every test, whether CTest saw it pass, and
-# its output) and, for the GoogleTest tests, the XML result each test's
-# process wrote (GTEST_FOLDER/<test name>.xml, the name with every
-# character outside letters, digits, ".", "_" and "-" written "_"; the
-# tests' environment names that file when NUVEX_TEST_RESULTS is set, see
-# nuvex_add_test in cmake/NuvexTargets.cmake).
+# its output) and the result each test's process wrote
+# (RESULT_FOLDER/<test name>.xml, the name with every character outside
+# letters, digits, ".", "_" and "-" written "_"). A GoogleTest test writes
+# GoogleTest's XML result; a test that is no GoogleTest program (a script,
+# a fuzz target's corpus replay) writes one of the same form, a case for
+# each thing it checked. The tests write it when NUVEX_TEST_RESULTS names
+# the folder (nuvex_add_test and nuvex_add_recorded_test in
+# cmake/NuvexTargets.cmake).
 #
-# A test passes when CTest saw it pass and, where it has a GoogleTest
-# result, that result holds no failure and no skip. A skip (which CTest
-# reports as not run, its output matching the skip pattern GoogleTest's
-# test discovery gives every test) passes only
-# where its message names a part of the machine the test could not find
-# ("[without xvfb]", see platform/base/tests/machine_parts.h) that this
-# run does not require (NUVEX_TEST_REQUIRES, the parts the set-up
-# provides): such skips are listed. A skip that names no part, or a part
-# the run requires, is a failure.
+# A test passes only when CTest saw it pass and its result shows that it
+# ran at least one case to its end and that every case passed, or skipped
+# as allowed: a test without a result (a case that ended the process, a
+# main that ran no test), a result of no case (a filter that matches
+# nothing), a case not run to its end, or a recorded failure fails the run,
+# whatever the exit code. A skip (which CTest reports as not run, its
+# output matching the skip pattern GoogleTest's test discovery gives every
+# test) passes only where its message names a part of the machine the test
+# could not find ("[without xvfb]": one of those NameOf lists in
+# platform/base/tests/machine_parts.h) that this run does not require
+# (NUVEX_TEST_REQUIRES, the parts the set-up provides): such skips are
+# listed. A skip that names no part, a name that is no part of the machine,
+# or a part the run requires, is a failure.
 #
-# A test CTest saw fail whose GoogleTest result shows every assertion
-# passed and that holds no other sanitizer report than the leak checker's
-# own crash ("LeakSanitizer has encountered a fatal error", a fault of the
-# scanner after the test ended) may run again without the leak scan: when
-# every failure is of that kind, their names go to RERUN_LIST, one a line,
-# and the answer is 3. Any other failure (a failed assertion, a crash
-# before GoogleTest recorded its result, a timeout, a leak found, a test
-# not run) fails the run.
+# A test CTest saw fail whose result shows every case passed and that
+# holds no other sanitizer report than the leak checker's own crash
+# ("LeakSanitizer has encountered a fatal error", a fault of the scanner
+# after the test ended) may run again without the leak scan: when every
+# failure is of that kind, their names go to RERUN_LIST, one a line, and
+# the answer is 3. Any other failure (a failed assertion, a crash before
+# the result was written, a timeout, a leak found, a test not run) fails
+# the run.
 #
 # Prints one line for each test that did not simply pass, then a summary.
-# usage: judge_tests.sh JUNIT GTEST_FOLDER [RERUN_LIST]
+# usage: judge_tests.sh JUNIT RESULT_FOLDER [RERUN_LIST]
 # Answers 0 when every test passed, 1 when one failed, 2 when the report
-# cannot be read, 3 as above.
+# or the list of the machine's parts cannot be read, 3 as above.
 set -u
-junit=${1:?usage: judge_tests.sh JUNIT GTEST_FOLDER [RERUN_LIST]}
-folder=${2:?usage: judge_tests.sh JUNIT GTEST_FOLDER [RERUN_LIST]}
+junit=${1:?usage: judge_tests.sh JUNIT RESULT_FOLDER [RERUN_LIST]}
+folder=${2:?usage: judge_tests.sh JUNIT RESULT_FOLDER [RERUN_LIST]}
 rerun=${3:-/dev/null}
 if [ ! -s "$junit" ]; then
     echo "no test report at $junit: the tests did not run"
     exit 2
 fi
+# The names of the machine's parts, as NameOf gives them.
+partsHeader=$(cd "$(dirname "$0")/.." && pwd)/platform/base/tests/machine_parts.h
+machineParts=$(awk '/NameOf\(MachinePart part\)/ { inside = 1 } inside && /^}/ { exit }
+    inside && match($0, /return "[a-z0-9-]+";/) { print substr($0, RSTART + 8, RLENGTH - 10) }' "$partsHeader" 2>/dev/null |
+    tr '\n' ' ' | sed 's/ $//')
+if [ -z "$machineParts" ]; then
+    echo "the parts of the machine cannot be read from $partsHeader"
+    exit 2
+fi
 
-awk -v folder="$folder" -v rerunList="$rerun" -v required="${NUVEX_TEST_REQUIRES:-}" '
+awk -v folder="$folder" -v rerunList="$rerun" -v required="${NUVEX_TEST_REQUIRES:-}" -v machineParts="$machineParts" '
 function attribute(line, name,    rest) {
     if (!match(line, " " name "=\"[^\"]*\"")) return ""
     rest = substr(line, RSTART + length(name) + 3, RLENGTH - length(name) - 4)
@@ -60,26 +76,45 @@ function fileOf(name) {
     gsub(/[^A-Za-z0-9._-]/, "_", name)
     return folder "/" name ".xml"
 }
-# Reads the GoogleTest result of a test into result[]: "found", "tests",
-# "failures" (failures and errors), "incomplete" (a test not completed),
-# "failure" (the first failure message), "skip" (the first skip message).
-function readResult(path,    line, value) {
+# Reads the result of a test into result[]: "found", "cases" (the cases
+# it records), "incomplete" (a case not run to its end: its name),
+# "failed" and "failure" (the first failure message), "skips" (cases
+# skipped as the run allows) and "skip" (the first such message), "badSkip"
+# (why the first skip the run does not allow fails).
+function readResult(path,    line, value, part, message, why) {
     delete result
     result["found"] = 0
+    result["cases"] = 0
+    result["skips"] = 0
     while ((getline line < path) > 0) {
         result["found"] = 1
         if (line ~ /<testsuites /) {
-            result["tests"] = attribute(line, "tests") + 0
-            result["failures"] = attribute(line, "failures") + attribute(line, "errors")
+            if (attribute(line, "failures") + attribute(line, "errors") > 0) result["failed"] = 1
         } else if (line ~ /<testcase /) {
+            ++result["cases"]
             value = attribute(line, "result")
             if (attribute(line, "status") != "run" || (value != "completed" && value != "skipped"))
-                result["incomplete"] = 1
+                if (!("incomplete" in result)) result["incomplete"] = unescape(attribute(line, "name"))
         } else if (line ~ /<failure /) {
             if (!("failure" in result)) result["failure"] = unescape(attribute(line, "message"))
             result["failed"] = 1
         } else if (line ~ /<skipped /) {
-            if (!("skip" in result)) result["skip"] = unescape(attribute(line, "message"))
+            message = unescape(attribute(line, "message"))
+            part = partOf(message)
+            if (part == "")
+                why = "skipped without naming a part of the machine it lacks: " shorten(message)
+            else if (!isMachinePart(part))
+                why = "skipped for want of \"" part "\", which is no part of the machine (platform/base/tests/machine_parts.h names them: " machineParts "): " shorten(message)
+            else if (isRequired(part))
+                why = "skipped for want of " part ", which this run requires: " shorten(message)
+            else
+                why = ""
+            if (why != "") {
+                if (!("badSkip" in result)) result["badSkip"] = why
+            } else {
+                ++result["skips"]
+                if (!("skip" in result)) result["skip"] = message
+            }
         }
     }
     close(path)
@@ -89,36 +124,45 @@ function partOf(message,    part) {
     if (!match(message, /\[without [a-z0-9-]+\]/)) return ""
     return substr(message, RSTART + 9, RLENGTH - 10)
 }
-function isRequired(part,    n, i, parts) {
-    n = split(required, parts, /[ ,]+/)
-    for (i = 1; i <= n; ++i) if (parts[i] == part) return 1
+function inList(list, name,    n, i, names) {
+    n = split(list, names, /[ ,]+/)
+    for (i = 1; i <= n; ++i) if (names[i] != "" && names[i] == name) return 1
     return 0
 }
+function isRequired(part) { return inList(required, part) }
+function isMachinePart(part) { return inList(machineParts, part) }
 function report(kind, name, why) {
     printf "%-8s %s: %s\n", kind, name, why
 }
-function judge(    path, part, why) {
+# Why a test whose process CTest saw pass (or skip) fails by its result;
+# "" when the result shows every case passed or skipped as allowed.
+function resultFault(path) {
+    if (!result["found"])
+        return "it left no result (no " path "): it ended before it recorded one, by an exit in the middle of a case, a main that ran no test, or a crash"
+    if (result["failed"])
+        return "passed by its exit code, yet its result holds a failure: " shorten(result["failure"])
+    if (result["cases"] < 1)
+        return "its result records no case: it ran nothing (" path ")"
+    if ("incomplete" in result)
+        return "its case " result["incomplete"] " did not run to its end (" path ")"
+    if ("badSkip" in result)
+        return result["badSkip"]
+    return ""
+}
+function judge(    path, why) {
     ++tests
     path = fileOf(name)
     readResult(path)
     if (status == "run" || (status == "notrun" && skippedByCTest)) {
-        if (result["found"] && (result["failures"] > 0 || result["failed"])) {
-            report("FAILED", name, "passed by its exit code, yet its result holds a failure: " shorten(result["failure"]))
+        why = resultFault(path)
+        if (why != "") {
+            report("FAILED", name, why)
             ++failed
-        } else if (result["found"] && ("skip" in result)) {
-            part = partOf(result["skip"])
-            if (part == "") {
-                report("FAILED", name, "skipped without naming a part of the machine it lacks: " shorten(result["skip"]))
-                ++failed
-            } else if (isRequired(part)) {
-                report("FAILED", name, "skipped for want of " part ", which this run requires: " shorten(result["skip"]))
-                ++failed
-            } else {
-                report("SKIPPED", name, shorten(result["skip"]))
-                ++skipped
-            }
+        } else if (result["skips"] > 0) {
+            report("SKIPPED", name, shorten(result["skip"]))
+            ++skipped
         } else if (status == "notrun") {
-            report("FAILED", name, "CTest took it for skipped, and its GoogleTest result records no skip (" path ")")
+            report("FAILED", name, "CTest took it for skipped, and its result records no skip (" path ")")
             ++failed
         }
         return
@@ -129,13 +173,13 @@ function judge(    path, part, why) {
         return
     }
     if (!result["found"]) {
-        why = "it ended before GoogleTest recorded a result (no " path ": a crash, a timeout, or no GoogleTest test)"
-    } else if (result["failures"] > 0 || result["failed"]) {
+        why = "it ended before it recorded a result (no " path ": a crash, a timeout, or a main that ran no test)"
+    } else if (result["failed"]) {
         why = "an assertion failed: " shorten(result["failure"])
-    } else if (result["tests"] < 1 || result["incomplete"]) {
-        why = "GoogleTest ran no test to its end"
-    } else if ("skip" in result) {
-        why = "skipped, and its process failed: " shorten(result["skip"])
+    } else if (result["cases"] < 1 || ("incomplete" in result)) {
+        why = "it ran no case to its end"
+    } else if (result["skips"] > 0 || ("badSkip" in result)) {
+        why = "skipped, and its process failed: " shorten("skip" in result ? result["skip"] : result["badSkip"])
     } else if (otherReport) {
         why = "every assertion passed, and a sanitizer reported a fault: " otherReport
     } else if (!leakCrash) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test of a build and judges each by its own result
-# (tools/judge_tests.sh): CTest's JUnit report and the GoogleTest result
-# each test writes to <build>/test-results/gtest/. A test whose every
+# (tools/judge_tests.sh): CTest's JUnit report and the result each test
+# writes to <build>/test-results/gtest/ (GoogleTest's, or one of the same
+# form from a test script or a fuzz corpus replay). A test whose every
 # assertion passed and whose process only the leak checker's own crash
 # failed runs once more without the leak scan, and must then pass; every
-# other failure, and every skip the run does not allow, fails the run.
+# other failure, every test that left no result of at least one case, and
+# every skip the run does not allow, fails the run.
 # tools/test.sh runs it; the environment (sanitizer options, the parts of
 # the machine the run requires in NUVEX_TEST_REQUIRES) comes from there.
 #

@@ -26,9 +26,13 @@
 # compiled is checked as it compiles (check_opened_headers.sh): the two
 # judge by the same rules (layer_rules.awk).
 #
+# As a test it records one case, the tree against the manifest
+# (test_result.sh).
+#
 # usage: check_layering.sh REPO_ROOT [MANIFEST]
 set -u
 root=${1:?usage: check_layering.sh REPO_ROOT [MANIFEST]}
+source "$(dirname "$0")/test_result.sh"
 rules=$(dirname "$0")/layer_rules.awk
 rules=$(cd "$(dirname "$rules")" && pwd)/layer_rules.awk
 cd "$root" || exit 2
@@ -150,3 +154,8 @@ text ~ /^[ \t]*#[ \t]*(include|include_next|import)/ {
 }
 END { exit bad ? 1 : 0 }
 ' "$includes" "$includes"
+status=$?
+[ $status -eq 0 ] || why="an include or a folder of the tree breaks the rules of $manifest (listed above)"
+record_case "the includes and folders of the tree follow $manifest" "${why:-}"
+write_result layering
+exit $status

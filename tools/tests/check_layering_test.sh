@@ -3,11 +3,13 @@
 # it copies the sources and the manifest into a temporary folder, checks
 # that the copy passes, then plants one forbidden include (or folder, or
 # manifest row) at a time and expects the check to fail naming the planted
-# file. Nothing is planted in the source tree.
+# file. Nothing is planted in the source tree. Each row is a case of its
+# result (test_result.sh).
 #
 # usage: check_layering_test.sh REPO_ROOT
 set -u
 root=$(cd "${1:?usage: check_layering_test.sh REPO_ROOT}" && pwd) || exit 2
+source "$root/tools/tests/test_result.sh"
 check=$root/tools/tests/check_layering.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,13 +22,16 @@ tar -C "$root" -cf - -T "$work.list" | tar -C "$work" -xf - || { echo "cannot co
 rm -f "$work.list"
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The first fault of the case being checked.
+fault=""
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); fault=${fault:-$*}; }
 
 if ! out=$(bash "$check" "$work" 2>&1); then
     fail "the unchanged copy does not pass:"
     echo "$out"
     exit 1
 fi
+record_case "the unchanged copy passes"
 
 # name | planted file | its text | what the report must name
 cases=(
@@ -56,6 +61,7 @@ cases=(
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r name file text expect <<<"$c"
+    fault=""
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     mkdir -p "$copy/$(dirname "$file")"
@@ -70,6 +76,7 @@ for c in "${cases[@]}"; do
         fail "$name: the report does not name \"$expect\": $out"
     fi
     rm -rf "$copy"
+    record_case "$name" "$fault"
 done
 
 # Manifest faults: a use naming no module, and a folder in two rows.
@@ -79,6 +86,7 @@ manifest_cases=(
 )
 for c in "${manifest_cases[@]}"; do
     IFS='|' read -r name row expect <<<"$c"
+    fault=""
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     printf '%s\n' "$row" >>"$copy/cmake/modules.txt"
@@ -88,6 +96,7 @@ for c in "${manifest_cases[@]}"; do
         fail "$name: status $status, report: $out"
     fi
     rm -rf "$copy"
+    record_case "$name" "$fault"
 done
 
 # Includes that are allowed stay allowed: a desktop test that drives the
@@ -104,6 +113,7 @@ allowed=(
 )
 for c in "${allowed[@]}"; do
     IFS='|' read -r name file text <<<"$c"
+    fault=""
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     mkdir -p "$copy/$(dirname "$file")"
@@ -112,15 +122,18 @@ for c in "${allowed[@]}"; do
         fail "$name: refused: $out"
     fi
     rm -rf "$copy"
+    record_case "$name" "$fault"
 done
 
 # The README's layout table follows the manifest: a use dropped from a row
 # of the table, a row missing from it, or a module added to the manifest
 # alone each make its check fail.
 readme=$root/tools/tests/check_readme_layout.sh
+fault=""
 if ! out=$(bash "$readme" "$work" 2>&1); then
     fail "the unchanged README does not pass: $out"
 fi
+record_case "the unchanged README passes" "$fault"
 # name # file # sed edit
 readme_cases=(
     "a use dropped from the table#README.md#/^| \`host\\/view\` /s/; host\\/shell |\$/ |/"
@@ -129,6 +142,7 @@ readme_cases=(
 )
 for c in "${readme_cases[@]}"; do
     IFS='#' read -r name file edit <<<"$c"
+    fault=""
     copy=$(mktemp -d)
     cp -a "$work/." "$copy/"
     sed -i "$edit" "$copy/$file"
@@ -138,7 +152,9 @@ for c in "${readme_cases[@]}"; do
         fail "$name: the README check passed"
     fi
     rm -rf "$copy"
+    record_case "$name" "$fault"
 done
 
+write_result layering_planted
 [ $failures -eq 0 ] && echo "every planted include was caught"
 exit $((failures > 0))

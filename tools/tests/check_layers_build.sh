@@ -9,11 +9,13 @@
 # the compiler opened are judged, as the build judges those of every
 # compile (check_opened_headers.sh), as if the planted file stood where the
 # real one does. The planted files live in a temporary folder; nothing is
-# planted in the source tree.
+# planted in the source tree. Each row is a case of its result
+# (test_result.sh).
 #
 # usage: check_layers_build.sh REPO_ROOT BUILD_DIR
 set -u
 root=$(cd "${1:?usage: check_layers_build.sh REPO_ROOT BUILD_DIR}" && pwd) || exit 2
+source "$root/tools/tests/test_result.sh"
 build=$(cd "${2:?usage: check_layers_build.sh REPO_ROOT BUILD_DIR}" && pwd) || exit 2
 database=$build/compile_commands.json
 [ -f "$database" ] || { echo "no $database: configure the build first"; exit 2; }
@@ -21,7 +23,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The first fault of the case being checked.
+fault=""
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); fault=${fault:-$*}; }
 
 # The folder and the command that compile the first source file whose path
 # (from the repository root) matches the pattern, as "folder<TAB>command"
@@ -87,6 +91,7 @@ refused=(
 )
 for c in "${refused[@]}"; do
     IFS='|' read -r name pattern text missing <<<"$c"
+    fault=""
     out=$(compile_as "$pattern" "$text")
     status=$?
     if [ $status -eq 0 ]; then
@@ -94,6 +99,7 @@ for c in "${refused[@]}"; do
     elif ! grep -qF "$missing: No such file or directory" <<<"$out"; then
         fail "$name: the compiler did not fail for want of $missing: $out"
     fi
+    record_case "$name" "$fault"
 done
 
 # name | files the build takes the command of | planted text
@@ -106,9 +112,11 @@ allowed=(
 )
 for c in "${allowed[@]}"; do
     IFS='|' read -r name pattern text <<<"$c"
+    fault=""
     if ! out=$(compile_as "$pattern" "$text"); then
         fail "$name: refused: $out"
     fi
+    record_case "$name" "$fault"
 done
 
 # Includes that the include roots cannot refuse: the compiler finds them,
@@ -125,6 +133,7 @@ opened=(
 )
 for c in "${opened[@]}"; do
     IFS='|' read -r name pattern text refusal <<<"$c"
+    fault=""
     out=$(compile_as "$pattern" "$text" judged)
     status=$?
     if [ $status -eq 3 ]; then
@@ -134,6 +143,7 @@ for c in "${opened[@]}"; do
     elif ! grep -qF "the compiler opened $refusal" <<<"$out"; then
         fail "$name: the refusal does not name \"$refusal\": $out"
     fi
+    record_case "$name" "$fault"
 done
 # name | files the build takes the command of | planted text
 opened_allowed=(
@@ -143,9 +153,11 @@ opened_allowed=(
 )
 for c in "${opened_allowed[@]}"; do
     IFS='|' read -r name pattern text <<<"$c"
+    fault=""
     if ! out=$(compile_as "$pattern" "$text" judged); then
         fail "$name: refused: $out"
     fi
+    record_case "$name" "$fault"
 done
 
 # The build runs those checks: every compile goes through the check of the
@@ -153,6 +165,7 @@ done
 # the program folder alone) first runs the include check (layering_check),
 # which reads the sources, the headers no compile opens among them.
 if [ -f "$build/build.ninja" ]; then
+    fault=""
     rules=$build/CMakeFiles/rules.ninja
     compile_rules=$(awk '/^rule (C|CXX)_COMPILER__/ { name = $2 } name != "" && /^  command = / { print name "\t" $0; name = "" }' "$rules")
     [ -n "$compile_rules" ] || fail "the build has no compile rules in $rules"
@@ -169,7 +182,9 @@ if [ -f "$build/build.ninja" ]; then
         grep -E "^build cmake_object_order_depends_target_$target: phony " "$build/build.ninja" | grep -qw layering_check ||
             fail "the target $target is built without the include check (layering_check)"
     done < <(sed -nE 's/^build cmake_object_order_depends_target_([^:]+): phony.*/\1/p' "$build/build.ninja")
+    record_case "every compile and every target of the build runs the checks" "$fault"
 fi
 
+write_result layers_build
 [ $failures -eq 0 ] && echo "the build refused every planted include and took every allowed one"
 exit $((failures > 0))

@@ -9,10 +9,14 @@
 # "; ", with the platform families folded into one item: "platform" when
 # all of them, "platform (base, com)" when some.
 #
+# As a test it records one case, the table against the manifest
+# (test_result.sh).
+#
 # usage: check_readme_layout.sh REPO_ROOT [--print]
 set -u
 root=${1:?usage: check_readme_layout.sh REPO_ROOT [--print]}
 mode=${2:-check}
+source "$(dirname "$0")/test_result.sh"
 cd "$root" || exit 2
 
 # The README's table rows: folder <TAB> holds <TAB> may use.
@@ -72,14 +76,16 @@ fi
 
 expected=$(manifest_rows)
 actual=$(readme_rows | cut -f1,3)
+why=""
 if [ "$expected" != "$actual" ]; then
-    echo "the README's layout table and cmake/modules.txt disagree (< manifest, > README);"
+    why="the README's layout table and cmake/modules.txt disagree (< manifest, > README)"
+    echo "$why;"
     echo "bash tools/tests/check_readme_layout.sh . --print prints the table the manifest makes:"
     diff <(echo "$expected") <(echo "$actual")
-    exit 1
+elif readme_rows | cut -f2 | grep -qx '\(\.\.\.\)\?'; then
+    why="a row of the README's layout table says nothing of what its folder holds"
+    echo "$why"
 fi
-if readme_rows | cut -f2 | grep -qx '\(\.\.\.\)\?'; then
-    echo "a row of the README's layout table says nothing of what its folder holds"
-    exit 1
-fi
-exit 0
+record_case "the README's layout table follows cmake/modules.txt" "$why"
+write_result readme_layout
+[ -z "$why" ]

@@ -71,12 +71,13 @@ std::optional<std::string> RunRowAs(RunAs who, const std::vector<std::string>& o
             return "cannot give " + path + " to the ordinary user";
     const std::optional<std::string> answer = RunAsOrdinaryUser(body);
     if (!answer) {
-        const std::string why = "row \"" + row + "\": the test cannot switch to an ordinary user, who alone meets "
-                                "this fault";
-        if (nuvex::testing::RunRequires(nuvex::testing::MachinePart::OrdinaryUser))
-            ADD_FAILURE() << nuvex::testing::RequiredText(nuvex::testing::MachinePart::OrdinaryUser, why);
-        else
-            std::cerr << "passed over " << why << "\n";
+        // The test goes on with its other rows and ends skipped (or failed
+        // where the run requires a second user), naming the row.
+        [&] {
+            NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::OrdinaryUser,
+                               "row \"" + row + "\": the test cannot switch to an ordinary user, who alone meets "
+                               "this fault");
+        }();
     }
     return answer;
 }

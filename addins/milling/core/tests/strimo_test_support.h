@@ -111,9 +111,10 @@ std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
 enum class RunAs { Test, OrdinaryUser };
 // Runs `body` as `who` and hands back its answer. For an ordinary user the
 // `owned` paths are given to that user first. Nothing when the test cannot
-// switch users: the row named `row` is then passed over, which the error
-// stream says, or fails the test where the run requires a second user
-// (machine_parts.h).
+// switch users: the row named `row` is then passed over, and the test,
+// once its other rows ran, ends skipped for want of a second user, naming
+// the row, or failed where the run requires one (NUVEX_SKIP_WITHOUT,
+// machine_parts.h).
 std::optional<std::string> RunRowAs(RunAs who, const std::vector<std::string>& owned, const std::string& row,
                                     const std::function<std::string()>& body);
 
