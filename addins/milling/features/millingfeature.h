@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct CMovePoint {
 };
 
 struct CMove;
+class CMillingFeature;
 
 // The box of the moves' points (starts and ends), kept as moves come, so
 // that the NC output checks its numbers' range without scanning the moves.
@@ -104,6 +106,14 @@ struct IPostprocessor;
 struct ISelectionSet;
 class CToolpathProgressBar;
 
+// A position as a program prints it: each coordinate a point of the 0.001
+// print grid, in thousandths, in the program's coordinates.
+struct CNcPrintedPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t z = 0;
+};
+
 struct CNcOutputContext {
     IPostprocessor* postprocessor = nullptr;
     CNcMachineSettings machine;
@@ -124,6 +134,23 @@ struct CNcOutputContext {
     // written, and the place of the mill its last feature called (0: none).
     bool programStarted = false;
     int toolInSpindle = 0;
+    // The height the program's rapids cross at from one feature to the
+    // next, in drawing coordinates: the highest point of every feature of
+    // the program (RaiseCrossingOver), so that a rapid sideways at it
+    // passes above all of them. Each feature raises it over itself as it
+    // is written, so a program whose caller left it unset crosses above the
+    // features written so far only.
+    std::optional<double> crossingHeight;
+    // Where the retract of the feature before left the tool, as printed;
+    // unset at the program's start and after a program stop, where the
+    // person may have left the mill anywhere, and after a feature that was
+    // not written whole.
+    std::optional<CNcPrintedPoint> toolAt;
+
+    // Raises the crossing height to the highest point of the feature's
+    // moves (every toolpath starts at its Z Safe Plane); a feature without
+    // moves, or with a number that is not finite, leaves it as it is.
+    void RaiseCrossingOver(const CMillingFeature& feature);
 };
 
 class CMillingFeature {

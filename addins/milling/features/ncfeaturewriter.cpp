@@ -7,13 +7,15 @@
 // millimetres); where the feature's mill is not the one the feature before
 // called, M5; a comment naming the mill and its diameter and T with the
 // mill's place in the tool store; where the mill changed, M0, so that the
-// person at the machine changes it; the first positioning, in two blocks: a
-// G0 Z to the height of the first move's start alone, then X and Y at that
-// height (both always written; G0 again only where the modal switch is
-// off), since the tool may stand anywhere before it; one block per move
-// that changes something (no empty lines); a G0 Z retract to the height the
-// feature started at; and, on the program's last feature with moves only,
-// the program end. I and J are offsets of the arc centre
+// person at the machine changes it; the first positioning, rapids that go
+// sideways only at the program's crossing height (above every feature of
+// it) and down only above the first move's start: G0 Z up to that height
+// alone, X and Y, then Z down to the start height (each where it moves the
+// tool; at the program's start and after M0, where the tool may stand
+// anywhere, Z and X Y are always written); one block per move that changes
+// something (no empty lines); a G0 Z retract to the height the feature
+// started at; and, on the program's last feature with moves only, the
+// program end. I and J are offsets of the arc centre
 // from the arc's printed start point. Points are written relative to the
 // operation origin, Z negated with Inverted-Z.
 //
@@ -338,7 +340,11 @@ bool CNcFeatureWriter::WriteStill(const PrintedPoint& at, const Words& words, st
 
 bool CNcFeatureWriter::WriteToolCall(int place, std::vector<std::string>& lines)
 {
-    const auto write = [&](const auto& words) { return WriteStill(m_first, words, lines); };
+    // The tool stands where the feature before left it, or, where that is
+    // not known, where the first positioning will show it: above the first
+    // point at the crossing height.
+    const PrintedPoint at = m_toolAt.value_or(PrintedPoint{m_first.x, m_first.y, m_crossing});
+    const auto write = [&](const auto& words) { return WriteStill(at, words, lines); };
     if (!m_context.programStarted) {
         // The program says what its numbers mean before the first of them.
         const bool written = write([](CNcTokenBlock& block) {
@@ -360,33 +366,74 @@ bool CNcFeatureWriter::WriteToolCall(int place, std::vector<std::string>& lines)
         return false;
     if (change && !write([](CNcTokenBlock& block) { block.Add(kNcProgramStop); }))
         return false;
+    if (change)
+        m_toolAt.reset(); // the person may leave the mill anywhere
     m_context.toolInSpindle = place;
     return true;
 }
 
+int64_t CNcFeatureWriter::CrossingHeight() const
+{
+    double top = m_feature.Extents().high.z;
+    if (m_context.crossingHeight && *m_context.crossingHeight > top)
+        top = *m_context.crossingHeight;
+    return NcGridValue(Map({0.0, 0.0, top}).z);
+}
+
+bool CNcFeatureWriter::Below(int64_t z, int64_t height) const
+{
+    return m_context.invertedZ ? z > height : z < height;
+}
+
+bool CNcFeatureWriter::WriteRapid(const PrintedPoint& from, const PrintedPoint& to, bool across,
+                                  std::vector<std::string>& lines)
+{
+    const CNcMachineSettings& machine = m_context.machine;
+    CNcTokenBlock block;
+    if (machine.lineNumbers)
+        block.AddInteger(kNcBlockNumber, m_blockNumber++);
+    if (m_motion != kNcRapid || !machine.modal)
+        block.Add(kNcRapid);
+    m_motion = kNcRapid;
+    if (across) {
+        block.AddReal(kNcX, NcGridCoordinate(to.x));
+        block.AddReal(kNcY, NcGridCoordinate(to.y));
+    } else {
+        block.AddReal(kNcZ, NcGridCoordinate(to.z));
+    }
+    return Emit(block, machine.separator, from, to, nullptr, false, lines);
+}
+
 bool CNcFeatureWriter::WriteFirstPositioning(std::vector<std::string>& lines)
 {
-    // Where the tool stands before the feature is not known: at the
-    // program's start, or wherever the person left the mill at a program
-    // stop. So Z goes to the start height in a block of its own, then X and
-    // Y at that height: one block moving all three would take the tool
-    // along a slant through whatever stands between, whenever it starts
-    // below that height. Neither block has a stretch to show: both stay at
-    // the first point.
-    const auto height = [&](CNcTokenBlock& block) {
-        block.Add(kNcRapid);
-        block.AddReal(kNcZ, NcGridCoordinate(m_first.z));
-    };
-    const auto across = [&](CNcTokenBlock& block) {
-        if (!m_context.machine.modal)
-            block.Add(kNcRapid);
-        block.AddReal(kNcX, NcGridCoordinate(m_first.x));
-        block.AddReal(kNcY, NcGridCoordinate(m_first.y));
-    };
-    if (!WriteStill(m_first, height, lines))
-        return false;
-    m_motion = kNcRapid;
-    if (!WriteStill(m_first, across, lines))
+    // A rapid moves sideways only at the crossing height, which clears every
+    // feature of the program, and goes down only above the first move's
+    // start: so the tool goes up first (where it stands lower), then
+    // across, then down to the start height. A tool that stands lower than
+    // the next start and goes down first would plunge at rapid into a boss
+    // it then crosses. Where the tool stands is not known at the program's
+    // start and after a program stop (the person may leave the mill
+    // anywhere, lower too): there Z goes to the crossing height in a block
+    // of its own and X and Y follow whatever they were, and neither block
+    // has a stretch to show (both stay above the first point, where the
+    // descent starts). Between features the tool stands where the retract
+    // before left it, and the blocks take it from there.
+    const bool known = m_toolAt.has_value();
+    PrintedPoint at = known ? *m_toolAt : PrintedPoint{m_first.x, m_first.y, m_crossing};
+    const bool across = !known || at.x != m_first.x || at.y != m_first.y;
+    if (across && (!known || Below(at.z, m_crossing))) {
+        const PrintedPoint up{at.x, at.y, m_crossing};
+        if (!WriteRapid(at, up, false, lines))
+            return false;
+        at = up;
+    }
+    if (across) {
+        const PrintedPoint over{m_first.x, m_first.y, at.z};
+        if (!WriteRapid(at, over, true, lines))
+            return false;
+        at = over;
+    }
+    if (at.z != m_first.z && !WriteRapid(at, m_first, false, lines))
         return false;
     m_previous = m_first;
     return true;
@@ -439,6 +486,13 @@ Status CNcFeatureWriter::Write(std::vector<std::string>& lines, size_t count)
         }
         const CMovePoint first = Map(m_feature.Moves().front().start);
         m_first = {NcGridValue(first.x), NcGridValue(first.y), NcGridValue(first.z)};
+        m_context.RaiseCrossingOver(m_feature);
+        m_crossing = CrossingHeight();
+        // The tool stands where the feature before left it only once this
+        // feature is written whole: a program refused on the way leaves
+        // it unknown to the features after.
+        m_toolAt = m_context.toolAt;
+        m_context.toolAt.reset();
         if (!WriteToolCall(place.value(), lines))
             return Refused("tool call");
         if (!WriteFirstPositioning(lines))
@@ -552,12 +606,24 @@ Status CNcFeatureWriter::Finish(std::vector<std::string>& lines)
     if (m_context.lastFeature) {
         CNcTokenBlock end;
         end.Add(kNcProgramEnd);
-        if (!Emit(end, false, m_previous, m_first, nullptr, false, lines))
+        const PrintedPoint rerun{m_first.x, m_first.y, m_crossing};
+        if (!Emit(end, false, m_previous, rerun, nullptr, false, lines))
             return Refused("program end");
+    } else {
+        m_context.toolAt = above;
     }
     m_context.nextBlockNumber = m_blockNumber;
     m_stage = Stage::Done;
     return Ok{};
+}
+
+void CNcOutputContext::RaiseCrossingOver(const CMillingFeature& feature)
+{
+    const CMoveExtents& extents = feature.Extents();
+    if (!extents.any || !extents.finite)
+        return;
+    if (!crossingHeight || extents.high.z > *crossingHeight)
+        crossingHeight = extents.high.z;
 }
 
 Status CMillingFeature::WriteNc(std::vector<std::string>& lines, int number, CNcOutputContext& context)

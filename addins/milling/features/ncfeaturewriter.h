@@ -17,10 +17,13 @@
 // tool covers while it runs, in document coordinates taken from the printed
 // numbers. Blocks that move nothing (the spindle start, the program end)
 // have a stretch of length 0 at the position in force; the program end's
-// stretch leads back to the program's first point, where a rerun begins.
-// The blocks before the first move (the tool call, and the first
-// positioning, Z alone and then X and Y) have a stretch of length 0 at the
-// first point: where the tool stood before them is not known.
+// stretch leads back above the program's first point, to where a rerun's
+// first positioning stands. The tool call's blocks have a stretch of length
+// 0 where the tool stands. The first positioning (up to the crossing height,
+// across, down to the start height) moves the tool from where the feature
+// before left it; at the program's start and after a program stop, where
+// the tool stood is not known, so its Z and its X Y block have a stretch of
+// length 0 above the first point, at the crossing height.
 struct CNcWrittenBlock {
     size_t line = 0; // index of the block's text in the lines appended to
     std::vector<INT> codes;
@@ -59,12 +62,7 @@ public:
 
 private:
     enum class Stage { Start, Moves, Done };
-    // A printed position: each coordinate a point of the 0.001 print grid.
-    struct PrintedPoint {
-        int64_t x = 0;
-        int64_t y = 0;
-        int64_t z = 0;
-    };
+    using PrintedPoint = CNcPrintedPoint;
     CMovePoint Map(const CMovePoint& p) const;
     // A printed position back in document coordinates.
     CMovePoint Unmap(const PrintedPoint& p) const;
@@ -90,9 +88,20 @@ private:
     // was refused.
     template <typename Words>
     bool WriteStill(const PrintedPoint& at, const Words& words, std::vector<std::string>& lines);
-    // The two blocks to the first move's start: G0 Z to its height alone,
-    // then X and Y; false when one was refused.
+    // The printed height that clears every feature of the program: the
+    // context's crossing height or this feature's highest point, whichever
+    // is higher.
+    int64_t CrossingHeight() const;
+    // Whether printed height `z` lies below `height` (up is the program's
+    // -Z with Inverted-Z).
+    bool Below(int64_t z, int64_t height) const;
+    // The blocks to the first move's start: up to the crossing height,
+    // across, down to the start height, each where it moves the tool (see
+    // ncfeaturewriter.cpp); false when one was refused.
     bool WriteFirstPositioning(std::vector<std::string>& lines);
+    // One rapid block of the positioning from `from` to `to`: X and Y when
+    // `across`, else Z; false when it was refused.
+    bool WriteRapid(const PrintedPoint& from, const PrintedPoint& to, bool across, std::vector<std::string>& lines);
     // Writes the block of one move to `lines`; false when it was refused.
     bool WriteMove(const CMove& move, std::vector<std::string>& lines);
     Status Finish(std::vector<std::string>& lines);
@@ -111,6 +120,9 @@ private:
     int m_motion = 0;
     PrintedPoint m_first;
     PrintedPoint m_previous;
+    int64_t m_crossing = 0; // CrossingHeight, taken when the feature starts
+    // Where the feature before left the tool; unset where it is not known.
+    std::optional<PrintedPoint> m_toolAt;
     // The speeds as printed (thousandths); the spindle is started before
     // the first feed block, and F is written when the rate in force changes.
     int64_t m_feedRate = 0;

@@ -23,6 +23,10 @@ Result<CNcOutputContext> ProgramOutputContext(const CMillingOperation* operation
         context.postprocessor = operation->m_postprocessor;
         context.origin = operation->m_origin;
         context.invertedZ = operation->m_invertedZ != 0;
+        // Every program of the operation, a feature's alone too (the
+        // simulation, the transfer), crosses above all of its features.
+        for (size_t i = 0; i < operation->GetFeatureCount(); ++i)
+            context.RaiseCrossingOver(*operation->GetFeature(i));
     }
     context.tools = tools.tools.Tools();
     return context;

@@ -9,11 +9,11 @@
 class CMillingOperation;
 class CMillingStores;
 
-// The operation's machine (its postprocessor), origin and Z sense (none and
-// zero without an operation), the switches of the machine store's current
-// machine (every switch off when the store is missing or has no current
-// machine), and the tool store's tools in their places, by which the
-// program calls its mills.
+// The operation's machine (its postprocessor), origin, Z sense and crossing
+// height over all of its features (none and zero without an operation),
+// the switches of the machine store's current machine (every switch off
+// when the store is missing or has no current machine), and the tool
+// store's tools in their places, by which the program calls its mills.
 // Fails with NcFileStoreUnreadable, its context naming the store's file and
 // why ("the tool store cannot be read: /p/Toolstore/toolstore.dat: ..."),
 // when the tool store cannot be read with its tools in their places

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "addins/milling/core/job/program_context.h"
+#include "addins/milling/core/simulation/simulation_program.h"
 #include "addins/milling/core/tests/milling_job_fixture.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/features/contourfeature.h"
@@ -125,6 +130,121 @@ TEST_F(MillingJobTest, TheNcCodePaneShowsAtMostItsLimit)
     EXPECT_EQ(pane.front(), "Operation 1");
     EXPECT_EQ(pane[1], "Phase 1");
     EXPECT_EQ(pane.back(), "Not Enough Memory...");
+}
+
+// An operation whose first feature stands lower (Z Safe Plane 5) than its
+// second (20): every program of it goes to the operation's crossing height,
+// 20, before it moves across, the lower feature's alone too (the transfer,
+// the simulation), and goes down to 5 only above the lower feature's start.
+TEST_F(MillingJobTest, EveryProgramOfAnOperationCrossesAboveAllOfItsFeatures)
+{
+    CMillingJob* job = Job();
+    IPostprocessor* postprocessor = m_addin->Postprocessors().at(0);
+    job->AddOperation(std::make_unique<CMillingOperation>(postprocessor, "", CMovePoint{}, false), true);
+    CMillingOperation* operation = job->GetOperation(0);
+    auto low = std::make_unique<CContourFeature>();
+    std::unique_ptr<CMillingFeature> high = FixedContour(nullptr);
+    high->m_params.tool.plungeSpeed = 120.0;
+    high->m_params.tool.spindleSpeed = 10000.0;
+    low->m_params = high->m_params;
+    low->m_params.zTop = 0.0;
+    low->m_params.zSafePlane = 5.0;
+    const CMovePoint path[] = {{40, 0, 5}, {40, 0, 2}, {40, 0, -1}, {50, 0, -1}};
+    for (size_t i = 0; i + 1 < std::size(path); ++i) {
+        CMove move;
+        move.flag = i == 0 ? kMoveRapid : kMoveFeedLine;
+        move.start = path[i];
+        move.end = path[i + 1];
+        ASSERT_TRUE(low->AppendMove(move, nullptr).ok());
+    }
+    CMillingFeature& lowFeature = *low;
+    operation->AddFeature(std::move(low));
+    operation->AddFeature(std::move(high));
+
+    // The coordinates each block of a program prints, in order.
+    struct Printed {
+        std::optional<double> x, y, z;
+    };
+    const auto printed = [&](const std::vector<std::string>& lines) {
+        std::vector<Printed> blocks;
+        INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens], styles[kNcMaxLineLength];
+        VARIANT values[kNcMaxBlockTokens] = {};
+        INT count = 0;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(postprocessor->ParseBlock(line.c_str(), &count, codes, kinds, values, styles), S_OK);
+            Printed p;
+            for (INT t = 0; t < count; ++t) {
+                if (codes[t] == kNcX)
+                    p.x = values[t].dblVal;
+                if (codes[t] == kNcY)
+                    p.y = values[t].dblVal;
+                if (codes[t] == kNcZ)
+                    p.z = values[t].dblVal;
+            }
+            if (p.x || p.y || p.z)
+                blocks.push_back(p);
+        }
+        postprocessor->ParseBlock("", &count, codes, kinds, values, styles);
+        return blocks;
+    };
+    const auto is = [](const std::optional<double>& printed, double value) {
+        return printed.has_value() && std::fabs(*printed - value) < 1e-9;
+    };
+    // The lower feature's first positioning: Z 20 alone, X 40 Y 0, Z 5.
+    const auto startsAtTheCrossingHeight = [&](const std::vector<std::string>& lines) {
+        const std::vector<Printed> blocks = printed(lines);
+        ASSERT_GE(blocks.size(), 3u);
+        EXPECT_TRUE(!blocks[0].x && !blocks[0].y && is(blocks[0].z, 20.0));
+        EXPECT_TRUE(is(blocks[1].x, 40.0) && is(blocks[1].y, 0.0) && !blocks[1].z);
+        EXPECT_TRUE(!blocks[2].x && !blocks[2].y && is(blocks[2].z, 5.0));
+    };
+    std::vector<std::string> lines;
+    {
+        SCOPED_TRACE("the operation's program");
+        ASSERT_TRUE(job->WriteNcCode(lines, 0, CMillingJob::Phases::Unnumbered).ok());
+        startsAtTheCrossingHeight(lines);
+        // From the lower feature's end (at 5) up to 20 in place, then
+        // across to the higher feature's start, at its height.
+        const std::vector<Printed> blocks = printed(lines);
+        const auto across = std::find_if(blocks.begin() + 1, blocks.end(), [&](const Printed& p) {
+            return is(p.x, 0.0) && is(p.y, 0.0) && !p.z;
+        });
+        ASSERT_NE(across, blocks.end());
+        ASSERT_GE(across - blocks.begin(), 2);
+        const Printed& up = *(across - 1);
+        const Printed& retract = *(across - 2);
+        EXPECT_TRUE(!up.x && !up.y && is(up.z, 20.0));
+        EXPECT_TRUE(!retract.x && !retract.y && is(retract.z, 5.0));
+    }
+    {
+        SCOPED_TRACE("the NC code pane");
+        std::vector<std::string> pane = job->NcCodePaneLines();
+        pane.erase(std::remove_if(pane.begin(), pane.end(),
+                                  [](const std::string& l) {
+                                      return l.rfind("Phase", 0) == 0 || l.rfind("Operation", 0) == 0;
+                                  }),
+                   pane.end());
+        EXPECT_EQ(pane, lines);
+    }
+    {
+        SCOPED_TRACE("the feature alone");
+        ASSERT_TRUE(job->WriteFeatureNcCode(lines, 0, 0).ok());
+        startsAtTheCrossingHeight(lines);
+    }
+    {
+        SCOPED_TRACE("the simulation");
+        const Result<CNcOutputContext> context = ProgramOutputContext(operation, m_addin->Stores());
+        ASSERT_TRUE(context.ok());
+        const SimulationProgram program = BuildSimulationProgram(lowFeature, 1, context.value());
+        ASSERT_TRUE(program.message.empty()) << program.message;
+        startsAtTheCrossingHeight(std::vector<std::string>(program.text.begin() + 1, program.text.end()));
+        const auto down = std::find_if(program.lines.begin(), program.lines.end(), [](const SimulationLine& l) {
+            return std::fabs(l.segment.start.z - 20.0) < 1e-9 && std::fabs(l.segment.end.z - 5.0) < 1e-9;
+        });
+        ASSERT_NE(down, program.lines.end()) << "the tool goes down from the crossing height";
+        EXPECT_DOUBLE_EQ(down->segment.start.x, 40.0);
+        EXPECT_DOUBLE_EQ(down->segment.end.x, 40.0);
+    }
 }
 
 } // namespace

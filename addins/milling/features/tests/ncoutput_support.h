@@ -53,6 +53,17 @@ inline std::vector<CToolRecord> TestStore()
     return {drill, mill};
 }
 
+// The tests' store with a second mill, "Mill 10", of diameter 10: T3.
+inline std::vector<CToolRecord> StoreWithAWideMill()
+{
+    std::vector<CToolRecord> store = TestStore();
+    CToolRecord wide = store[1];
+    wide.name = "Mill 10";
+    wide.diameter = 10;
+    store.push_back(wide);
+    return store;
+}
+
 // The feature's tool: the store's mill with the given speeds.
 inline void SetSpeeds(CMillingFeature& f, double feed = kFeed, double plunge = kPlunge, double spindle = kSpindle)
 {

@@ -111,9 +111,15 @@ TEST(NcOutput, WordsOfSingleMoves)
         std::vector<std::string> lines;
         ASSERT_TRUE(f.WriteNc(lines, -1, context).ok());
         // Before the moves: the program's first block, the mill's name and
-        // T, and the two blocks to the first move's start (Z, then X and Y).
-        constexpr size_t kBefore = 5;
+        // T, and the blocks to the first move's start (Z to the highest
+        // point of the moves, then X and Y, then, where the start lies
+        // lower, Z down to it: the cases that climb all start at Z 0).
+        const bool descends = f.Extents().high.z > c.moves.front().start.z;
+        const size_t kBefore = descends ? 6 : 5;
         ASSERT_EQ(lines.size(), kBefore + c.expected.size() + 2) << Join(lines);
+        if (descends) {
+            EXPECT_EQ(lines[kBefore - 1], "Z0");
+        }
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(lines[kBefore + i], c.expected[i]);
         for (const std::string& l : lines)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -64,17 +65,6 @@ std::vector<std::string> ProgramOutline(IPostprocessor* postprocessor, const std
     count = 0;
     postprocessor->ParseBlock("", &count, codes, kinds, values, nullptr);
     return outline;
-}
-
-// The tests' store with a second mill, "Mill 10", of diameter 10: T3.
-std::vector<CToolRecord> StoreWithAWideMill()
-{
-    std::vector<CToolRecord> store = TestStore();
-    CToolRecord wide = store[1];
-    wide.name = "Mill 10";
-    wide.diameter = 10;
-    store.push_back(wide);
-    return store;
 }
 
 // A program of three features, the second and third with another mill than
@@ -157,11 +147,12 @@ class NcOutputFirstMove : public EntityComponentTest {};
 // again, so that the program stops twice for a mill change. Wherever the
 // program starts and after each stop the tool may stand anywhere, lower
 // than the start height too: every feature's first positioning moves Z
-// alone to the height of its first move's start, then X and Y only (both
-// written, G0 again only without the modal switch, each block numbered
-// where blocks are). The blocks a reader follows stay at the first point,
-// and the program read back by the project's NC reader goes up or down
-// first and then across, in every layout of both dialects.
+// alone to the program's crossing height (the highest start, 25), then X
+// and Y only (both written, G0 again only without the modal switch, each
+// block numbered where blocks are), then Z down to its start height. The
+// first two blocks a reader follows stay above the first point, the third
+// goes down to it, and the program read back by the project's NC reader
+// goes up first, then across, then down, in every layout of both dialects.
 TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
 {
     const std::vector<CToolRecord> store = StoreWithAWideMill();
@@ -183,18 +174,22 @@ TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
             Line(kMoveFeedLine, {x + 10, y + 10, z}, {x, y + 10, z}),
         };
     };
+    const double crossing = 25;
     // The whole path the program takes the tool along: each feature's
-    // moves and its retract to its start height; between two features Z to
-    // the next start height at the place the retract left the tool, then
-    // across to the next start. The program's first positioning comes from
-    // wherever the tool stands, which the comparison leaves out.
+    // moves and its retract to its start height; between two features Z up
+    // to the crossing height at the place the retract left the tool, across
+    // above the next start, then down to it. The program's first
+    // positioning comes from wherever the tool stands, which the comparison
+    // leaves out.
     std::vector<CMove> path;
     for (size_t i = 0; i < std::size(starts); ++i) {
         if (i > 0) {
             const CMovePoint at = path.back().end;
             const CMovePoint next = starts[i].at;
-            path.push_back(Line(kMoveRapid, at, {at.x, at.y, next.z}));
-            path.push_back(Line(kMoveRapid, {at.x, at.y, next.z}, next));
+            path.push_back(Line(kMoveRapid, at, {at.x, at.y, crossing}));
+            path.push_back(Line(kMoveRapid, {at.x, at.y, crossing}, {next.x, next.y, crossing}));
+            if (std::fabs(next.z - crossing) > 1e-9)
+                path.push_back(Line(kMoveRapid, {next.x, next.y, crossing}, next));
         }
         for (const CMove& m : moves(starts[i].at))
             path.push_back(m);
@@ -216,6 +211,11 @@ TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
             features[i].m_params.tool.diameter = starts[i].mill->diameter;
             for (const CMove& m : moves(starts[i].at))
                 ASSERT_TRUE(features[i].AppendMove(m, nullptr).ok());
+            context.RaiseCrossingOver(features[i]);
+        }
+        ASSERT_TRUE(context.crossingHeight.has_value());
+        EXPECT_EQ(*context.crossingHeight, crossing);
+        for (size_t i = 0; i < std::size(starts); ++i) {
             context.lastFeature = i + 1 == std::size(starts);
             CNcFeatureWriter writer(features[i], -1, context);
             writer.SetBlockSink(&blocks);
@@ -273,31 +273,47 @@ TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
             SCOPED_TRACE(testing::Message() << "feature " << i + 1);
             const size_t height = firstMoves[i];
             const size_t across = height + 1;
+            const bool descends = std::fabs(starts[i].at.z - crossing) > 1e-9;
+            const size_t down = across + 1;
             const CMovePoint start{starts[i].at.x - origin.x, starts[i].at.y - origin.y, starts[i].at.z - origin.z};
-            // Z alone, by a rapid, to the start height.
+            // Z alone, by a rapid, to the crossing height.
             EXPECT_TRUE(has(height, kNcRapid)) << lines[height];
             EXPECT_FALSE(has(height, kNcX) || has(height, kNcY) || has(height, kNcCentreI) || has(height, kNcCentreJ))
                 << lines[height];
             ASSERT_TRUE(has(height, kNcZ)) << lines[height];
-            EXPECT_NEAR(real(height, kNcZ), start.z, 1e-9) << lines[height];
+            EXPECT_NEAR(real(height, kNcZ), crossing - origin.z, 1e-9) << lines[height];
             // Then X and Y only, still at that height.
             EXPECT_EQ(has(across, kNcRapid), !layout.machine.modal) << lines[across];
             EXPECT_FALSE(has(across, kNcZ) || has(across, kNcLinear) || has(across, kNcCentreI)) << lines[across];
             ASSERT_TRUE(has(across, kNcX) && has(across, kNcY)) << lines[across];
             EXPECT_NEAR(real(across, kNcX), start.x, 1e-9) << lines[across];
             EXPECT_NEAR(real(across, kNcY), start.y, 1e-9) << lines[across];
-            for (size_t k : {height, across})
+            // Then Z alone down to the start height, where it is lower.
+            if (descends) {
+                EXPECT_EQ(has(down, kNcRapid), !layout.machine.modal) << lines[down];
+                EXPECT_FALSE(has(down, kNcX) || has(down, kNcY) || has(down, kNcLinear)) << lines[down];
+                ASSERT_TRUE(has(down, kNcZ)) << lines[down];
+                EXPECT_NEAR(real(down, kNcZ), start.z, 1e-9) << lines[down];
+            }
+            std::vector<size_t> positioning = {height, across};
+            if (descends)
+                positioning.push_back(down);
+            for (size_t k : positioning)
                 EXPECT_EQ(has(k, kNcBlockNumber), layout.machine.lineNumbers) << lines[k];
-            // The blocks a reader follows: both with their lines, staying
-            // at the first point, where the tool stood before not known.
-            for (size_t k : {height, across}) {
+            // The blocks a reader follows: all with their lines, the first
+            // two staying above the first point at the crossing height,
+            // where the tool stood before not known, the third going down
+            // from there to the first point.
+            for (size_t k : positioning) {
                 const auto written = std::find_if(blocks.begin(), blocks.end(),
                                                   [&](const CNcWrittenBlock& b) { return b.line == k; });
                 ASSERT_NE(written, blocks.end()) << lines[k];
-                for (const CMovePoint& p : {written->start, written->end}) {
-                    EXPECT_NEAR(p.x, starts[i].at.x, 1e-9);
-                    EXPECT_NEAR(p.y, starts[i].at.y, 1e-9);
-                    EXPECT_NEAR(p.z, starts[i].at.z, 1e-9);
+                const double heights[] = {crossing, k == down ? starts[i].at.z : crossing};
+                const CMovePoint* ends[] = {&written->start, &written->end};
+                for (int e = 0; e < 2; ++e) {
+                    EXPECT_NEAR(ends[e]->x, starts[i].at.x, 1e-9);
+                    EXPECT_NEAR(ends[e]->y, starts[i].at.y, 1e-9);
+                    EXPECT_NEAR(ends[e]->z, heights[e], 1e-9);
                 }
             }
         }

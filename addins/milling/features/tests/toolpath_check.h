@@ -185,9 +185,11 @@ struct ReadBlock {
     CMovePoint end;
     CMovePoint centre;
 };
-// Blocks that carry a coordinate or a centre word; parses with the
+// Blocks that carry a coordinate or a centre word, the first starting at
+// `start` (an axis not yet printed keeps its value there); parses with the
 // postprocessor and leaves its buffers empty.
-std::vector<ReadBlock> ReadProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines);
+std::vector<ReadBlock> ReadProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
+                                   CMovePoint start = {});
 bool IsArcMotion(int motion);
 // The largest difference of the two radii (printed start and end to the
 // printed centre) over the program's arcs.
@@ -209,9 +211,11 @@ std::vector<DrawnMove> DrawProgram(IPostprocessor* postprocessor, const std::vec
                                    NcInterpretResult* counts = nullptr);
 
 // Both comparisons below pass over the program's first positioning as the
-// reader draws it: a straight move at the first move's start height that
-// ends at its start as printed, from where the program ended (the reader
-// takes that for where it starts).
+// reader draws it, from where the program ended (the reader takes that for
+// where it starts, and its first block that moves only places the tool) to
+// the first move's start as printed: up to three straight moves, in place
+// to the crossing height, across at one height, in place to the start
+// height.
 //
 // Compares what the reader drew with the moves, offset by the origin: each
 // move that changes the position is drawn as one or more pieces that follow

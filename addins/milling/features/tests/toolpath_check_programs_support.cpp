@@ -32,14 +32,15 @@ PostprocessorHolder::~PostprocessorHolder()
 
 bool IsArcMotion(int motion) { return motion == kNcArcClockwise || motion == kNcArcCounterClockwise; }
 
-std::vector<ReadBlock> ReadProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines)
+std::vector<ReadBlock> ReadProgram(IPostprocessor* postprocessor, const std::vector<std::string>& lines,
+                                   CMovePoint start)
 {
     std::vector<ReadBlock> blocks;
     INT count = 0;
     INT codes[kNcMaxBlockTokens], kinds[kNcMaxBlockTokens];
     VARIANT values[kNcMaxBlockTokens] = {};
     int motion = kNcRapid;
-    CMovePoint at;
+    CMovePoint at = start;
     for (const std::string& l : lines) {
         EXPECT_EQ(postprocessor->ParseBlock(l.c_str(), &count, codes, kinds, values, nullptr), S_OK);
         ReadBlock b;
@@ -144,11 +145,14 @@ std::string Text(const CMovePoint& p)
 }
 
 // How many drawn moves stand before the toolpath's first move: the
-// reader takes a program to start where it ended (a rerun), so the program's
-// first positioning, Z alone and then X and Y, is drawn as one straight move
-// at the first move's start height from the program's last position to the
-// first point as printed (nothing when the two meet). It is no move of the
-// toolpath. A drawn move of the toolpath never ends there: a move that
+// reader takes a program to start where it ended (a rerun), so the
+// program's first positioning (Z up to the crossing height, X and Y, Z down
+// to the start height) is drawn as up to three straight moves from the
+// program's last position to the first point as printed: one up or down in
+// place, one across at one height, one down or up in place, each left out
+// where it moves nothing, the two in place going opposite ways. It is no
+// move of the toolpath, whose first move starts at the first point. A
+// drawn move of the toolpath never ends there before it: a move that
 // changes no printed coordinate prints nothing.
 size_t FirstPositioning(const std::vector<CMove>& moves, const std::vector<DrawnMove>& drawn, CMovePoint origin)
 {
@@ -158,9 +162,28 @@ size_t FirstPositioning(const std::vector<CMove>& moves, const std::vector<Drawn
     const auto printed = [](double v) { return NcGridCoordinate(NcGridValue(v)); };
     const CMovePoint start = Minus(moves.front().start, origin);
     const CMovePoint first{printed(start.x), printed(start.y), printed(start.z)};
-    const DrawnMove& d = drawn.front();
-    const bool across = std::fabs(d.start.z - first.z) <= kParsed && Distance3(d.start, first) > kParsed;
-    return !d.arc && across && Distance3(d.end, first) <= kParsed ? 1 : 0;
+    if (Distance3(drawn.front().start, first) <= kParsed)
+        return 0;
+    std::string shape; // 'V' in place, 'H' across
+    for (size_t k = 0; k < drawn.size() && k < 3; ++k) {
+        const DrawnMove& d = drawn[k];
+        if (d.arc || (k > 0 && Distance3(drawn[k - 1].end, d.start) > kParsed))
+            return 0;
+        const bool inPlace = std::hypot(d.end.x - d.start.x, d.end.y - d.start.y) <= kParsed;
+        const bool level = std::fabs(d.end.z - d.start.z) <= kParsed;
+        if (inPlace == level)
+            return 0; // along a slant
+        shape += inPlace ? 'V' : 'H';
+        if (Distance3(d.end, first) > kParsed)
+            continue;
+        if (shape != "H" && shape != "V" && shape != "VH" && shape != "HV" && shape != "VHV" && shape != "VV")
+            return 0;
+        if (shape.front() == 'V' && shape.back() == 'V' && shape.size() > 1 &&
+            (drawn[0].end.z - drawn[0].start.z) * (d.end.z - d.start.z) >= 0.0)
+            return 0; // both in place the same way
+        return k + 1;
+    }
+    return 0;
 }
 
 double MoveLength(const CMove& m)

@@ -231,8 +231,10 @@ TEST(ToolpathCheck, FindsGougesUncutAreasAndLostCircles)
 }
 
 // The reader draws a program's first positioning from where the program
-// ended: a straight move at the start height to the first point is passed
-// over, a move that reaches the first point along a slant is not.
+// ended: up in place, across at one height and down in place onto the first
+// point (each where it moves) are passed over; a move that reaches the
+// first point along a slant, or more moves than the positioning makes, are
+// not.
 TEST(ToolpathCheck, TheFirstPositioningIsNoMoveOfTheToolpath)
 {
     const auto line = [](CMovePoint a, CMovePoint b) {
@@ -258,10 +260,20 @@ TEST(ToolpathCheck, TheFirstPositioningIsNoMoveOfTheToolpath)
     const Case cases[] = {
         {"nothing_before", {}, true},
         {"across_at_the_start_height", {line({30, 40, 10}, {0, 0, 10})}, true},
+        {"up_across_and_down",
+         {line({30, 40, 5}, {30, 40, 30}), line({30, 40, 30}, {0, 0, 30}), line({0, 0, 30}, {0, 0, 10})}, true},
+        {"across_and_down", {line({30, 40, 30}, {0, 0, 30}), line({0, 0, 30}, {0, 0, 10})}, true},
+        {"up_and_down_in_place", {line({0, 0, 5}, {0, 0, 30}), line({0, 0, 30}, {0, 0, 10})}, true},
+        {"down_onto_the_first_point", {line({0, 0, 30}, {0, 0, 10})}, true},
         {"along_a_slant", {line({30, 40, 0}, {0, 0, 10})}, false},
-        {"down_onto_the_first_point", {line({0, 0, 30}, {0, 0, 10})}, false},
+        {"across_then_along_a_slant", {line({30, 40, 30}, {0, 0, 30}), line({0, 0, 30}, {1, 0, 10})}, false},
+        {"down_twice_in_place", {line({0, 0, 50}, {0, 0, 30}), line({0, 0, 30}, {0, 0, 10})}, false},
         {"across_to_another_point", {line({30, 40, 10}, {1, 0, 10})}, false},
         {"two_moves_before", {line({30, 40, 10}, {0, 0, 10}), line({30, 40, 10}, {0, 0, 10})}, false},
+        {"four_moves_before",
+         {line({30, 40, 5}, {30, 40, 30}), line({30, 40, 30}, {0, 0, 30}), line({0, 0, 30}, {0, 0, 20}),
+          line({0, 0, 20}, {0, 0, 10})},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
