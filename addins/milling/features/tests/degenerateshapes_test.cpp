@@ -16,7 +16,11 @@
 // (machining_case.h: clearance of every cutting move, the links at the
 // level among them, coverage or trace, continuity, and the program read
 // back), the pocket at three step-overs, the inside and outside contour and
-// the curve feature along the outlines, each with three tools.
+// the curve feature along the outlines, each with three tools. The pocket
+// and the contours are machined again with the outlines picked in other
+// orders (reversed, the first last, a shuffle): each toolpath must be the
+// same up to the order of its passes. The layouts in round numbers are in
+// degeneratelayouts_test.cpp.
 //
 // The seed is printed; NUVEX_DEGENERATE_SEED sets another. A failing job
 // names its shape's numbers: reduce it and keep it as a row of
@@ -25,8 +29,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "addins/milling/features/tests/entitycomponentdocument.h"
@@ -39,6 +45,11 @@ using namespace machiningcase;
 using namespace shapes;
 
 constexpr unsigned kDefaultSeed = 20240611;
+
+// Shapes (by the name of their kind) whose toolpaths the kernel still
+// makes otherwise in another order of the contours: their differences are
+// printed, not failed, until that is mended.
+const std::set<std::string> kKnownOrderFaults = {"squares_meeting_at_a_corner", "squares_sharing_part_of_an_edge"};
 
 struct Tool {
     double diameter;
@@ -54,28 +65,7 @@ const double kFarAway[] = {0.0, 1e3, 1e4, 1e5, -1e5};
 struct Placement {
     double angleRad = 0.0;
     CPoint2D shift{0.0, 0.0};
-
-    CPoint2D Apply(const CPoint2D& p) const
-    {
-        const double c = std::cos(angleRad), s = std::sin(angleRad);
-        return CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift;
-    }
 };
-
-std::unique_ptr<CCurveList> Placed(const CCurveList& list, const Placement& at)
-{
-    auto out = std::make_unique<CCurveList>();
-    for (const auto& s : list.segments) {
-        if (s->GetType() == kSegmentTypeLine) {
-            out->Append(std::make_unique<CLineSegment2D>(at.Apply(s->GetStartPoint()), at.Apply(s->GetEndPoint())));
-            continue;
-        }
-        const auto& arc = static_cast<const CArcSegment2D&>(*s);
-        out->Append(std::make_unique<CArcSegment2D>(at.Apply(arc.centre), arc.radius, at.Apply(arc.GetStartPoint()),
-                                                    at.Apply(arc.GetEndPoint()), arc.ccw));
-    }
-    return out;
-}
 
 // One shape: its outlines in its own frame, named with every number in it,
 // and the refusal it must get where one of them cannot be used.
@@ -565,7 +555,7 @@ Job Placed(const Shape& shape, const Placement& at, Kind kind, const Tool& tool,
     job.parts = [parts = shape.parts, at] {
         Parts placed;
         for (const auto& p : parts())
-            placed.push_back(Placed(*p, at));
+            placed.push_back(TurnedAndMoved(*p, at.angleRad, at.shift));
         return placed;
     };
     job.kind = kind;
@@ -638,6 +628,17 @@ TEST_F(DegenerateShapes, EveryToolpathIsSound)
         const Outcome outcome = Machine(job);
         for (const std::string& fault : Check(job, outcome))
             ADD_FAILURE() << "seed " << seed << ": " << job << ": " << fault;
+        // The curve feature cuts the chains in the order picked.
+        if (job.kind == Kind::Curve)
+            continue;
+        const bool known = kKnownOrderFaults.count(job.name.substr(0, job.name.find('('))) > 0;
+        for (const std::string& fault : CheckOrders(job, outcome, 1, seed)) {
+            if (known)
+                std::cout << "known order fault: seed " << seed << ": " << job << ": in another order: " << fault
+                          << "\n";
+            else
+                ADD_FAILURE() << "seed " << seed << ": " << job << ": in another order: " << fault;
+        }
     }
 }
 

@@ -78,4 +78,22 @@ Outcome Machine(const Job& job);
 // Everything the toolpath gets wrong, one line each; empty when it is sound.
 std::vector<std::string> Check(const Job& job, const Outcome& outcome);
 
+// Where two toolpaths of one part, its contours picked in two orders,
+// differ beyond the order of their passes; empty when they do not. Both
+// must be refused alike or both made. At each level, the passes of the one
+// (the loops its cutting moves close, each enclosing something) lie on
+// those of the other within the path's slack, both ways, and are as long,
+// wherever each pass starts; the links between passes are left aside.
+std::string DifferenceUpToOrderOfPasses(const Outcome& a, const Outcome& b);
+
+// The job with its contours picked in other orders: reversed, the first
+// moved to the end, and `shuffles` shuffles drawn from `seed`; each named
+// after its order. None for a job of one contour.
+std::vector<Job> InOtherOrders(const Job& job, int shuffles, unsigned seed);
+
+// The job machined in its other orders (InOtherOrders), each toolpath
+// against the one given: a line for each order whose toolpath differs
+// beyond the order of its passes.
+std::vector<std::string> CheckOrders(const Job& job, const Outcome& outcome, int shuffles, unsigned seed);
+
 } // namespace machiningcase

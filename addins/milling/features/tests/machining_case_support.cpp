@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "addins/milling/features/contourfeature.h"
@@ -109,7 +111,169 @@ void CheckAlongChains(const Parts& picked, const std::vector<CMove>& moves, doub
             fault("level " + Number(z) + " cuts " + Number(length) + " of the chains' " + Number(total));
 }
 
+// The passes of a toolpath at one level, each a loop of its cutting moves:
+// where the walk of a run of cutting moves at one level comes back to a
+// point it passed, the moves between are a loop, taken out of the walk
+// (so a pass that the walk leaves for the passes inside it and comes back
+// to is one loop, and those inside are loops of their own). Loops that
+// enclose nothing (a link out and back along itself) and what is left of
+// the walk (the links) are no passes.
+struct Passes {
+    std::vector<PlaneCurve> curves;
+    double length = 0.0;
+};
+
+bool SamePlanePoint(const CMovePoint& a, const CMovePoint& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y) < 1e-9;
+}
+
+// Twice the area the loop encloses, from points along its moves.
+double LoopArea(const std::vector<CMove>& moves, const std::vector<size_t>& loop)
+{
+    std::vector<CPoint2D> points;
+    for (size_t m : loop)
+        for (const CPoint2D& p : toolpathtest::SampleMove(moves[m], 8))
+            points.push_back(p);
+    double area = 0.0;
+    for (size_t k = 1; k + 1 < points.size(); ++k)
+        area += (points[k] - points[0]).Cross(points[k + 1] - points[0]);
+    return area;
+}
+
+std::map<double, Passes> PassesByLevel(const std::vector<CMove>& moves)
+{
+    std::map<double, Passes> levels;
+    size_t i = 0;
+    while (i < moves.size()) {
+        const auto level = [&](size_t k) {
+            return IsFeedMove(moves[k].flag) && toolpathtest::Horizontal(moves[k]) && IsCutting(moves[k], 0.0) &&
+                   std::fabs(moves[k].start.z - moves[i].start.z) < 1e-9;
+        };
+        if (!level(i)) {
+            ++i;
+            continue;
+        }
+        std::vector<size_t> walk;
+        std::vector<CMovePoint> at = {moves[i].start};
+        for (; i < moves.size() && level(i); ++i) {
+            walk.push_back(i);
+            size_t back = at.size();
+            while (back > 0 && !SamePlanePoint(at[back - 1], moves[i].end))
+                --back;
+            if (back == 0) {
+                at.push_back(moves[i].end);
+                continue;
+            }
+            const std::vector<size_t> loop(walk.end() - static_cast<std::ptrdiff_t>(at.size() - back + 1), walk.end());
+            walk.resize(walk.size() - loop.size());
+            at.resize(back);
+            Passes& passes = levels[moves[loop.front()].start.z];
+            double length = 0.0;
+            for (size_t m : loop)
+                length += PlaneCurve::FromMove(moves[m]).Length();
+            if (std::fabs(LoopArea(moves, loop)) <= 1e-6 * length)
+                continue;
+            for (size_t m : loop)
+                passes.curves.push_back(PlaneCurve::FromMove(moves[m]));
+            passes.length += length;
+        }
+    }
+    return levels;
+}
+
+// The farthest a point along the curves of a lies from those of b.
+double Farthest(const Passes& a, const Passes& b)
+{
+    const CurveIndex index(b.curves);
+    double farthest = 0.0;
+    for (const PlaneCurve& c : a.curves)
+        for (int k = 0; k <= 8; ++k)
+            farthest = std::max(farthest, index.DistanceFrom(c.At(k / 8.0), 1.0));
+    return farthest;
+}
+
 } // namespace
+
+std::string DifferenceUpToOrderOfPasses(const Outcome& a, const Outcome& b)
+{
+    if (a.status.ok() != b.status.ok())
+        return a.status.ok() ? "made in the first order, refused in the other: " + FeatureErrorText(b.status.error())
+                             : "refused in the first order, made in the other: " + FeatureErrorText(a.status.error());
+    if (!a.status.ok())
+        return a.status.error().code == b.status.error().code
+                   ? std::string()
+                   : "refused as \"" + FeatureErrorText(a.status.error()) + "\" and as \"" +
+                         FeatureErrorText(b.status.error()) + "\"";
+    const std::map<double, Passes> first = PassesByLevel(a.moves), second = PassesByLevel(b.moves);
+    if (first.size() != second.size())
+        return "passes at " + std::to_string(first.size()) + " levels and at " + std::to_string(second.size());
+    for (auto p = first.begin(), q = second.begin(); p != first.end(); ++p, ++q) {
+        std::ostringstream out;
+        out.precision(10);
+        out << "at Z " << p->first << ": ";
+        if (std::fabs(p->first - q->first) > 1e-9) {
+            out << "the other order's level is Z " << q->first;
+            return out.str();
+        }
+        const double there = Farthest(p->second, q->second), back = Farthest(q->second, p->second);
+        if (std::fabs(p->second.length - q->second.length) > kPathSlack * (1.0 + p->second.length / 100.0) ||
+            there > kPathSlack || back > kPathSlack) {
+            out << "passes of length " << p->second.length << " and " << q->second.length << ", the one's "
+                << there << " from the other's at most, the other's " << back;
+            return out.str();
+        }
+    }
+    return {};
+}
+
+std::vector<Job> InOtherOrders(const Job& job, int shuffles, unsigned seed)
+{
+    const size_t count = job.parts().size();
+    if (count < 2)
+        return {};
+    std::vector<std::pair<std::string, std::vector<size_t>>> orders;
+    std::vector<size_t> order(count);
+    for (size_t k = 0; k < count; ++k)
+        order[k] = k;
+    orders.emplace_back("reversed", std::vector<size_t>(order.rbegin(), order.rend()));
+    std::vector<size_t> rotated(order.begin() + 1, order.end());
+    rotated.push_back(0);
+    orders.emplace_back("the first last", rotated);
+    std::mt19937 random(seed);
+    for (int k = 0; k < shuffles; ++k) {
+        std::vector<size_t> shuffled = order;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::string name = "in the order";
+        for (size_t i : shuffled)
+            name += " " + std::to_string(i);
+        orders.emplace_back(name, shuffled);
+    }
+    std::vector<Job> jobs;
+    for (auto& [name, picked] : orders) {
+        Job other = job;
+        other.name = job.name + ", " + name;
+        other.parts = [parts = job.parts, picked = picked] {
+            Parts drawn = parts(), reordered;
+            for (size_t k : picked)
+                reordered.push_back(std::move(drawn[k]));
+            return reordered;
+        };
+        jobs.push_back(std::move(other));
+    }
+    return jobs;
+}
+
+std::vector<std::string> CheckOrders(const Job& job, const Outcome& outcome, int shuffles, unsigned seed)
+{
+    std::vector<std::string> faults;
+    for (const Job& other : InOtherOrders(job, shuffles, seed)) {
+        const std::string difference = DifferenceUpToOrderOfPasses(outcome, Machine(other));
+        if (!difference.empty())
+            faults.push_back(other.name.substr(job.name.size() + 2) + ": " + difference);
+    }
+    return faults;
+}
 
 const char* KindName(Kind kind)
 {

@@ -421,6 +421,23 @@ OutlineSet::OutlineSet(const std::vector<std::unique_ptr<CCurveList>>& contours)
 // Both tests read the side of a chord p lies on from one sign, so that a
 // point on an arc's chord (where an arc meets a line in line with the
 // chord) counts once whichever side the rounding puts it.
+namespace {
+// Whether p lies left of the chord from a to b, p taken a hair above itself
+// (and a far smaller hair to the right of that) where it lies on the
+// chord's line. The ray test takes p so too (an end level with p counts as
+// below it), and two chords on one line that run opposite ways, as those
+// of a circle's two half arcs, then put p on one side of that line for
+// both: a point on the diameter was counted inside both half circles, and
+// so outside the circle.
+bool LeftOfChord(CPoint2D a, CPoint2D b, CPoint2D p)
+{
+    const double cross = Cross(b - a, p - a);
+    if (!ExactlyEqual(cross, 0.0))
+        return cross > 0;
+    return ExactlyEqual(b.x, a.x) ? b.y < a.y : b.x > a.x;
+}
+} // namespace
+
 int OutlineSet::Depth(CPoint2D p) const
 {
     int depth = 0;
@@ -428,7 +445,7 @@ int OutlineSet::Depth(CPoint2D p) const
         bool inside = false;
         for (const PlaneCurve& c : contour) {
             const CPoint2D a = c.start, b = c.end;
-            const bool left = Cross(b - a, p - a) > 0;
+            const bool left = LeftOfChord(a, b, p);
             // The ray to +x meets a chord running up when p lies left of it,
             // one running down when p lies right of it.
             if ((a.y > p.y) != (b.y > p.y) && (b.y > a.y) == left)

@@ -27,19 +27,7 @@ Parts FarRoundedRectangle(double at) { return Make(RoundedRect(at, at, at + 80, 
 // An outline turned about the origin by angle and then moved by shift.
 std::unique_ptr<CCurveList> Placed(std::unique_ptr<CCurveList> list, double angle, CPoint2D shift)
 {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const auto at = [&](CPoint2D p) { return CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift; };
-    auto out = std::make_unique<CCurveList>();
-    for (const auto& segment : list->segments) {
-        if (segment->GetType() == kSegmentTypeLine) {
-            out->Append(std::make_unique<CLineSegment2D>(at(segment->GetStartPoint()), at(segment->GetEndPoint())));
-            continue;
-        }
-        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
-        out->Append(std::make_unique<CArcSegment2D>(at(arc.centre), arc.radius, at(arc.GetStartPoint()),
-                                                    at(arc.GetEndPoint()), arc.ccw));
-    }
-    return out;
+    return TurnedAndMoved(*list, angle, shift);
 }
 
 // Islands of radius 2 in an n x n grid at a pitch of 10, 7.5 from the walls

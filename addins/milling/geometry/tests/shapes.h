@@ -1,5 +1,6 @@
 // Contour generators shared by the geometry tests and benchmarks: polygons,
-// circles, rounded rectangles, gear outlines and random star polygons.
+// regular polygons, circles, rounded rectangles, gear outlines and random
+// star polygons, and copies of them turned and moved.
 #pragma once
 
 #include <algorithm>
@@ -258,6 +259,47 @@ inline std::unique_ptr<CCurveList> Star(int spikes, double inner, double outer, 
         points.push_back(centre + CPoint2D(r * std::cos(a), r * std::sin(a)));
     }
     return Polygon(points);
+}
+
+// A regular polygon of n corners on the circle of radius r about c, the
+// first corner at `startRad` from the x axis, counter-clockwise or not.
+inline std::unique_ptr<CCurveList> RegularPolygon(CPoint2D c, double r, int n, double startRad = 0.0, bool ccw = true)
+{
+    std::vector<CPoint2D> points;
+    for (int k = 0; k < n; ++k) {
+        const double a = startRad + (ccw ? 1.0 : -1.0) * 2.0 * kPi * k / n;
+        points.push_back(c + CPoint2D(r * std::cos(a), r * std::sin(a)));
+    }
+    return Polygon(points);
+}
+
+// A circle drawn as one arc of a whole turn that starts and ends at the
+// point of the circle at `startRad` from the x axis.
+inline std::unique_ptr<CCurveList> CircleFrom(CPoint2D c, double r, double startRad, bool ccw = true)
+{
+    const CPoint2D start = c + CPoint2D(std::cos(startRad), std::sin(startRad)) * r;
+    auto list = std::make_unique<CCurveList>();
+    list->Append(std::make_unique<CArcSegment2D>(c, r, start, start, ccw ? 1 : 0));
+    return list;
+}
+
+// A copy of the list turned about the origin by `angleRad` and then moved
+// by `shift`.
+inline std::unique_ptr<CCurveList> TurnedAndMoved(const CCurveList& list, double angleRad, CPoint2D shift)
+{
+    const double c = std::cos(angleRad), s = std::sin(angleRad);
+    const auto at = [&](CPoint2D p) { return CPoint2D(c * p.x - s * p.y, s * p.x + c * p.y) + shift; };
+    auto out = std::make_unique<CCurveList>();
+    for (const auto& segment : list.segments) {
+        if (segment->GetType() == kSegmentTypeLine) {
+            out->Append(std::make_unique<CLineSegment2D>(at(segment->GetStartPoint()), at(segment->GetEndPoint())));
+            continue;
+        }
+        const auto& arc = static_cast<const CArcSegment2D&>(*segment);
+        out->Append(std::make_unique<CArcSegment2D>(at(arc.centre), arc.radius, at(arc.GetStartPoint()),
+                                                    at(arc.GetEndPoint()), arc.ccw));
+    }
+    return out;
 }
 
 // The list moved by `by`.
