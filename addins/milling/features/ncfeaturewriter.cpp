@@ -629,7 +629,7 @@ void CNcOutputContext::RaiseCrossingOver(const CMillingFeature& feature)
 Status CMillingFeature::WriteNc(std::vector<std::string>& lines, int number, CNcOutputContext& context)
 {
     if (m_curvesGone)
-        return Error{FeatureError::CurvesGone, std::string()};
+        return Error{FeatureError::CurvesGone, m_name};
     // Formats into locals and appends only when every block formatted, so a
     // refused block leaves the lines as they were.
     std::vector<std::string> out;

@@ -374,8 +374,8 @@ bool HasLabel(HWND top, const std::string& label)
 
 // A pocket of the part added, then Edit > Undo (Ctrl+Z) takes the part's
 // curves away: the person is told that "Operation 1: Phase 1" was computed
-// from them, the Features pane marks it, Save NC File refuses it and writes
-// no file, and the drawing is saved; Redo (Ctrl+Y) puts the curves back, says
+// from them, the Features pane marks it, Save NC File refuses it before it
+// asks for a file, and the drawing is saved; Redo (Ctrl+Y) puts the curves back, says
 // so, the mark goes and Save NC File writes the program.
 TEST_P(PicksOnDesktop, AnUndoThatTakesAFeaturesCurvesIsToldAndMarked)
 {
@@ -441,11 +441,16 @@ TEST_P(PicksOnDesktop, AnUndoThatTakesAFeaturesCurvesIsToldAndMarked)
              [&, done] { return FileDialog() == nullptr && !desk.CommandRunning() && done(); }},
         };
     };
-    for (DesktopStep& step : saveNc("Save NC File refuses the feature and writes nothing", [&] {
-             return Told(messages, {"NC program", "Phase 1", "no longer has the curves"}) &&
-                    !std::filesystem::exists(program);
-         }))
-        steps.push_back(std::move(step));
+    // The refusal comes before a file is asked for.
+    steps.push_back({"the Save NC File button refuses the feature and asks for no file",
+                     [&] {
+                         messages.clear();
+                         desk.ClickToolbarButton(kCommandSaveNcFile);
+                     },
+                     [&] {
+                         return Told(messages, {"Phase 1", "no longer has the curves"}) && FileDialog() == nullptr &&
+                                !desk.CommandRunning() && !std::filesystem::exists(program);
+                     }});
     steps.push_back({"Ctrl+S saves the drawing without the curves",
                      [&] {
                          pointer.KeyDown(top, VK_CONTROL);
