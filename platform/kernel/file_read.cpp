@@ -33,8 +33,11 @@ Error TooLargeFault(uint64_t maxBytes) { return Error{FileError::TooLarge, std::
 
 // The descriptor of a regular file at `native`, its size checked; the
 // descriptor blocks again for reads.
-Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, ReadableFile::Stamp& stamp)
+Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, FileStamp& stamp)
 {
+    // Taken before the file is looked at: a change after it gives the file
+    // a later change time.
+    const timespec takenAt = RealTimeNow();
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int reason = errno;
@@ -66,10 +69,8 @@ Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, ReadableFi
     if (flags >= 0) {
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.size = static_cast<uint64_t>(info.st_size);
-    stamp.modified = info.st_mtim;
+    stamp = StampOfInfo(info);
+    stamp.takenAt = takenAt;
     return fd;
 }
 
@@ -101,12 +102,13 @@ std::string AsText(std::string bytes)
 
 } // namespace
 
-Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, FileTextMode mode)
+Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, FileTextMode mode, FileStamp* version)
 {
     Result<ReadableFile> file = ReadableFile::Open(path, maxBytes);
     if (!file.ok()) {
         return file.error();
     }
+    ContentHasher hasher;
     const int fd = file.value().Descriptor();
     std::string bytes;
     bytes.reserve(static_cast<size_t>(file.value().Size()));
@@ -126,25 +128,39 @@ Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, Fi
             break;
         }
         bytes.append(block, static_cast<size_t>(got));
+        if (version != nullptr) {
+            hasher.Add(block, static_cast<size_t>(got));
+        }
         if (bytes.size() > maxBytes) {
             return TooLargeFault(maxBytes);
         }
-        if (BlockHook()) {
-            BlockHook()(bytes.size());
-        }
+        FileBlockRead(bytes.size());
     }
     // Bytes of a file that changed meanwhile may be parts of two versions:
     // they are no version at all.
     if (Status unchanged = file.value().CheckUnchanged(bytes.size()); !unchanged.ok()) {
         return unchanged.error();
     }
+    if (version != nullptr) {
+        *version = file.value().Version();
+        version->digest = hasher.Finish();
+    }
     return mode == FileTextMode::Text ? AsText(std::move(bytes)) : std::move(bytes);
+}
+
+Result<FileStamp> ReadFileVersion(const std::string& path, uint64_t maxBytes)
+{
+    Result<ReadableFile> file = ReadableFile::Open(path, maxBytes);
+    if (!file.ok()) {
+        return file.error();
+    }
+    return file.value().ReadVersion();
 }
 
 Result<ReadableFile> ReadableFile::Open(const std::string& path, uint64_t maxBytes)
 {
     const std::string native = ResolveExistingPath(path);
-    Stamp stamp;
+    FileStamp stamp;
     Result<int> fd = OpenRegular(native, maxBytes, stamp);
     if (!fd.ok()) {
         return fd.error();
@@ -159,13 +175,12 @@ Status ReadableFile::CheckUnchanged(std::optional<uint64_t> bytesRead) const
         return FileSystemFault(FileError::ReadFailed, errno);
     }
     const auto sizeNow = static_cast<uint64_t>(now.st_size);
-    if (sizeNow != m_stamp.size) {
-        return ChangedFault("its size went from " + std::to_string(m_stamp.size) + " to " + std::to_string(sizeNow) +
+    if (sizeNow != m_size) {
+        return ChangedFault("its size went from " + std::to_string(m_size) + " to " + std::to_string(sizeNow) +
                             " bytes");
     }
-    if (bytesRead && *bytesRead != m_stamp.size) {
-        return ChangedFault(std::to_string(*bytesRead) + " of its " + std::to_string(m_stamp.size) +
-                            " bytes were read");
+    if (bytesRead && *bytesRead != m_size) {
+        return ChangedFault(std::to_string(*bytesRead) + " of its " + std::to_string(m_size) + " bytes were read");
     }
     if (now.st_mtim.tv_sec != m_stamp.modified.tv_sec || now.st_mtim.tv_nsec != m_stamp.modified.tv_nsec) {
         return ChangedFault("it was written to");
@@ -179,10 +194,58 @@ Status ReadableFile::CheckUnchanged(std::optional<uint64_t> bytesRead) const
     if (named.st_dev != m_stamp.device || named.st_ino != m_stamp.inode) {
         return ChangedFault("another file took its name");
     }
+    // A writer may set the modification time back as it was; the change
+    // time, which the system sets, tells the write all the same.
+    if (StampOfInfo(now) != m_stamp) {
+        return ChangedFault("it was written to");
+    }
     return Ok{};
 }
 
+Result<FileStamp> ReadableFile::ReadVersion() const
+{
+    ContentHasher hasher;
+    char block[65536];
+    uint64_t offset = 0;
+    for (;;) {
+        // One byte more than the size opened tells a file that grew.
+        const uint64_t left = m_size + 1 - offset;
+        const size_t want = left < sizeof block ? static_cast<size_t>(left) : sizeof block;
+        if (want == 0) {
+            break;
+        }
+        const ssize_t got = ::pread(m_fd, block, want, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FileSystemFault(FileError::ReadFailed, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        offset += static_cast<uint64_t>(got);
+        if (offset > m_size) {
+            break;
+        }
+        hasher.Add(block, static_cast<size_t>(got));
+    }
+    if (Status unchanged = CheckUnchanged(offset); !unchanged.ok()) {
+        return unchanged.error();
+    }
+    FileStamp version = m_stamp;
+    version.digest = hasher.Finish();
+    return version;
+}
+
 void SetFileReadBlockHook(FileReadBlockHook hook) { BlockHook() = std::move(hook); }
+
+void FileBlockRead(uint64_t bytesRead)
+{
+    if (BlockHook()) {
+        BlockHook()(bytesRead);
+    }
+}
 
 std::optional<Error> NonRegularFileAt(const std::string& path)
 {

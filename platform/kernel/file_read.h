@@ -21,7 +21,9 @@
 // - A file that another program changes while it is read (cut short,
 //   extended, written to, or replaced by another file under its name) is
 //   Changed, saying how: what was read is no version of the file and is
-//   never handed back.
+//   never handed back. A write is told by the file's modification time and
+//   by its change time, which a program that sets the modification time
+//   back cannot set back.
 // Errors are of the file catalogue (file_error.h); DescribeFileError makes
 // the sentence a person reads.
 #pragma once
@@ -39,6 +41,7 @@
 
 #include "platform/base/api.h"
 #include "platform/base/result.h"
+#include "platform/kernel/file_stamp.h"
 
 // How the bytes are handed back.
 enum class FileTextMode {
@@ -50,8 +53,15 @@ enum class FileTextMode {
 };
 
 // The whole file at `path`, within `maxBytes` (see the contract above).
+// `version`, when given, receives the version read, with the digest of its
+// bytes as they are on the disk (before Text mode drops any), for a write
+// over the file to name (FileWriteOptions::unchangedSince).
 [[nodiscard]] NUVEX_PLATFORM_API Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes,
-                                                                   FileTextMode mode = FileTextMode::Binary);
+                                                                   FileTextMode mode = FileTextMode::Binary,
+                                                                   FileStamp* version = nullptr);
+// The version of the file at `path` as it is now, with the digest of its
+// bytes, read whole within `maxBytes`; the errors of ReadFileWhole.
+[[nodiscard]] NUVEX_PLATFORM_API Result<FileStamp> ReadFileVersion(const std::string& path, uint64_t maxBytes);
 
 // A regular file open for reading, for readers that take it block by block.
 // Owns its descriptor and closes it at the end of its life.
@@ -74,36 +84,38 @@ public:
     // which may differ in letter case from the one asked for.
     const std::string& Path() const { return m_path; }
     // After reading: Ok when the file is still the one opened and as it was
-    // then (its size and modification time, through the descriptor) and
-    // the path still names it; else Changed, saying how. `bytesRead`, when
-    // given, is how much a reader that read to the end found.
+    // then (its size, modification time and change time, through the
+    // descriptor) and the path still names it; else Changed, saying how.
+    // `bytesRead`, when given, is how much a reader that read to the end
+    // found.
     [[nodiscard]] Status CheckUnchanged(std::optional<uint64_t> bytesRead = std::nullopt) const;
-
-    // What identifies one version of a file.
-    struct Stamp {
-        dev_t device = 0;
-        ino_t inode = 0;
-        uint64_t size = 0;
-        timespec modified{};
-    };
+    // The version opened, without a digest; taken before it was opened.
+    const FileStamp& Version() const { return m_stamp; }
+    // The version opened with the digest of its bytes, read whole again
+    // through the descriptor and checked unchanged (CheckUnchanged's
+    // errors), for a reader that took the file in blocks of its own.
+    [[nodiscard]] Result<FileStamp> ReadVersion() const;
 
 private:
-    ReadableFile(int fd, Stamp stamp, std::string path)
-        : m_fd(fd), m_size(stamp.size), m_stamp(stamp), m_path(std::move(path))
+    ReadableFile(int fd, FileStamp stamp, std::string path)
+        : m_fd(fd), m_size(static_cast<uint64_t>(stamp.size)), m_stamp(stamp), m_path(std::move(path))
     {
     }
 
     int m_fd = -1;
     uint64_t m_size = 0;
-    Stamp m_stamp;
+    FileStamp m_stamp;
     std::string m_path;
 };
 
-// For tests: called by ReadFileWhole after each block it reads, with the
-// number of bytes read so far, so that a test can change the file at a
-// known point of the read. Empty (the default) for none.
+// For tests: called by ReadFileWhole and by the block readers of other
+// files (the drawing's) after each block they read, with the number of
+// bytes read so far, so that a test can change the file at a known point
+// of the read. Empty (the default) for none.
 using FileReadBlockHook = std::function<void(uint64_t bytesRead)>;
 NUVEX_PLATFORM_API void SetFileReadBlockHook(FileReadBlockHook hook);
+// What a block reader calls after each block: the hook, when one is set.
+NUVEX_PLATFORM_API void FileBlockRead(uint64_t bytesRead);
 
 // What stands at `path` when it is there and is no regular file (IsFolder,
 // IsPipe, IsDevice, IsSocket), looked at without opening it, links

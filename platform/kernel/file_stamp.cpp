@@ -1,13 +1,21 @@
-// File stamps: identity, size and modification time of one version.
+// File stamps: identity, size, modification and change time of one version,
+// and whether a file is still that version.
 #include "platform/kernel/file_stamp.h"
 
+#include "platform/kernel/file_read.h"
 #include "platform/kernel/path.h"
 
 namespace {
 
-// The coarsest step of modification times among the file systems a
-// program folder or a drawing may sit on, in seconds.
+// The coarsest step of modification and change times among the file
+// systems a program folder or a drawing may sit on, in seconds.
 constexpr time_t kTimestampStepSeconds = 2;
+
+// Whether `time` lies more than the time step before `reference`.
+bool WellBefore(const timespec& time, const timespec& reference)
+{
+    return time.tv_sec + kTimestampStepSeconds < reference.tv_sec;
+}
 
 } // namespace
 
@@ -19,6 +27,8 @@ FileStamp StampOfInfo(const struct stat& info)
     stamp.inode = info.st_ino;
     stamp.size = info.st_size;
     stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    stamp.takenAt = RealTimeNow();
     return stamp;
 }
 
@@ -40,12 +50,33 @@ FileStamp StampOfDescriptor(int fd)
     return StampOfInfo(info);
 }
 
+bool FileStillVersion(const std::string& path, const FileStamp& stamp)
+{
+    const FileStamp now = StampOfFile(path);
+    if (!stamp.exists || !now.exists) {
+        return !stamp.exists && !now.exists;
+    }
+    // Every change since the stamp was taken would have given the file a
+    // later change time.
+    if (now == stamp && WellBefore(stamp.changed, stamp.takenAt)) {
+        return true;
+    }
+    if (!stamp.digest) {
+        return now == stamp;
+    }
+    if (now.size != stamp.size) {
+        return false;
+    }
+    const Result<FileStamp> read = ReadFileVersion(path, static_cast<uint64_t>(stamp.size));
+    return read.ok() && read.value().digest == stamp.digest;
+}
+
 bool StampTooRecent(const FileStamp& stamp, const timespec& readAt)
 {
     if (!stamp.exists) {
         return false;
     }
-    return stamp.modified.tv_sec + kTimestampStepSeconds >= readAt.tv_sec;
+    return !WellBefore(stamp.modified, readAt) || !WellBefore(stamp.changed, readAt);
 }
 
 timespec RealTimeNow()

@@ -304,6 +304,41 @@ private:
     bool m_placed = false;
 };
 
+// The folder's lock, which every writer of a file in the folder holds from
+// its last look at the target to the new file's taking its place: two
+// writers of one file, in any threads or processes (another instance of
+// the program), never both find the version they read and both replace it;
+// the second finds the first one's file. The lock is the folder's own (an
+// flock on it), so no lock file is left beside the target, and a link or
+// another letter case that leads to the same folder takes the same lock. A
+// file system that keeps no such locks leaves the write unlocked, as it
+// was before writers locked.
+class FolderLock {
+public:
+    FolderLock(int folderFd, FolderLocking locking) : m_folderFd(folderFd)
+    {
+        if (locking == FolderLocking::HeldByCaller) {
+            return;
+        }
+        int result = 0;
+        while ((result = ::flock(folderFd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        m_held = result == 0;
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock()
+    {
+        if (m_held) {
+            (void)::flock(m_folderFd, LOCK_UN);
+        }
+    }
+
+private:
+    int m_folderFd;
+    bool m_held = false;
+};
+
 // The permission bits, owner and group the new file gets.
 void TakeOverAttributes(int fd, const WriteTarget& target)
 {
@@ -323,7 +358,11 @@ void TakeOverAttributes(int fd, const WriteTarget& target)
 // expects.
 bool ChangedSince(const FileWriteOptions& options, const WriteTarget& target)
 {
-    return options.unchangedSince && target.exists && StampOfInfo(target.info) != *options.unchangedSince;
+    if (!options.unchangedSince || !target.exists) {
+        return false;
+    }
+    const std::string path = target.folder == "/" ? "/" + target.name : target.folder + "/" + target.name;
+    return !FileStillVersion(path, *options.unchangedSince);
 }
 
 // Writes the file; with Placement::NewName, `nameTaken` tells a name that
@@ -375,26 +414,32 @@ Status WriteFile(const std::string& path, const FileContentWriter& write, const 
     if (!output.Ok()) {
         return FileSystemFault(FileError::WriteFailed, output.SystemError());
     }
-    // The content is complete: the new file's version does not change any
-    // more (owner, mode and the rename leave it).
-    const FileStamp version = StampOfDescriptor(file.Get());
+    const ContentDigest digest = output.Digest();
     TakeOverAttributes(file.Get(), target);
     if (::fsync(file.Get()) != 0) {
         return FileSystemFault(FileError::WriteFailed, LastSystemError());
     }
-    // Looked at again at the last moment: another program may have written
-    // the target while this content was made.
-    if (options.unchangedSince) {
-        const Result<WriteTarget> now = ResolveTarget(path);
-        if (now.ok() && ChangedSince(options, now.value())) {
-            return Error{FileError::ChangedSinceRead, {}};
+    FileStamp version;
+    {
+        const FolderLock lock(folder.Get(), options.folderLocking);
+        // Looked at again at the last moment, under the lock: another
+        // program may have written the target while this content was made.
+        if (options.unchangedSince) {
+            const Result<WriteTarget> now = ResolveTarget(path);
+            if (now.ok() && ChangedSince(options, now.value())) {
+                return Error{FileError::ChangedSinceRead, {}};
+            }
         }
-    }
-    if (const int reason = file.Place(target.name, placement); reason != 0) {
-        if (nameTaken != nullptr) {
-            *nameTaken = reason == EEXIST;
+        if (const int reason = file.Place(target.name, placement); reason != 0) {
+            if (nameTaken != nullptr) {
+                *nameTaken = reason == EEXIST;
+            }
+            return FileSystemFault(FileError::ReplaceFailed, reason);
         }
-        return FileSystemFault(FileError::ReplaceFailed, reason);
+        // The version written, as the rename left it (the rename sets its
+        // change time), before another writer may replace it.
+        version = StampOfDescriptor(file.Get());
+        version.digest = digest;
     }
     // The rename reaches the disk with the folder's entries. The new file
     // is in place whatever this answers, so a failure here is not one of
@@ -421,6 +466,7 @@ bool FileOutput::Write(const void* data, size_t size)
             m_systemError = written < 0 ? LastSystemError() : ENOSPC;
             break;
         }
+        m_hasher.Add(bytes + done, static_cast<size_t>(written));
         done += static_cast<size_t>(written);
     }
     return m_systemError == 0;
@@ -486,7 +532,8 @@ Result<std::string> NumberedCopyPath(const std::string& path, uint64_t maxBytes,
     return name->path;
 }
 
-Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes, std::string_view suffix)
+Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes, std::string_view suffix,
+                                     FolderLocking locking)
 {
     const Result<std::string> bytes = ReadFileWhole(path, maxBytes);
     if (!bytes.ok()) {
@@ -494,6 +541,7 @@ Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes,
     }
     // The copy is as private as the file.
     FileWriteOptions options;
+    options.folderLocking = locking;
     struct stat info {};
     if (::stat(ResolveExistingPath(path).c_str(), &info) == 0) {
         options.newFileMode = info.st_mode & 0777;

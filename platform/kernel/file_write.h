@@ -27,10 +27,14 @@
 //   renamed over the target, and the folder is flushed too, so that after a
 //   crash the target is the old or the new file.
 // - With FileWriteOptions::unchangedSince, a target that is there and is
-//   no longer that version of the file (another program wrote it since
-//   the caller read it) is refused with ChangedSinceRead, looked at before
-//   anything is written and again just before the new file takes its
-//   place. A target that is gone is written: nothing of another's is lost.
+//   no longer that version of the file (FileStillVersion: with the digest
+//   of a whole read, its bytes differ from those read) is refused with
+//   ChangedSinceRead, looked at before anything is written and again just
+//   before the new file takes its place. That last look and the rename
+//   happen under a lock on the target's folder that every writer takes, so
+//   of two writers that read one version, in any processes, one writes and
+//   the other is refused. A target that is gone is written: nothing of
+//   another's is lost.
 // - On any failure the target is byte for byte what it was, the temporary
 //   file is removed, and the error names the step (FolderUnusable,
 //   WriteFailed, ReplaceFailed) with the system's reason ("No space left on
@@ -51,18 +55,31 @@
 
 #include "platform/base/api.h"
 #include "platform/base/result.h"
+#include "platform/kernel/content_digest.h"
 #include "platform/kernel/file_stamp.h"
+
+// Whether a write takes the lock of the target's folder (see the contract
+// above) or runs inside a lock of that folder its caller holds, as the
+// settings file's writer does around its read, change and write: an flock
+// on the folder, which the writer would otherwise wait on for ever.
+enum class FolderLocking {
+    Take,
+    HeldByCaller,
+};
 
 struct FileWriteOptions {
     // The permission bits of a file that did not exist, before the umask.
     mode_t newFileMode = 0666;
-    // The version of the target the caller read or wrote last: the target
-    // is written over only while it is still that version (see the
-    // contract above). Nothing: written over whatever it holds.
+    // The version of the target the caller read (ReadFileWhole's version,
+    // with the digest of the bytes read) or wrote last: the target is
+    // written over only while it is still that version (see the contract
+    // above). Nothing: written over whatever it holds.
     std::optional<FileStamp> unchangedSince = std::nullopt;
-    // Receives the version of the file written, when the write succeeds:
-    // what `unchangedSince` of the next write over it should be.
+    // Receives the version of the file written, with the digest of the
+    // bytes written, when the write succeeds: what `unchangedSince` of the
+    // next write over it should be.
     FileStamp* written = nullptr;
+    FolderLocking folderLocking = FolderLocking::Take;
 };
 
 // Where a content writer puts the bytes: the open temporary file. Each
@@ -77,10 +94,13 @@ public:
     bool Ok() const { return m_systemError == 0; }
     // The system's error number of the first failed write; 0 while none.
     int SystemError() const { return m_systemError; }
+    // The digest of every byte written; the output is spent after it.
+    ContentDigest Digest() { return m_hasher.Finish(); }
 
 private:
     int m_fd;
     int m_systemError = 0;
+    ContentHasher m_hasher;
 };
 
 // Writes the new content into the output; an error it returns ends the
@@ -105,7 +125,8 @@ using FileContentWriter = std::function<Status(FileOutput& output)>;
 // the file, or CopyFailed when no copy can be written (the reason in the
 // context); nothing else changes then.
 [[nodiscard]] NUVEX_PLATFORM_API Result<std::string> KeepNumberedCopy(const std::string& path, uint64_t maxBytes,
-                                                                       std::string_view suffix = ".bad");
+                                                                       std::string_view suffix = ".bad",
+                                                                       FolderLocking locking = FolderLocking::Take);
 
 // The path KeepNumberedCopy would keep the copy under now, for telling the
 // person beforehand; its errors. Another writer may take the name before

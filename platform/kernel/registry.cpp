@@ -93,7 +93,8 @@ public:
         // first written again; without that copy it is not written.
         if (m_readWithProblems && m_stamp.exists) {
             // Earlier copies stay: each damaged version gets a number.
-            const Result<std::string> kept = KeepNumberedCopy(m_path, kMaxRegistryFileBytes);
+            const Result<std::string> kept =
+                KeepNumberedCopy(m_path, kMaxRegistryFileBytes, ".bad", FolderLocking::HeldByCaller);
             if (!kept.ok()) {
                 if (!m_writeFailed) {
                     m_problems.push_back(DescribeFileError("settings file", m_path, kept.error()) +

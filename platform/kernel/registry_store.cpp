@@ -464,7 +464,12 @@ Status SaveRegistryFile(const std::string& path, const RegistryTree& tree)
     if (!MakeFolders(folder)) {
         return KernelSystemFault(KernelError::SettingsFolderUnusable, LastSystemError());
     }
-    return ReplaceFile(path, WriteRegistryText(tree), FileWriteOptions{0600});
+    // Written inside the folder's lock (RegistryFolderLock), which the
+    // writer would otherwise take again.
+    FileWriteOptions options;
+    options.newFileMode = 0600;
+    options.folderLocking = FolderLocking::HeldByCaller;
+    return ReplaceFile(path, WriteRegistryText(tree), options);
 }
 
 RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadProblem>* problems)

@@ -119,7 +119,8 @@ constexpr uint64_t kMaxRegistryFileBytes = uint64_t{16} << 20;
 // Writes the file through the one writer (file_write.h), making the folder
 // when missing (SettingsFolderUnusable when it cannot be made); a new file
 // is readable by its owner only. A failure, with the old file as it was,
-// is the writer's error.
+// is the writer's error. Called inside RegistryFolderLock, the same lock
+// of the folder the writer takes (FolderLocking::HeldByCaller).
 NUVEX_PLATFORM_API Status SaveRegistryFile(const std::string& path, const RegistryTree& tree);
 // The tree of the file, read through the one reader (file_read.h) within
 // kMaxRegistryFileBytes in text mode (a file that changes while it is read

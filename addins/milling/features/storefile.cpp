@@ -10,12 +10,13 @@
 StoreFileText ReadStoreFile(const std::string& path, uint64_t maxBytes)
 {
     StoreFileText result;
-    result.stamp = StampOfFile(path);
-    Result<std::string> read = ReadFileWhole(path, maxBytes, FileTextMode::Text);
+    Result<std::string> read = ReadFileWhole(path, maxBytes, FileTextMode::Text, &result.stamp);
     if (read.ok()) {
         result.text = std::move(read.value());
         return result;
     }
+    // Nothing whole was read: a write over the file names what stands there.
+    result.stamp = StampOfFile(path);
     const Error& error = read.error();
     result.state = IsFileError(error, FileError::Missing) ? StoreFileState::Missing : StoreFileState::Unreadable;
     result.reason = error.code == ErrorCode(FileError::TooLarge) ? "is larger than " + error.context : ErrorText(error);

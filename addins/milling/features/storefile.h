@@ -30,9 +30,9 @@ struct StoreFileText {
     std::string reason;
     // The reader's error (file_error.h) when it was not read.
     std::optional<Error> error;
-    // The version of the file read (taken before the read, so that a file
-    // replaced meanwhile counts as changed since), or that nothing was
-    // there: a write over the store checks that it is still this version.
+    // The version of the file read, with the digest of its bytes, or that
+    // nothing was there: a write over the store checks that the file still
+    // holds these bytes.
     FileStamp stamp;
 };
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/tests/hidden_changes.h"
 #include "platform/base/tests/ordinary_user.h"
 #include "platform/kernel/file_error.h"
 #include "platform/kernel/file_read.h"
@@ -234,6 +235,11 @@ TEST(FileRead, AFileChangedByAnotherProcessWhileItIsReadIsToldAsChanged)
          },
          std::string(kSize, 'r'), "another file took its name"},
         {"removed", [](const std::string& p) { (void)::unlink(p.c_str()); }, "<none>", "it was removed"},
+        // Its size kept and its times set back as they were: the change
+        // time, which no program sets, tells the write.
+        {"written_in_place_its_times_set_back",
+         [](const std::string& p) { (void)WriteInPlaceTimesSetBack(p, "w"); },
+         "w" + original.substr(1), "it was written to"},
     };
     for (const ChangeCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +249,9 @@ TEST(FileRead, AFileChangedByAnotherProcessWhileItIsReadIsToldAsChanged)
         // Written long ago, so that a write now shows in its time.
         const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+        // The system's clock past the change time just set, so that a
+        // change now shows in it.
+        WaitForChangeTimeToPass(path);
         // Once, after the first block.
         int changes = 0;
         SetFileReadBlockHook([&](uint64_t bytesRead) {

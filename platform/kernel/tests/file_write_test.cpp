@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/base/tests/file_size_limit.h"
+#include "platform/base/tests/hidden_changes.h"
 #include "platform/base/tests/ordinary_user.h"
 #include "platform/base/tests/processes_at_once.h"
 #include "platform/kernel/file_error.h"
@@ -165,12 +166,15 @@ TEST(FileWrite, ReplacesWholeOrChangesNothingAndSaysWhy)
     }
 }
 
-// A write over a file a caller read (unchangedSince) goes ahead only while
-// the file is still the version read: another writer's new file, a change
-// in place of another size and a file made where none was are refused,
-// every file as it was; a file that is unchanged, or gone, is written, and
-// the write hands back the version it wrote, which the next write over it
-// may name.
+// A write over a file a caller read (unchangedSince, the version a whole
+// read hands back) goes ahead only while the file still holds the bytes
+// read: another writer's new file, a change in place (of another size, or
+// of the same size with its times set back), a file of other bytes that
+// took the old one's inode and times, and a file made where none was are
+// refused, every file as it was; a file that is unchanged, touched, written
+// again with the same bytes, or gone, is written. Without the bytes read (a
+// stamp of what the system tells only) any new stamp refuses. The write
+// hands back the version it wrote, which the next write over it may name.
 TEST(FileWrite, AFileAnotherProgramWroteSinceItWasReadIsNotWrittenOver)
 {
     struct ChangeCase {
@@ -182,19 +186,34 @@ TEST(FileWrite, AFileAnotherProgramWroteSinceItWasReadIsNotWrittenOver)
         bool refused;
         // Where the new bytes go when written (the path's own name when null).
         const char* written = nullptr;
+        // The caller kept only what the system told of the file.
+        bool stampOnly = false;
     };
     const auto earlier = [](const TempFolder& f) {
         f.Write("store.dat", "earlier content");
         return f / "store.dat";
     };
     const auto nothing = [](const TempFolder&, const std::string&) {};
+    const auto sameBytes = [](const TempFolder&, const std::string& path) {
+        ASSERT_TRUE(ReplaceFile(path, "earlier content").ok());
+    };
+    const auto touch = [](const TempFolder&, const std::string& path) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
+    };
     const ChangeCase kCases[] = {
         {"unchanged", earlier, nothing, false},
         {"rewritten by the one writer", earlier,
          [](const TempFolder&, const std::string& path) { ASSERT_TRUE(ReplaceFile(path, "theirs").ok()); }, true},
-        {"rewritten with the same bytes", earlier,
-         [](const TempFolder&, const std::string& path) { ASSERT_TRUE(ReplaceFile(path, "earlier content").ok()); },
-         true},
+        {"rewritten with the same bytes", earlier, sameBytes, false},
+        {"rewritten with the same bytes, the bytes read not kept", earlier, sameBytes, true, nullptr, true},
+        {"touched", earlier, touch, false},
+        {"touched, the bytes read not kept", earlier, touch, true, nullptr, true},
+        {"changed in place to the same size, its times set back", earlier,
+         [](const TempFolder&, const std::string& path) { ASSERT_TRUE(WriteInPlaceTimesSetBack(path, "EARLIER")); }, true},
+        {"replaced by other bytes of its size under its inode and times", earlier,
+         [](const TempFolder&, const std::string& path) { ASSERT_TRUE(ReplaceUnderItsInode(path, "EARLIER content")); }, true},
+        {"replaced by the same bytes under its inode and times", earlier,
+         [](const TempFolder&, const std::string& path) { ASSERT_TRUE(ReplaceUnderItsInode(path, "earlier content")); }, false},
         {"changed in place to another size", earlier,
          [](const TempFolder& f, const std::string&) { f.Write("store.dat", "theirs, in place"); }, true},
         {"removed", earlier, [](const TempFolder&, const std::string& path) { std::filesystem::remove(path); }, false},
@@ -213,7 +232,11 @@ TEST(FileWrite, AFileAnotherProgramWroteSinceItWasReadIsNotWrittenOver)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string path = c.make(folder);
-        const FileStamp read = StampOfFile(path);
+        FileStamp read = StampOfFile(path);
+        if (read.exists && !c.stampOnly) {
+            ASSERT_TRUE(ReadFileWhole(path, 1 << 20, FileTextMode::Binary, &read).ok());
+            ASSERT_TRUE(read.digest.has_value());
+        }
         c.meanwhile(folder, path);
         const auto before = FolderContents(folder.Path());
         FileWriteOptions options;
@@ -264,8 +287,19 @@ TEST(FileStampTest, AStampTellsOneVersionOfAFile)
     const FileStamp touched = StampOfFile(folder / "a");
     EXPECT_TRUE(touched.SameFile(second));
     EXPECT_NE(touched, second) << "another modification time";
-    EXPECT_FALSE(StampTooRecent(touched, RealTimeNow()));
+    // Its modification time is old, its change time is now.
+    timespec later = RealTimeNow();
+    later.tv_sec += 10;
+    EXPECT_TRUE(StampTooRecent(touched, RealTimeNow()));
+    EXPECT_FALSE(StampTooRecent(touched, later));
     EXPECT_TRUE(StampTooRecent(first, RealTimeNow()));
+    EXPECT_FALSE(StampTooRecent(first, later));
+    // The times set back as they were leave the change time moved.
+    const timespec back[2] = {touched.modified, touched.modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "a").c_str(), back, 0), 0);
+    const FileStamp setBack = StampOfFile(folder / "a");
+    EXPECT_EQ(setBack.modified.tv_sec, touched.modified.tv_sec);
+    EXPECT_FALSE(setBack.changed.tv_sec < touched.changed.tv_sec);
 }
 
 TEST(FileWrite, KeepsTheModeOwnerAndGroupOfTheTargetAndGivesANewFileTheUmasksMode)
@@ -380,6 +414,54 @@ TEST(FileWrite, TwoWritersAtOnceEachLeaveAWholeFile)
         const std::string result = BytesOf(path);
         EXPECT_TRUE(result == contents[0] || result == contents[1]) << result.size() << " bytes";
         EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
+    }
+}
+
+// Two writers that read one version of a file write over it at one
+// instant, hundreds of times, as two programs saving one store or drawing
+// would: one writes, the other is refused as the file changed since it
+// read it, and the file is the first one's, whole. Both sizes: a write
+// that takes no time and one that takes a while.
+TEST(FileWrite, TwoWritersOfOneVersionAtOnceOneWritesAndTheOtherIsRefused)
+{
+    struct SizeCase {
+        const char* name;
+        size_t bytes;
+        int trials;
+    };
+    const SizeCase kSizes[] = {{"3.7 KB", 3700, 300}, {"5 MB", 5 << 20, 15}};
+    constexpr int kWritten = 0;
+    constexpr int kRefused = 3;
+    for (const SizeCase& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        const std::string contents[2] = {std::string(size.bytes, 'a'), std::string(size.bytes, 'b')};
+        TempFolder folder;
+        const std::string path = folder / "toolstore.dat";
+        for (int trial = 0; trial < size.trials; ++trial) {
+            SCOPED_TRACE(trial);
+            ASSERT_TRUE(ReplaceFile(path, "read by both " + std::to_string(trial)).ok());
+            FileStamp read;
+            ASSERT_TRUE(ReadFileWhole(path, 1 << 20, FileTextMode::Binary, &read).ok());
+            const std::vector<int> statuses = RunInProcessesAtOnce(2, [&](size_t w) {
+                const Status status = ReplaceFile(path, contents[w], FileWriteOptions{.unchangedSince = read});
+                if (status.ok()) {
+                    return kWritten;
+                }
+                return IsFileError(status.error(), FileError::ChangedSinceRead) ? kRefused : 1;
+            });
+            ASSERT_EQ(statuses.size(), 2u);
+            std::vector<int> answers;
+            for (const int status : statuses) {
+                ASSERT_TRUE(WIFEXITED(status));
+                answers.push_back(WEXITSTATUS(status));
+            }
+            ASSERT_TRUE((answers == std::vector<int>{kWritten, kRefused}) ||
+                        (answers == std::vector<int>{kRefused, kWritten}))
+                << "answers " << answers[0] << " and " << answers[1];
+            const size_t winner = answers[0] == kWritten ? 0 : 1;
+            EXPECT_TRUE(BytesOf(path) == contents[winner]) << "the file is the one writer's";
+            EXPECT_EQ(FolderContents(folder.Path()).size(), 1u) << "nothing is left beside it";
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 // store at once leave one whole store.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@
 #include "addins/milling/core/dialogs/tool_store_dialog.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/base/tests/file_size_limit.h"
+#include "platform/base/tests/hidden_changes.h"
+#include "platform/base/tests/processes_at_once.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/tests/dialog_driver.h"
 #include "platform/kernel/file_write.h"
@@ -556,6 +559,19 @@ TEST_F(StoreFailuresTest, AStoreAnotherProgramWroteIsNotWrittenOverUnasked)
     };
     const auto nothing = [](const std::string&) {};
     const auto removes = [](const std::string& path) { fs::remove(path); };
+    const auto touches = [](const std::string& path) { ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); };
+    // Edits that keep the size and the times, so that only the change time
+    // and the bytes tell them.
+    const auto hiddenEdit = [](const std::string& text) {
+        return [text](const std::string& path) { EXPECT_TRUE(WriteInPlaceTimesSetBack(path, text)); };
+    };
+    const auto underItsInode = [](const std::string& text) {
+        return [text](const std::string& path) { EXPECT_TRUE(ReplaceUnderItsInode(path, text)); };
+    };
+    std::string toolsRenamed = tools;
+    toolsRenamed.replace(toolsRenamed.find("Flat end mill 3 mm"), 4, "FLAT");
+    std::string machinesRenamed = kShippedMachines;
+    machinesRenamed[machinesRenamed.find_first_of("abcdefghijklmnopqrstuvwxyz")] ^= 0x20;
     // An editor that writes the file in place.
     const auto editsInPlace = [](const std::string& text) {
         return [text](const std::string& path) { WriteFileBytes(path, text); };
@@ -581,6 +597,16 @@ TEST_F(StoreFailuresTest, AStoreAnotherProgramWroteIsNotWrittenOverUnasked)
         {"tools: an editor changed it in place, cancel", Store::Tools, editsInPlace(toolsWithB), IDCANCEL, true, false,
          5, toolsWithB},
         {"tools: B removed it", Store::Tools, removes, IDCANCEL, false, true, -1, tools},
+        {"tools: touched, nothing changed", Store::Tools, touches, IDCANCEL, false, true, -1, tools},
+        {"tools: written again with the same bytes", Store::Tools, editsInPlace(tools), IDCANCEL, false, true, -1,
+         tools},
+        {"tools: a tool renamed in place, its times set back, cancel", Store::Tools,
+         hiddenEdit(toolsRenamed.substr(0, toolsRenamed.find("3 mm"))), IDCANCEL, true, false, 5, toolsRenamed},
+        {"tools: a tool renamed in a new file under its inode and times, cancel", Store::Tools,
+         underItsInode(toolsRenamed), IDCANCEL, true, false, 5, toolsRenamed},
+        {"machines: a machine renamed in place, its times set back, cancel", Store::Machines,
+         hiddenEdit(machinesRenamed.substr(0, machinesRenamed.find("Control"))), IDCANCEL, true, false, 2,
+         machinesRenamed},
         {"machines: nobody changed it", Store::Machines, nothing, IDCANCEL, false, true, -1, kShippedMachines},
         {"machines: B added a machine, write anyway", Store::Machines, addsAnEntry(Store::Machines), IDYES, true, true,
          -1, kShippedMachines},
@@ -677,6 +703,63 @@ TEST_F(StoreFailuresTest, TwoWritersAtOnceLeaveOneWholeStore)
             break;
     }
     EXPECT_EQ(failures, 0) << "every writer saved its list";
+}
+
+// Two programs whose dialogs read one store press OK at one instant, many
+// times over: one writes its list, the other is told that another program
+// wrote the store (and asks the person), and the store is the first one's
+// list, whole.
+TEST_F(StoreFailuresTest, TwoProgramsWritingWhatTheyReadAtOnceOneWritesAndTheOtherIsAsked)
+{
+    const std::string tools = ReadFileBytes(SourcePath("resources/Toolstore/toolstore.dat"));
+    const std::string folder = FreshStoreFolder(tools);
+    const std::string toolPath = folder + "/toolstore.dat";
+    const std::string machinePath = folder + "/poststore.dat";
+    constexpr int kWritten = 0;
+    constexpr int kAsked = 3;
+    for (int trial = 0; trial < 150; ++trial) {
+        SCOPED_TRACE(trial);
+        WriteFileBytes(toolPath, tools);
+        WriteFileBytes(machinePath, kShippedMachines);
+        // Each program's store object, its read and its own edit.
+        CToolStore toolStores[2] = {CToolStore(toolPath), CToolStore(toolPath)};
+        CMachineStore machineStores[2] = {CMachineStore(machinePath), CMachineStore(machinePath)};
+        ToolStoreContent toolsRead[2] = {toolStores[0].Current(), toolStores[1].Current()};
+        MachineStoreContent machinesRead[2] = {machineStores[0].Current(), machineStores[1].Current()};
+        for (size_t w = 0; w < 2; ++w) {
+            toolsRead[w].tools.Tools().back().name = "Edited by " + std::to_string(w);
+            machinesRead[w].machines.Entries().back().name = "Edited by " + std::to_string(w);
+        }
+        const std::vector<int> statuses = RunInProcessesAtOnce(4, [&](size_t i) {
+            const size_t w = i % 2;
+            const Status written =
+                i < 2 ? toolStores[w].Write(toolsRead[w].tools, toolsRead[w].read.stamp, StoreOverwrite::IfUnchanged)
+                      : machineStores[w].Write(machinesRead[w].machines, machinesRead[w].read.stamp,
+                                               StoreOverwrite::IfUnchanged);
+            if (written.ok())
+                return kWritten;
+            const bool asked = written.error().code == ErrorCode(StrimoError::ToolStoreChangedOnDisk) ||
+                               written.error().code == ErrorCode(FeatureError::MachineStoreChangedOnDisk);
+            return asked ? kAsked : 1;
+        });
+        std::vector<int> answers;
+        for (const int status : statuses) {
+            ASSERT_TRUE(WIFEXITED(status));
+            answers.push_back(WEXITSTATUS(status));
+        }
+        for (size_t store = 0; store < 2; ++store) {
+            const std::vector<int> pair = {answers[2 * store], answers[2 * store + 1]};
+            ASSERT_TRUE((pair == std::vector<int>{kWritten, kAsked}) || (pair == std::vector<int>{kAsked, kWritten}))
+                << "store " << store << ": answers " << pair[0] << " and " << pair[1];
+        }
+        const size_t toolWinner = answers[0] == kWritten ? 0 : 1;
+        const size_t machineWinner = answers[2] == kWritten ? 0 : 1;
+        EXPECT_EQ(ReadFileBytes(toolPath), toolsRead[toolWinner].tools.Format().value());
+        std::string machineText;
+        ASSERT_TRUE(machinesRead[machineWinner].machines.FormatText(machineText).ok());
+        EXPECT_EQ(ReadFileBytes(machinePath), machineText);
+        EXPECT_EQ(FolderSnapshot(folder).size(), 2u) << "nothing is left beside the stores";
+    }
 }
 
 // The stores' writers with any path: names of 250 to 255 bytes save and
