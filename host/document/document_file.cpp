@@ -22,6 +22,7 @@
 #include "host/document/document_file_internal.h"
 #include "host/document/nuvex_doc.h"
 #include "platform/base/boundary.h"
+#include "platform/kernel/file_read.h"
 #include "platform/kernel/path.h"
 
 using namespace document_file;
@@ -151,6 +152,7 @@ bool DocumentByteReader::Fill(size_t count)
             return false;
         }
         m_windowEnd += static_cast<size_t>(got);
+        FileBlockRead(m_position + m_windowEnd);
     }
     return true;
 }

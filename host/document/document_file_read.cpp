@@ -168,24 +168,22 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
     }
-    // The version read: a later save over this file checks that no other
-    // program wrote it meanwhile.
-    const FileStamp version = StampOfDescriptor(file.value().Descriptor());
     DocumentByteReader reader(file.value().Descriptor(), static_cast<size_t>(file.value().Size()));
     Status check = Ok{};
-    if (ReadDocument(reader, &check)) {
-        // Records read from a file another program changed meanwhile may
-        // come from two versions of it: what was loaded is dropped again.
-        check = file.value().CheckUnchanged();
-        if (!check.ok()) {
-            ResetDocument();
-            m_leftOut.clear();
-            m_kept.clear();
-            m_trailingDataAt.reset();
-            m_lastFileError = DocumentErrorOf(check.error());
+    // Records read from a file another program changed meanwhile may come
+    // from two versions of it: the read fails, and the drawing that was
+    // there stays. The version read, with the digest of its bytes, is what
+    // a later save over this file checks the file still holds.
+    FileStamp version;
+    const auto readWhole = [&file, &version]() -> Status {
+        Result<FileStamp> read = file.value().ReadVersion();
+        if (!read.ok()) {
+            return read.error();
         }
-    }
-    if (!check.ok()) {
+        version = read.value();
+        return Ok{};
+    };
+    if (!ReadDocument(reader, &check, readWhole)) {
         SetFileFailure({false, path, check.error()});
         ReportFileProblem(m_lastFileMessage);
         return FALSE;
@@ -294,7 +292,7 @@ BOOL CNuvexDoc::LoadDocumentBytes(const BYTE* data, size_t size)
 
 BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader) { return ReadDocument(reader, nullptr); }
 
-BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
+BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault, const std::function<Status()>& confirm)
 {
     m_leftOut.clear();
     m_kept.clear();
@@ -313,12 +311,16 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
         }
         return FALSE;
     }
-    // Second pass: the objects. It meets a fault only when the file
-    // changed between the passes; what it loaded is dropped again.
-    ResetDocument();
+    // Second pass: the objects, in place of the drawing taken aside. It
+    // meets a fault only when the file changed between the passes; what it
+    // loaded is dropped again and the drawing is back.
+    DrawingAside earlier = TakeDrawingAside();
     check = LoadRecords(reader, parsed.objectCount);
+    if (check.ok() && confirm) {
+        check = confirm();
+    }
     if (!check.ok()) {
-        ResetDocument();
+        PutDrawingBack(earlier);
         m_leftOut.clear();
         m_kept.clear();
         m_lastFileError = DocumentErrorOf(check.error());
@@ -327,6 +329,7 @@ BOOL CNuvexDoc::ReadDocument(DocumentByteReader& reader, Status* fault)
         }
         return FALSE;
     }
+    LetGoOfDrawing(earlier);
     m_lastFileError = DocumentError::None;
     m_trailingDataAt = parsed.trailingDataAt;
     return TRUE;

@@ -108,7 +108,9 @@ BOOL CNuvexDoc::FileChangedOnDisk(const char* path) const
     const std::string target = FileSystemPath(path);
     const FileStamp now = StampOfFile(target);
     const FileStamp* kept = KeptFileVersion(target, now);
-    return kept != nullptr && now.exists && now != *kept ? TRUE : FALSE;
+    // The bytes decide: a file touched, or written again with the same
+    // bytes, lost nothing.
+    return kept != nullptr && now.exists && !FileStillVersion(target, *kept) ? TRUE : FALSE;
 }
 
 void CNuvexDoc::KeepFileVersion(const std::string& path, const FileStamp& stamp)
@@ -125,14 +127,16 @@ void CNuvexDoc::KeepFileVersion(const std::string& path, const FileStamp& stamp)
 const FileStamp* CNuvexDoc::KeptFileVersion(const std::string& path, const FileStamp& now) const
 {
     // A file is the one read or written when its path is, or when it is
-    // the same file under another name (a link, other letter case).
+    // the same file under another name (a link, other letter case) that
+    // still names it: a new file that took the inode of one read and gone
+    // since is another file.
     for (const FileVersion& version : m_fileVersions) {
         if (version.path == path) {
             return &version.stamp;
         }
     }
     for (const FileVersion& version : m_fileVersions) {
-        if (now.SameFile(version.stamp)) {
+        if (now.SameFile(version.stamp) && StampOfFile(version.path).SameFile(now)) {
             return &version.stamp;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "host/document/host_document.h"
 #include "host/document/host_entity_set.h"
@@ -132,6 +133,67 @@ void CNuvexDoc::ResetDocument()
     m_undoSteps.clear();
     m_objectFlags.clear();
     PushRootLevel();
+}
+
+CNuvexDoc::DrawingAside CNuvexDoc::TakeDrawingAside()
+{
+    // Candidates point at holders of the lists that go aside.
+    m_snapEngine.Reset();
+    DrawingAside earlier;
+    earlier.snapIndex = std::exchange(m_snapIndex, -1);
+    earlier.userFrame = m_userFrame;
+    m_userFrame = CCoordSystemObject();
+    earlier.undoPosition = std::exchange(m_undoPosition, 0);
+    earlier.attributes = std::exchange(m_currentAttributes, ComPtr<CAttributeSet>::Share(new CAttributeSet()));
+    earlier.colour = std::exchange(m_currentColour, ComPtr<CCollectionB>::Share(new CCollectionB()));
+    earlier.group = std::exchange(m_currentGroup, nullptr);
+    earlier.pendingUndo = std::exchange(m_pendingUndo, {});
+    earlier.undoSteps = std::exchange(m_undoSteps, {});
+    earlier.objectFlags = std::exchange(m_objectFlags, {});
+    earlier.commandObjects = std::exchange(m_commandObjects, {});
+    earlier.objects = std::exchange(m_objects, {});
+    earlier.levels = std::exchange(m_levels, {});
+    earlier.currentLevel = m_currentLevel;
+    earlier.lastStartedCommand = m_lastStartedCommand;
+    PushRootLevel();
+    return earlier;
+}
+
+void CNuvexDoc::PutDrawingBack(DrawingAside& earlier)
+{
+    // What the read made goes while the lists it sits in are the document's.
+    ReleaseObjectLists();
+    m_pendingUndo.clear();
+    m_undoSteps.clear();
+    m_objectFlags.clear();
+    m_levels.clear();
+    m_snapIndex = earlier.snapIndex;
+    m_userFrame = earlier.userFrame;
+    m_undoPosition = earlier.undoPosition;
+    m_currentAttributes = std::move(earlier.attributes);
+    m_currentColour = std::move(earlier.colour);
+    m_currentGroup = earlier.group;
+    m_pendingUndo = std::move(earlier.pendingUndo);
+    m_undoSteps = std::move(earlier.undoSteps);
+    m_objectFlags = std::move(earlier.objectFlags);
+    m_commandObjects = std::move(earlier.commandObjects);
+    m_objects = std::move(earlier.objects);
+    m_levels = std::move(earlier.levels);
+    m_currentLevel = earlier.currentLevel;
+    m_lastStartedCommand = earlier.lastStartedCommand;
+}
+
+void CNuvexDoc::LetGoOfDrawing(DrawingAside& earlier)
+{
+    m_hostDocument->ForgetActiveObject();
+    m_selectionHandler->ClearSelection();
+    // The history names holders of the drawing that goes; the holders go
+    // last, the objects first, as ReleaseObjectLists lets go of them.
+    earlier.pendingUndo.clear();
+    earlier.undoSteps.clear();
+    earlier.levels.clear();
+    earlier.objects.clear();
+    earlier.commandObjects.clear();
 }
 
 void CNuvexDoc::SyncSystemVariables()

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -208,11 +209,19 @@ public:
     // Reads a file's bytes as OnOpenDocument does, without the file and
     // without the flags (the file fuzzer's entry).
     BOOL LoadDocumentBytes(const BYTE* data, size_t size);
-    // Checks the whole file, then resets the document and loads it, without
+    // Checks the whole file, then loads it in place of the drawing, without
     // the flags; on FALSE LastFileError says why and nothing is loaded.
+    // The drawing the file replaces (its objects, undo history, command
+    // levels, current attributes, group and user frame, its selection) is
+    // taken aside while the records are read and let go of only once the
+    // read succeeded: a read that fails at any step leaves it exactly as it
+    // was, and its objects never hear of the read.
     BOOL ReadDocument(DocumentByteReader& reader);
-    // The same, with the fault and where it was found when it fails.
-    BOOL ReadDocument(DocumentByteReader& reader, Status* fault);
+    // The same, with the fault and where it was found when it fails, and a
+    // last check of the read (`confirm`, may be empty) run once every
+    // record is in, before the drawing that was there goes: a fault it
+    // answers fails the read as one of the records would.
+    BOOL ReadDocument(DocumentByteReader& reader, Status* fault, const std::function<Status()>& confirm = {});
     // Why the last native open or save failed (None after success).
     DocumentError LastFileError() const { return m_lastFileError; }
     // The message for the last failed open or save (empty after success):
@@ -448,6 +457,32 @@ private:
     friend class CHostDocument;
 
     void PushRootLevel();
+    // The drawing a file read replaces, taken aside while the file is read.
+    struct DrawingAside {
+        int32_t snapIndex = -1;
+        CCoordSystemObject userFrame;
+        int32_t undoPosition = 0;
+        ComPtr<CAttributeSet> attributes;
+        ComPtr<CCollectionB> colour;
+        IIdGroup* group = nullptr;
+        UndoStep pendingUndo;
+        std::vector<UndoStep> undoSteps;
+        std::vector<ObjectFlagEntry> objectFlags;
+        std::vector<CommandObjectEntry> commandObjects;
+        std::vector<ObjectListEntry> objects;
+        std::vector<CommandLevel> levels;
+        int32_t currentLevel = 0;
+        int32_t lastStartedCommand = -1;
+    };
+    // Takes the drawing aside, leaving the document as ResetDocument does;
+    // nothing is released, and the selection and the active object stay.
+    DrawingAside TakeDrawingAside();
+    // The read failed: what it made is released and the drawing taken aside
+    // is back as it was.
+    void PutDrawingBack(DrawingAside& earlier);
+    // The read succeeded: the selection and the active object, which name
+    // objects of the drawing taken aside, go first, then that drawing.
+    void LetGoOfDrawing(DrawingAside& earlier);
     // The second pass of ReadDocument: creates the objects of a checked
     // file.
     Status LoadRecords(DocumentByteReader& reader, size_t objectCount);

@@ -124,8 +124,10 @@ std::string ChangedDrawingQuestion(const std::string& path)
 
 BOOL ReloadDrawing(CNuvexDoc& document, const std::string& path)
 {
-    // The document checks the whole file before it lets go of anything, so
-    // a file that cannot be read leaves the drawing as it was.
+    // The document lets go of the drawing only once the file was read whole
+    // and unchanged, so a file that cannot be read, or that another program
+    // changes while it is read, leaves the drawing, its views and the
+    // add-ins' objects (the milling job) as they were.
     if (!document.OnOpenDocument(path.c_str())) {
         return FALSE;
     }

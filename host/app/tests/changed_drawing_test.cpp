@@ -4,7 +4,9 @@
 // the other's, No reads the file again in place of the drawing, its
 // windows and panes showing it, Cancel writes nothing. The other program is
 // another drawing of the program writing the same file, as a second
-// instance sharing the folder would.
+// instance sharing the folder would. A file replaced once more while it is
+// read again leaves the drawing, its windows and its changes as they were,
+// and says so.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +22,9 @@
 #include "host/shell/frames/main_frame.h"
 #include "objectmodel/entity_record.h"
 #include "objectmodel/model_object.h"
+#include "platform/framework/docview/view.h"
 #include "platform/framework/windows/ids.h"
+#include "platform/kernel/file_read.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -34,6 +38,16 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& fold
         }
     }
     return files;
+}
+
+std::vector<CView*> ViewsOf(CNuvexDoc* document)
+{
+    std::vector<CView*> views;
+    POSITION position = document->GetFirstViewPosition();
+    while (position != nullptr) {
+        views.push_back(document->GetNextView(position));
+    }
+    return views;
 }
 
 void AddObjects(CNuvexDoc* document, int count)
@@ -55,11 +69,15 @@ TEST(ChangedDrawingTest, SaveOverADrawingAnotherProgramWroteAsksAndDoesWhatThePe
         bool fileIsA;
         size_t objects;
         bool modified;
+        // Another program replaces the file once more while it is read
+        // again: the file then holds that program's third drawing.
+        bool replacedWhileRead = false;
     };
     const ChangedCase cases[] = {
         {"write anyway", IDYES, true, true, 3, false},
         {"read again", IDNO, false, false, 2, false},
         {"cancel", IDCANCEL, false, false, 3, true},
+        {"read again, replaced while it is read", IDNO, false, false, 3, true, true},
     };
     for (const ChangedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,18 +104,58 @@ TEST(ChangedDrawingTest, SaveOverADrawingAnotherProgramWroteAsksAndDoesWhatThePe
         ASSERT_TRUE(other->OnOpenDocument(path.c_str()));
         AddObjects(other, 1);
         ASSERT_TRUE(other->OnSaveDocument(path.c_str()));
-        const std::string otherBytes = ReadFileBytes(path);
-        // This drawing's own change: two objects more.
-        AddObjects(mine, 2);
+        std::string otherBytes = ReadFileBytes(path);
+        // The third drawing, which replaces the file while it is read.
+        AddObjects(other, 1);
+        const std::string third = (folder.Path() / "third.nvx").string();
+        ASSERT_TRUE(other->OnSaveDocument(third.c_str()));
+        const std::string thirdBytes = ReadFileBytes(third);
+        // This drawing's own change: two objects more, one step each.
+        AddObjects(mine, 1);
+        mine->CommitUndoStep();
+        AddObjects(mine, 1);
+        mine->CommitUndoStep();
+        const std::vector<IEntityRecord*> held = {mine->GetObjectAt(0), mine->GetObjectAt(1), mine->GetObjectAt(2)};
+        const std::vector<CView*> views = ViewsOf(mine);
+        ASSERT_FALSE(views.empty());
         const std::map<std::string, std::string> before = FolderBytes(work);
         asked.clear();
+        // The drawing is read in two passes: the file is replaced as the
+        // second begins (the count of bytes read starts again).
+        bool replaced = false;
+        uint64_t last = 0;
+        if (c.replacedWhileRead) {
+            SetFileReadBlockHook([&](uint64_t bytesRead) {
+                if (!replaced && bytesRead <= last) {
+                    replaced = true;
+                    WriteFileBytes((work / "part.nvx.new").string(), thirdBytes);
+                    std::filesystem::rename(work / "part.nvx.new", path);
+                }
+                last = bytesRead;
+            });
+        }
 
         EXPECT_EQ(mine->DoSave(path.c_str(), TRUE), c.saved ? TRUE : FALSE);
-        ASSERT_EQ(asked.size(), 1u);
+        SetFileReadBlockHook(nullptr);
+        ASSERT_EQ(asked.size(), c.replacedWhileRead ? 2u : 1u);
         EXPECT_EQ(asked[0].type & 0xF, MB_YESNOCANCEL);
         EXPECT_EQ(asked[0].type & MB_DEFMASK, MB_DEFBUTTON3) << "Cancel is the default";
         EXPECT_EQ(asked[0].text.rfind("The drawing \"" + path + "\" was changed by another program", 0), 0u)
             << asked[0].text;
+        if (c.replacedWhileRead) {
+            EXPECT_TRUE(replaced);
+            EXPECT_EQ(asked[1].text, "The drawing \"" + path +
+                                         "\" cannot be opened: it changed while it was read (another file took "
+                                         "its name); another program may be writing it. Nothing was opened.");
+            otherBytes = thirdBytes;
+            // The drawing is exactly as it was: its objects, its undo
+            // history, its windows.
+            EXPECT_EQ(std::vector<IEntityRecord*>({mine->GetObjectAt(0), mine->GetObjectAt(1), mine->GetObjectAt(2)}),
+                      held);
+            EXPECT_EQ(mine->GetUndoStepCount(), 2u);
+            EXPECT_EQ(mine->GetUndoPosition(), 2);
+            EXPECT_EQ(ViewsOf(mine), views);
+        }
 
         EXPECT_EQ(mine->GetObjectCount(), c.objects);
         EXPECT_EQ(mine->IsModified(), c.modified ? TRUE : FALSE);

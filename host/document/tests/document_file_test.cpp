@@ -438,9 +438,11 @@ TEST(DocumentFileTest, AFileCutWhileItIsReadLoadsNothing)
     fixture.document.SetModifiedFlag(TRUE);
     EXPECT_FALSE(fixture.document.OnOpenDocument(path.c_str()));
     EXPECT_EQ(fixture.document.LastFileError(), DocumentError::Truncated);
-    // The check had passed, so the document was already reset for the
-    // file; what was loaded of it is gone again.
-    EXPECT_EQ(fixture.document.GetObjectCount(), 0u);
+    // The check had passed, so the records were being loaded in place of
+    // the drawing; what was loaded of them is gone again, and the drawing
+    // that was there is back with its changes.
+    EXPECT_EQ(fixture.document.GetObjectCount(), 1u);
+    EXPECT_TRUE(fixture.document.IsModified());
     EXPECT_FALSE(fixture.document.HasFile());
 }
 

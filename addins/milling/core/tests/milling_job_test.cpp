@@ -14,6 +14,7 @@
 #include "addins/milling/features/documentmoveentities.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "idocumentmodified.h"
+#include "platform/kernel/file_read.h"
 #include "platform/user/commdlg.h"
 
 namespace {
@@ -131,6 +132,67 @@ TEST_F(MillingJobTest, TheJobComesBackWithASavedAndReopenedDrawing)
     EXPECT_TRUE(read->WriteNcCode(after, 0, CMillingJob::Phases::Unnumbered).ok());
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(after, before);
+}
+
+// The drawing read again from its file while another program replaces the
+// file: the read fails, and the drawing keeps its job as it was, with the
+// change made since the save, the panes that show it and the modified mark;
+// read again from the file left in place, the job is the file's.
+TEST_F(MillingJobTest, AReadThatFailsKeepsTheJobAndItsPanes)
+{
+    CMillingJob* job = TwoOperationJob();
+    const std::string path = m_folder.Path() + "/part.nvx";
+    ASSERT_TRUE(m_document->OnSaveDocument(path.c_str()));
+    const std::vector<uint8_t> saved = Record(*job);
+    // Another program's drawing of the same job without its second operation.
+    job->DeleteOperation(1);
+    const std::string other = m_folder.Path() + "/other.nvx";
+    ASSERT_TRUE(m_document->SaveOverChangedFile(other.c_str()));
+    const std::string otherBytes = ReadFileBytes(other);
+    std::filesystem::remove(other);
+    // This drawing's own change: an operation more than the file holds.
+    job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
+    job->AddOperation(std::make_unique<CMillingOperation>(CMovePoint{}, false), false);
+    ASSERT_TRUE(m_document->IsModified());
+    const std::vector<uint8_t> changed = Record(*job);
+    struct Watching final : CMillingJob::CPane {
+        void JobGone() override { gone = true; }
+        bool gone = false;
+    } pane;
+    job->AddPane(&pane);
+    const size_t objects = m_document->GetObjectCount();
+
+    // The drawing is read in two passes: the file is replaced as the second
+    // begins (the count of bytes read starts again).
+    bool replaced = false;
+    uint64_t last = 0;
+    SetFileReadBlockHook([&](uint64_t bytesRead) {
+        if (!replaced && bytesRead <= last) {
+            replaced = true;
+            WriteFileBytes(path + ".new", otherBytes);
+            std::filesystem::rename(path + ".new", path);
+        }
+        last = bytesRead;
+    });
+    EXPECT_FALSE(m_document->OnOpenDocument(path.c_str()));
+    SetFileReadBlockHook(nullptr);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(m_document->LastFileError(), DocumentError::ReadFailed);
+    EXPECT_EQ(FindMillingJob(Host()), job) << "the job is the one the drawing held";
+    EXPECT_EQ(m_document->GetObjectCount(), objects);
+    EXPECT_EQ(Record(*job), changed);
+    EXPECT_FALSE(pane.gone);
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(ReadFileBytes(path), otherBytes) << "the file is the other program's";
+
+    // Read again from the file as it is now: the job is the file's.
+    ASSERT_TRUE(m_document->OnOpenDocument(path.c_str()));
+    EXPECT_TRUE(pane.gone);
+    CMillingJob* read = FindMillingJob(Host());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetOperationCount(), 1);
+    EXPECT_NE(Record(*read), saved);
+    EXPECT_FALSE(m_document->IsModified());
 }
 
 // The job lives outside the drawing's undo history: each change of it marks
