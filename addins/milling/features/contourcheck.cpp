@@ -43,9 +43,8 @@ Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour, con
     if (mending.gap)
         return Refusal(FeatureError::ContourOpen,
                        "is open by " + LengthText(mending.gap->width) + " at " + PointText(mending.gap->at));
-    std::vector<CPoint2D> crossings;
-    if (mended->SelfIntersections(&crossings) > 0)
-        return Refusal(FeatureError::ContourCrossesItself, "crosses itself at " + PointText(crossings.front()));
+    if (const std::optional<CPoint2D> crossing = SelfCrossingAt(*mended))
+        return Refusal(FeatureError::ContourCrossesItself, "crosses itself at " + PointText(*crossing));
     mended->IsClockwise(0);
     return mended;
 }
@@ -245,17 +244,24 @@ Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain, const s
     if (widest)
         return ChainRefusal(FeatureError::ChainHasGap,
                             "has a gap of " + LengthText(widest->width) + " at " + PointText(widest->at));
+    if (const std::optional<CPoint2D> crossing = SelfCrossingAt(*mended))
+        return ChainRefusal(FeatureError::ChainCrossesItself, "crosses itself at " + PointText(*crossing));
+    return mended;
+}
+
+std::optional<CPoint2D> SelfCrossingAt(const CCurveList& chain)
+{
     std::vector<CPoint2D> points;
     std::vector<std::pair<int, int>> pieces;
-    mended->SelfIntersections(&points, &pieces);
+    chain.SelfIntersections(&points, &pieces);
     const std::vector<double> room = RoomAt(points);
     for (size_t k = 0; k < points.size(); ++k) {
-        const Passage first = PassageAt(*mended, pieces[k].first, points[k]);
-        const Passage second = PassageAt(*mended, pieces[k].second, points[k]);
+        const Passage first = PassageAt(chain, pieces[k].first, points[k]);
+        const Passage second = PassageAt(chain, pieces[k].second, points[k]);
         if (PassesThrough(first, second, points[k], room[k]))
-            return ChainRefusal(FeatureError::ChainCrossesItself, "crosses itself at " + PointText(points[k]));
+            return points[k];
     }
-    return mended;
+    return std::nullopt;
 }
 
 std::optional<CPoint2D> ChainsCrossAt(const CCurveList& a, const CCurveList& b)

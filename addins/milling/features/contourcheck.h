@@ -31,7 +31,11 @@ std::string PointText(const CPoint2D& point);
 // and a point on it:
 // - ContourOpen: a gap wider than the tolerance (the widest), "is open by
 //   0.00001 at (30, 20.00001)", the end before the gap;
-// - ContourCrossesItself: where it first crosses itself;
+// - ContourCrossesItself: where it first passes from one side of itself to
+//   the other (SelfCrossingAt). A contour that only touches itself (a
+//   spike or a whisker of no width, a keyhole whose slot has no width, a
+//   corner on a corner) does not cross itself, and is machined as the tool
+//   sees it;
 // - ContourIsPoint: every piece of it has no length.
 // A contour with no piece at all, which lies in the plane as nothing (a move
 // drawn straight down), is no contour: null.
@@ -50,6 +54,12 @@ Result<std::unique_ptr<CCurveList>> MendedContour(const CCurveList& contour,
 //   not cross itself.
 // A chain with no piece at all is nothing to cut: null.
 Result<std::unique_ptr<CCurveList>> MendedChain(const CCurveList& chain, const std::string& name = "the chain");
+
+// A point where the chain, open or closed, passes from one side of itself
+// to the other, as ChainsCrossAt tells two chains; where it only touches
+// itself (an end on one of its own pieces, a corner on a corner, a piece
+// running back along another) there is none.
+std::optional<CPoint2D> SelfCrossingAt(const CCurveList& chain);
 
 // A point where chain a crosses chain b, both open or closed: where a
 // passes from one side of b to the other. Where either ends, where they

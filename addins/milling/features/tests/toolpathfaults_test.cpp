@@ -492,6 +492,68 @@ std::vector<Job> PickedIslandJobs()
     return jobs;
 }
 
+// The rectangle (0, 0)-(100, 60) whose top edge runs down to `neck`, round
+// the circle of radius 5 below it clockwise (material hanging from the wall
+// by a neck of no width) and back up; a keyhole.
+std::unique_ptr<CCurveList> Keyhole(double neck)
+{
+    auto list = Polygon({{0, 0}, {100, 0}, {100, 60}, {50, 60}, {50, neck}}, false);
+    list->Append(std::make_unique<CArcSegment2D>(CPoint2D(50, neck - 5), 5.0, CPoint2D(50, neck), CPoint2D(50, neck), 0));
+    list->Append(std::make_unique<CLineSegment2D>(CPoint2D(50, neck), CPoint2D(50, 60)));
+    list->Append(std::make_unique<CLineSegment2D>(CPoint2D(50, 60), CPoint2D(0, 60)));
+    list->Append(std::make_unique<CLineSegment2D>(CPoint2D(0, 60), CPoint2D(0, 0)));
+    return list;
+}
+
+// Contours that touch themselves without crossing were refused as crossing
+// themselves: an island with a spike 1e-7 wide at its foot, the same spike
+// into the pocket from its wall, a keyhole and an island with a whisker (a
+// line out and back). Each is machined as the tool sees it, at the origin
+// and turned far from it.
+std::vector<Job> SelfTouchingJobs()
+{
+    using Points = std::vector<CPoint2D>;
+    struct Row {
+        const char* name;
+        std::function<Parts()> parts;
+    };
+    const Row rows[] = {
+        {"island_with_a_spike_1e_7_wide_at_its_foot",
+         [] {
+             return Make(Rect(0, 0, 100, 60), Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {50.00000005, 40}, {50, 55},
+                                                             {49.99999995, 40}, {30, 40}}));
+         }},
+        {"wall_with_a_spike_1e_7_wide_at_its_foot",
+         [] {
+             return Make(Polygon(Points{{0, 0}, {100, 0}, {100, 60}, {50.00000005, 60}, {50, 35}, {49.99999995, 60},
+                                        {0, 60}}),
+                         Rect(30, 10, 70, 20));
+         }},
+        {"keyhole", [] { return Make(Keyhole(40)); }},
+        {"island_with_a_whisker",
+         [] {
+             return Make(Rect(0, 0, 100, 60),
+                         Polygon(Points{{30, 20}, {70, 20}, {70, 40}, {50, 40}, {50, 52}, {50, 40}, {30, 40}}));
+         }},
+    };
+    std::vector<Job> jobs;
+    for (const Row& row : rows)
+        for (bool far : {false, true})
+            for (Kind kind : {Kind::Pocket, Kind::ContourInside}) {
+                Job job{std::string(row.name) + (far ? "_turned_far" : ""),
+                        [parts = row.parts, far] {
+                            Parts placed = parts();
+                            if (far)
+                                for (auto& p : placed)
+                                    p = Placed(std::move(p), 0.6, {10000, -7000});
+                            return placed;
+                        },
+                        kind, 2.0, 0.0, 55.0};
+                jobs.push_back(std::move(job));
+            }
+    return jobs;
+}
+
 // An open arc about c of radius r from angle a0 to a1 (degrees), as a chain.
 std::unique_ptr<CCurveList> OpenArc(CPoint2D c, double r, double a0, double a1, bool ccw = true)
 {
@@ -599,5 +661,6 @@ std::string JobName(const testing::TestParamInfo<Job>& info)
 INSTANTIATE_TEST_SUITE_P(Rows, ToolpathFault, testing::ValuesIn(FaultJobs()), JobName);
 INSTANTIATE_TEST_SUITE_P(PickedIslands, ToolpathFault, testing::ValuesIn(PickedIslandJobs()), JobName);
 INSTANTIATE_TEST_SUITE_P(PickedChains, ToolpathFault, testing::ValuesIn(CurveJobs()), JobName);
+INSTANTIATE_TEST_SUITE_P(SelfTouching, ToolpathFault, testing::ValuesIn(SelfTouchingJobs()), JobName);
 
 } // namespace
