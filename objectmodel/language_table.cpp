@@ -264,7 +264,7 @@ std::vector<std::string> LanguageProblemTexts(const std::vector<LanguageProblem>
             texts.push_back(std::move(text));
         }
         if (group.more > 0) {
-            texts.push_back(MoreDamagedLinesText("language file", group.file, group.more));
+            texts.push_back(MoreDamagedLinesText("language file", group.file, group.more) + ".");
         }
     }
     return texts;

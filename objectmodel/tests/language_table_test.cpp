@@ -323,7 +323,7 @@ TEST(LanguageTable, ManyDamagedLinesAreCounted)
             << texts[1 + i];
     }
     EXPECT_EQ(texts[1 + kToldDamagedLines],
-              "... and 795 more lines of the language file \"/p/Language/nuvex.txt\" are left out.");
+              "... and 795 more faulty lines of the language file \"/p/Language/nuvex.txt\".");
     EXPECT_NE(texts.back().find("other.txt\" line 9"), std::string::npos) << texts.back();
 
     // Exactly as many as are told one by one: nothing counted.

@@ -55,6 +55,6 @@ std::string DescribeFileError(std::string_view what, std::string_view path, cons
 
 std::string MoreDamagedLinesText(std::string_view what, std::string_view path, size_t more)
 {
-    return "... and " + std::to_string(more) + (more == 1 ? " more line of the " : " more lines of the ") +
-           std::string(what) + " \"" + std::string(path) + "\"" + (more == 1 ? " is" : " are") + " left out.";
+    return "... and " + std::to_string(more) + (more == 1 ? " more faulty line of the " : " more faulty lines of the ") +
+           std::string(what) + " \"" + std::string(path) + "\"";
 }

@@ -54,11 +54,13 @@ NUVEX_PLATFORM_API Error FileSystemFault(FileError code, int systemError);
 // Errors of other catalogues give their own text after the name.
 NUVEX_PLATFORM_API std::string DescribeFileError(std::string_view what, std::string_view path, const Error& error);
 
-// How many damaged lines of one file a person is told one by one; the
-// others are counted in one sentence (MoreDamagedLinesText), so that a
-// file damaged throughout gives a message that can be read.
+// How many faulty lines of one file a person is told one by one (the
+// settings file, the language files, the tool and machine stores); the
+// others are counted after them (MoreDamagedLinesText), so that a file
+// damaged throughout gives a message that can be read.
 inline constexpr size_t kToldDamagedLines = 5;
 
-// "... and <more> more lines of the <what> \"<path>\" are left out.": the
-// damaged lines of one file past the first kToldDamagedLines.
+// "... and <more> more faulty lines of the <what> \"<path>\"" ("1 more
+// faulty line"): the faulty lines of one file past the first
+// kToldDamagedLines, said after them. The caller ends the sentence.
 NUVEX_PLATFORM_API std::string MoreDamagedLinesText(std::string_view what, std::string_view path, size_t more);

@@ -63,7 +63,8 @@ public:
                                      ": " + what + ".");
             }
             if (damagedLines > kToldDamagedLines) {
-                m_problems.push_back(MoreDamagedLinesText("settings file", path, damagedLines - kToldDamagedLines));
+                m_problems.push_back(MoreDamagedLinesText("settings file", path, damagedLines - kToldDamagedLines) +
+                                     ".");
             }
         }
         return *m_tree;

@@ -150,8 +150,6 @@ private:
     size_t m_position = 0;
 };
 
-// At most this many faults are named in a message; the rest are counted.
-constexpr size_t kNamedProblems = 5;
 // The lines of an entry as the store writes it: the name, "modal
 // separator", the current flag and the line-number switch.
 constexpr int kEntryLines = 4;
@@ -202,13 +200,13 @@ std::string MachineStoreReadMessage(const std::string& path, const MachineStoreR
         }
         return text;
     }
-    for (size_t i = 0; i < read.problems.size() && i < kNamedProblems; ++i) {
+    for (size_t i = 0; i < read.problems.size() && i < kToldDamagedLines; ++i) {
         const MachineStoreProblem& problem = read.problems[i];
         text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
                 FeatureErrorMessage(problem.status);
     }
-    if (read.problems.size() > kNamedProblems) {
-        text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
+    if (read.problems.size() > kToldDamagedLines) {
+        text += "; " + MoreDamagedLinesText("machine store", path, read.problems.size() - kToldDamagedLines);
     }
     return text;
 }

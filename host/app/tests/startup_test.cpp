@@ -620,7 +620,7 @@ TEST_F(StartupTest, LanguageFilesThatCannotBeReadAreToldWithFileAndLine)
              folder.Write("Language/nuvex.txt", text);
          },
          {table + " line 2 holds a NUL byte", table + " line 6 holds a NUL byte",
-          "... and 795 more lines of the language file " + table + " are left out."},
+          "... and 795 more faulty lines of the language file " + table + "."},
          "Command"},
     };
     for (const Case& c : kCases) {

@@ -354,7 +354,7 @@ TEST_F(Registry, AFileThatCannotBeReadIsToldAndNotWrittenOverUnseen)
              }
              m_config.Write("registry", text);
          },
-         {"line 3: ", "line 4: ", "line 5: ", "line 6: ", "line 7: ", "... and 795 more lines of the settings file"},
+         {"line 3: ", "line 4: ", "line 5: ", "line 6: ", "line 7: ", "... and 795 more faulty lines of the settings file"},
          ERROR_SUCCESS, {"kept as"}, true},
     };
     for (const Case& c : kCases) {

@@ -109,9 +109,6 @@ double CToolRecord::* const kFileOrder[] = {
     &CToolRecord::verticalStep,
 };
 
-// At most this many faults are named in a message; the rest are counted.
-constexpr size_t kNamedProblems = 5;
-
 bool HoldsZeroByte(const std::string& line) { return line.find('\0') != std::string::npos; }
 
 // The tool on two lines, or the fault that keeps it out, with the line
@@ -241,15 +238,15 @@ std::string ToolStoreReadMessage(const std::string& path, const ToolStoreReadRes
             text += " (" + read.reason + ")";
         return text;
     }
-    for (size_t i = 0; i < read.problems.size() && i < kNamedProblems; ++i) {
+    for (size_t i = 0; i < read.problems.size() && i < kToldDamagedLines; ++i) {
         const ToolStoreProblem& problem = read.problems[i];
         text += (i == 0 ? ", line " : "; line ") + std::to_string(problem.line) + ": " +
                 StrimoErrorMessage(problem.status);
         if (!problem.detail.empty())
             text += ", " + problem.detail;
     }
-    if (read.problems.size() > kNamedProblems)
-        text += "; and " + std::to_string(read.problems.size() - kNamedProblems) + " more faults";
+    if (read.problems.size() > kToldDamagedLines)
+        text += "; " + MoreDamagedLinesText("tool store", path, read.problems.size() - kToldDamagedLines);
     return text;
 }
 

@@ -194,6 +194,37 @@ TEST(ToolStore, AToolTooLargeIsToldByNameLineAndSize)
                   ", \"Huge mill\" has Diameter 1e+70");
 }
 
+// The message of a store with many faulty lines names the first five and
+// counts the others, in the words the settings and language files use.
+TEST(ToolStore, AMessageNamesTheFirstFaultyLinesAndCountsTheOthers)
+{
+    const std::string values = "1 6 50 20 0 0 12000 150 600 45 2\n";
+    struct Row {
+        size_t faulty;
+        std::string end; // what the message ends with
+    };
+    const Row rows[] = {
+        {5, "line 10: " + std::string(StrimoErrorMessage(StrimoError::ToolStoreEmptyName))},
+        {6, "line 10: " + std::string(StrimoErrorMessage(StrimoError::ToolStoreEmptyName)) +
+                "; ... and 1 more faulty line of the tool store \"/p/toolstore.dat\""},
+        {7, "; ... and 2 more faulty lines of the tool store \"/p/toolstore.dat\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.faulty);
+        // Every tool without a name: a fault on each name line.
+        std::string text = std::to_string(row.faulty) + "\n";
+        for (size_t i = 0; i < row.faulty; ++i)
+            text += "\n" + values;
+        CToolList list;
+        const ToolStoreReadResult read = list.Parse(text);
+        ASSERT_EQ(read.problems.size(), row.faulty);
+        const std::string message = ToolStoreReadMessage("/p/toolstore.dat", read);
+        ASSERT_GE(message.size(), row.end.size());
+        EXPECT_EQ(message.substr(message.size() - row.end.size()), row.end) << message;
+        EXPECT_EQ(message.find("line 12: "), std::string::npos) << "only five are named: " << message;
+    }
+}
+
 TEST(ToolStore, LineEndsOfOtherSystemsAByteOrderMarkAndAMissingLastLineEndRead)
 {
     for (const std::string text : {"1\r\nA\r\n1 6 50 20 0 0 12000 150 600 45 2",

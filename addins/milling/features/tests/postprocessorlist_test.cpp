@@ -252,6 +252,39 @@ TEST(MachineStore, HostileFilesKeepTheGoodEntriesAndSayWhyAndWhere)
     }
 }
 
+// The message of a store with many faulty entries names the first five
+// faulty lines and counts the others, in the words the settings and
+// language files use.
+TEST(MachineStore, AMessageNamesTheFirstFaultyLinesAndCountsTheOthers)
+{
+    struct Row {
+        size_t faulty;
+        std::string end; // what the message ends with
+    };
+    const Row rows[] = {
+        {5, "line 19: " + std::string(FeatureErrorMessage(FeatureError::MachineStoreZeroByte))},
+        {6, "line 19: " + std::string(FeatureErrorMessage(FeatureError::MachineStoreZeroByte)) +
+                "; ... and 1 more faulty line of the machine store \"/p/poststore.dat\""},
+        {7, "; ... and 2 more faulty lines of the machine store \"/p/poststore.dat\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.faulty);
+        // Every entry with a zero byte in its modal separator line.
+        std::string text = std::to_string(row.faulty) + "\n";
+        for (size_t i = 0; i < row.faulty; ++i)
+            text += "E" + std::to_string(i) + "\n1\0 0\n1\n0\n"s;
+        TempFolder folder;
+        folder.Write("poststore.dat", text);
+        CPostprocessorList list;
+        (void)list.Read((folder / "poststore.dat").c_str());
+        ASSERT_EQ(list.LastRead().problems.size(), row.faulty);
+        const std::string message = MachineStoreReadMessage("/p/poststore.dat", list.LastRead());
+        ASSERT_GE(message.size(), row.end.size());
+        EXPECT_EQ(message.substr(message.size() - row.end.size()), row.end) << message;
+        EXPECT_EQ(message.find("line 23: "), std::string::npos) << "only five are named: " << message;
+    }
+}
+
 // A missing store, a folder in its place and a path through a file are not
 // faults of the text: nothing is read, and the status and reason say why.
 TEST(MachineStore, AStoreThatCannotBeOpenedSaysWhy)
