@@ -16,11 +16,15 @@
 # Include lines are read as the preprocessor reads them: a line ending in a
 # backslash goes on in the next one, a comment within the line counts as a
 # blank ("#/**/include"), "#include_next" and "#import" count as includes,
-# and "#include NAME" is judged for every header that a
-# "#define NAME "x.h"" (or <x.h>) anywhere in the tree names. A NAME that
-# the tree never defines as a header comes from a library's own headers
-# (FT_FREETYPE_H), which are not judged either. An absolute path is judged
-# when it lies in the tree.
+# "#include NAME" is judged for every header that a
+# "#define NAME "x.h"" (or <x.h>) anywhere in the tree names, and
+# "#include NAME(x.h)" for the header a "#define NAME(p) #p" (or <p>)
+# anywhere in the tree makes of its argument. A NAME that the tree never
+# defines so comes from a library's own headers (FT_FREETYPE_H), which are
+# not judged either; nor is an include through any other expansion (a macro
+# that hands its argument to another), which the compiler's check alone
+# judges, in the files a compile opens. An absolute path is judged when it
+# lies in the tree.
 #
 # This reads the sources; what the compiler opened for each file it
 # compiled is checked as it compiles (check_opened_headers.sh): the two
@@ -63,7 +67,8 @@ FNR == 1 { logical = "" }
     # A comment is a blank to the preprocessor.
     gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", logical)
     if (logical ~ /^[ \t]*#[ \t]*(include|include_next|import)([^A-Za-z0-9_]|$)/ ||
-        logical ~ /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[<"]/)
+        logical ~ /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[<"]/ ||
+        logical ~ /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*\([ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\)[ \t]*(#|<)/)
         print FILENAME ":" start ":" logical
     logical = ""
 }' >"$includes"
@@ -127,8 +132,21 @@ function judge(file, lineno, written,    quoted, name, here, cand, target, why) 
     lineno = rest; sub(/:.*/, "", lineno)
     text = substr(rest, length(lineno) + 2)
 }
-# The first pass over the listing: every name defined as a header.
+# The first pass over the listing: every name defined as a header, and
+# every macro that makes a header of its argument: "#p" (a quoted name) or
+# "<p>" (a name in angle brackets).
 NR == FNR {
+    if (match(text, /define[ \t]+[A-Za-z_][A-Za-z0-9_]*\([ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\)/)) {
+        definition = substr(text, RSTART, RLENGTH)
+        body = substr(text, RSTART + RLENGTH)
+        sub(/^define[ \t]+/, "", definition)
+        macro = definition; sub(/\(.*/, "", macro)
+        param = definition; sub(/^[^(]*\([ \t]*/, "", param); sub(/[ \t]*\)$/, "", param)
+        gsub(/^[ \t]+|[ \t]+$/, "", body)
+        if (body ~ ("^#[ \t]*" param "$")) textMacros[macro] = "\""
+        else if (body ~ ("^<[ \t]*" param "[ \t]*>$")) textMacros[macro] = "<"
+        next
+    }
     if (match(text, /define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+([<][^>]+[>]|"[^"]+")/)) {
         definition = substr(text, RSTART, RLENGTH)
         sub(/^define[ \t]+/, "", definition)
@@ -144,6 +162,16 @@ text ~ /^[ \t]*#[ \t]*(include|include_next|import)/ {
     sub(/^[ \t]*#[ \t]*(include_next|include|import)[ \t]*/, "", directive)
     if (match(directive, /^([<][^>]+[>]|"[^"]+")/)) {
         judge(file, lineno, substr(directive, RSTART, RLENGTH))
+    } else if (match(directive, /^[A-Za-z_][A-Za-z0-9_]*[ \t]*\(.*\)/)) {
+        # The header a macro makes of its argument, blanks round it gone.
+        macro = substr(directive, 1, index(directive, "(") - 1)
+        sub(/[ \t]+$/, "", macro)
+        argument = substr(directive, index(directive, "(") + 1)
+        sub(/\)[^)]*$/, "", argument)
+        gsub(/^[ \t]+|[ \t]+$/, "", argument)
+        gsub(/[ \t]+/, " ", argument)
+        if ((macro in textMacros) && argument != "")
+            judge(file, lineno, textMacros[macro] == "<" ? "<" argument ">" : "\"" argument "\"")
     } else if (match(directive, /^[A-Za-z_][A-Za-z0-9_]*/)) {
         macro = substr(directive, RSTART, RLENGTH)
         if (macro in headers) {

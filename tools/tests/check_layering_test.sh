@@ -51,6 +51,8 @@ cases=(
     "module folder missing from the manifest|host/planted/planted.cpp|int planted;|no manifest row for host/planted"
     "source folder at the top missing from the manifest|planted/planted.h|int planted;|no manifest row for planted"
     "include through a macro|platform/gdi/planted.cpp|#define PLANTED_HEADER <platform/framework/ui.h>\nint planted;\n#include PLANTED_HEADER|platform/gdi/planted.cpp:3:"
+    "header no compile opens, made a text by a macro|objectmodel/planted.h|#define PLANTED(path) #path\nint planted;\n#include PLANTED(host/document/host_document.h)|objectmodel/planted.h:3:"
+    "header no compile opens, put in angle brackets by a macro|platform/gdi/planted.h|#define PLANTED( path ) < path >\n#include PLANTED ( platform/framework/ui.h )|platform/gdi/planted.h:2:"
     "include continued on the next line|objectmodel/planted.cpp|int planted;\n#include \\\\\n\"host/document/host_document.h\"|objectmodel/planted.cpp:2:"
     "directive continued after its hash|host/menulook/planted.cpp|#  \\\\\n  include \"host/document/host_document.h\"|host/menulook/planted.cpp:1:"
     "include_next|postproc/planted.cpp|#include_next <objectmodel/real.h>|postproc/planted.cpp:1:"
@@ -108,6 +110,7 @@ allowed=(
     "a module's own header by a relative name|host/shell/controls/planted.cpp|#include \"../application/connection_point.h\""
     "a header of a module used, named by a macro|addins/milling/geometry/planted.cpp|#define PLANTED_HEADER \"objectmodel/real.h\"\n#include PLANTED_HEADER"
     "a library's header named by a macro the tree does not define|platform/gdi/planted.cpp|#include FT_FREETYPE_H"
+    "a header of a module used, made a text by a macro|addins/milling/geometry/planted.h|#define PLANTED(path) #path\n#include PLANTED(objectmodel/real.h)"
     "a header of a module used, by absolute path|addins/milling/geometry/planted.cpp|#include \"@ROOT@/objectmodel/real.h\""
     "a system header by absolute path|platform/gdi/planted.cpp|#include \"/usr/include/stdio.h\""
 )
