@@ -27,29 +27,53 @@ bool LoopHolds(const CCurveList& outer, const CCurveList& inner)
 
 ChainList CutAway(ChainList areas, const std::vector<const CCurveList*>& cuts, PairSearch search)
 {
-    for (const CCurveList* cut : cuts) {
-        const SegmentBox cutBox = ChainBox(*cut);
-        ChainList next;
-        for (auto& area : areas) {
-            if (!BoxesMeet(ChainBox(*area), cutBox)) {
-                next.push_back(std::move(area));
-                continue;
-            }
-            ChainList pieces;
-            const int n = area->Combine(*cut, CombineMode::Difference, pieces, search);
-            if (n <= 0) {
-                // Apart, touching, or one inside the other.
-                if (!LoopHolds(*cut, *area))
+    // A cut that lies inside an area without meeting its outline would be a
+    // hole, which an area cannot hold: it cuts nothing there. Other cuts may
+    // still split that area so that a piece's outline crosses this cut (a
+    // boss in the middle of a ring of islands: the ring's cuts close the
+    // area round the boss). Such cuts are taken again once the others have
+    // cut, until a round changes nothing, so that the pieces do not depend
+    // on the order of the cuts; one that still lies inside a piece is left
+    // to the caller as a hole (HolesInside).
+    std::vector<const CCurveList*> pending = cuts;
+    for (size_t round = 0; !pending.empty() && round <= cuts.size(); ++round) {
+        std::vector<const CCurveList*> inside;
+        bool changed = false;
+        for (const CCurveList* cut : pending) {
+            const SegmentBox cutBox = ChainBox(*cut);
+            bool held = false;
+            ChainList next;
+            for (auto& area : areas) {
+                if (!BoxesMeet(ChainBox(*area), cutBox)) {
                     next.push_back(std::move(area));
-                continue;
-            }
-            for (auto& p : pieces)
-                if (p->GetCount() > 0 && p->IsClosed()) {
-                    p->IsClockwise(0);
-                    next.push_back(std::move(p));
+                    continue;
                 }
+                ChainList pieces;
+                const int n = area->Combine(*cut, CombineMode::Difference, pieces, search);
+                if (n <= 0) {
+                    // Apart, touching, or one inside the other.
+                    if (LoopHolds(*cut, *area)) {
+                        changed = true;
+                        continue;
+                    }
+                    held = held || area->PlaceOfList(*cut, 0) == PointPlace::Inside;
+                    next.push_back(std::move(area));
+                    continue;
+                }
+                changed = true;
+                for (auto& p : pieces)
+                    if (p->GetCount() > 0 && p->IsClosed()) {
+                        p->IsClockwise(0);
+                        next.push_back(std::move(p));
+                    }
+            }
+            areas = std::move(next);
+            if (held)
+                inside.push_back(cut);
         }
-        areas = std::move(next);
+        if (!changed)
+            break;
+        pending = std::move(inside);
     }
     return areas;
 }

@@ -54,51 +54,58 @@ std::vector<int> SortAlong(const std::vector<Crossing>& crossings, bool onThis)
 }
 
 // Appends the part of a chain between two crossings on segments i and j.
+// A crossing at a joint is found on either segment that meets there (on a
+// one-arc circle the joint is both ends of the one arc): the part starts
+// at the segment that leaves the joint and ends at the one that arrives
+// there, so that it is the same whichever segment found the point, and a
+// part from a circle's start round to a point on it is the arc between
+// them, not nothing.
 void AppendPart(const CCurveList& chain, CCurveList& out, const CPoint2D& p, int i, const CPoint2D& q, int j,
                 bool backwards)
 {
     const int count = chain.GetCount();
-    const CSegment2D& first = *chain.segments[static_cast<size_t>(i)];
-    const int before = out.GetCount();
-    if (!backwards) {
-        if (p.IsNotEqual(first.GetEndPoint())) {
-            auto clone = first.Clone(0);
+    const auto seg = [&](int k) -> const CSegment2D& { return *chain.segments[static_cast<size_t>(k)]; };
+    // The ends of a segment in the direction of travel.
+    const auto from = [&](int k) { return backwards ? seg(k).GetEndPoint() : seg(k).GetStartPoint(); };
+    const auto to = [&](int k) { return backwards ? seg(k).GetStartPoint() : seg(k).GetEndPoint(); };
+    const auto after = [&](int k) { return backwards ? (k + count - 1) % count : (k + 1) % count; };
+    const auto before = [&](int k) { return backwards ? (k + 1) % count : (k + count - 1) % count; };
+    bool pAtFrom = p.IsEqual(from(i));
+    if (!pAtFrom && p.IsEqual(to(i))) {
+        i = after(i);
+        pAtFrom = true;
+    }
+    bool qAtTo = q.IsEqual(to(j));
+    if (!qAtTo && q.IsEqual(from(j))) {
+        j = before(j);
+        qAtTo = true;
+    }
+    const auto piece = [&](int k, bool setStart, bool setEnd) {
+        auto clone = seg(k).Clone(backwards ? 1 : 0);
+        if (setStart)
             clone->SetStartPoint(p);
-            out.Append(std::move(clone));
-        }
-        if (i == j && !(first.DistanceAlong(p, 1) > first.DistanceAlong(q, 1))) {
-            if (out.GetCount() > before)
-                out.segments.back()->SetEndPoint(q);
-            return;
-        }
-        for (int k = (i + 1) % count; k != j; k = (k + 1) % count)
-            out.Append(chain.segments[static_cast<size_t>(k)]->Clone(0));
-        const CSegment2D& last = *chain.segments[static_cast<size_t>(j)];
-        if (q.IsNotEqual(last.GetStartPoint())) {
-            auto clone = last.Clone(0);
+        if (setEnd)
             clone->SetEndPoint(q);
-            out.Append(std::move(clone));
-        }
+        out.Append(std::move(clone));
+    };
+    // Whether p comes no later than q along segment i in the direction of
+    // travel.
+    bool within = false;
+    if (i == j) {
+        if (pAtFrom || qAtTo)
+            within = !(pAtFrom && qAtTo && p.IsEqual(q) && count > 1);
+        else
+            within = backwards ? !(seg(i).DistanceAlong(q, 1) > seg(i).DistanceAlong(p, 1))
+                               : !(seg(i).DistanceAlong(p, 1) > seg(i).DistanceAlong(q, 1));
+    }
+    if (within) {
+        piece(i, true, true);
         return;
     }
-    if (p.IsNotEqual(first.GetStartPoint())) {
-        auto clone = first.Clone(1);
-        clone->SetStartPoint(p);
-        out.Append(std::move(clone));
-    }
-    if (i == j && !(first.DistanceAlong(q, 1) > first.DistanceAlong(p, 1))) {
-        if (out.GetCount() > before)
-            out.segments.back()->SetEndPoint(q);
-        return;
-    }
-    for (int k = (i + count - 1) % count; k != j; k = (k + count - 1) % count)
-        out.Append(chain.segments[static_cast<size_t>(k)]->Clone(1));
-    const CSegment2D& last = *chain.segments[static_cast<size_t>(j)];
-    if (q.IsNotEqual(last.GetEndPoint())) {
-        auto clone = last.Clone(1);
-        clone->SetEndPoint(q);
-        out.Append(std::move(clone));
-    }
+    piece(i, true, false);
+    for (int k = after(i); k != j; k = after(k))
+        out.Append(seg(k).Clone(backwards ? 1 : 0));
+    piece(j, false, true);
 }
 
 // The other chain only touches this one at the point, or runs along it.
@@ -160,6 +167,15 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
         // (the two tangent there, or running along one another before they
         // part) tells neither way by the directions alone.
         if (!IsTouching(code) && !HasAny(code, CrossingCode::LeavesToRight | CrossingCode::LeavesToLeft))
+            unclassified = true;
+        // Nor does a point at a joint of either chain: the directions are
+        // read on one side of the joint only, so a chain passing through the
+        // corner of the other (three grown outlines through one point, a
+        // circle through the start of another) reads as crossing where it
+        // touches, or the other way round.
+        if (x.IsEqual(segment.GetStartPoint()) || x.IsEqual(segment.GetEndPoint()) ||
+            x.IsEqual(other.segments[static_cast<size_t>(b)]->GetStartPoint()) ||
+            x.IsEqual(other.segments[static_cast<size_t>(b)]->GetEndPoint()))
             unclassified = true;
     }
     // Where the directions cannot tell every point, this chain's pieces

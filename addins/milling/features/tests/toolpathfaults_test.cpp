@@ -6,6 +6,7 @@
 // found are kept here too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -639,6 +640,117 @@ std::vector<Job> CurveJobs()
     return jobs;
 }
 
+// A regular polygon of n corners about c, the first at angle 0.
+std::unique_ptr<CCurveList> RegularPolygon(int n, CPoint2D c, double radius)
+{
+    std::vector<CPoint2D> points;
+    for (int k = 0; k < n; ++k)
+        points.push_back(c + CPoint2D(std::cos(2.0 * kPi * k / n), std::sin(2.0 * kPi * k / n)) * radius);
+    return Polygon(points);
+}
+
+// Islands in round numbers whose grown outlines meet, touch or line up with
+// one another, the wall's passes or the start of a circle: a boss inside a
+// ring of islands, bosses on a bolt circle whose grown outlines pass through
+// one point, and the smallest parts of a random search. Each was cut
+// through, left out or left uncut in some orders of its islands or some
+// placements only, so each is machined with its islands as picked, reversed
+// and rotated by one, at the origin and turned by 33 degrees far from it.
+struct MeetingCase {
+    std::string name;
+    std::function<Parts()> parts; // the boundary first
+    std::vector<Kind> kinds;
+    double diameter, allowance;
+    std::vector<double> steps;
+};
+
+Parts Arranged(Parts parts, int order, bool turned)
+{
+    if (order == 1)
+        std::reverse(parts.begin() + 1, parts.end());
+    else if (order == 2 && parts.size() > 2)
+        std::rotate(parts.begin() + 1, parts.begin() + 2, parts.end());
+    if (!turned)
+        return parts;
+    Parts placed;
+    for (auto& part : parts)
+        placed.push_back(Placed(std::move(part), 33.0 * kPi / 180.0, {10000, -7000}));
+    return placed;
+}
+
+// A ring of n circles of radius 2 at 10 from the centre round a centre
+// circle of radius 2, picked first, in a circle of the given radius.
+Parts RingRoundACentre(int n, double boundary)
+{
+    Parts p = Make(Circle(0, 0, boundary), Circle(0, 0, 2));
+    for (int k = 0; k < n; ++k)
+        p.push_back(Circle(10.0 * std::cos(2.0 * kPi * k / n), 10.0 * std::sin(2.0 * kPi * k / n), 2));
+    return p;
+}
+
+// n bosses of radius 5 on a bolt circle of radius 10 (boss radius plus the
+// tool's, so every grown outline passes through the centre).
+Parts BoltCircle(int n, std::unique_ptr<CCurveList> boundary)
+{
+    Parts p = Make(std::move(boundary));
+    for (int k = 0; k < n; ++k) {
+        const double a = 2.0 * kPi * k / n;
+        p.push_back(Circle(k == 0 ? 10.0 : 10.0 * std::cos(a), k == 0 ? 0.0 : 10.0 * std::sin(a), 5));
+    }
+    return p;
+}
+
+std::vector<MeetingCase> MeetingCases()
+{
+    const std::vector<Kind> both = {Kind::Pocket, Kind::ContourInside};
+    std::vector<MeetingCase> cases = {
+        {"ring_of_6_round_a_centre", [] { return RingRoundACentre(6, 17.5); }, both, 2.0, 0.0, {55.0, 70.0}},
+        {"ring_of_6_round_a_centre_r_3", [] { return RingRoundACentre(6, 21.5); }, both, 6.0, 0.0, {55.0, 70.0}},
+        {"three_bosses_on_a_bolt_circle",
+         [] {
+             return Make(Rect(-30, -30, 30, 30), Circle(10, 0, 5), Circle(-5, 8.660254037844386, 5),
+                         Circle(-5, -8.660254037844386, 5));
+         },
+         both, 10.0, 0.0, {40.0, 55.0, 70.0}},
+        {"two_bosses_on_a_bolt_circle", [] { return BoltCircle(2, Rect(-30, -30, 30, 30)); }, both, 10.0, 0.0,
+         {55.0}},
+        {"six_touching_bosses_in_a_circle_25", [] { return BoltCircle(6, Circle(0, 0, 25)); }, both, 10.0, 0.0,
+         {55.0}},
+        {"six_touching_bosses_in_a_circle_24_9", [] { return BoltCircle(6, Circle(0, 0, 24.9)); }, both, 10.0, 0.0,
+         {55.0}},
+        {"cw_circle_by_the_top_wall", [] { return Make(Rect(0, 0, 40, 40), Circle(30, 39, 0.5, false)); }, both, 2.0,
+         0.0, {40.0}},
+        {"cw_circle_and_a_rectangle",
+         [] { return Make(Rect(0, 0, 69, 33), Circle(45, 18, 5, false), Rect(51, 19, 55, 22)); }, both, 1.0, 0.5,
+         {40.0}},
+        {"grown_edge_ending_on_the_inset_circle",
+         [] { return Make(Circle(0, 0, 60), Rect(-51, -5, -33, 0)); }, both, 9.0, 0.0, {40.0}},
+    };
+    for (int n : {5, 8, 10, 12})
+        cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",
+                         [n] { return RingRoundACentre(n, 17.5); }, {Kind::Pocket}, 2.0, 0.0, {55.0, 70.0}});
+    return cases;
+}
+
+std::vector<Job> MeetingJobs()
+{
+    std::vector<Job> jobs;
+    for (const MeetingCase& c : MeetingCases())
+        for (int order = 0; order < 3; ++order)
+            for (bool turned : {false, true})
+                for (Kind kind : c.kinds)
+                    for (double step : c.steps) {
+                        if (kind != Kind::Pocket && step != c.steps.front())
+                            continue;
+                        const char* orders[] = {"", "_reversed", "_rotated"};
+                        jobs.push_back({c.name + orders[order] + (turned ? "_turned_far" : "") + "_" +
+                                            std::to_string(int(step)),
+                                        [parts = c.parts, order, turned] { return Arranged(parts(), order, turned); },
+                                        kind, c.diameter, c.allowance, step});
+                    }
+    return jobs;
+}
+
 class ToolpathFault : public EntityComponentTest, public testing::WithParamInterface<Job> {};
 
 TEST_P(ToolpathFault, IsSound)
@@ -659,6 +771,7 @@ std::string JobName(const testing::TestParamInfo<Job>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolpathFault, testing::ValuesIn(FaultJobs()), JobName);
+INSTANTIATE_TEST_SUITE_P(MeetingOutlines, ToolpathFault, testing::ValuesIn(MeetingJobs()), JobName);
 INSTANTIATE_TEST_SUITE_P(PickedIslands, ToolpathFault, testing::ValuesIn(PickedIslandJobs()), JobName);
 INSTANTIATE_TEST_SUITE_P(PickedChains, ToolpathFault, testing::ValuesIn(CurveJobs()), JobName);
 INSTANTIATE_TEST_SUITE_P(SelfTouching, ToolpathFault, testing::ValuesIn(SelfTouchingJobs()), JobName);
