@@ -457,29 +457,75 @@ bool CCurveList::IsOnSegment(int k, const CPoint2D& point) const
     return IsWithinTolerance((segment.ClosestPoint(point, kClosedSegment) - point).Length());
 }
 
-PointPlace CCurveList::ClassifyByRayCrossings(CPoint2D point, const std::vector<CPoint2D>& points,
-                                              const std::vector<int>& indices) const
+namespace {
+
+// Directions a probe is cast along where the horizontal one runs along the
+// chain or touches it at the crossing nearest to the point: about 57, 115
+// and 17 degrees, which no outline drawn in round numbers lines up with.
+const CPoint2D kTiltedProbes[] = {{0.54030230586813977, 0.8414709848078965},
+                                  {-0.41614683654714241, 0.90929742682568171},
+                                  {0.95533648912560598, 0.29552020666133955}};
+
+} // namespace
+
+// The nearest crossing behind the point (against the probe's direction)
+// tells inside or outside by the side the chain leaves to; false where it
+// cannot: the chain runs along the probe there or only touches it, and the
+// point's place depends on what the chain does farther along.
+bool CCurveList::PlaceByNearestCrossing(const CPoint2D& point, const CPoint2D& direction,
+                                        const std::vector<CPoint2D>& points, const std::vector<int>& indices,
+                                        PointPlace& place) const
 {
     int kept = -1;
     double keptDifference = 0.0;
     for (size_t k = 0; k < points.size(); ++k) {
-        const double difference = points[k].x - point.x;
-        if (IsWithinTolerance(difference))
-            return PointPlace::On;
+        const CPoint2D d = points[k] - point;
+        const double difference = d.x * direction.x + d.y * direction.y;
+        if (IsWithinTolerance(difference)) {
+            place = PointPlace::On;
+            return true;
+        }
         if (difference < 0.0 && (kept < 0 || difference > keptDifference)) {
             kept = static_cast<int>(k);
             keptDifference = difference;
         }
     }
-    if (kept < 0)
-        return PointPlace::Outside;
-    const CrossingCode code =
-        ClassifyCrossing(indices[static_cast<size_t>(kept)], points[static_cast<size_t>(kept)], CPoint2D(1.0, 0.0));
-    if (HasAny(code, CrossingCode::ArrivesAlong))
-        return PointPlace::Outside;
+    if (kept < 0) {
+        place = PointPlace::Outside;
+        return true;
+    }
+    using enum CrossingCode;
+    const CrossingCode code = ClassifyCrossing(indices[static_cast<size_t>(kept)], points[static_cast<size_t>(kept)],
+                                               direction);
+    if (HasAny(code, Along) || code == TouchesRight || code == TouchesLeft)
+        return false;
     if (clockwise)
-        return HasAny(code, CrossingCode::LeavesToRight) ? PointPlace::Outside : PointPlace::Inside;
-    return HasAny(code, CrossingCode::LeavesToLeft) ? PointPlace::Outside : PointPlace::Inside;
+        place = HasAny(code, LeavesToRight) ? PointPlace::Outside : PointPlace::Inside;
+    else
+        place = HasAny(code, LeavesToLeft) ? PointPlace::Outside : PointPlace::Inside;
+    return true;
+}
+
+PointPlace CCurveList::ClassifyByRayCrossings(CPoint2D point, const std::vector<CPoint2D>& points,
+                                              const std::vector<int>& indices) const
+{
+    PointPlace place = PointPlace::Outside;
+    if (PlaceByNearestCrossing(point, CPoint2D(1.0, 0.0), points, indices, place))
+        return place;
+    // The horizontal probe runs along the chain or touches it there (a
+    // point level with an edge, or with an arc's top): a tilted probe over
+    // the whole chain decides, as a probe a hair off the edge would. Read
+    // along the edge, the answer followed which end of it the point lay
+    // beyond and the order the chain came in.
+    std::vector<CPoint2D> tiltedPoints;
+    std::vector<int> tiltedIndices;
+    for (const CPoint2D& direction : kTiltedProbes) {
+        const CLineSegment2D probe(point, point + direction);
+        IntersectSegmentAmong(probe, nullptr, &tiltedPoints, &tiltedIndices, kClosedSegment, kAnywhere);
+        if (PlaceByNearestCrossing(point, direction, tiltedPoints, tiltedIndices, place))
+            return place;
+    }
+    return PointPlace::Outside;
 }
 
 int CCurveList::ContainsList(const CCurveList& other, int refreshOrientation)

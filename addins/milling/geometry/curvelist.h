@@ -167,6 +167,11 @@ public:
     // already known.
     PointPlace ClassifyByRayCrossings(CPoint2D point, const std::vector<CPoint2D>& points,
                                       const std::vector<int>& indices) const;
+    // The place the crossing nearest behind the point on a probe along
+    // direction tells; false where the chain runs along the probe or only
+    // touches it there.
+    bool PlaceByNearestCrossing(const CPoint2D& point, const CPoint2D& direction, const std::vector<CPoint2D>& points,
+                                const std::vector<int>& indices, PointPlace& place) const;
     // 1 when the other chain (not empty) lies inside this one: it does not
     // cross this chain (it may touch it) and PlaceOfList answers Inside.
     int ContainsList(const CCurveList& other, int refreshOrientation);
