@@ -640,15 +640,6 @@ std::vector<Job> CurveJobs()
     return jobs;
 }
 
-// A regular polygon of n corners about c, the first at angle 0.
-std::unique_ptr<CCurveList> RegularPolygon(int n, CPoint2D c, double radius)
-{
-    std::vector<CPoint2D> points;
-    for (int k = 0; k < n; ++k)
-        points.push_back(c + CPoint2D(std::cos(2.0 * kPi * k / n), std::sin(2.0 * kPi * k / n)) * radius);
-    return Polygon(points);
-}
-
 // Islands in round numbers whose grown outlines meet, touch or line up with
 // one another, the wall's passes or the start of a circle: a boss inside a
 // ring of islands, bosses on a bolt circle whose grown outlines pass through
@@ -744,9 +735,11 @@ std::vector<Job> MeetingJobs()
         for (int order = 0; order < 3; ++order)
             for (bool turned : {false, true})
                 for (Kind kind : c.kinds)
-                    for (double step : c.steps) {
-                        if (kind != Kind::Pocket && step != c.steps.front())
+                    for (size_t at = 0; at < c.steps.size(); ++at) {
+                        // A contour takes no step-over: the first serves.
+                        if (kind != Kind::Pocket && at > 0)
                             continue;
+                        const double step = c.steps[at];
                         const char* orders[] = {"", "_reversed", "_rotated"};
                         jobs.push_back({c.name + orders[order] + (turned ? "_turned_far" : "") + "_" +
                                             std::to_string(int(step)),
