@@ -704,11 +704,14 @@ TEST(DocumentFileFailureTest, ASaveAsksOnlyWhenTheFileHoldsOtherBytesThanWereRea
     ASSERT_EQ(::stat(folder.File("gone.nvx").c_str(), &gone), 0);
     std::filesystem::remove(folder.File("gone.nvx"));
     const std::string newPath = folder.File("new.nvx");
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // The system often gives the new file the inode just freed; a few
+    // tries ask for it, and the last file made stays whatever its inode.
+    constexpr int kAttempts = 20;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         WriteFileBytes(newPath, file);
         struct stat made {};
         ASSERT_EQ(::stat(newPath.c_str(), &made), 0);
-        if (made.st_ino == gone.st_ino) {
+        if (made.st_ino == gone.st_ino || attempt == kAttempts) {
             break;
         }
         std::filesystem::remove(newPath);
