@@ -31,7 +31,7 @@ enum class FeatureError : int {
     BadSpeed = 20,           // a feed rate or spindle speed the program needs cannot be written
     CoordinateOutOfRange = 21, // a coordinate or centre offset lies outside the NC numbers' range
     ToolNotInStore = 22,     // the feature's mill is not in the tool store: the program cannot call it
-    ToolChangedInStore = 23, // the store's mill of that name has another type or diameter than the toolpath's
+    ToolChangedInStore = 23, // the store's mill of that name has another type or dimension than the toolpath's
     ToolPlaceOutOfRange = 24, // the mill's place in the store is beyond the highest tool number T holds
     ChainIsPoint = 25,       // a picked chain has no length: every piece of it lies within the tolerance
     ChainHasGap = 26,        // two pieces of a picked chain lie apart by more than the tolerance

@@ -23,6 +23,14 @@ struct CToolRecord {
     std::string name;
 };
 
+// The dimensions beside its type and diameter in which the tool store's
+// `stored` mill is not the `computed` one a toolpath was made with: its
+// corner radius, cut length, length or angle, by more than `tolerance`;
+// each as "corner radius 5 (the toolpath's 0)", joined by ", ". Empty when
+// they are the same. The speeds and steps are the feature's own choice and
+// not compared.
+std::string ChangedToolDimensions(const CToolRecord& computed, const CToolRecord& stored, double tolerance);
+
 struct CMillingParams {
     double zTop = 0.0;
     double zBottom = 0.0;

@@ -315,12 +315,22 @@ Result<int> CNcFeatureWriter::ToolPlace() const
             continue;
         // Names are unique in a store: this is the tool the person chose,
         // unless the store changed it since. Called by its place, another
-        // diameter would cut every wall off by the difference.
-        if (tools[i].toolType != mill.toolType || std::fabs(tools[i].diameter - mill.diameter) > kNcGridStep / 2)
-            return Error{FeatureError::ToolChangedInStore,
-                         m_feature.m_name + ": the tool store's \"" + mill.name + "\" at place " + std::to_string(i + 1) +
-                             " is " + KindText(tools[i]) + ", not the " + KindText(mill).substr(2) +
-                             " the toolpath was computed with"};
+        // diameter would cut every wall off by the difference, another
+        // corner radius leave other floors and corners, and the program
+        // would name a mill the toolpath was not made for.
+        const bool otherKind =
+            tools[i].toolType != mill.toolType || !(std::fabs(tools[i].diameter - mill.diameter) <= kNcGridStep / 2);
+        const std::string changed = ChangedToolDimensions(mill, tools[i], kNcGridStep / 2);
+        if (otherKind || !changed.empty()) {
+            const std::string tool =
+                m_feature.m_name + ": the tool store's \"" + mill.name + "\" at place " + std::to_string(i + 1);
+            const std::string kind =
+                otherKind ? " is " + KindText(tools[i]) + ", not the " + KindText(mill).substr(2) +
+                                " the toolpath was computed with"
+                          : "";
+            const std::string dimensions = changed.empty() ? "" : (otherKind ? ", and has " : " has ") + changed;
+            return Error{FeatureError::ToolChangedInStore, tool + kind + dimensions};
+        }
         if (i + 1 > static_cast<size_t>(kNcToolMax))
             return Error{FeatureError::ToolPlaceOutOfRange, what + " at place " + std::to_string(i + 1)};
         return static_cast<int>(i + 1);

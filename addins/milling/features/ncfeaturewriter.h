@@ -76,7 +76,7 @@ private:
     Status OutOfRange(INT code, double value, size_t move);
     // The place of the feature's mill in the tool store (1 for the first
     // tool): the tool of its name, which must still be of its type and
-    // diameter, at a place T can call.
+    // dimensions (ChangedToolDimensions), at a place T can call.
     Result<int> ToolPlace() const;
     // The blocks before the feature's first move: the program's first
     // block (G17 G90 G71) when none was written yet; where the mill

@@ -14,7 +14,8 @@
 #include "addins/milling/features/pocketfeature.h"
 
 // A contour feature with three hand-made moves, independent of the
-// toolpath computation, so its record stays fixed.
+// toolpath computation, so its record stays fixed; its mill is the shipped
+// store's 6 mm one.
 inline std::unique_ptr<CMillingFeature> FixedContour(CMoveEntityFactory* factory)
 {
     auto feature = std::make_unique<CContourFeature>();
@@ -24,6 +25,8 @@ inline std::unique_ptr<CMillingFeature> FixedContour(CMoveEntityFactory* factory
     feature->m_params.zSafePlane = 20.0;
     feature->m_params.zEngage = 3.0;
     feature->m_params.tool.diameter = 6.0;
+    feature->m_params.tool.length = 60.0;
+    feature->m_params.tool.cutLength = 20.0;
     feature->m_params.tool.feedSpeed = 500.0;
     feature->m_params.tool.toolType = 1;
     feature->m_params.tool.name = "Flat end mill 6 mm";

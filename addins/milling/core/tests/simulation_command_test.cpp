@@ -84,15 +84,10 @@ protected:
         auto first = std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false);
         std::unique_ptr<CMillingFeature> contour = MakeSquareContour(20.0, nullptr);
         contour->m_name = "Outline";
-        // A tool the store would accept: the solid is built from it.
-        contour->m_params.tool.cutLength = 12.0;
-        contour->m_params.tool.length = 40.0;
         first->AddFeature(std::move(contour));
         job->AddOperation(std::move(first), true);
         auto second = std::make_unique<CMillingOperation>(m_addin->Postprocessors().at(0), "", CMovePoint{}, false);
         std::unique_ptr<CMillingFeature> other = MakeSquareContour(40.0, nullptr);
-        other->m_params.tool.cutLength = 12.0;
-        other->m_params.tool.length = 40.0;
         second->AddFeature(std::move(other));
         job->AddOperation(std::move(second), false);
     }
@@ -261,8 +256,6 @@ TEST_F(SimulationCommandTest, TheListingIsHeadedByTheChosenFeaturesPhase)
     CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
     std::unique_ptr<CMillingFeature> pocketSide = MakeSquareContour(30.0, nullptr);
     pocketSide->m_name = "Inner";
-    pocketSide->m_params.tool.cutLength = 12.0;
-    pocketSide->m_params.tool.length = 40.0;
     job->GetOperation(0)->AddFeature(std::move(pocketSide));
     MakeCommand();
     ASSERT_EQ(m_command->FeatureCount(), 3u);

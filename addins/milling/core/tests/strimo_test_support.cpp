@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "addins/milling/core/addin/strimo_ids.h"
+#include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/contourfeature.h"
 #include "addins/milling/features/pocketfeature.h"
 #include "addins/milling/geometry/tests/shapes.h"
@@ -181,6 +182,15 @@ CToolRecord ShippedMill(double diameter)
     char name[64];
     std::snprintf(name, sizeof name, "Flat end mill %g mm", diameter);
     tool.name = name;
+    CToolList store;
+    store.Read(SourcePath("resources/Toolstore/toolstore.dat"));
+    if (const int found = store.FindByName(tool.name); found >= 0) {
+        const CToolRecord& shipped = store[static_cast<size_t>(found)];
+        tool.cornerRadius = shipped.cornerRadius;
+        tool.cutLength = shipped.cutLength;
+        tool.length = shipped.length;
+        tool.angle = shipped.angle;
+    }
     return tool;
 }
 

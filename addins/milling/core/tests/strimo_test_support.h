@@ -88,8 +88,8 @@ protected:
 std::unique_ptr<CMillingFeature> MakeSquarePocket(double size, double islandSize, CMoveEntityFactory* factory);
 std::unique_ptr<CMillingFeature> MakeSquareContour(double size, CMoveEntityFactory* factory);
 // The shipped tool store's flat end mill of that diameter (3, 6 or 10 mm)
-// by its name, type and diameter, the values a program calls it by; its
-// speeds are left at 0.
+// with its name, type and dimensions as the store holds them, so that a
+// program calls it as the same mill; its speeds and steps are left at 0.
 CToolRecord ShippedMill(double diameter);
 
 // The line and arc entities of a document, in its order, with the ids of

@@ -329,6 +329,33 @@ TEST_F(NcOutputFirstMove, EveryFeatureMovesToItsStartHeightBeforeMovingAcross)
     }
 }
 
+// The speeds and steps of a feature are its own choice, made in its panel:
+// the store's mill with other speeds and steps, or dimensions moved by less
+// than half a print step, is still the mill the toolpath was made with.
+TEST(NcOutput, AMillWhoseSpeedsAndStepsChangedInTheStoreIsStillCalled)
+{
+    Postprocessor pp(0);
+    CContourFeature f;
+    FillPart(f);
+    f.m_name = "Pocket 1";
+    CNcOutputContext same = Context(pp.p);
+    std::vector<std::string> expected;
+    ASSERT_TRUE(f.WriteNc(expected, 1, same).ok());
+    CNcOutputContext context = Context(pp.p);
+    CToolRecord& stored = context.tools[1];
+    stored.feedSpeed = 1;
+    stored.plungeSpeed = 2;
+    stored.spindleSpeed = 3;
+    stored.radialStep = 4;
+    stored.verticalStep = 5;
+    stored.diameter += kNcGridStep / 4;
+    stored.cornerRadius += kNcGridStep / 4;
+    std::vector<std::string> lines;
+    const Status status = f.WriteNc(lines, 1, context);
+    ASSERT_TRUE(status.ok()) << ErrorText(status.error());
+    EXPECT_EQ(lines, expected);
+}
+
 // A program calls its mill by its place in the tool store: a mill the store
 // no longer holds, or holds changed, cannot be called, and the program is
 // refused before anything is written, naming the feature, the mill and the
@@ -357,6 +384,26 @@ TEST(NcOutput, AMillTheToolStoreCannotCallIsRefused)
         // A size no fixed notation of a message holds prints whole.
         {"a_diameter_of_1e70", [](std::vector<CToolRecord>& store) { store[1].diameter = 1e70; },
          FeatureError::ToolChangedInStore, "is a mill of diameter 1e+70, not the mill of diameter 6"},
+        {"another_corner_radius", [](std::vector<CToolRecord>& store) { store[1].cornerRadius = 3; },
+         FeatureError::ToolChangedInStore,
+         "Pocket 1: the tool store's \"Mill 6\" at place 2 has corner radius 3 (the toolpath's 0)"},
+        {"another_cut_length", [](std::vector<CToolRecord>& store) { store[1].cutLength = 12.5; },
+         FeatureError::ToolChangedInStore, "has cut length 12.5 (the toolpath's 0)"},
+        {"another_length", [](std::vector<CToolRecord>& store) { store[1].length = 60; },
+         FeatureError::ToolChangedInStore, "has length 60 (the toolpath's 0)"},
+        {"another_angle", [](std::vector<CToolRecord>& store) { store[1].angle = 90; },
+         FeatureError::ToolChangedInStore, "has angle 90 (the toolpath's 0)"},
+        {"a_radius_that_is_no_number",
+         [](std::vector<CToolRecord>& store) { store[1].cornerRadius = std::nan(""); },
+         FeatureError::ToolChangedInStore, "has corner radius nan (the toolpath's 0)"},
+        {"diameter_and_corner_radius",
+         [](std::vector<CToolRecord>& store) {
+             store[1].diameter = 10;
+             store[1].cornerRadius = 5;
+         },
+         FeatureError::ToolChangedInStore,
+         "is a mill of diameter 10, not the mill of diameter 6 the toolpath was computed with, and has corner "
+         "radius 5 (the toolpath's 0)"},
         {"beyond_the_highest_tool_number",
          [](std::vector<CToolRecord>& store) {
              store.insert(store.begin(), static_cast<size_t>(kNcToolMax), store[0]);
