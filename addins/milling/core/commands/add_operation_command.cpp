@@ -303,23 +303,32 @@ bool CAddOperationCommand::Accept(bool writeStore)
     }
     if (m_commandNumber != kCommandAddOperation)
         return true;
-    // A machine chosen gives the first postprocessor the add-in loaded,
-    // whatever the machine entry is called: the entry names the machine
-    // and gives the switches, the postprocessor writes the dialect.
+    // A machine chosen gives the postprocessor of its name, which writes
+    // its dialect, names it in the operation's label and in the record the
+    // drawing keeps, so that the operation reads back as it was made. A
+    // machine no loaded postprocessor is named after takes the first one,
+    // and the person is told that the label and the dialect are that one's.
     IPostprocessor* postprocessor = nullptr;
     if (machineChosen) {
         const std::vector<IPostprocessor*> loaded = m_addin->Postprocessors();
+        postprocessor = m_addin->FindPostprocessor(machineName.c_str());
         if (loaded.empty())
             m_lastMessage += std::string(m_lastMessage.empty() ? "" : "\n\n") +
                              "No postprocessor plug-in is loaded, so the operation has no machine.";
-        else
+        else if (postprocessor == nullptr) {
             postprocessor = loaded.front();
+            char name[1024] = {};
+            if (FAILED(postprocessor->GetName(name)))
+                name[0] = '\0';
+            name[sizeof name - 1] = '\0';
+            m_lastMessage += std::string(m_lastMessage.empty() ? "" : "\n\n") + "No postprocessor is named \"" +
+                             machineName + "\", so the operation writes the programs of \"" + name +
+                             "\" and is labelled with it.";
+        }
     }
-    if (postprocessor != nullptr) {
-        auto operation = std::make_unique<CMillingOperation>(postprocessor, "", m_origin, m_invertedZ != 0);
-        operation->m_machineLabel = machineName;
-        m_job->AddOperation(std::move(operation), true);
-    } else
+    if (postprocessor != nullptr)
+        m_job->AddOperation(std::make_unique<CMillingOperation>(postprocessor, "", m_origin, m_invertedZ != 0), true);
+    else
         m_job->AddOperation(std::make_unique<CMillingOperation>(m_origin, m_invertedZ != 0), true);
     if (!m_lastMessage.empty())
         MessageBoxA(nullptr, m_lastMessage.c_str(), "Add Milling 2.5D Operation", MB_OK | MB_ICONWARNING);

@@ -162,10 +162,9 @@ std::string CMillingOperation::MachineNameForRecord() const
 
 std::string CMillingOperation::TreeLabel() const
 {
-    // The machine entry's name when one was chosen; otherwise the name of
-    // the operation's postprocessor (or the one its record named).
-    const std::string machine =
-        m_postprocessor != nullptr && !m_machineLabel.empty() ? m_machineLabel : MachineNameForRecord();
+    // The postprocessor's name, as the record keeps it, so that the label
+    // reads the same once the drawing is saved and opened again.
+    const std::string machine = MachineNameForRecord();
     return m_name + " <" + (machine.empty() ? "NO MACHINE" : machine) + ">";
 }
 

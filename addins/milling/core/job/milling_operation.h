@@ -85,8 +85,8 @@ public:
     // display name, or empty without a machine.
     std::string MachineNameForRecord() const;
     // The operation's label in the Features tree: its name and, in angle
-    // brackets, its machine ("NO MACHINE" without one). An operation read
-    // from a file keeps the machine in its label.
+    // brackets, its machine's name as the record keeps it ("NO MACHINE"
+    // without one), the same before saving and after reading.
     std::string TreeLabel() const;
 
     CLanguageTable m_language;
@@ -94,9 +94,6 @@ public:
     // The postprocessor name read from a stored record, used to find the
     // postprocessor again once the plug-ins are loaded.
     std::string m_machineName;
-    // The name of the machine entry chosen when the operation was made, for
-    // its label; empty when none was chosen.
-    std::string m_machineLabel;
     // The operation's item and its features' items, per Features tree.
     struct TreeItems {
         HTREEITEM operation = nullptr;

@@ -12,6 +12,7 @@
 #include "addins/milling/core/commands/milling_feature_command.h"
 #include "addins/milling/core/tests/fake_pane_controls.h"
 #include "addins/milling/core/tests/fake_panel.h"
+#include "addins/milling/core/tests/milling_job_fixture.h"
 #include "addins/milling/core/tests/recording_context.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/controls/commctrl.h"
@@ -271,8 +272,10 @@ TEST_F(CommandPanelTest, TheTriadFollowsTheOriginAndInvertedZ)
 }
 
 // "Ok" makes the chosen machine the store's current one on disk; Enter
-// only in memory. Whatever machine is chosen, the operation gets the first
-// postprocessor the add-in loaded, and nothing is said.
+// only in memory. The operation gets the postprocessor of the chosen
+// machine's name; the plug-in offers only "Power Control CNC", so the
+// second machine gets that one, is labelled with it, and the person is
+// told.
 TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
 {
     DialogAnswers answers("");
@@ -287,8 +290,11 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
     EXPECT_EQ(onDisk.GetCurrent(), 1);
     ASSERT_EQ(job->GetOperationCount(), 1);
     EXPECT_EQ(job->GetOperation(0)->m_postprocessor, m_addin->Postprocessors().at(0));
-    EXPECT_EQ(job->GetOperation(0)->m_machineLabel, "Siemens 3Axis Milling");
-    EXPECT_TRUE(answers.Messages().empty());
+    EXPECT_EQ(job->GetOperation(0)->TreeLabel(), "Operation 1 <Power Control CNC>");
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(answers.Messages()[0], "No postprocessor is named \"Siemens 3Axis Milling\", so the operation writes "
+                                     "the programs of \"Power Control CNC\" and is labelled with it.");
+    answers.requests.clear();
 
     ReleaseCommands();
     m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
@@ -299,12 +305,76 @@ TEST_F(CommandPanelTest, TheChosenMachineBecomesCurrentAndTheOperationsOwn)
     onDisk.Load(store.c_str());
     EXPECT_EQ(onDisk.GetCurrent(), 1) << "Enter leaves the file as it was";
     ASSERT_EQ(job->GetOperationCount(), 2);
-    EXPECT_EQ(job->GetOperation(1)->m_postprocessor, m_addin->Postprocessors().at(0));
+    EXPECT_EQ(job->GetOperation(1)->m_postprocessor, m_addin->FindPostprocessor("Power Control CNC"));
+    EXPECT_TRUE(answers.Messages().empty()) << "the machine's own postprocessor";
     EXPECT_EQ(job->GetActiveOperation(), 1);
     ASSERT_FALSE(m_panelDocument->recorder.Log().empty());
     EXPECT_TRUE(m_panelDocument->recorder.Fits(DocumentCall("ShowPane", 0, 0), m_panelDocument->recorder.Log().back()))
         << "the Features page after Enter\n"
         << m_panelDocument->recorder.Dump();
+}
+
+// An operation made for each shipped machine is labelled with the
+// postprocessor that writes its program (the machine's own where the
+// plug-ins offer one of its name, else the first, said at Ok), and the
+// drawing saved and opened again gives the same label and the same
+// program.
+TEST_F(CommandPanelTest, AnOperationKeepsItsMachinesLabelAndDialectThroughSaveAndOpen)
+{
+    DialogAnswers answers("");
+    CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
+    struct Machine {
+        const char* name;
+        const char* label;
+        bool told;
+    };
+    const Machine machines[] = {
+        {"Power Control CNC", "Operation 1 <Power Control CNC>", false},
+        {"Siemens 3Axis Milling", "Operation 2 <Power Control CNC>", true},
+    };
+    CDocumentMoveEntityFactory factory(m_document->GetHostDocument());
+    std::vector<std::vector<std::string>> programs;
+    for (size_t i = 0; i < std::size(machines); ++i) {
+        SCOPED_TRACE(machines[i].name);
+        answers.requests.clear();
+        auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
+        ASSERT_EQ(Control(kMachineList).items.at(i), machines[i].name);
+        Control(kMachineList).selection = static_cast<int>(i);
+        EXPECT_EQ(Control(command, 1000), 0x12);
+        ReleaseCommands();
+        m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
+        EXPECT_EQ(answers.Messages().size(), machines[i].told ? 1u : 0u);
+        CMillingOperation& operation = *job->GetOperation(static_cast<long>(i));
+        std::unique_ptr<CMillingFeature> contour = FixedContour(&factory);
+        contour->m_params.tool.plungeSpeed = 120.0;
+        contour->m_params.tool.spindleSpeed = 10000.0;
+        operation.AddFeature(std::move(contour));
+        EXPECT_EQ(operation.TreeLabel(), machines[i].label);
+        EXPECT_EQ("Operation " + std::to_string(i + 1) + " <" + operation.MachineNameForRecord() + ">",
+                  machines[i].label)
+            << "the label names the machine the record keeps";
+        std::vector<std::string> program;
+        EXPECT_TRUE(job->WriteNcCode(program, static_cast<long>(i), CMillingJob::Phases::Unnumbered).ok());
+        EXPECT_FALSE(program.empty());
+        programs.push_back(program);
+    }
+
+    const std::string path = m_folder.Path() + "/machines.nvx";
+    ASSERT_TRUE(m_document->OnSaveDocument(path.c_str()));
+    auto reopened = NewDocument();
+    ASSERT_TRUE(reopened->OnOpenDocument(path.c_str()));
+    CMillingJob* read = FindMillingJob(reopened->GetHostDocument());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetOperationCount(), 2);
+    for (size_t i = 0; i < std::size(machines); ++i) {
+        SCOPED_TRACE(machines[i].name);
+        const CMillingOperation& operation = *read->GetOperation(static_cast<long>(i));
+        EXPECT_EQ(operation.TreeLabel(), machines[i].label);
+        EXPECT_EQ(operation.m_postprocessor, job->GetOperation(static_cast<long>(i))->m_postprocessor);
+        std::vector<std::string> program;
+        EXPECT_TRUE(read->WriteNcCode(program, static_cast<long>(i), CMillingJob::Phases::Unnumbered).ok());
+        EXPECT_EQ(program, programs[i]);
+    }
 }
 
 // Another program (its own machine store object, as another instance of
@@ -341,9 +411,11 @@ TEST_F(CommandPanelTest, AMachineStoreAnotherProgramWroteIsNotWrittenOverUnasked
         m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
         CMillingJob* job = FindMillingJob(m_document->GetHostDocument());
         std::vector<std::string> asked;
+        std::vector<std::string> told;
         SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            asked.push_back(request.text);
-            return DialogAnswer{(request.type & 0xF) == MB_YESNOCANCEL ? c.answer : IDOK, "", 0};
+            const bool question = (request.type & 0xF) == MB_YESNOCANCEL;
+            (question ? asked : told).push_back(request.text);
+            return DialogAnswer{question ? c.answer : IDOK, "", 0};
         });
         auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
         Control(kMachineList).selection = 1;
@@ -360,6 +432,11 @@ TEST_F(CommandPanelTest, AMachineStoreAnotherProgramWroteIsNotWrittenOverUnasked
         EXPECT_NE(asked[0].find("was changed by another program since it was read here"), std::string::npos)
             << asked[0];
         EXPECT_EQ(static_cast<size_t>(job->GetOperationCount()), c.operations);
+        // The operation for the second machine is told which postprocessor
+        // it got; nothing else is said.
+        ASSERT_EQ(told.size(), c.operations);
+        if (!told.empty())
+            EXPECT_EQ(told[0].rfind("No postprocessor is named \"Siemens 3Axis Milling\"", 0), 0u) << told[0];
         EXPECT_EQ(Control(kMachineList).items, c.offered);
         CPostprocessorList onDisk;
         ASSERT_TRUE(onDisk.Read(store.c_str()).ok());
@@ -368,12 +445,14 @@ TEST_F(CommandPanelTest, AMachineStoreAnotherProgramWroteIsNotWrittenOverUnasked
     }
 }
 
-// A machine is not found by its name: any machine entry, shipped, renamed
-// or added, gives the first loaded postprocessor, labels the operation in
-// the Features tree with its own name, and the NC program is written with
-// the switches of that entry (made the store's current one by Ok); no
-// machine chosen gives an operation without one.
-TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
+// A machine is found by its name: a machine gives the postprocessor of its
+// name; a machine no loaded postprocessor is named after (the second
+// shipped one, which the plug-in does not offer, one renamed, added or of
+// an empty name) gives the first loaded one, which labels the operation in
+// the Features tree, and the person is told. The NC program is written with the switches of the
+// chosen entry (made the store's current one by Ok); no machine chosen
+// gives an operation without one.
+TEST_F(CommandPanelTest, AMachineGivesThePostprocessorOfItsNameOrTheFirstLoaded)
 {
     DialogAnswers answers("");
     WriteProgramFile("Toolstore/poststore.dat",
@@ -387,29 +466,45 @@ TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
     struct Row {
         const char* name;
         int selection;
-        bool machine;
+        const char* postprocessor; // null: no machine
         const char* label;
         bool lineNumbers; // the entry's switch: blocks begin with N
+        const char* told; // the start of the message, or null for none
     };
     const Row rows[] = {
-        {"the first dialect's name", 0, true, "Operation 1 <Power Control CNC>", true},
-        {"the second dialect's name", 1, true, "Operation 2 <Siemens 3Axis Milling>", true},
-        {"a machine of the person's own", 2, true, "Operation 3 <Router in hall 2>", false},
-        {"a machine with an empty name", 3, true, "Operation 4 <Power Control CNC>", false},
-        {"no machine chosen", -1, false, "Operation 5 <NO MACHINE>", false},
+        {"the first dialect's name", 0, "Power Control CNC", "Operation 1 <Power Control CNC>", true, nullptr},
+        {"the second dialect's name, which the plug-in does not offer", 1, "Power Control CNC",
+         "Operation 2 <Power Control CNC>", true,
+         "No postprocessor is named \"Siemens 3Axis Milling\", so the operation writes the programs of \"Power "
+         "Control CNC\""},
+        {"a machine of the person's own", 2, "Power Control CNC", "Operation 3 <Power Control CNC>", false,
+         "No postprocessor is named \"Router in hall 2\", so the operation writes the programs of \"Power Control "
+         "CNC\""},
+        {"a machine with an empty name", 3, "Power Control CNC", "Operation 4 <Power Control CNC>", false,
+         "No postprocessor is named \"\""},
+        {"no machine chosen", -1, nullptr, "Operation 5 <NO MACHINE>", false, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ReleaseCommands();
         m_panelDocument = std::make_unique<PanelDocument>(m_document->GetHostDocument());
+        answers.requests.clear();
         auto* command = Make<CAddOperationCommand>(CLSID_AddOperationCommand, kCommandAddOperation);
         Control(kMachineList).selection = row.selection;
         EXPECT_EQ(Control(command, 1000), 0x12);
         CMillingOperation* operation = job->GetOperation(job->GetOperationCount() - 1);
         ASSERT_NE(operation, nullptr);
-        EXPECT_EQ(operation->m_postprocessor, row.machine ? m_addin->Postprocessors().at(0) : nullptr);
+        EXPECT_EQ(operation->m_postprocessor,
+                  row.postprocessor != nullptr ? m_addin->FindPostprocessor(row.postprocessor) : nullptr);
         EXPECT_EQ(tree.Children(root).back(), row.label);
-        if (row.machine) {
+        EXPECT_EQ(operation->TreeLabel(), row.label);
+        if (row.told == nullptr) {
+            EXPECT_TRUE(answers.Messages().empty()) << answers.Messages().front();
+        } else {
+            ASSERT_EQ(answers.Messages().size(), 1u);
+            EXPECT_EQ(answers.Messages()[0].rfind(row.told, 0), 0u) << answers.Messages()[0];
+        }
+        if (row.postprocessor != nullptr) {
             operation->AddFeature(MakeSquareContour(20, nullptr));
             std::vector<std::string> lines;
             EXPECT_TRUE(job->WriteNcCode(lines, -1, CMillingJob::Phases::Unnumbered).ok());
@@ -417,7 +512,6 @@ TEST_F(CommandPanelTest, AnyMachineGivesTheFirstLoadedPostprocessor)
             EXPECT_EQ(lines.front().rfind("N", 0) == 0, row.lineNumbers) << lines.front();
         }
     }
-    EXPECT_TRUE(answers.Messages().empty());
     job->RemoveFeaturesTree(&tree);
 }
 

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -566,15 +568,23 @@ TEST_P(Habits, TabToAFieldScrolledOutOfThePanelShowsIt)
     EXPECT_EQ(reached.size(), 9u);
 }
 
-// An operation for the second machine, whose label "Operation 1 <Siemens
-// 3Axis Milling>" is wider than the Features pane: the tree shows a
-// horizontal bar on the screen, and a click on its right arrow scrolls the
-// rows to the left.
+// An operation for the second machine, which the plug-in writes as "Power
+// Control CNC", in a language whose operations are named "Roughing
+// operation": its label "Roughing operation 1 <Power Control CNC>" is wider
+// than the Features pane, the tree shows a horizontal bar on the screen,
+// and a click on its right arrow scrolls the rows to the left.
 TEST_P(Habits, ALabelWiderThanTheFeaturesTreeGetsAScrollBar)
 {
     DesktopSession session(GetParam(), 1600, 1000);
     START_DESKTOP(session);
     HabitsDesk habits(session, "habits-tree-bar");
+    ASSERT_NE(habits.Work(), nullptr);
+    const std::filesystem::path language = habits.Work()->folder.Path() / "Language" / "strimo.txt";
+    std::string texts = ReadFile(language);
+    const std::string shipped = "EN STATIC 20021 Operation\n";
+    ASSERT_NE(texts.find(shipped), std::string::npos) << language;
+    texts.replace(texts.find(shipped), shipped.size(), "EN STATIC 20021 Roughing operation\n");
+    std::ofstream(language, std::ios::binary) << texts;
     ASSERT_TRUE(habits.Start());
     MillingDesk& desk = habits;
     HWND top = habits.Top();
@@ -638,7 +648,7 @@ TEST_P(Habits, ALabelWiderThanTheFeaturesTreeGetsAScrollBar)
                      [&] {
                          RECT client{};
                          ::GetClientRect(tree(), &client);
-                         return TreeItemText(tree(), operation()).find("Siemens 3Axis Milling") != std::string::npos &&
+                         return TreeItemText(tree(), operation()) == "Roughing operation 1 <Power Control CNC>" &&
                                 labelRect().right > client.right && arrowsOnScreen();
                      },
                      {},

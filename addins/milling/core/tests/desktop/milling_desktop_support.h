@@ -134,6 +134,9 @@ public:
     ::testing::AssertionResult Start();
 
     RunningProgram& Program() { return m_program; }
+    // The desk's own work folder and program folder; null for a desk given
+    // a program.
+    MillingWork* Work() { return m_ownWork.get(); }
     nuvex::testing::DesktopSession& Session() { return m_session; }
     CNuvexApp& App() { return m_program.App(); }
     CMainFrame& Frame() { return *m_frame; }
