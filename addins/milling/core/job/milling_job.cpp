@@ -28,6 +28,7 @@ constexpr uint32_t kJobHolderFlag = 0x10;
 CMillingJob::~CMillingJob()
 {
     m_drawingWatch.reset();
+    m_storesListened.reset();
     m_ncCodes.clear();
     // The panes that still show the job must not reach it any more.
     const std::vector<CPane*> panes = std::move(m_panes);
@@ -435,7 +436,16 @@ void CMillingJob::AddNcCodeControl(IRichEditControl* control)
             return;
         }
     m_ncCodes.push_back(NcCodeView{control, nullptr});
+    ListenToStores();
     FillNcCodeView(m_ncCodes.back());
+}
+
+void CMillingJob::ListenToStores()
+{
+    if (m_storesListened != nullptr)
+        return;
+    if (CMillingAddin* addin = CMillingAddin::OfDocument(m_document))
+        m_storesListened = addin->Stores().Listen([this]() { UpdateNcCodePane(); });
 }
 
 void CMillingJob::RemoveNcCodeControl(const IRichEditControl* control)
@@ -448,8 +458,10 @@ void CMillingJob::SetNcCodeControl(IRichEditControl* control)
     if (m_ncCodes.size() == 1 && m_ncCodes.front().control == control)
         return;
     m_ncCodes.clear();
-    if (control != nullptr)
+    if (control != nullptr) {
         m_ncCodes.push_back(NcCodeView{control, nullptr});
+        ListenToStores();
+    }
 }
 
 bool CMillingJob::FindTreeItem(const ITreeControl* tree, HTREEITEM item, long* operation, long* feature) const

@@ -16,6 +16,7 @@
 #include "objectmodel/language_table.h"
 #include "addins/milling/core/job/milling_operation.h"
 #include "addins/milling/core/panes/nc_code_fill.h"
+#include "addins/milling/core/stores/milling_stores.h"
 #include "addins/milling/core/addin/module_count.h"
 #include "addins/milling/core/addin/strimo_ids.h"
 #include "icontrols.h"
@@ -105,7 +106,10 @@ public:
     std::vector<std::string> NcCodePaneLines(std::vector<bool>* heading = nullptr) const;
     // Refills every NC code pane the job knows: its first rows at once,
     // the rest a slice at a time from the message loop (nc_code_fill.h
-    // tells how).
+    // tells how). A job that shows an NC code pane also refills it when
+    // the add-in's tool store or machine store changes, since its program
+    // calls the mills by their places there and takes the machine's
+    // switches from there.
     void UpdateNcCodePane();
     // What the message loop's timer does while the NC code panes fill: the
     // next slice of each appended; true while more remain.
@@ -200,6 +204,10 @@ private:
     };
     // Starts the fill of one pane for what the job holds now.
     void FillNcCodeView(NcCodeView& view);
+    // Refills the panes whenever the add-in's stores change, from the first
+    // pane on.
+    void ListenToStores();
+    CMillingStores::ListenToken m_storesListened;
     std::vector<NcCodeView> m_ncCodes;
     std::vector<FeaturesTree> m_trees;
     std::vector<CPane*> m_panes;

@@ -67,6 +67,8 @@ template <class Content, class Traits>
 const Content& CStoreFile<Content, Traits>::Reload()
 {
     Read();
+    if (m_changed)
+        m_changed();
     return m_content;
 }
 
@@ -93,6 +95,8 @@ Status CStoreFile<Content, Traits>::Write(const typename Traits::List& list, con
     m_readAt = RealTimeNow();
     Hold(m_content, list, written);
     m_held = true;
+    if (m_changed)
+        m_changed();
     return Ok{};
 }
 
@@ -102,17 +106,39 @@ template class CStoreFile<MachineStoreContent, MachineStoreTraits>;
 CToolStore& CMillingStores::Tools()
 {
     const std::string path = NativePath(ToolStorePath(StrimoProgramFolder()));
-    if (m_tools == nullptr || m_tools->Path() != path)
+    if (m_tools == nullptr || m_tools->Path() != path) {
         m_tools = std::make_unique<CToolStore>(path);
+        m_tools->SetChangeNotice([this]() { StoreChanged(); });
+    }
     return *m_tools;
 }
 
 CMachineStore& CMillingStores::Machines()
 {
     const std::string path = NativePath(MachineStorePath(StrimoProgramFolder()));
-    if (m_machines == nullptr || m_machines->Path() != path)
+    if (m_machines == nullptr || m_machines->Path() != path) {
         m_machines = std::make_unique<CMachineStore>(path);
+        m_machines->SetChangeNotice([this]() { StoreChanged(); });
+    }
     return *m_machines;
+}
+
+CMillingStores::ListenToken CMillingStores::Listen(std::function<void()> changed)
+{
+    auto token = std::make_shared<const std::function<void()>>(std::move(changed));
+    std::erase_if(m_listeners, [](const auto& listener) { return listener.expired(); });
+    m_listeners.push_back(token);
+    return token;
+}
+
+void CMillingStores::StoreChanged()
+{
+    // A listener may come or go while the others hear it: each is called
+    // from a copy of the list, and only while its token is still held.
+    const auto listeners = m_listeners;
+    for (const auto& listener : listeners)
+        if (const ListenToken held = listener.lock())
+            (*held)();
 }
 
 bool ToolPlacesAsInFile(const ToolStoreReadResult& read)

@@ -13,8 +13,10 @@
 // and the caller asks the person (store_rewrite.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/postprocessorlist.h"
@@ -56,6 +58,8 @@ public:
     const Content& Current();
     // Reads the file again, whatever its version.
     const Content& Reload();
+    // Called after every write and every Reload of the file from here.
+    void SetChangeNotice(std::function<void()> notice) { m_changed = std::move(notice); }
     // Writes `list` in place of the file: with IfUnchanged only while the
     // file is still `readVersion` (the stamp of the read the list was made
     // from). On success the store holds `list` as read whole, of the
@@ -67,6 +71,7 @@ private:
     void Read();
 
     Content m_content;
+    std::function<void()> m_changed;
     bool m_held = false;
     // When the content was read, for telling a stamp too recent to trust.
     timespec m_readAt{};
@@ -88,9 +93,21 @@ public:
     CToolStore& Tools();
     CMachineStore& Machines();
 
+    // What shows a program made with the stores hears after either store
+    // was written or read again from here (a dialog's OK, the current
+    // machine chosen, a damaged store rewritten, a store another program
+    // wrote taken as it is now): `changed` is called until the returned
+    // token goes, which the listener keeps as long as it listens. The
+    // stores may go first; the token then calls nothing.
+    using ListenToken = std::shared_ptr<const std::function<void()>>;
+    [[nodiscard]] ListenToken Listen(std::function<void()> changed);
+
 private:
+    void StoreChanged();
+
     std::unique_ptr<CToolStore> m_tools;
     std::unique_ptr<CMachineStore> m_machines;
+    std::vector<std::weak_ptr<const std::function<void()>>> m_listeners;
 };
 
 // Whether a tool store's read gives tools in the places the file holds

@@ -1,10 +1,12 @@
 // NC programs and the stores they are written with: a tool store or a
 // machine store that cannot be read is told where a program is written,
-// naming the store's file and why, and no program is written.
+// naming the store's file and why, and no program is written; the NC code
+// pane shows what Save NC File writes after every change of the stores.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "addins/milling/core/commands/nc_file_command.h"
+#include "addins/milling/core/tests/fake_pane_controls.h"
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "platform/user/commdlg.h"
 
@@ -159,6 +162,122 @@ TEST_F(NcProgramStoresTest, AStoreThatCannotBeReadWritesNoProgram)
         ASSERT_EQ(pane.size(), 2u);
         EXPECT_EQ(pane[1].rfind("Not written: ", 0), 0u) << pane[1];
         EXPECT_NE(pane[1].find(fault.told.front()), std::string::npos) << pane[1];
+    }
+}
+
+// The NC code pane beside Save NC File after every change of the tool store
+// and the machine store, written as their dialogs write them: the pane,
+// left alone, shows the blocks the saved file holds, or, where Save NC File
+// refuses, why, naming what changed.
+TEST_F(NcProgramStoresTest, TheNcCodePaneShowsWhatSaveNcFileWritesAfterEveryChangeOfTheStores)
+{
+    CMillingJob* job = JobWithPocket();
+    FakeRichEdit control;
+    ComPtr<IAddinCommand> pane;
+    ASSERT_EQ(m_services.strimoFactory->CreateInstance(nullptr, CLSID_NcCodePane, pane.ReceiveVoid()), S_OK);
+    ASSERT_EQ(pane->Create(Host(), kPaneNcCode, reinterpret_cast<LONG_PTR>(&control)), S_OK);
+    CMillingStores& stores = m_addin->Stores();
+    const std::string mill = job->GetOperation(0)->GetFeature(0)->m_params.tool.name;
+    const auto changeTools = [&](const std::function<void(std::vector<CToolRecord>&)>& change) {
+        CToolList tools = stores.Tools().Current().tools;
+        change(tools.Tools());
+        ASSERT_TRUE(stores.Tools().Write(tools, stores.Tools().Current().read.stamp, StoreOverwrite::IfUnchanged).ok());
+    };
+    const auto changeMachine = [&](const std::function<void(CPostprocessorSettings&)>& change) {
+        CPostprocessorList machines = stores.Machines().Current().machines;
+        change(machines[static_cast<size_t>(machines.GetCurrent())]);
+        ASSERT_TRUE(
+            stores.Machines().Write(machines, stores.Machines().Current().read.stamp, StoreOverwrite::IfUnchanged).ok());
+    };
+    const auto changeMill = [&](const std::function<void(CToolRecord&)>& change) {
+        changeTools([&](std::vector<CToolRecord>& tools) {
+            for (CToolRecord& tool : tools)
+                if (tool.name == mill)
+                    change(tool);
+        });
+    };
+    const auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        // In the written program, or in the refusal when nothing is written.
+        const char* shown;
+        bool written;
+        bool numbered; // the blocks begin with N
+    };
+    const Change changes[] = {
+        {"as shipped", [] {}, "T2", true, true},
+        {"a tool inserted before the mill", [&] {
+             changeTools([](std::vector<CToolRecord>& tools) {
+                 CToolRecord spot = tools.front();
+                 spot.name = "Spot drill";
+                 spot.toolType = 2;
+                 tools.insert(tools.begin(), spot);
+             });
+         }, "T3", true, true},
+        {"line numbers and modal codes off", [&] {
+             changeMachine([](CPostprocessorSettings& machine) {
+                 machine.lineNumbers = 0;
+                 machine.modal = 0;
+             });
+         }, "T3", true, false},
+        {"the mill made 12 mm", [&] { changeMill([](CToolRecord& tool) { tool.diameter = 12; }); },
+         "is a mill of diameter 12, not the mill of diameter 6", false, false},
+        {"the mill made 6 mm again", [&] { changeMill([](CToolRecord& tool) { tool.diameter = 6; }); }, "T3", true,
+         false},
+        {"the mill's corner radius set to 3", [&] { changeMill([](CToolRecord& tool) { tool.cornerRadius = 3; }); },
+         "corner radius 3 (the toolpath's 0)", false, false},
+        {"the corner radius back to 0 and line numbers on",
+         [&] {
+             changeMill([](CToolRecord& tool) { tool.cornerRadius = 0; });
+             changeMachine([](CPostprocessorSettings& machine) { machine.lineNumbers = 1; });
+         },
+         "T3", true, true},
+    };
+    const std::string path = m_folder.Path() + "/part.nc";
+    std::vector<std::string> earlier;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        job->FinishNcCodePane();
+        std::vector<std::string> shown;
+        for (const std::string& row : control.rows)
+            if (row.rfind("Operation ", 0) != 0 && row.rfind("Phase", 0) != 0)
+                shown.push_back(row);
+        std::filesystem::remove(path);
+        const Saved saved = Save(path);
+        if (!change.written) {
+            EXPECT_EQ(saved.result, 4);
+            EXPECT_FALSE(std::filesystem::exists(path));
+            ASSERT_EQ(saved.messages.size(), 1u);
+            EXPECT_NE(saved.messages[0].find(change.shown), std::string::npos) << saved.messages[0];
+            ASSERT_EQ(shown.size(), 1u) << "the pane shows no program: " << shown.front();
+            EXPECT_EQ(shown[0].rfind("Not written: ", 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find(change.shown), std::string::npos) << shown[0];
+            earlier = shown;
+            continue;
+        }
+        EXPECT_EQ(saved.result, 2);
+        EXPECT_TRUE(saved.messages.empty()) << saved.messages.front();
+        std::vector<std::string> written;
+        for (std::string line; const char c : ReadFileBytes(path)) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            if (line.rfind("Phase", 0) != 0)
+                written.push_back(line);
+            line.clear();
+        }
+        EXPECT_EQ(shown, written);
+        EXPECT_TRUE(has(shown, change.shown)) << change.shown;
+        EXPECT_NE(written, earlier) << "every change shows";
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().rfind("N1", 0) == 0, change.numbered) << shown.front();
+        earlier = written;
     }
 }
 
