@@ -2,7 +2,9 @@
 // milling add-in opens the saved sample part, adds an operation and a
 // pocket through the add-in's commands, and the drawing is then modified,
 // so that closing the program shows the save-changes dialog listing it.
-// Cancel keeps the program and the drawing as they are.
+// Cancel keeps the program and the drawing as they are. Curves read from
+// an NC file into a drawing, untitled or named, make File > Close and
+// File > Exit ask the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +108,95 @@ TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
     EXPECT_EQ(listed, std::vector<std::string>{document->GetTitle().GetString()});
     EXPECT_TRUE(document->IsModified());
     ReleaseStrimoRecord(app);
+}
+
+// The program started with its untitled Drawing1, or with the sample part,
+// reads the shipped sample_part.nc by Open NC File: the drawing holds the
+// curves and is modified, and File > Close asks (Cancel keeps it open with
+// its curves), and so does File > Exit (Cancel keeps the program running).
+TEST(MillingChangesClose, CurvesReadFromAnNcFileMakeClosingAsk)
+{
+    TestProgramFolder folder;
+    AddStrimoFiles(folder, StrimoModulePlace::AddIns);
+    const std::string nc = (folder.Path() / "samples" / "sample_part.nc").string();
+    const std::string part = (folder.Path() / "samples" / "sample_part.nvx").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {{"the untitled Drawing1", {}}, {"the named sample part", {part}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningProgram program(c.arguments);
+        ASSERT_TRUE(program.Start());
+        CNuvexApp& app = program.App();
+        CMainFrame* frame = program.Frame();
+        ASSERT_NE(frame, nullptr);
+        IAddin* addin = StrimoAddin(app);
+        ASSERT_NE(addin, nullptr) << "the milling add-in was not loaded";
+        IdleUpdate(*frame);
+        CNuvexDoc* document = program.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetPathName().IsEmpty(), c.arguments.empty());
+        EXPECT_FALSE(document->IsModified()) << "the drawing as it was opened";
+        const size_t objectsBefore = document->GetObjectCount();
+
+        // The file dialog is answered with the NC file; every question
+        // (the close prompt) with Cancel; every message is kept.
+        std::vector<std::string> messages;
+        std::vector<std::string> questions;
+        SetDialogAnswerHook([&](const DialogRequest& request) -> std::optional<DialogAnswer> {
+            if (request.kind != DialogRequestKind::MessageBox)
+                return DialogAnswer{IDOK, nc, 0};
+            if ((request.type & 0xF) == MB_YESNOCANCEL) {
+                questions.push_back(request.text);
+                return DialogAnswer{IDCANCEL, "", 0};
+            }
+            messages.push_back(request.text);
+            return DialogAnswer{IDOK, "", 0};
+        });
+        ASSERT_TRUE(RunStrimoCommand(app, *frame, addin, kCommandOpenNcFile));
+        IdleUpdate(*frame);
+        EXPECT_FALSE(document->IsCommandActive());
+        // No operation yet: the file is read in the first dialect, and the
+        // person is told so; nothing else is said.
+        EXPECT_EQ(messages, std::vector<std::string>{"No active operation has a machine, so the file was read as "
+                                                     "Power Control CNC."});
+        // Esc in the view, as a person ends whatever runs before closing.
+        CNuvexView* view = FirstView(document);
+        ASSERT_NE(view, nullptr);
+        view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        view->SendMessage(WM_KEYUP, VK_ESCAPE, 0);
+        IdleUpdate(*frame);
+        const size_t objectsRead = document->GetObjectCount();
+        EXPECT_GT(objectsRead, objectsBefore + 10) << "the NC file's curves were drawn";
+        EXPECT_TRUE(document->IsModified()) << "reading the NC file changed the drawing";
+
+        frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+        ASSERT_EQ(questions.size(), 1u) << "File > Close asks";
+        EXPECT_EQ(program.ActiveDocument(), document) << "Cancel keeps the drawing open";
+        EXPECT_EQ(document->GetObjectCount(), objectsRead);
+
+        bool shown = false;
+        std::vector<std::string> listed;
+        SetIdleScript([&]() {
+            HWND dialog = ::GetActiveWindow();
+            if (dialog == nullptr || ::GetDlgItem(dialog, kWindowsManagerList) == nullptr)
+                return false;
+            shown = true;
+            listed = ListedTitles();
+            ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        EXPECT_FALSE(app.SaveAllModified()) << "Cancel keeps the program running";
+        SetIdleScript(nullptr);
+        SetDialogAnswerHook(nullptr);
+        EXPECT_TRUE(shown) << "File > Exit asks whether to save";
+        EXPECT_EQ(listed, std::vector<std::string>{document->GetTitle().GetString()});
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(document->GetObjectCount(), objectsRead);
+        ReleaseStrimoRecord(app);
+    }
 }
 
 } // namespace
