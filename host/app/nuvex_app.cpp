@@ -42,8 +42,11 @@ constexpr const char* kDialogNotCreated = "Dialog box could not be created!";
 // switches keep their "/" and "-" forms, an argument whose "/" begins a
 // path (it names a file, or holds further separators) is the file to open,
 // and so is one that begins with "-" and names a file in the folder the
-// program was started in. Any other argument that begins with either is no
-// switch the program knows and no file: it is kept, to be told.
+// program was started in. "--" ends the switches: every argument after it
+// is a file, whatever it begins with. Any other argument that begins with
+// "/" or "-" is no switch the program knows and no file: it is kept, to be
+// told, as written. One file is opened; every further one is kept, to be
+// told, as well.
 class CNuvexCommandLineInfo : public CCommandLineInfo {
 public:
     explicit CNuvexCommandLineInfo(const CWinApp& app) : m_app(app) {}
@@ -54,34 +57,49 @@ public:
         const size_t index = m_next++;
         const std::string written =
             index < m_app.m_commandLine.size() ? m_app.m_commandLine[index].GetString() : std::string(param);
-        if (flag && param != nullptr && !IsSwitch(param)) {
-            const std::string path = std::string("/") + param;
-            if (std::strchr(param, '/') != nullptr || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-                CCommandLineInfo::ParseParam(path.c_str(), FALSE, last);
+        if (!m_switchesEnded && written == "--") {
+            m_switchesEnded = true;
+            return;
+        }
+        if (m_switchesEnded || !flag) {
+            TakeFile(written, last);
+            return;
+        }
+        if (param != nullptr && !IsSwitch(param)) {
+            const bool fromRoot = !written.empty() && written.front() == '/';
+            if (fromRoot && (std::strchr(param, '/') != nullptr ||
+                             GetFileAttributesA(written.c_str()) != INVALID_FILE_ATTRIBUTES)) {
+                TakeFile(written, last);
                 return;
             }
-            if (!written.empty() && written.front() == '-' &&
+            if (!fromRoot &&
                 GetFileAttributesA(m_app.CommandLineFile(written.c_str()).GetString()) != INVALID_FILE_ATTRIBUTES) {
-                CCommandLineInfo::ParseParam(written.c_str(), FALSE, last);
+                TakeFile(written, last);
                 return;
             }
             unknown.push_back(written);
-            return;
-        }
-        // One file is opened (print-to takes the printer's names after it).
-        if (!flag && !m_strFileName.IsEmpty() && m_nShellCommand != FilePrintTo) {
-            unused.push_back(written);
             return;
         }
         CCommandLineInfo::ParseParam(param, flag, last);
     }
 
     // The arguments that are neither a known switch nor a file, as they
-    // were written, in order; and plain arguments after the file.
+    // were written, in order; and the files after the one opened.
     std::vector<std::string> unknown;
     std::vector<std::string> unused;
 
 private:
+    // The file to open, or (print-to takes the printer's names after it) a
+    // further one, which is not used.
+    void TakeFile(const std::string& written, BOOL last)
+    {
+        if (!m_strFileName.IsEmpty() && m_nShellCommand != FilePrintTo) {
+            unused.push_back(written);
+            return;
+        }
+        CCommandLineInfo::ParseParam(written.c_str(), FALSE, last);
+    }
+
     static bool IsSwitch(const char* text)
     {
         for (const char* name : {"pt", "p", "Register", "Regserver", "Unregister", "Unregserver", "dde", "Embedding",
@@ -95,6 +113,7 @@ private:
 
     const CWinApp& m_app;
     size_t m_next = 0;
+    bool m_switchesEnded = false;
 };
 
 // "a", "a" and "b", "a", "b" and "c".

@@ -549,9 +549,11 @@ std::string PrintPageTo(const std::string& pdfPath, const PrintPageSetup& setup,
         failure = "the drawing could not be rendered (no OpenGL context)";
     } else if (EndPage(printer) <= 0 || EndDoc(printer) <= 0) {
         // The printer says why, of the file: "cannot be written (No space
-        // left on device)".
+        // left on device)". A name that does not end in ".pdf" gets PNG
+        // pages.
         const std::string why = GetPrinterFailure(printer);
-        failure = "the PDF file " + (why.empty() ? std::string("could not be written") : why);
+        failure = std::string(PrinterWritesPdf(output) ? "the PDF file " : "the PNG file ") +
+                  (why.empty() ? std::string("could not be written") : why);
     }
     DeletePrinterDC(printer);
     if (!failure.empty()) {

@@ -36,16 +36,6 @@ struct Printer {
     std::string failure;
 };
 
-bool EndsWithPdf(const std::string& file)
-{
-    if (file.size() < 4) {
-        return false;
-    }
-    std::string end = file.substr(file.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return end == ".pdf";
-}
-
 std::map<HDC, std::unique_ptr<Printer>>& Printers()
 {
     static std::map<HDC, std::unique_ptr<Printer>> printers;
@@ -75,6 +65,16 @@ std::string PageFile(const std::string& first, size_t page)
 }
 
 } // namespace
+
+bool PrinterWritesPdf(const std::string& output)
+{
+    if (output.size() < 4) {
+        return false;
+    }
+    std::string end = output.substr(output.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".pdf";
+}
 
 HDC CreatePrinterDC(int width, int height, int dotsPerInch)
 {
@@ -142,7 +142,7 @@ int StartDocA(HDC dc, const DOCINFOA* info)
     printer->firstFile = output;
     printer->files.clear();
     printer->failure.clear();
-    printer->pdf = EndsWithPdf(output);
+    printer->pdf = PrinterWritesPdf(output);
     printer->pdfPages.clear();
     printer->inJob = true;
     return 1;

@@ -24,6 +24,10 @@ struct DOCINFOA {
     DWORD fwType;
 };
 
+// Whether a job whose output is `output` writes one PDF document (the name
+// ends in ".pdf", in any letter case) rather than PNG pages.
+NUVEX_PLATFORM_API bool PrinterWritesPdf(const std::string& output);
+
 // A printer DC with pages of width x height pixels at dotsPerInch (A4 at
 // 150 dpi is 1240 x 1754). Null for a size below 1 or above 16384.
 NUVEX_PLATFORM_API HDC CreatePrinterDC(int width, int height, int dotsPerInch);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -13,6 +14,9 @@
 #include "platform/kernel/path.h"
 
 namespace {
+
+// The UTF-8 byte-order mark a text may begin with.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The code for something at a path that is not a regular file.
 FileError KindFault(mode_t mode)
@@ -29,6 +33,29 @@ FileError KindFault(mode_t mode)
     return FileError::IsDevice;
 }
 
+// A missing file's context: the names of its folder that differ from its
+// name only in letter case (two or more: one alone would have been read),
+// which a person may have meant; the first few of them, the others counted.
+std::string NamesDifferingInCaseText(const std::string& native)
+{
+    constexpr size_t kNamed = 5;
+    const std::vector<std::string> names = NamesDifferingInCase(native);
+    if (names.size() < 2) {
+        return {};
+    }
+    std::string text = "its folder holds ";
+    const size_t named = std::min(names.size(), kNamed);
+    for (size_t i = 0; i < named; ++i) {
+        const bool lastNamed = i + 1 == named && named == names.size();
+        text += i == 0 ? "" : (lastNamed ? " and " : ", ");
+        text += "\"" + names[i] + "\"";
+    }
+    if (named < names.size()) {
+        text += " and " + std::to_string(names.size() - named) + " more";
+    }
+    return text + ", which differ from it only in letter case";
+}
+
 Error TooLargeFault(uint64_t maxBytes) { return Error{FileError::TooLarge, std::to_string(maxBytes) + " bytes"}; }
 
 // The descriptor of a regular file at `native`, its size checked; the
@@ -42,7 +69,7 @@ Result<int> OpenRegular(const std::string& native, uint64_t maxBytes, FileStamp&
     if (fd < 0) {
         const int reason = errno;
         if (reason == ENOENT) {
-            return Error{FileError::Missing, {}};
+            return Error{FileError::Missing, NamesDifferingInCaseText(native)};
         }
         // A socket cannot be opened at all; say what it is.
         struct stat info {};
@@ -83,10 +110,12 @@ FileReadBlockHook& BlockHook()
 Error ChangedFault(std::string how) { return Error{FileError::Changed, std::move(how)}; }
 
 // Drops a leading UTF-8 byte-order mark and the CR of every CR LF pair.
+bool StartsWithByteOrderMark(const std::string& bytes) { return bytes.compare(0, 3, kByteOrderMark) == 0; }
+
 std::string AsText(std::string bytes)
 {
     size_t from = 0;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (StartsWithByteOrderMark(bytes)) {
         from = 3;
     }
     size_t to = 0;
@@ -102,11 +131,14 @@ std::string AsText(std::string bytes)
 
 } // namespace
 
-Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, FileTextMode mode, FileStamp* version)
+Result<std::string> ReadFileWhole(const std::string& path, uint64_t textBytes, FileTextMode mode, FileStamp* version)
 {
+    // A text's limit is of its text: a byte-order mark before it is read
+    // beyond the limit.
+    const uint64_t maxBytes = mode == FileTextMode::Text ? textBytes + kByteOrderMark.size() : textBytes;
     Result<ReadableFile> file = ReadableFile::Open(path, maxBytes);
     if (!file.ok()) {
-        return file.error();
+        return IsFileError(file.error(), FileError::TooLarge) ? TooLargeFault(textBytes) : file.error();
     }
     ContentHasher hasher;
     const int fd = file.value().Descriptor();
@@ -132,7 +164,7 @@ Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, Fi
             hasher.Add(block, static_cast<size_t>(got));
         }
         if (bytes.size() > maxBytes) {
-            return TooLargeFault(maxBytes);
+            return TooLargeFault(textBytes);
         }
         FileBlockRead(bytes.size());
     }
@@ -140,6 +172,9 @@ Result<std::string> ReadFileWhole(const std::string& path, uint64_t maxBytes, Fi
     // they are no version at all.
     if (Status unchanged = file.value().CheckUnchanged(bytes.size()); !unchanged.ok()) {
         return unchanged.error();
+    }
+    if (bytes.size() > textBytes && !StartsWithByteOrderMark(bytes)) {
+        return TooLargeFault(textBytes);
     }
     if (version != nullptr) {
         *version = file.value().Version();

@@ -12,11 +12,13 @@
 //   Symbolic links are followed; a loop is CannotOpen (the system's
 //   "Too many levels of symbolic links").
 // - Nothing at the path is Missing, which callers usually take as "use the
-//   defaults"; anything else there that cannot be opened is CannotOpen
-//   with the system's reason.
+//   defaults" (where the folder holds two or more names that differ from
+//   it only in letter case, the context names them); anything else there
+//   that cannot be opened is CannotOpen with the system's reason.
 // - A file larger than `maxBytes`, by its size or by what a read finds
 //   (a file that grows while it is read), is TooLarge with the limit as the
-//   context: its bytes are never kept.
+//   context: its bytes are never kept. Read as text, a byte-order mark
+//   before the text is not counted.
 // - A read that fails is ReadFailed with the system's reason.
 // - A file that another program changes while it is read (cut short,
 //   extended, written to, or replaced by another file under its name) is
@@ -51,6 +53,12 @@ enum class FileTextMode {
     // at the start is dropped, and every CR that stands before a LF.
     Text,
 };
+
+// How many times a reader reads a file that another program replaced (or
+// wrote) while it was read, before it tells the change: such a program
+// writes by putting a whole new file in the old one's place, so the next
+// read finds that one whole.
+inline constexpr int kReadsOfAChangingFile = 3;
 
 // The whole file at `path`, within `maxBytes` (see the contract above).
 // `version`, when given, receives the version read, with the digest of its

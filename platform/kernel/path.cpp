@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -37,24 +38,30 @@ std::vector<std::string> SplitComponents(std::string_view path)
     return parts;
 }
 
+// The entries of `folder` equal to `name` ignoring case, in the order the
+// folder lists them.
+std::vector<std::string> EntriesIgnoringCase(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (EqualsIgnoringCase(entry->d_name, name)) {
+            found.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // The one entry of `folder` equal to `name` ignoring case; empty when there
 // is none or more than one (then the written name is kept).
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) {
-        return {};
-    }
-    std::string found;
-    int count = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (EqualsIgnoringCase(entry->d_name, name)) {
-            found = entry->d_name;
-            ++count;
-        }
-    }
-    ::closedir(dir);
-    return count == 1 ? found : std::string();
+    const std::vector<std::string> found = EntriesIgnoringCase(folder, name);
+    return found.size() == 1 ? found.front() : std::string();
 }
 
 } // namespace
@@ -151,6 +158,25 @@ std::string ResolveExistingPath(std::string_view path)
         result.pop_back();
     }
     return result;
+}
+
+std::vector<std::string> NamesDifferingInCase(std::string_view path)
+{
+    const std::string native = NativePath(path);
+    const size_t slash = native.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    std::vector<std::string> found;
+    if (name.empty() || name == "." || name == "..") {
+        return found;
+    }
+    for (std::string& entry : EntriesIgnoringCase(folder, name)) {
+        if (entry != name) {
+            found.push_back(std::move(entry));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string AbsolutePath(std::string_view path)

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/api.h"
 
@@ -27,6 +28,12 @@ NUVEX_PLATFORM_API bool MatchesWildcard(std::string_view pattern, std::string_vi
 // case is used instead. Components that do not exist at all stay as
 // written, so the result can be used to create them.
 NUVEX_PLATFORM_API std::string ResolveExistingPath(std::string_view path);
+
+// The names in the folder of `path` (its native form) that differ from its
+// last component only in letter case, sorted; empty when there are none.
+// ResolveExistingPath takes such a name only when it is the one: two or
+// more are what a person who named a missing file may have meant.
+NUVEX_PLATFORM_API std::vector<std::string> NamesDifferingInCase(std::string_view path);
 
 // An absolute, lexically normalised native path ("." and ".." removed),
 // relative paths taken from the current directory.

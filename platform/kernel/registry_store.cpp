@@ -477,7 +477,6 @@ RegistryTree LoadRegistryFile(const std::string& path, std::vector<RegistryReadP
     // Another running program writes the file by putting a whole new one in
     // its place: a read that met such a change reads the new one instead.
     // A file that keeps changing is told.
-    constexpr int kReadsOfAChangingFile = 3;
     Result<std::string> text = ReadFileWhole(path, kMaxRegistryFileBytes, FileTextMode::Text);
     for (int read = 1; read < kReadsOfAChangingFile && !text.ok() && IsFileError(text.error(), FileError::Changed);
          ++read) {

@@ -35,6 +35,8 @@ constexpr DWORD kEditMultiLine = 0x0004;
 constexpr DWORD kEditAutoVerticalScroll = 0x0040;
 constexpr DWORD kEditAutoHorizontalScroll = 0x0080;
 constexpr DWORD kEditReadOnly = 0x0800;
+// The edit control's message that sets its selection (and caret).
+constexpr UINT kEditSetSelection = 0x00B1;
 
 struct ButtonSpec {
     int id;
@@ -75,6 +77,8 @@ struct MessageBoxState {
     std::vector<ButtonSpec> buttons;
     int defaultId = IDOK;
     RECT icon{};
+    // The text scrolls in a read-only field.
+    bool scrolls = false;
 };
 
 void PaintIcon(HDC dc, const RECT& r, UINT icon)
@@ -110,6 +114,11 @@ INT_PTR MessageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
         SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(state->defaultId), 0);
         if (HWND button = GetDlgItem(dialog, state->defaultId)) {
             SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+        }
+        // A scrolling text opens at its first line: the dialog's first
+        // focus selected it all, which leaves it scrolled to its end.
+        if (HWND field = GetDlgItem(dialog, kTextControlId); field != nullptr && state->scrolls) {
+            SendMessageA(field, kEditSetSelection, 0, 0);
         }
         return FALSE;
     }
@@ -246,6 +255,7 @@ DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& ca
         textH = std::min(textH + borderY + (wide ? barY : 0), std::max(mostTextH, 1));
         shown = JoinLines(lines);
     }
+    state.scrolls = scrolls;
     const int textTop = hasIcon && textH < iconY ? kMargin + (iconY - textH) / 2 : kMargin;
     const int contentBottom = std::max(textTop + textH, hasIcon ? kMargin + iconY : 0);
     const int width = std::max(textX + textW + kMargin, buttonsW + 2 * kMargin);

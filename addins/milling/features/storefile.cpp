@@ -7,7 +7,9 @@
 #include "platform/kernel/file_write.h"
 #include "platform/kernel/path.h"
 
-StoreFileText ReadStoreFile(const std::string& path, uint64_t maxBytes)
+namespace {
+
+StoreFileText ReadStoreFileOnce(const std::string& path, uint64_t maxBytes)
 {
     StoreFileText result;
     Result<std::string> read = ReadFileWhole(path, maxBytes, FileTextMode::Text, &result.stamp);
@@ -22,6 +24,21 @@ StoreFileText ReadStoreFile(const std::string& path, uint64_t maxBytes)
     result.reason = error.code == ErrorCode(FileError::TooLarge) ? "is larger than " + error.context : ErrorText(error);
     result.error = error;
     return result;
+}
+
+} // namespace
+
+StoreFileText ReadStoreFile(const std::string& path, uint64_t maxBytes)
+{
+    // Another running program writes a store by putting a whole new file in
+    // its place: a read that met such a change reads the new one instead,
+    // as the settings file's does. A file that keeps changing is told.
+    StoreFileText read = ReadStoreFileOnce(path, maxBytes);
+    for (int again = 1; again < kReadsOfAChangingFile && read.error && IsFileError(*read.error, FileError::Changed);
+         ++again) {
+        read = ReadStoreFileOnce(path, maxBytes);
+    }
+    return read;
 }
 
 std::string DamagedCopyPath(const std::string& path, uint64_t maxBytes)

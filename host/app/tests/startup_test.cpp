@@ -151,11 +151,15 @@ TEST_F(StartupTest, EveryStateOfAConfigurationFileEndsWithTheAddinConnectedAndTh
         {"right_id", write(right), false, "", right},
         {"too_large", write(right + std::string(5000, ' ')), true, shown + " is larger than 4096 bytes", right,
          shown + ", which could not be read at the start, " + keptAt, true},
-        {"pipe", [&] { ::mkfifo(config.c_str(), 0600); }, true, shown + " is a pipe, not a file", "<other>",
-         shown + " is a pipe, not a file; the earlier file is kept."},
+        // What can be no file is told once, at the start: the exit leaves it.
+        {"pipe", [&] { ::mkfifo(config.c_str(), 0600); }, true,
+         shown + " is a pipe, not a file; the add-in is registered again from its module, and the file is left as "
+                 "it is.",
+         "<other>"},
         {"link_to_dev_zero", [&] { fs::create_symlink("/dev/zero", config); }, true,
-         shown + " is a device, not a file", "-> /dev/zero",
-         shown + " is a device, not a file; the earlier file is kept."},
+         shown + " is a device, not a file; the add-in is registered again from its module, and the file is left "
+                 "as it is.",
+         "-> /dev/zero"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -305,9 +309,9 @@ TEST_F(StartupTest, ADamagedConfigurationFileNeverReplacesAnEarlierCopy)
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg.bad2"), "damaged again");
 }
 
-// A folder where the configuration file should be: told when it is read,
-// and told again at exit, where it stays as it was (it cannot be kept aside,
-// so it is not replaced).
+// A folder where the configuration file should be: told once, when it is
+// read, and left as it was (it cannot be kept aside, so it is not
+// replaced); the exit tells nothing more.
 TEST_F(StartupTest, AFolderInPlaceOfAConfigurationFileIsToldAndLeftAlone)
 {
     TestAddinModule addin(folder.AddTestAddin("testaddin"));
@@ -318,14 +322,12 @@ TEST_F(StartupTest, AFolderInPlaceOfAConfigurationFileIsToldAndLeftAlone)
     ASSERT_TRUE(program.Start());
     EXPECT_NE(program.App().AddinRecords().at(0).addin, nullptr);
     ASSERT_EQ(program.messages.size(), 1u);
-    EXPECT_NE(program.messages[0].find(shown + " is a folder, not a file; the add-in is registered again"),
+    EXPECT_NE(program.messages[0].find(shown + " is a folder, not a file; the add-in is registered again from its "
+                                                "module, and the file is left as it is."),
               std::string::npos)
         << program.messages[0];
     program.Stop();
-    ASSERT_EQ(program.messages.size(), 2u);
-    EXPECT_NE(program.messages[1].find(shown + " is a folder, not a file; the earlier file is kept."),
-              std::string::npos)
-        << program.messages[1];
+    EXPECT_EQ(program.messages.size(), 1u) << program.messages.back();
     EXPECT_EQ(folder.Read("AddInsCfg/testaddin.cfg/inside"), "kept");
 }
 
@@ -412,10 +414,17 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedEndsTheProgramAndSaysWhy)
         const char* name;
         const char* why;
     };
+    // Two files whose names differ only in letter case: named in a third
+    // case, neither is taken for the other, and the message names both.
+    std::ofstream(folder.Path() / "part.nvx", std::ios::binary) << std::string("\0\0\0\0", 4);
+    std::ofstream(folder.Path() / "Part.nvx", std::ios::binary) << std::string("\0\0\0\0", 4);
     const Case kCases[] = {
         {"missing.nvx", "it does not exist"},
         {"pipe.nvx", "it is a pipe, not a file"},
         {"zero.nvx", "it is a device, not a file"},
+        {"PART.nvx",
+         "it does not exist (its folder holds \"Part.nvx\" and \"part.nvx\", which differ from it only in letter "
+         "case)"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -478,6 +487,13 @@ TEST_F(StartupTest, ArgumentsThatAreNeitherASwitchNorAFileAreTold)
         {"two_files", {"a.nvx", "b.nvx"}, (start / "a.nvx").string(),
          "The command line names more than one file: only \"a.nvx\" is opened, \"b.nvx\" was not used."},
         {"a_known_switch_in_other_letters", {"/AUTOMATION"}, "", ""},
+        {"a_file_then_a_dashed_file", {"a.nvx", "-dashed.nvx"}, (start / "a.nvx").string(),
+         "The command line names more than one file: only \"a.nvx\" is opened, \"-dashed.nvx\" was not used."},
+        {"a_dash_before_a_path_that_is_not_there", {"-sub/y.nvx"}, "",
+         "The command line holds \"-sub/y.nvx\", which is" + switches + "it was not used."},
+        {"a_dashed_file_after_the_end_of_switches", {"--", "-dashed.nvx"}, (start / "-dashed.nvx").string(), ""},
+        {"a_file_and_more_after_the_end_of_switches", {"--", "a.nvx", "-x.nvx"}, (start / "a.nvx").string(),
+         "The command line names more than one file: only \"a.nvx\" is opened, \"-x.nvx\" was not used."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -73,6 +73,19 @@ Result<CLSID> ClassIdOfConfig(const ConfigText& config)
     return ReadAddinConfig(config.text.value());
 }
 
+// Whether what has a configuration file's name can never be kept aside
+// nor written over: no file, or one whose bytes cannot be read.
+bool ConfigLeftAlone(const Error& error)
+{
+    for (const FileError code : {FileError::IsFolder, FileError::IsPipe, FileError::IsDevice, FileError::IsSocket,
+                                 FileError::CannotOpen, FileError::ReadFailed, FileError::LinkLoop}) {
+        if (IsFileError(error, code)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why a configuration file that is there gives no class id, as the person
 // is told.
 std::string ConfigProblem(const std::string& path, const Error& error)
@@ -86,6 +99,9 @@ std::string ConfigProblem(const std::string& path, const Error& error)
                "\" and a class id: " + error.code.Message() + (error.context.empty() ? "" : " (" + error.context + ")");
     } else {
         text = DescribeFileError("add-in configuration file", shown, error);
+    }
+    if (ConfigLeftAlone(error)) {
+        return text + "; the add-in is registered again from its module, and the file is left as it is.";
     }
     return text + "; the add-in is registered again from its module.";
 }
@@ -244,8 +260,15 @@ void CAddinHost::SaveAddinConfigs()
         const std::string text = FormatAddinConfig(record.classId);
         std::string keptAs;
         if (record.configDamaged) {
-            // Nothing learned: the file that could not be read stays as it is.
+            // Nothing learned: the file that could not be read stays as it
+            // is. So does what cannot be a file the host reads (a pipe, a
+            // device, a file the person may not read), as the start said,
+            // without a word more.
             if (record.classIdKnownFlag == 0) {
+                continue;
+            }
+            if (const Result<CLSID> now = ClassIdOfConfig(ReadConfigFile(path));
+                !now.ok() && ConfigLeftAlone(now.error())) {
                 continue;
             }
             // The damaged file is kept aside, under a number of its own,

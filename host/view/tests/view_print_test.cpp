@@ -224,6 +224,8 @@ TEST(PrintFailureTest, APrintThatCannotBeWrittenSaysWhyAndChangesNoFile)
          "the PDF file cannot be written: no file can be made in its folder (Not a directory)"},
         {"a_folder_in_its_place", folder / "folder.pdf", 0, "the PDF file is a folder, not a file"},
         {"a_pipe_in_its_place", folder / "pipe.pdf", 0, "the PDF file is a pipe, not a file"},
+        // A name of another kind gets a PNG page, and is told as such.
+        {"a_png_page_on_a_full_disk", folder / "page.png", 100, "the PNG file cannot be written (File too large)"},
     };
     const auto before = FolderBytes(folder);
     for (const Case& c : kCases) {

@@ -373,6 +373,7 @@ TEST_F(EditTest, AMessageBoxOfTenThousandLinesScrollsItsText)
         text += "Line " + std::to_string(i) + " of the file holds a NUL byte and is left out.\n";
     }
     LRESULT lines = 0;
+    LRESULT openedAt = -1;
     LRESULT firstShown = -1;
     std::string typed;
     RECT box{};
@@ -384,7 +385,8 @@ TEST_F(EditTest, AMessageBoxOfTenThousandLinesScrollsItsText)
         GetWindowRect(dialog, &box);
         HWND field = GetDlgItem(dialog, 0xFFFF);
         lines = SendMessageA(field, EM_GETLINECOUNT, 0, 0);
-        SendMessageA(field, WM_VSCROLL, SB_BOTTOM, 0);
+        openedAt = SendMessageA(field, EM_GETFIRSTVISIBLELINE, 0, 0);
+        SendMessageA(field, EM_LINESCROLL, 0, lines);
         firstShown = SendMessageA(field, EM_GETFIRSTVISIBLELINE, 0, 0);
         // Typing into the field changes nothing: it only shows the text.
         SetFocus(field);
@@ -403,6 +405,7 @@ TEST_F(EditTest, AMessageBoxOfTenThousandLinesScrollsItsText)
     EXPECT_GE(box.top, work.top);
     EXPECT_LE(box.bottom, work.bottom);
     EXPECT_GE(lines, 10000);
+    EXPECT_EQ(openedAt, 0) << "the field opens at its first line";
     EXPECT_GT(firstShown, 9900) << "the field scrolls to the last lines";
     EXPECT_EQ(typed, "Line");
 }

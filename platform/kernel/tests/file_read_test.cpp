@@ -54,8 +54,33 @@ TEST(FileRead, ReadsRegularFilesWithinTheLimitAndNamesEverythingElse)
          FileTextMode::Text, std::string("a\nb\0c\r", 6), {}, {}},
         {"text_keeps_a_mark_after_the_start", file("a.txt", "a\xEF\xBB\xBF"), FileTextMode::Text, "a\xEF\xBB\xBF", {},
          {}},
+        // A text's limit is of its text: the mark before it is not counted.
+        {"text_at_the_limit_after_a_mark", file("a.txt", "\xEF\xBB\xBF" + std::string(kLimit, 'x')),
+         FileTextMode::Text, std::string(kLimit, 'x'), {}, {}},
+        {"text_one_byte_over_after_a_mark", file("a.txt", "\xEF\xBB\xBF" + std::string(kLimit + 1, 'x')),
+         FileTextMode::Text, {}, FileError::TooLarge, "64 bytes"},
+        {"text_over_by_a_mark's_size_without_one", file("a.txt", std::string(kLimit + 3, 'x')), FileTextMode::Text,
+         {}, FileError::TooLarge, "64 bytes"},
+        {"binary_counts_the_mark", file("a.txt", "\xEF\xBB\xBF" + std::string(kLimit, 'x')), FileTextMode::Binary,
+         {}, FileError::TooLarge, "64 bytes"},
         {"missing", [](const TempFolder& f) { return f / "none.txt"; }, FileTextMode::Binary, {}, FileError::Missing,
          {}},
+        // Named in a third letter case, neither of two names is taken for
+        // it: both are named.
+        {"missing_beside_two_names_in_other_letter_cases",
+         [](const TempFolder& f) {
+             f.Write("part.nvx", "a");
+             f.Write("Part.nvx", "b");
+             return f / "PART.nvx";
+         },
+         FileTextMode::Binary, {}, FileError::Missing,
+         "its folder holds \"Part.nvx\" and \"part.nvx\", which differ from it only in letter case"},
+        {"found_in_its_one_other_letter_case",
+         [](const TempFolder& f) {
+             f.Write("part.nvx", "a");
+             return f / "PART.nvx";
+         },
+         FileTextMode::Binary, "a", {}, {}},
         {"folder",
          [](const TempFolder& f) {
              std::filesystem::create_directory(f / "folder.txt");

@@ -8,6 +8,7 @@
 #include "addins/milling/core/tests/strimo_test_support.h"
 #include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/featureresult.h"
+#include "platform/kernel/file_read.h"
 
 namespace {
 
@@ -343,6 +344,56 @@ TEST(ToolStore, AMissingFileGivesAnEmptyList)
         EXPECT_FALSE(read.Damaged());
         EXPECT_NE(ToolStoreReadMessage(path, read).find(read.reason), std::string::npos);
         EXPECT_EQ(read.FirstError(path).context, path + ": " + read.reason);
+    }
+}
+
+// Another running program writes the store by putting a new file in the
+// old one's place; one that does so while the store is read has its new
+// version read, as the settings file's is. A store that changes at every
+// read is told, with how, and gives no tools.
+TEST(ToolStore, AStoreReplacedWhileItIsReadIsReadAgain)
+{
+    const auto version = [](int number) {
+        return "1\nTool " + std::to_string(number) + "\n1 6 50 20 0 0 12000 150 600 45 2\n";
+    };
+    struct Row {
+        const char* name;
+        int replaced; // how many reads the file is replaced during
+        int read;     // the version read, or 0 for none with the change told
+    };
+    const Row rows[] = {
+        {"left alone", 0, 1},
+        {"replaced once", 1, 2},
+        {"replaced twice", 2, 3},
+        {"replaced at every read", 1000, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.File("toolstore.dat");
+        WriteFileBytes(path, version(1));
+        int replacements = 0;
+        SetFileReadBlockHook([&](uint64_t) {
+            if (replacements >= row.replaced)
+                return;
+            ++replacements;
+            WriteFileBytes(path + ".next", version(replacements + 1));
+            std::filesystem::rename(path + ".next", path);
+        });
+        CToolList list;
+        const ToolStoreReadResult read = list.Read(path);
+        SetFileReadBlockHook(nullptr);
+        if (row.read != 0) {
+            EXPECT_TRUE(read.Whole()) << ToolStoreReadMessage(path, read);
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_EQ(list[0].name, "Tool " + std::to_string(row.read));
+        } else {
+            EXPECT_TRUE(list.empty());
+            EXPECT_EQ(read.status, StrimoError::ToolStoreCannotOpen);
+            EXPECT_NE(ToolStoreReadMessage(path, read).find("another file took its name"), std::string::npos)
+                << ToolStoreReadMessage(path, read);
+            EXPECT_EQ(replacements, kReadsOfAChangingFile);
+        }
     }
 }
 
