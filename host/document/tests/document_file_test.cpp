@@ -11,6 +11,7 @@
 
 #include "host/document/document_file.h"
 #include "host/document/kept_record.h"
+#include "host/document/tests/document_file_test_support.h"
 #include "host/document/tests/document_test_support.h"
 #include "objectmodel/id_group_object.h"
 #include "objectmodel/model_object.h"
@@ -57,13 +58,6 @@ std::string ModelBytes(CModelObject* model)
     model->Save(reinterpret_cast<BYTE*>(bytes.data()));
     return bytes;
 }
-
-std::string TestRecord(const std::string& data, int32_t children = 0, const std::string& childBytes = {})
-{
-    return Record(kTestAddinClsid, kTestObjectIid, data) + I32(children) + childBytes;
-}
-
-std::string ChildRecord(const std::string& data) { return Record(kTestAddinClsid, kTestChildIid, data); }
 
 std::string GroupReference(int32_t fileIndex, int32_t position)
 {
