@@ -7,6 +7,11 @@
 // ("save/plain_write", "load/plain_read"). Both sides of the ratio are
 // thread CPU times, and each side is its fastest iteration, so that other
 // work on a busy machine skews it as little as possible.
+//
+// A file whose records are each of a class no add-in makes (kept unread,
+// every one of a class of its own) loads in time in proportion to its
+// records: the goal is the same ratio to the plain read at 10 000 and at
+// 100 000 records ("load/plain_read").
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -33,9 +38,11 @@ constexpr CLSID kBenchClsid = {0x0be0c401, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7,
 constexpr IID kBenchIid = {0x0be0c402, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr uint32_t kObjectBytes = 24;
 
-// A small object: a point's worth of data.
+// A small object: a point's worth of data, of the benchmark's class or (a
+// number above 0) of a class of its own that no factory makes.
 class SmallObject : public CCountedObject<IObjectBase, IID_IObjectBase> {
 public:
+    explicit SmallObject(uint32_t classNumber = 0) : m_classNumber(classNumber) {}
     HRESULT STDMETHODCALLTYPE Clone(IObjectBase** copy) override
     {
         *copy = new SmallObject(*this);
@@ -63,11 +70,16 @@ public:
     HRESULT STDMETHODCALLTYPE GetClassIds(CLSID* factory, IID* iid) override
     {
         *factory = kBenchClsid;
+        if (m_classNumber != 0) {
+            factory->Data1 = m_classNumber;
+            factory->Data2 = 0x0be0;
+        }
         *iid = kBenchIid;
         return S_OK;
     }
 
 private:
+    uint32_t m_classNumber = 0;
     BYTE m_data[kObjectBytes] = {};
 };
 
@@ -139,10 +151,11 @@ std::string BenchPath(const char* name)
         .string();
 }
 
-void FillDocument(CNuvexDoc& document, int64_t count)
+void FillDocument(CNuvexDoc& document, int64_t count, bool classesOfTheirOwn = false)
 {
     for (int64_t i = 0; i < count; ++i) {
-        document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new SmallObject())));
+        const uint32_t classNumber = classesOfTheirOwn ? static_cast<uint32_t>(i + 1) : 0;
+        document.AddObject(new CEntityRecord(static_cast<IObjectBase*>(new SmallObject(classNumber))));
     }
 }
 
@@ -225,14 +238,14 @@ void BM_PlainWrite(benchmark::State& state)
     std::remove(path.c_str());
 }
 
-void BM_LoadDocument(benchmark::State& state)
+void LoadDocument(benchmark::State& state, bool classesOfTheirOwn)
 {
     BenchServices services;
     BenchOutput output;
     const std::string path = BenchPath("load.nvx");
     {
         CNuvexDoc source(services, output);
-        FillDocument(source, state.range(0));
+        FillDocument(source, state.range(0), classesOfTheirOwn);
         source.OnSaveDocument(path.c_str());
     }
     std::vector<char> plain(FileSize(path));
@@ -257,6 +270,11 @@ void BM_LoadDocument(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+void BM_LoadDocument(benchmark::State& state) { LoadDocument(state, false); }
+
+// Every record of a class of its own that no factory makes.
+void BM_LoadUnknownClasses(benchmark::State& state) { LoadDocument(state, true); }
+
 void BM_PlainRead(benchmark::State& state)
 {
     const size_t bytes = 4 + static_cast<size_t>(state.range(0)) * (kObjectBytes + 40);
@@ -280,6 +298,7 @@ void BM_PlainRead(benchmark::State& state)
 BENCHMARK(BM_SaveDocument)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocument)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUnknownClasses)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -203,19 +203,21 @@ BOOL CNuvexDoc::OnOpenDocument(const char* path)
     return TRUE;
 }
 
+void CNuvexDoc::RecordCounts::Count(std::string kind, size_t at)
+{
+    const auto [place, added] = places.try_emplace(kind, kinds.size());
+    if (added) {
+        kinds.push_back({std::move(kind), 1, at});
+    } else {
+        ++kinds[place->second].count;
+    }
+}
+
 namespace {
 
-// Counts one record of a kind, starting at byte `at` of the file.
-void CountRecord(std::vector<CNuvexDoc::RecordsOfKind>& counts, std::string kind, size_t at)
-{
-    for (CNuvexDoc::RecordsOfKind& entry : counts) {
-        if (entry.kind == kind) {
-            ++entry.count;
-            return;
-        }
-    }
-    counts.push_back({std::move(kind), 1, at});
-}
+// How many kinds a notice names one by one; the others are counted, so
+// that a file of thousands of classes gives a notice that can be read.
+constexpr size_t kNamedKinds = 5;
 
 // "line" or "lines", "object of class ..." or "objects of class ...".
 std::string Plural(const std::string& kind, size_t count)
@@ -227,32 +229,45 @@ std::string Plural(const std::string& kind, size_t count)
     return ofClass == std::string::npos ? kind + "s" : kind.substr(0, ofClass) + "s" + kind.substr(ofClass);
 }
 
-// "2 lines, 1 object of class ..." with each entry's `detail` behind it.
+// "2 lines, 1 object of class ..." with each entry's `detail` behind it,
+// the first kNamedKinds kinds named, then "and 7 records of 3 other kinds".
 std::string CountedKinds(const std::vector<CNuvexDoc::RecordsOfKind>& counts, size_t& total,
                          const std::function<std::string(const CNuvexDoc::RecordsOfKind&)>& detail)
 {
     total = 0;
     std::string kinds;
-    for (const CNuvexDoc::RecordsOfKind& entry : counts) {
+    size_t others = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const CNuvexDoc::RecordsOfKind& entry = counts[i];
         total += entry.count;
+        if (i >= kNamedKinds) {
+            others += entry.count;
+            continue;
+        }
         kinds += kinds.empty() ? "" : ", ";
         kinds += std::to_string(entry.count) + " " + Plural(entry.kind, entry.count) + detail(entry);
+    }
+    if (counts.size() > kNamedKinds) {
+        const size_t otherKinds = counts.size() - kNamedKinds;
+        kinds += " and " + std::to_string(others) + (others == 1 ? " record" : " records") + " of " +
+                 std::to_string(otherKinds) + (otherKinds == 1 ? " other kind" : " other kinds");
     }
     return kinds;
 }
 
 } // namespace
 
-void CNuvexDoc::CountLeftOut(std::string kind, size_t at) { CountRecord(m_leftOut, std::move(kind), at); }
+void CNuvexDoc::CountLeftOut(std::string kind, size_t at) { m_leftOut.Count(std::move(kind), at); }
 
-void CNuvexDoc::CountKept(std::string kind, size_t at) { CountRecord(m_kept, std::move(kind), at); }
+void CNuvexDoc::CountKept(std::string kind, size_t at) { m_kept.Count(std::move(kind), at); }
 
 std::string CNuvexDoc::DescribeReadNotice(const std::string& path) const
 {
     std::string text;
     if (!m_kept.empty()) {
         size_t total = 0;
-        const std::string kinds = CountedKinds(m_kept, total, [](const RecordsOfKind&) { return std::string(); });
+        const std::string kinds =
+            CountedKinds(m_kept.kinds, total, [](const RecordsOfKind&) { return std::string(); });
         text = "The drawing \"" + path + "\" holds " + std::to_string(total) +
                (total == 1 ? " record" : " records") + " that no loaded add-in makes: " + kinds +
                ". They are not shown, and are kept as they were read: saving the drawing writes them back "
@@ -277,7 +292,7 @@ std::string CNuvexDoc::LeftOutSentence(const std::string& path) const
 {
     size_t total = 0;
     // Where the first one starts, so that the damage can be found.
-    const std::string kinds = CountedKinds(m_leftOut, total, [](const RecordsOfKind& entry) {
+    const std::string kinds = CountedKinds(m_leftOut.kinds, total, [](const RecordsOfKind& entry) {
         return " (could not be read, the first at byte " + std::to_string(entry.firstAt) + ")";
     });
     return "The drawing \"" + path + "\" was opened without " + std::to_string(total) +

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/document/document_error.h"
@@ -236,13 +237,28 @@ public:
         size_t count = 0;
         size_t firstAt = 0;
     };
+    // The kinds counted while a file is read, each found by its name in
+    // constant time, so that a file of many kinds reads in time in
+    // proportion to its records.
+    struct RecordCounts {
+        std::vector<RecordsOfKind> kinds;
+        std::unordered_map<std::string, size_t> places;
+        bool empty() const { return kinds.empty(); }
+        void clear()
+        {
+            kinds.clear();
+            places.clear();
+        }
+        // Counts one record of `kind` starting at byte `at`.
+        void Count(std::string kind, size_t at);
+    };
     // Those that were left out: their objects (or children) refused their
     // data.
-    const std::vector<RecordsOfKind>& LeftOutOnRead() const { return m_leftOut; }
+    const std::vector<RecordsOfKind>& LeftOutOnRead() const { return m_leftOut.kinds; }
     // Those of a class no loaded add-in makes, which stand in the object
     // list (or among their object's children) as they were read, draw
     // nothing and are saved unchanged (kept_record.h).
-    const std::vector<RecordsOfKind>& KeptOnRead() const { return m_kept; }
+    const std::vector<RecordsOfKind>& KeptOnRead() const { return m_kept.kinds; }
     // The notice of a file read with records kept unread or left out, or
     // with data after its last record, naming the file and what saving will
     // do; empty when there was none of these.
@@ -569,8 +585,8 @@ private:
     CSnapEngine m_snapEngine;
     DocumentError m_lastFileError = DocumentError::None;
     std::string m_lastFileMessage;
-    std::vector<RecordsOfKind> m_leftOut;
-    std::vector<RecordsOfKind> m_kept;
+    RecordCounts m_leftOut;
+    RecordCounts m_kept;
     // The path the last successful open was asked for, and the file's name
     // as it was found on the disk.
     struct OpenedPath {

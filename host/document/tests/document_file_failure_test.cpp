@@ -411,6 +411,22 @@ TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreKeptAndSavedBackByteForByte)
     const IID kOtherIid = {0x0ddba11, 0, 0, {9, 9, 9, 9, 9, 9, 9, 9}};
     const std::string foreign = Record(kUnknownClsid, kTestObjectIid, "foreign") + I32(2) +
                                 Record(kUnknownClsid, kTestChildIid, "its child") + ChildRecord("known child");
+    // Eight objects, each of a class of its own: the notice names the first
+    // five kinds and counts the others.
+    std::string eightClasses;
+    std::string eightOpened;
+    std::string eightSaid = "holds 8 records that no loaded add-in makes: ";
+    for (uint32_t i = 1; i <= 8; ++i) {
+        CLSID own = kUnknownClsid;
+        own.Data1 = 0x5eed0000u + i;
+        eightClasses += Record(own, kTestObjectIid, "k" + std::to_string(i)) + I32(0);
+        eightOpened += std::string(i == 1 ? "" : ", ") + "kept k" + std::to_string(i) + "/0";
+        if (i <= 5) {
+            eightSaid += std::string(i == 1 ? "" : ", ") + "1 object of class " + GuidToText(own) + " " +
+                         GuidToText(kTestObjectIid);
+        }
+    }
+    eightSaid += " and 3 records of 3 other kinds.";
     struct Case {
         const char* name;
         std::string records;
@@ -432,6 +448,7 @@ TEST(DocumentFileFailureTest, RecordsNoAddinMakesAreKeptAndSavedBackByteForByte)
          "kept newer/0", "holds 1 record"},
         {"nothing_but_records_kept", foreign + foreign, 2, "kept foreign/2, kept foreign/2",
          "holds 2 records that no loaded add-in makes: 2 objects of class"},
+        {"eight_classes_of_their_own", eightClasses, 8, eightOpened, eightSaid},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
