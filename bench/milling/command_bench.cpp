@@ -204,6 +204,17 @@ struct Part {
         params.tool.plungeSpeed = 150.0;
         params.tool.toolType = 1;
         params.tool.name = "Flat end mill 3 mm"; // the program calls it by its place in the store
+        // The rest of the mill as the store holds it: a program is written
+        // only for the mill its toolpath was computed with.
+        CToolList store;
+        (void)store.Read(ToolStorePath(StrimoProgramFolder()));
+        if (const int found = store.FindByName(params.tool.name); found >= 0) {
+            const CToolRecord& stored = store[static_cast<size_t>(found)];
+            params.tool.cornerRadius = stored.cornerRadius;
+            params.tool.cutLength = stored.cutLength;
+            params.tool.length = stored.length;
+            params.tool.angle = stored.angle;
+        }
     }
 
     TestServices* Services() { return &services; }

@@ -31,6 +31,7 @@
 #include "addins/milling/core/job/milling_job.h"
 #include "addins/milling/core/panes/nc_code_fill.h"
 #include "addins/milling/core/panes/nc_code_pane.h"
+#include "addins/milling/core/stores/tool_store.h"
 #include "addins/milling/features/contourfeature.h"
 #include "bench/support/run_length.h"
 #include "host/shell/controls/rich_edit_line_ctrl.h"
@@ -130,6 +131,17 @@ struct Pane {
         feature->m_params.tool.diameter = 6.0;
         feature->m_params.tool.feedSpeed = 600.0;
         feature->m_params.tool.spindleSpeed = 12000.0;
+        // The rest of the mill as the store holds it: a program is written
+        // only for the mill its toolpath was computed with.
+        CToolList store;
+        (void)store.Read(ToolStorePath(StrimoProgramFolder()));
+        if (const int found = store.FindByName(feature->m_params.tool.name); found >= 0) {
+            const CToolRecord& stored = store[static_cast<size_t>(found)];
+            feature->m_params.tool.cornerRadius = stored.cornerRadius;
+            feature->m_params.tool.cutLength = stored.cutLength;
+            feature->m_params.tool.length = stored.length;
+            feature->m_params.tool.angle = stored.angle;
+        }
         CMovePoint at{0, 0, -1};
         for (int i = 0; i < moves; ++i) {
             CMove move;
