@@ -21,6 +21,32 @@
 
 namespace nuvex::sdl {
 
+namespace {
+
+// Follows the X server's record of the modifier keys held as a key event
+// came (its state before the event): a modifier held here that the server
+// has up was released without the release reaching the program. SDL does
+// not pass on every release of keys typed faster than the program reads
+// them (Shift pressed and released round one letter after another), and
+// Shift left held made every key after it a capital or a sign. The key's
+// state follows without a key message, as for the keyboard moving between
+// windows.
+void FollowServerModifiers(unsigned int serverState)
+{
+    struct Modifier {
+        int virtualKey;
+        unsigned int mask;
+    };
+    constexpr Modifier kModifiers[] = {{VK_SHIFT, ShiftMask}, {VK_CONTROL, ControlMask}, {VK_MENU, Mod1Mask}};
+    for (const Modifier& modifier : kModifiers) {
+        if ((serverState & modifier.mask) == 0 && (GetAsyncKeyState(modifier.virtualKey) & 0x8000) != 0) {
+            InjectHeldKey(modifier.virtualKey, KeyAction::Up);
+        }
+    }
+}
+
+} // namespace
+
 bool SdlDisplay::WaitForInput(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
@@ -138,6 +164,8 @@ bool SdlDisplay::Handle(const SDL_Event& event)
                 m_serverEvent = ServerPointerEvent{x.type, static_cast<DWORD>(x.xmotion.time),
                                                    POINT{x.xmotion.x_root - m_screen.x,
                                                          x.xmotion.y_root - m_screen.y}};
+            } else if (x.type == KeyPress || x.type == KeyRelease) {
+                FollowServerModifiers(x.xkey.state);
             } else if (x.type == FocusOut && x.xfocus.mode == NotifyGrab && x.xfocus.detail != NotifyInferior) {
                 // Another client grabbed the keyboard: a window manager's
                 // own key (Alt+Space) or its Alt+drag of a window. The

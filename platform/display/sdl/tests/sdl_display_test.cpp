@@ -1,7 +1,8 @@
 // The sdl back-end on the desktop fixture's virtual X server: a frame
 // window with a menu shows, a click through the X server opens the menu,
 // a second click chooses its first item, and screenshots are taken; the
-// X server's buttons, wheel and keys arrive as messages, and a terminate
+// X server's buttons, wheel and keys arrive as messages, keys typed in a
+// burst with Shift round single letters keep their case, and a terminate
 // signal still ends the program.
 #include <gtest/gtest.h>
 
@@ -269,6 +270,42 @@ TEST(SdlDisplay, PointerButtonsWheelAndKeysArriveAsMessages)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program outlived SIGTERM";
+}
+
+// Keys typed faster than the program reads them, Shift pressed and
+// released round single letters and signs, arrive as the characters typed:
+// a release of Shift the X server had but SDL did not pass on leaves no
+// Shift held for the keys after it.
+TEST(SdlDisplay, KeysTypedInABurstKeepTheirCase)
+{
+    DesktopSession session{1024, 768};
+    START_DESKTOP(session);
+    if (!session.Input().ThroughX())
+        NUVEX_SKIP_WITHOUT(nuvex::testing::MachinePart::XTest, "only the X test extension queues keys on the X server");
+    ASSERT_TRUE(session.StartBackEnd());
+    HWND frame = ShowInputFrame(InputProc, "SdlTypingFrame", "Typing");
+    ASSERT_NE(frame, nullptr);
+    SetTimer(frame, 1, 100, nullptr);
+
+    MessageRecorder recorder;
+    recorder.Only({WM_CHAR});
+    recorder.Attach();
+    const std::string text = "/tmp/Ab-Cd_Ef1/X_y";
+    ASSERT_TRUE(session.Input().Type(frame, text));
+    std::string typed;
+    auto allTyped = [&] {
+        typed.clear();
+        for (const Delivered& d : recorder.Log())
+            if (d.message == WM_CHAR && d.delivery != MessageDelivery::Default)
+                typed += static_cast<char>(d.wParam);
+        return typed.size() >= text.size();
+    };
+    // The limit only ends a run that hangs.
+    EXPECT_TRUE(nuvex::testing::PumpMessagesUntil(allTyped, 10000)) << "typed so far: " << typed;
+    EXPECT_EQ(typed, text);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "Shift is left held";
+    DestroyWindow(frame);
+    session.StopBackEnd();
 }
 
 TEST(SdlDisplay, AnXErrorAboutAGonePopupIsReportedAndTheProgramGoesOn)
