@@ -575,16 +575,24 @@ FreeArea::FreeArea(const OutlineSet& outlines, double distance, Machining machin
 // width apart the free area is a line of no width, which no offset follows
 // and no tool path is asked to. Whether a kept run lies in the machined
 // area is told once per run (a run crosses no outline).
+// How far the free area must widen beyond a point for it to count.
+constexpr double kBeyond = 1e-6;
+
 bool FreeArea::Keeps(CPoint2D p, CPoint2D away) const
 {
-    constexpr double kBeyond = 1e-6;
     return m_outlines.DistanceFrom(p, m_distance) >= m_distance - 1e-9 &&
            m_outlines.DistanceFrom(p + away * kBeyond, m_distance + kBeyond) >= m_distance + 0.5 * kBeyond;
 }
 
+// A point within the free area by more than the rounding: one on a line of
+// no width keeps the distance exactly, yet no toolpath is asked to that
+// line (Keeps), so it counts by its distance from the kept boundary, as the
+// points beside it do. A point of the boundary itself lies at no distance
+// from it either way.
 bool FreeArea::Contains(CPoint2D p) const
 {
-    return m_outlines.DistanceFrom(p, m_distance) >= m_distance && InMachinedArea(m_outlines.Depth(p), m_machining);
+    return m_outlines.DistanceFrom(p, m_distance + kBeyond) >= m_distance + kBeyond &&
+           InMachinedArea(m_outlines.Depth(p), m_machining);
 }
 
 // Samples the piece and keeps the runs of samples that keep the distance,

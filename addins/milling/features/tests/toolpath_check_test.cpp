@@ -170,6 +170,22 @@ TEST(ToolpathCheck, PointsLevelWithTheJointsOfAnArcLieWhereTheyAre)
     }
 }
 
+// An island 3 from the wall, a distance of 1.5: the free area between them
+// is the line x = 58.5 of no width, which no toolpath is asked to. A point
+// on it keeps the distance exactly, yet counts as far from the free area as
+// the points beside it, whatever grid the coverage is measured on.
+TEST(ToolpathCheck, LineOfNoWidthHoldsNoPoint)
+{
+    const auto parts = Make(shapes::Rect(0, 0, 60, 42), shapes::Rect(42, 8, 57, 13));
+    const OutlineSet outlines(parts);
+    const FreeArea free(outlines, 1.5, Machining::Inside);
+    EXPECT_FALSE(free.Contains({58.5, 10.5}));
+    EXPECT_GT(free.DistanceFrom({58.5, 10.5}), 2.0);
+    EXPECT_NEAR(free.DistanceFrom({58.5, 10.5}), free.DistanceFrom({58.4, 10.5}), 0.1);
+    EXPECT_TRUE(free.Contains({30, 20}));
+    EXPECT_EQ(free.DistanceFrom({30, 20}), 0.0);
+}
+
 // A rectangle pocket 40 x 30 cut with a tool of radius 3: the real
 // toolpath passes, and each planted fault is found.
 TEST(ToolpathCheck, FindsGougesUncutAreasAndLostCircles)
