@@ -114,6 +114,30 @@ bool IsTouching(CrossingCode code)
     return code == CrossingCode::Along || code == CrossingCode::TouchesRight || code == CrossingCode::TouchesLeft;
 }
 
+// Where a piece of this chain that runs along the other chain lies for the
+// walk, told by the sides of the two areas: where both lie on one side of it
+// the piece bounds a union (outside) and neither a difference nor an
+// intersection (inside); where they lie on either side (two outlines sharing
+// an edge) it lies within a union (inside), so that the united outline runs
+// round the shared edge instead of along it and back, and it bounds a
+// difference and no intersection (outside). On where the two do not run
+// along one another at the point.
+PointPlace PlaceAlong(const CCurveList& chain, const CSegment2D& segment, const CCurveList& other, const CPoint2D& p,
+                      CombineMode mode)
+{
+    int index = -1;
+    const CPoint2D on = other.ClosestPoint(p, kClosedSegment, &index);
+    if (index < 0)
+        return PointPlace::On;
+    const CPoint2D u = segment.GetDirectionAt(p, 1);
+    const CPoint2D v = other.segments[static_cast<size_t>(index)]->GetDirectionAt(on, 1);
+    const double dot = u.x * v.x + u.y * v.y;
+    if (!(std::fabs(dot) > 0.5))
+        return PointPlace::On;
+    const bool sameSide = (dot > 0.0) == ((chain.clockwise != 0) == (other.clockwise != 0));
+    return sameSide == (mode == CombineMode::Union) ? PointPlace::Outside : PointPlace::Inside;
+}
+
 } // namespace
 
 int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<std::unique_ptr<CCurveList>>& results,
@@ -181,18 +205,21 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
     // Where the directions cannot tell every point, this chain's pieces
     // between the points do: each lies inside the other chain, outside it or
     // on it, and this chain enters or leaves the other where a piece inside
-    // follows one outside or the other way round (pieces on it between them
-    // left aside; the change is taken at the point where the piece after
-    // them starts). So two outlines grown round islands that share an edge,
-    // whose corner arcs about the shared corner meet the other's straight
-    // side tangentially, are united.
+    // follows one outside or the other way round. A piece that runs along
+    // the other chain counts by the sides the two areas lie on (PlaceAlong);
+    // other pieces on it are left aside (the change is taken at the point
+    // where the piece after them starts). So two outlines grown round
+    // islands that share an edge, whose corner arcs about the shared corner
+    // meet the other's straight side tangentially, are united.
     std::vector<PointPlace> before, after;
     if (unclassified) {
         before.assign(met.size(), PointPlace::On);
         after.assign(met.size(), PointPlace::On);
         const std::vector<int> order = OrderAlongChain(*this, met);
-        const std::vector<PointPlace> places = PlacesOfPieces(*this, met, order, [&](const CPoint2D& p) {
-            return const_cast<CCurveList&>(other).ClassifyPoint(p, 0);
+        const std::vector<PointPlace> places = PlacesOfPieces(*this, met, order, [&](const CPoint2D& p, int segment) {
+            const PointPlace place = const_cast<CCurveList&>(other).ClassifyPoint(p, 0);
+            return place == PointPlace::On ? PlaceAlong(*this, *segments[static_cast<size_t>(segment)], other, p, mode)
+                                           : place;
         });
         PointPlace last = PointPlace::On;
         for (size_t pass = 0; pass < 2; ++pass)

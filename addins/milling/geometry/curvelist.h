@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -322,7 +323,8 @@ ChainStretch LongestStretch(const CCurveList& chain, int fromSegment, double fro
 // classify (a point's PointPlace against the area) at the middle of its
 // longest stretch within one segment: between the points where the chain
 // meets the area's outline it lies wholly inside, wholly outside or on it.
-// A piece shorter than the tolerance is On.
+// A piece shorter than the tolerance is On. classify may take the index of
+// the segment the point lies on as well (classify(point, segment)).
 template <typename Classify>
 std::vector<PointPlace> PlacesOfPieces(const CCurveList& chain, const std::vector<CChainPosition>& positions,
                                        const std::vector<int>& order, Classify&& classify)
@@ -338,9 +340,14 @@ std::vector<PointPlace> PlacesOfPieces(const CCurveList& chain, const std::vecto
         const ChainStretch stretch =
             LongestStretch(chain, positions[static_cast<size_t>(order[k])].index, along[k],
                            positions[static_cast<size_t>(order[next])].index, along[next]);
-        if (stretch.Length() >= g_geometryTolerance)
-            places[k] = classify(PointAlong(*chain.segments[static_cast<size_t>(stretch.segment)],
-                                            0.5 * (stretch.from + stretch.to)));
+        if (!(stretch.Length() >= g_geometryTolerance))
+            continue;
+        const CPoint2D middle =
+            PointAlong(*chain.segments[static_cast<size_t>(stretch.segment)], 0.5 * (stretch.from + stretch.to));
+        if constexpr (std::is_invocable_v<Classify&, const CPoint2D&, int>)
+            places[k] = classify(middle, stretch.segment);
+        else
+            places[k] = classify(middle);
     }
     return places;
 }

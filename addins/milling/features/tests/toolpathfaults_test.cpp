@@ -721,6 +721,14 @@ std::vector<MeetingCase> MeetingCases()
          {40.0, 55.0, 70.0}},
         {"grown_edge_ending_on_the_inset_circle",
          [] { return Make(Circle(0, 0, 60), Rect(-51, -5, -33, 0)); }, both, 9.0, 0.0, {40.0}},
+        {"grown_rectangles_sharing_an_edge_by_a_circle",
+         [] { return Make(Rect(0, 0, 40, 30), Rect(12, 2, 14, 10), Circle(19, 16, 1.5), Rect(22, 1, 28, 22)); }, both,
+         8.0, 0.0, {55.0}},
+        {"grown_rectangles_sharing_an_edge_by_a_circle_mirrored",
+         [] { return Make(Rect(-40, 0, 0, 30), Rect(-14, 2, -12, 10), Circle(-19, 16, 1.5), Rect(-28, 1, -22, 22)); },
+         both, 8.0, 0.0, {55.0}},
+        {"island_a_tool_width_from_the_wall", [] { return Make(Rect(0, 0, 60, 42), Rect(42, 8, 57, 13)); }, both, 2.0,
+         0.5, {40.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",

@@ -2,7 +2,9 @@
 // point-in-region oracle over random and adversarial pairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -122,6 +124,63 @@ TEST(CombineTest, CrossingAtFirstVertex)
     EXPECT_EQ(results[0]->IsClosed(), 1);
     // Square 4 + triangle 3 - their overlap 0.75.
     EXPECT_NEAR(std::fabs(SignedArea(*results[0])), 6.25, 1e-9);
+}
+
+// Outlines that share stretches of an edge, their areas on either side of
+// it: a C whose mouth a bar closes, and two squares side by side. The union
+// runs round the shared stretches, not along them and back (the C and the
+// bar enclose a hole), the difference and the intersection find only a
+// touch; the same in both orders and with either chain running either way.
+TEST(CombineTest, SharedEdgesLieWithinTheUnion)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CCurveList>()> a, b;
+        std::vector<CPoint2D> shared; // middles of the shared stretches
+        double unionArea, holeArea;
+    };
+    const Case cases[] = {
+        {"c_and_bar",
+         [] { return Polygon({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}}); },
+         [] { return Rect(3, 0, 4, 3); }, {{3, 0.5}, {3, 2.5}}, 12.0, 2.0},
+        {"squares_side_by_side", [] { return Rect(0, 0, 2, 2); }, [] { return Rect(2, 1, 4, 3); }, {{2, 1.5}}, 8.0,
+         0.0},
+    };
+    for (const Case& c : cases)
+        for (const bool swapped : {false, true})
+            for (const bool aCcw : {true, false})
+                for (const bool bCcw : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << c.name << (swapped ? " swapped" : "") << (aCcw ? " ccw" : " cw")
+                                                    << (bCcw ? " ccw" : " cw"));
+                    auto a = aCcw ? c.a() : Reversed(*c.a());
+                    auto b = bCcw ? c.b() : Reversed(*c.b());
+                    a->IsClockwise(0);
+                    b->IsClockwise(0);
+                    CCurveList& first = swapped ? *b : *a;
+                    CCurveList& second = swapped ? *a : *b;
+                    Results united;
+                    ASSERT_EQ(first.Combine(second, CombineMode::Union, united), c.holeArea > 0.0 ? 2 : 1);
+                    std::vector<double> areas;
+                    for (auto& outline : united) {
+                        ASSERT_EQ(outline->IsClosed(), 1) << ToInitializer(*outline);
+                        areas.push_back(std::fabs(SignedArea(*outline)));
+                    }
+                    std::sort(areas.rbegin(), areas.rend());
+                    EXPECT_NEAR(areas[0], c.unionArea, 1e-9);
+                    if (c.holeArea > 0.0)
+                        EXPECT_NEAR(areas[1], c.holeArea, 1e-9);
+                    for (const CPoint2D& p : c.shared)
+                        for (auto& outline : united)
+                            EXPECT_NE(outline->ClassifyPoint(p, 1), PointPlace::On)
+                                << p.x << ", " << p.y << " on " << ToInitializer(*outline);
+                    // The one only touches the other: it stays as it is.
+                    Results rest;
+                    EXPECT_LE(first.Combine(second, CombineMode::Difference, rest), 0);
+                    EXPECT_TRUE(rest.empty());
+                    Results common;
+                    EXPECT_LE(first.Combine(second, CombineMode::Intersection, common), 0);
+                    EXPECT_TRUE(common.empty());
+                }
 }
 
 void CheckAgainstOracle(CCurveList& a, CCurveList& b, CombineMode mode, const std::string& trace)
