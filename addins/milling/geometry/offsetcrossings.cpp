@@ -116,19 +116,23 @@ SegmentFlags COffsetBuilder::TrimNeighbours(int i, int j, SegmentPoints& points,
 {
     int chosen = 0;
     // The side test and the distance only choose between two meeting points;
-    // neighbours mostly meet once, and then the one point is the cut.
+    // neighbours mostly meet once, and then the one point is the cut. Where
+    // they meet twice (the wall's pass and an edge grown round an island
+    // that closes a band beyond a neck), the corner is where they pass each
+    // other the right way round; the other point is a crossing like any
+    // other, and a cut there would drop the band between the two. The
+    // distance along j decides only between points alike in the side test,
+    // so that the order the points are found in never does.
     if (count > 1) {
         bool chosenPasses = PassesSideTest(i, j, points[0]);
         double chosenDistance = Seg(j).DistanceAlong(points[0], 1);
         for (int k = 1; k < count; ++k) {
+            const bool passes = PassesSideTest(i, j, points[k]);
             const double distance = Seg(j).DistanceAlong(points[k], 1);
-            if (distance < chosenDistance) {
+            if (passes != chosenPasses ? passes : distance < chosenDistance) {
                 chosen = k;
                 chosenDistance = distance;
-            } else if (!chosenPasses && PassesSideTest(i, j, points[k])) {
-                chosen = k;
-                chosenDistance = distance;
-                chosenPasses = true;
+                chosenPasses = passes;
             }
         }
     }

@@ -729,6 +729,15 @@ std::vector<MeetingCase> MeetingCases()
          both, 8.0, 0.0, {55.0}},
         {"island_a_tool_width_from_the_wall", [] { return Make(Rect(0, 0, 60, 42), Rect(42, 8, 57, 13)); }, both, 2.0,
          0.5, {40.0}},
+        // The wall's pass and a grown edge of the triangle cross twice, at the
+        // band's tip and beyond the neck by its lower corner: the band
+        // between them was lost where the cut at the tip took the far point.
+        {"band_beyond_a_neck_by_a_triangle",
+         [] {
+             return Make(Circle(0, 0, 16), Polygon(std::vector<CPoint2D>{{-12, 8}, {-8, -9}, {4, 3}}),
+                         Circle(11, -1, 2));
+         },
+         {Kind::Pocket}, 1.0, 0.0, {70.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",
