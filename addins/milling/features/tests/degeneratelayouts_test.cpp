@@ -31,25 +31,6 @@ using namespace shapes;
 using toolpathtest::Make;
 
 const std::set<std::string> kKnownFaults = {
-    "bolt_circle_grown_through_its_centre(3)",
-    "bolt_circle_grown_through_its_centre(4)",
-    "bolt_circle_grown_through_its_centre(5)",
-    "bolt_circle_grown_through_its_centre(6)",
-    "bolt_circle_grown_through_its_centre(7)",
-    "bolt_circle_grown_through_its_centre(8)",
-    "bolt_circle_grown_through_its_centre(9)",
-    "bolt_circle_grown_through_its_centre(10)",
-    "bolt_circle_grown_through_its_centre(11)",
-    "bolt_circle_grown_through_its_centre(12)",
-    "ring_round_a_centre_island(6)",
-    "ring_round_a_centre_island(7)",
-    "ring_round_a_centre_island(8)",
-    "ring_round_a_centre_island(9)",
-    "ring_round_a_centre_island(10)",
-    "start_level_with_a_grown_edge",
-    "tangent_bosses(6) in a circle 0 nearer",
-    "tangent_bosses(6) in a circle 0.1 nearer",
-    "tangent_bosses(6) in a square",
     "tangent_bosses(9) in a circle 0 nearer",
 };
 
