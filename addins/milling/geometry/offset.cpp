@@ -105,10 +105,12 @@ int OneGoOffset(const CCurveList& chain, double distance, const OffsetOptions& o
     // out a path nearer to the chain than the distance (the tool would cut
     // into the part), break a closed chain's offset open or lose the outer
     // loop of an offset to the outside (the island it runs round would be
-    // cut away). Such a result, and an empty one, is replaced by the
-    // filtering offset.
+    // cut away), nor, where the offset falls apart into loops, lose one of
+    // them (the area it bounds would be left uncut). Such a result, and an
+    // empty one, is replaced by the filtering offset.
     if (count == 0 || !OffsetResultIsSound(chain, distance, lists, near) ||
-        !OffsetKeepsOuterLoop(chain, distance, options.SideFlag(), lists)) {
+        !OffsetKeepsOuterLoop(chain, distance, options.SideFlag(), lists) ||
+        OffsetLeavesOutALoop(chain, distance, builder.LeftOut(), lists, near)) {
         lists.clear();
         count = FilteredOffset(chain, distance, options.SideFlag(), lists, options.search);
     }

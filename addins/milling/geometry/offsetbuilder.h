@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addins/milling/geometry/curvelist.h"
+#include "addins/milling/geometry/offsetfilter.h"
 #include "addins/milling/geometry/runboxtree.h"
 
 namespace offsetwalk {
@@ -59,6 +60,12 @@ public:
     }
 
     int Run(std::vector<std::unique_ptr<CCurveList>>& results);
+    // Where a closed chain's pieces fell into more than one run, the middle
+    // of the first piece of every stretch of pieces that cross nothing and
+    // that the walk did not put out: such a stretch lies wholly inside a
+    // loop or wholly on the offset, and if it keeps the distance from the
+    // chain the walk lost the loop it lies on (OffsetLeavesOutALoop).
+    const std::vector<LeftOutPoint>& LeftOut() const { return m_leftOut; }
 
 private:
     const CSegment2D& Source(int i) const { return *m_chain.segments[static_cast<size_t>(i)]; }
@@ -138,6 +145,10 @@ private:
     std::vector<int> m_order;
     std::vector<int> m_position;
     int m_runCount = 0;
+    // Filled by OutputWalk where the pieces fell into runs: the pieces it
+    // put out (in part or whole), and the points of LeftOut.
+    std::vector<char> m_emitted;
+    std::vector<LeftOutPoint> m_leftOut;
 };
 
 // Pieces only ever die, so the first live one never moves back: the

@@ -364,3 +364,56 @@ bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
     }
     return true;
 }
+
+bool OffsetLeavesOutALoop(const CCurveList& chain, double distance, const std::vector<LeftOutPoint>& leftOut,
+                          const std::vector<std::unique_ptr<CCurveList>>& lists, const CChainDistance* tree)
+{
+    if (leftOut.empty())
+        return false;
+    std::optional<CChainDistance> own;
+    std::vector<std::unique_ptr<CChainDistance>> listTrees;
+    const double onList = kChainingToleranceFactor * g_geometryTolerance + DistanceSlack(distance);
+    const int count = chain.GetCount();
+    // The segments a few places before and after a piece's own mostly
+    // settle it (a piece inside a loop mostly lies within the distance of
+    // the segments next to its own): they are asked before the tree.
+    constexpr int kAround = 6;
+    for (const LeftOutPoint& left : leftOut) {
+        const CPoint2D& p = left.point;
+        // A piece on the offset lies at the distance from its own segment
+        // but for the rounding, and no nearer to any other; a piece inside
+        // a loop lies nearer. Pieces that run beside one another within the
+        // tolerance (jogs out and back) lie a hair nearer than the
+        // distance, and one of them goes out: they are taken as inside.
+        const double rounding = 1e-12 * (distance + std::fabs(p.x) + std::fabs(p.y));
+        const double limit = distance - rounding;
+        bool inside = false;
+        // Nearest first: mostly the next segment or the one before settles it.
+        for (int step = 1; step <= 2 * kAround && !inside && 2 * kAround < count; ++step) {
+            const int k = step % 2 ? (step + 1) / 2 : -step / 2;
+            const CSegment2D& segment = *chain.segments[static_cast<size_t>(((left.source + k) % count + count) % count)];
+            inside = (segment.ClosestPoint(p, kClosedSegment) - p).Length() < limit;
+        }
+        if (inside)
+            continue;
+        if (!tree)
+            tree = &own.emplace(chain, distance);
+        // Any segment nearer than the limit settles it.
+        if (tree->Distance(p, limit, limit) < limit)
+            continue;
+        // A point the walk put out on another piece (pieces that overlap)
+        // is not lost.
+        if (listTrees.empty())
+            for (const auto& list : lists)
+                listTrees.push_back(std::make_unique<CChainDistance>(*list, onList));
+        bool on = false;
+        for (const auto& t : listTrees)
+            if (t->Distance(p, onList, onList) < onList) {
+                on = true;
+                break;
+            }
+        if (!on)
+            return true;
+    }
+    return false;
+}

@@ -67,6 +67,21 @@ bool OffsetResultIsSound(const CCurveList& chain, double distance,
 bool OffsetKeepsOuterLoop(const CCurveList& chain, double distance, int side,
                           const std::vector<std::unique_ptr<CCurveList>>& lists);
 
+// A point of a piece of the walk offset and the chain's segment (or, for a
+// corner arc, vertex) the piece runs beside.
+struct LeftOutPoint {
+    CPoint2D point;
+    int source = 0;
+};
+
+// True when a point of the offset that the walk left out of its result
+// keeps the distance from the chain (leftOut: COffsetBuilder::LeftOut) and
+// lies on none of the lists: the walk lost the loop it lies on. Where the
+// offset falls apart into loops (a channel between islands closing), which
+// loop the walk kept depended on the segment the chain started at.
+bool OffsetLeavesOutALoop(const CCurveList& chain, double distance, const std::vector<LeftOutPoint>& leftOut,
+                          const std::vector<std::unique_ptr<CCurveList>>& lists, const CChainDistance* tree = nullptr);
+
 // The offset by filtering: every segment's offset and a circle round every
 // outer vertex, split where they cross, the portions that keep the distance
 // from the chain and lie on the offset side, chained into lists. distance > 0.

@@ -200,6 +200,8 @@ void COffsetBuilder::EmitPortion(int& k, CPoint2D& p, int n, const CPoint2D& q, 
         if (to)
             clone->SetEndPoint(*to);
         out.push_back(std::move(clone));
+        if (!m_emitted.empty())
+            m_emitted[piece] = 1;
     };
     if (n == k) {
         if (p.IsNotEqual(q))
@@ -230,6 +232,12 @@ std::vector<std::unique_ptr<CSegment2D>> COffsetBuilder::OutputWalk()
     if (lowest == 0 && m_removedLast)
         level = -1;
 
+    // Where the pieces fell into runs, the walk's labels decide which loops
+    // it keeps, and the entries into the runs can pass a whole loop by:
+    // which pieces go out is noted for the check below.
+    const bool track = m_closed && m_runCount > 1;
+    if (track)
+        m_emitted.assign(m_pieces.size(), 0);
     std::vector<std::unique_ptr<CSegment2D>> out;
     // Mostly every alive piece, or the part of it outside the loops, goes
     // out once: room for that many is taken at once.
@@ -264,10 +272,30 @@ std::vector<std::unique_ptr<CSegment2D>> COffsetBuilder::OutputWalk()
             if (p.IsNotEqual(Seg(k).GetStartPoint()))
                 clone->SetStartPoint(p);
             out.push_back(std::move(clone));
+            if (track)
+                m_emitted[k] = 1;
         }
         for (int m = NextAlive(k); m >= 0 && m_runOfPiece[m] == run; m = NextAlive(m))
-            if (!m_pieces[m].startCap && !m_pieces[m].endCap)
+            if (!m_pieces[m].startCap && !m_pieces[m].endCap) {
                 out.push_back(Seg(m).Clone(0));
+                if (track)
+                    m_emitted[m] = 1;
+            }
+    }
+    // A piece that crosses nothing lies at one level from end to end: inside
+    // a loop, or on the offset; so do pieces that follow one another
+    // cleanly joined without a crossing between them. Of every such stretch
+    // the walk did not put out, the middle of its first piece is checked
+    // against the chain (OneGoOffset).
+    if (track) {
+        bool stretch = false;
+        for (int p : m_alive) {
+            const Piece& piece = m_pieces[p];
+            const bool left = !m_emitted[p] && piece.records.empty() && !piece.startCap && !piece.endCap;
+            if (left && !(stretch && piece.joint == 1))
+                m_leftOut.push_back({PointAlong(Seg(p), 0.5 * Seg(p).GetLength()), piece.source});
+            stretch = left;
+        }
     }
     return out;
 }

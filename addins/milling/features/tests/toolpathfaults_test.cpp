@@ -738,6 +738,18 @@ std::vector<MeetingCase> MeetingCases()
                          Circle(11, -1, 2));
          },
          {Kind::Pocket}, 1.0, 0.0, {70.0}},
+        {"four_islands_in_a_circle_of_two_arcs",
+         [] {
+             return Make(TwoArcCircle(0, 0, 60), RegularPolygon({-2, 21}, 2, 5), Circle(10, 28, 2.5, false),
+                         Circle(-28, 28, 9.5), TwoArcCircle(7, 41, 7.5));
+         },
+         both, 10.0, 0.5, {55.0}},
+        {"four_rectangles_in_a_rectangle",
+         [] {
+             return Make(Rect(0, 0, 36, 50), Rect(10, 9, 24, 17), RoundedRect(10, 19, 29, 26, 3.5),
+                         Rect(1, 28, 13, 35), Rect(1, 13, 6, 18));
+         },
+         both, 3.0, 0.0, {40.0, 55.0, 70.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",

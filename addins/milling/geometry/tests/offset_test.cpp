@@ -123,6 +123,89 @@ TEST(OffsetTest, PinchedShapeSplitsInTwo)
     EXPECT_NEAR(SignedArea(*results[0]), SignedArea(*results[1]), 1e-9);
 }
 
+// The offset of a closed chain is the same whichever of its segments comes
+// first: where it falls apart into loops, the loops kept must not depend on
+// the segment the walk starts at. The pass round four islands in round
+// numbers, offset inwards by the next step: a channel between two islands
+// closes, and starting at the wall's left edge the walk kept only the small
+// bay and lost the main loop.
+TEST(OffsetTest, LoopsKeptDoNotDependOnTheFirstSegment)
+{
+    const auto chain = FromRows({{1.5, 11.5, 1.5, 1.5},
+ {1.5, 1.5, 34.5, 1.5},
+ {34.5, 1.5, 34.5, 48.5},
+ {34.5, 48.5, 1.5, 48.5},
+ {1.5, 48.5, 1.5, 36.5},
+ {1.5, 36.5, 13, 36.5},
+ {13, 36.5, 14.5, 35, 13, 35, -1},
+ {14.5, 35, 14.5, 28},
+ {14.5, 28, 14.414213562373096, 27.5, 13, 28, -1},
+ {14.414213562373096, 27.5, 25.5, 27.5},
+ {25.5, 27.5, 30.5, 22.5, 25.5, 22.5, -1},
+ {30.5, 22.5, 25.5, 17.5, 25.5, 22.5, -1},
+ {25.5, 17.5, 25.414213562373096, 17.5},
+ {25.414213562373096, 17.5, 25.5, 17, 24, 17, -1},
+ {25.5, 17, 25.5, 9},
+ {25.5, 9, 24, 7.5, 24, 9, -1},
+ {24, 7.5, 10, 7.5},
+ {10, 7.5, 8.5, 9, 10, 9, -1},
+ {8.5, 9, 8.5, 17},
+ {8.5, 17, 10, 18.5, 10, 17, -1},
+ {10, 18.5, 10.5, 18.5},
+ {10.5, 18.5, 8.5, 22.5, 13.5, 22.5, -1},
+ {8.5, 22.5, 10.5, 26.5, 13.5, 22.5, -1},
+ {10.5, 26.5, 1.5, 26.5},
+ {1.5, 26.5, 1.5, 19.5},
+ {1.5, 19.5, 6, 19.5},
+ {6, 19.5, 7.5, 18, 6, 18, -1},
+ {7.5, 18, 7.5, 13},
+ {7.5, 13, 6, 11.5, 6, 13, -1},
+ {6, 11.5, 1.5, 11.5}});
+    const double distance = 1.65;
+    for (int mirrored = 0; mirrored < 2; ++mirrored) {
+        // The mirror image, run the other way round: the inside stays on the left.
+        std::unique_ptr<CCurveList> shape = chain->Copy();
+        if (mirrored) {
+            std::vector<CSegmentRow> rows;
+            for (int k = shape->GetCount() - 1; k >= 0; --k) {
+                const CSegment2D& s = *shape->segments[k];
+                const CPoint2D a = s.GetStartPoint(), b = s.GetEndPoint();
+                CSegmentRow row{-b.x, b.y, -a.x, a.y};
+                if (s.GetType() == kSegmentTypeArc) {
+                    const auto& arc = static_cast<const CArcSegment2D&>(s);
+                    row.cx = -arc.centre.x;
+                    row.cy = arc.centre.y;
+                    // Mirrored and run backwards, an arc keeps its sense.
+                    row.sense = arc.ccw ? 1 : -1;
+                }
+                rows.push_back(row);
+            }
+            shape = FromRows(rows);
+        }
+        double firstLength = 0.0, firstArea = 0.0;
+        for (int start = 0; start < shape->GetCount(); ++start) {
+            CCurveList rotated;
+            for (int k = 0; k < shape->GetCount(); ++k)
+                rotated.segments.push_back(shape->segments[(start + k) % shape->GetCount()]->Clone(0));
+            Results results;
+            rotated.Offset(distance, 0, results, 0, 0.0, 0, 0.0);
+            EXPECT_EQ(results.size(), 2u) << "mirrored " << mirrored << ", starting at segment " << start;
+            double length = 0.0, area = 0.0;
+            for (const auto& list : results) {
+                EXPECT_EQ(list->IsClosed(), 1);
+                length += list->GetLength();
+                area += std::fabs(SignedArea(*list));
+            }
+            if (start == 0) {
+                firstLength = length;
+                firstArea = area;
+            }
+            EXPECT_NEAR(length, firstLength, 1e-9) << "mirrored " << mirrored << ", starting at segment " << start;
+            EXPECT_NEAR(area, firstArea, 1e-9) << "mirrored " << mirrored << ", starting at segment " << start;
+        }
+    }
+}
+
 TEST(OffsetTest, OutwardOffsetKeepsItsOuterLoop)
 {
     // An island with a bay that opens down through a mouth narrower than
