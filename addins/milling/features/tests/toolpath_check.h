@@ -132,7 +132,9 @@ private:
     bool Keeps(CPoint2D p, CPoint2D away) const;
     // away: the unit direction from a line piece's own segment; for an arc
     // piece +1 or -1, away from or towards its centre.
-    void AddKeptPieces(const PlaneCurve& piece, CPoint2D lineAway, double arcAway);
+    // crossings: where other pieces cross this one, as parameters along it.
+    void AddKeptPieces(const PlaneCurve& piece, CPoint2D lineAway, double arcAway,
+                       const std::vector<double>& crossings);
 
     const OutlineSet& m_outlines;
     double m_distance;

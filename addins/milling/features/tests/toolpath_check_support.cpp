@@ -147,6 +147,68 @@ std::vector<CPoint2D> InnerCandidates(const PlaneCurve& c, const PlaneCurve& oth
     return points;
 }
 
+// The points where the carriers of two curves cross that lie on both (none
+// for parallel lines or concentric circles).
+std::vector<CPoint2D> CarrierCrossings(const PlaneCurve& p, const PlaneCurve& q)
+{
+    std::vector<CPoint2D> points;
+    const auto onLine = [](const PlaneCurve& line, CPoint2D x) {
+        const CPoint2D d = line.end - line.start;
+        const double t = Dot(x - line.start, d) / Dot(d, d);
+        return t >= -1e-12 && t <= 1.0 + 1e-12;
+    };
+    if (!p.arc && !q.arc) {
+        const CPoint2D r = p.end - p.start, s = q.end - q.start;
+        const double denom = Cross(r, s);
+        if (std::fabs(denom) <= 1e-12 * Norm(r) * Norm(s))
+            return points;
+        const double t = Cross(q.start - p.start, s) / denom;
+        const CPoint2D x = p.start + r * t;
+        if (onLine(p, x) && onLine(q, x))
+            points.push_back(x);
+        return points;
+    }
+    if (p.arc != q.arc) {
+        const PlaneCurve& line = p.arc ? q : p;
+        const PlaneCurve& arc = p.arc ? p : q;
+        const CPoint2D d = line.end - line.start, f = line.start - arc.centre;
+        const double a = Dot(d, d), b = 2 * Dot(f, d), c = Dot(f, f) - arc.radius * arc.radius;
+        const double disc = b * b - 4 * a * c;
+        if (a < 1e-300 || disc < 0)
+            return points;
+        const double root = std::sqrt(disc);
+        for (double t : {(-b - root) / (2 * a), (-b + root) / (2 * a)}) {
+            const CPoint2D x = line.start + d * t;
+            if (t >= -1e-12 && t <= 1.0 + 1e-12 && DirectionOnArc(arc, x - arc.centre))
+                points.push_back(x);
+        }
+        return points;
+    }
+    const CPoint2D d = q.centre - p.centre;
+    const double dist = Norm(d);
+    if (dist < kSamePoint || dist > p.radius + q.radius || dist < std::fabs(p.radius - q.radius))
+        return points;
+    const double a = (dist * dist + p.radius * p.radius - q.radius * q.radius) / (2 * dist);
+    const double h = std::sqrt(std::max(0.0, p.radius * p.radius - a * a));
+    const CPoint2D u = d * (1.0 / dist), n(-u.y, u.x);
+    for (double sign : {-1.0, 1.0}) {
+        const CPoint2D x = p.centre + u * a + n * (h * sign);
+        if (DirectionOnArc(p, x - p.centre) && DirectionOnArc(q, x - q.centre))
+            points.push_back(x);
+    }
+    return points;
+}
+
+// Where a point of the curve lies along it, in [0, 1].
+double ParameterOf(const PlaneCurve& c, CPoint2D x)
+{
+    if (!c.arc) {
+        const CPoint2D d = c.end - c.start;
+        return std::clamp(Dot(x - c.start, d) / Dot(d, d), 0.0, 1.0);
+    }
+    return std::clamp(AngleFromStart(c, x - c.centre) / c.SweepRad(), 0.0, 1.0);
+}
+
 // The box of the curve: its ends and, of an arc, the points of its circle
 // on the axes that lie on it (a flat arc of a huge radius spans its chord,
 // not its circle).
@@ -541,13 +603,19 @@ Clearance MeasureClearance(const std::vector<CMove>& moves, const OutlineSet& ou
 FreeArea::FreeArea(const OutlineSet& outlines, double distance, Machining machining)
     : m_outlines(outlines), m_distance(distance), m_machining(machining)
 {
+    struct Candidate {
+        PlaneCurve piece;
+        CPoint2D lineAway;
+        double arcAway = 0.0;
+    };
+    std::vector<Candidate> candidates;
     for (const PlaneCurve& s : outlines.Segments()) {
         if (IsPoint(s))
             continue;
         // The circle about the segment's start: each vertex of a closed chain
         // starts a segment.
         const CPoint2D round = s.start + CPoint2D(distance, 0.0);
-        AddKeptPieces(PlaneCurve::Arc(s.start, round, round, true), {}, 1.0);
+        candidates.push_back({PlaneCurve::Arc(s.start, round, round, true), {}, 1.0});
         if (s.arc) {
             for (double r : {s.radius + distance, s.radius - distance}) {
                 if (r <= 1e-9)
@@ -556,15 +624,34 @@ FreeArea::FreeArea(const OutlineSet& outlines, double distance, Machining machin
                 const CPoint2D b = s.centre + (s.end - s.centre) * (r / s.radius);
                 PlaneCurve piece = PlaneCurve::Arc(s.centre, a, b, s.ccw);
                 piece.radius = r;
-                AddKeptPieces(piece, {}, r > s.radius ? 1.0 : -1.0);
+                candidates.push_back({piece, {}, r > s.radius ? 1.0 : -1.0});
             }
         } else {
             const CPoint2D d = (s.end - s.start) * (1.0 / Norm(s.end - s.start));
             const CPoint2D n(-d.y, d.x);
             for (double sign : {-1.0, 1.0})
-                AddKeptPieces(PlaneCurve::Line(s.start + n * (distance * sign), s.end + n * (distance * sign)),
-                              n * sign, 0.0);
+                candidates.push_back(
+                    {PlaneCurve::Line(s.start + n * (distance * sign), s.end + n * (distance * sign)), n * sign, 0.0});
         }
+    }
+    // A kept stretch of a piece ends where another piece crosses it: the
+    // middles between those crossings are sampled too, so that a stretch
+    // shorter than the spacing of the samples (a free area of a hundredth
+    // between three grown outlines) is found.
+    std::vector<double> boxes(4 * candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        CurveBounds(candidates[i].piece, boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
+    std::vector<double> crossings;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        crossings.clear();
+        for (size_t j = 0; j < candidates.size(); ++j) {
+            if (j == i || boxes[4 * j] > boxes[4 * i + 2] || boxes[4 * i] > boxes[4 * j + 2] ||
+                boxes[4 * j + 1] > boxes[4 * i + 3] || boxes[4 * i + 1] > boxes[4 * j + 3])
+                continue;
+            for (const CPoint2D& x : CarrierCrossings(candidates[i].piece, candidates[j].piece))
+                crossings.push_back(ParameterOf(candidates[i].piece, x));
+        }
+        AddKeptPieces(candidates[i].piece, candidates[i].lineAway, candidates[i].arcAway, crossings);
     }
     m_index = std::make_unique<CurveIndex>(m_boundary);
 }
@@ -596,9 +683,14 @@ bool FreeArea::Contains(CPoint2D p) const
 }
 
 // Samples the piece and keeps the runs of samples that keep the distance,
-// their ends found by bisection; a kept stretch shorter than the sample
-// spacing may be missed, which only spares the toolpath a check.
-void FreeArea::AddKeptPieces(const PlaneCurve& piece, CPoint2D lineAway, double arcAway)
+// their ends found by bisection. The samples are spaced evenly and taken
+// besides halfway between each two crossings of other pieces with it
+// (crossings along the piece as parameters): a kept stretch ends at such
+// crossings, so none is missed for being shorter than the spacing, which
+// made a toolpath round a small free area read as one where the tool fits
+// nowhere.
+void FreeArea::AddKeptPieces(const PlaneCurve& piece, CPoint2D lineAway, double arcAway,
+                             const std::vector<double>& crossings)
 {
     const auto Keeps = [&](CPoint2D p) {
         if (!piece.arc)
@@ -607,10 +699,23 @@ void FreeArea::AddKeptPieces(const PlaneCurve& piece, CPoint2D lineAway, double 
         return this->Keeps(p, radial * (arcAway / Norm(radial)));
     };
     const double spacing = std::max(m_distance / 16.0, 1e-3);
-    const int n = std::max(8, static_cast<int>(std::ceil(piece.Length() / spacing)));
-    std::vector<char> kept(n + 1);
+    const int count = std::max(8, static_cast<int>(std::ceil(piece.Length() / spacing)));
+    std::vector<double> at;
+    for (int k = 0; k <= count; ++k)
+        at.push_back(static_cast<double>(k) / count);
+    std::vector<double> ends = crossings;
+    ends.push_back(0.0);
+    ends.push_back(1.0);
+    std::sort(ends.begin(), ends.end());
+    for (size_t k = 0; k + 1 < ends.size(); ++k)
+        if (ends[k + 1] > ends[k])
+            at.push_back(0.5 * (ends[k] + ends[k + 1]));
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    const int n = static_cast<int>(at.size()) - 1;
+    std::vector<char> kept(at.size());
     for (int k = 0; k <= n; ++k)
-        kept[k] = Keeps(piece.At(static_cast<double>(k) / n));
+        kept[k] = Keeps(piece.At(at[k]));
     const auto edge = [&](double keptT, double lostT) {
         for (int k = 0; k < 40; ++k) {
             const double mid = 0.5 * (keptT + lostT);
@@ -643,11 +748,11 @@ void FreeArea::AddKeptPieces(const PlaneCurve& piece, CPoint2D lineAway, double 
             ++k;
             continue;
         }
-        const double t0 = k == 0 ? 0.0 : edge(static_cast<double>(k) / n, static_cast<double>(k - 1) / n);
+        const double t0 = k == 0 ? 0.0 : edge(at[k], at[k - 1]);
         int j = k;
         while (j + 1 <= n && kept[j + 1])
             ++j;
-        const double t1 = j == n ? 1.0 : edge(static_cast<double>(j) / n, static_cast<double>(j + 1) / n);
+        const double t1 = j == n ? 1.0 : edge(at[j], at[j + 1]);
         add(t0, t1);
         k = j + 1;
     }

@@ -719,6 +719,17 @@ std::vector<MeetingCase> MeetingCases()
         {"two_rectangles_with_allowance",
          [] { return Make(Rect(0, 0, 112, 88), Rect(32, 3, 44, 23), Rect(66, 30, 69, 35)); }, both, 6.0, 0.5,
          {40.0, 55.0, 70.0}},
+        // The inset wall and two grown outlines leave a free area a
+        // hundredth across, shorter than the check's samples along them:
+        // the toolpath round it read as one where the tool fits nowhere.
+        {"free_area_a_hundredth_across",
+         [] {
+             return Make(Circle(0, 0, 13.873842864336568),
+                         Circle(2.887798026388582, 5.847775256335362, 5.268298298413816, false),
+                         Rect(-5.866292756401146, -6.340941150922541, 10.781597012691718, 0.43119587757180167, false),
+                         TwoArcCircle(-7.856773039202994, 9.614855232855719, 0.9788466669394413, false));
+         },
+         both, 8.0, 0.5, {70.0}},
         {"grown_edge_ending_on_the_inset_circle",
          [] { return Make(Circle(0, 0, 60), Rect(-51, -5, -33, 0)); }, both, 9.0, 0.0, {40.0}},
         {"grown_rects_edge_by_a_circle",
