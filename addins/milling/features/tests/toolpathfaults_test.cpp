@@ -719,6 +719,17 @@ std::vector<MeetingCase> MeetingCases()
         {"two_rectangles_with_allowance",
          [] { return Make(Rect(0, 0, 112, 88), Rect(32, 3, 44, 23), Rect(66, 30, 69, 35)); }, both, 6.0, 0.5,
          {40.0, 55.0, 70.0}},
+        // The grown octagon crosses both grown rectangles, which touch
+        // along x = 14.5: their union ran that edge down and back up as a
+        // slit, and the cut of it from the wall's pass took the crossing on
+        // the slit for the one pass found first; the pass ran along the
+        // top and left walls through the cw rectangle (random part 3159).
+        {"rectangles_along_an_edge_and_octagon",
+         [] {
+             return Make(Rect(0, 0, 45, 22), Rect(19, 7, 26, 21), RegularPolygon({12, 3}, 1.5, 8, kPi / 2.0),
+                         Rect(2, 13, 10, 18, false));
+         },
+         both, 8.0, 0.5, {40.0}},
         // The inset wall and two grown outlines leave a free area a
         // hundredth across, shorter than the check's samples along them:
         // the toolpath round it read as one where the tool fits nowhere.
