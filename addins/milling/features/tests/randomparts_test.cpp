@@ -39,13 +39,8 @@ using namespace shapes;
 // to 6999) whose parts the kernel still machines wrong are known: the long
 // check marks them so among the failing seeds, and each goes into CI, or
 // its row into the fault table, once its fault is mended.
-const unsigned kCheckedSeeds[] = {1, 2, 3, 4, 3431, 4581};
-const std::set<unsigned> kKnownFailingSeeds = {
-    1063, 1065, 1113, 1166, 1221, 1328, 1352, 1445, 1653, 2014, 2198, 2251, 2269, 2447, 2585, 2834,
-    2926, 3066, 3172, 3191, 3374, 3383, 3428, 3529, 3557, 3587, 3659, 4013, 4078, 4316, 4325, 4471,
-    4485, 4519, 4535, 4634, 4737, 4833, 5013, 5082, 5124, 5263, 5279, 5623, 5648, 5826, 5853, 5886,
-    5947, 6060, 6091, 6225, 6389, 6480, 6495, 6516, 6584,
-};
+const unsigned kCheckedSeeds[] = {1, 2, 3, 4, 1221, 2047, 3159, 3431, 4581, 6495};
+const std::set<unsigned> kKnownFailingSeeds = {1166, 2447, 4634, 5082, 5124, 5886};
 
 // The shortest text that reads back as the very number.
 std::string Number(double v)
