@@ -102,23 +102,6 @@ bool LineMeetsArc(const PlaneCurve& line, const PlaneCurve& arc)
     return false;
 }
 
-bool ArcsMeet(const PlaneCurve& p, const PlaneCurve& q)
-{
-    const CPoint2D d = q.centre - p.centre;
-    const double dist = Norm(d);
-    if (dist < kSamePoint || dist > p.radius + q.radius || dist < std::fabs(p.radius - q.radius))
-        return false;
-    const double a = (dist * dist + p.radius * p.radius - q.radius * q.radius) / (2 * dist);
-    const double h = std::sqrt(std::max(0.0, p.radius * p.radius - a * a));
-    const CPoint2D u = d * (1.0 / dist), n(-u.y, u.x);
-    for (double sign : {-1.0, 1.0}) {
-        const CPoint2D x = p.centre + u * a + n * (h * sign);
-        if (DirectionOnArc(p, x - p.centre) && DirectionOnArc(q, x - q.centre))
-            return true;
-    }
-    return false;
-}
-
 // Points of c where the distance to the other curve can be least inside c:
 // on an arc, the points facing a line square on, or on the line of centres.
 std::vector<CPoint2D> InnerCandidates(const PlaneCurve& c, const PlaneCurve& other)
@@ -315,7 +298,7 @@ double Distance(const PlaneCurve& a, const PlaneCurve& b)
     const bool meet = !a.arc && !b.arc ? LinesMeet(a, b)
                       : !a.arc         ? LineMeetsArc(a, b)
                       : !b.arc         ? LineMeetsArc(b, a)
-                                       : ArcsMeet(a, b);
+                                       : !CarrierCrossings(a, b).empty();
     if (meet)
         return 0.0;
     double best = std::min({Distance(a.start, b), Distance(a.end, b), Distance(b.start, a), Distance(b.end, a)});

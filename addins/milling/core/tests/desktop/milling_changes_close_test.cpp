@@ -7,6 +7,7 @@
 // File > Exit ask the same way.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,25 @@ std::vector<std::string> ListedTitles()
         titles.emplace_back(text);
     }
     return titles;
+}
+
+// File > Exit's check of the modified drawings, its list answered with
+// Cancel: the titles it listed, or none when it did not ask. The program
+// must stay running.
+std::optional<std::vector<std::string>> CancelledExit(CNuvexApp& app)
+{
+    std::optional<std::vector<std::string>> listed;
+    SetIdleScript([&]() {
+        HWND dialog = ::GetActiveWindow();
+        if (dialog == nullptr || ::GetDlgItem(dialog, kWindowsManagerList) == nullptr)
+            return false;
+        listed = ListedTitles();
+        ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    EXPECT_FALSE(app.SaveAllModified()) << "Cancel keeps the program running";
+    SetIdleScript(nullptr);
+    return listed;
 }
 
 TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
@@ -90,22 +110,12 @@ TEST(MillingChangesClose, AddingAPocketToASavedPartMakesClosingAsk)
     EXPECT_TRUE(messages.empty()) << messages.front();
 
     // Closing the program asks, listing the part; Cancel keeps it open.
-    bool shown = false;
-    std::vector<std::string> listed;
-    SetIdleScript([&]() {
-        HWND dialog = ::GetActiveWindow();
-        if (dialog == nullptr || ::GetDlgItem(dialog, kWindowsManagerList) == nullptr)
-            return false;
-        shown = true;
-        listed = ListedTitles();
-        ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return true;
-    });
-    EXPECT_FALSE(app.SaveAllModified()) << "Cancel keeps the program running";
-    SetIdleScript(nullptr);
+    const std::vector<std::string> titles{document->GetTitle().GetString()};
+    const auto listed = CancelledExit(app);
     SetDialogAnswerHook(nullptr);
-    EXPECT_TRUE(shown) << "closing asks whether to save" << (messages.empty() ? "" : ": " + messages.back());
-    EXPECT_EQ(listed, std::vector<std::string>{document->GetTitle().GetString()});
+    EXPECT_TRUE(listed.has_value()) << "closing asks whether to save"
+                                    << (messages.empty() ? "" : ": " + messages.back());
+    EXPECT_EQ(listed.value_or(std::vector<std::string>{}), titles);
     EXPECT_TRUE(document->IsModified());
     ReleaseStrimoRecord(app);
 }
@@ -177,22 +187,11 @@ TEST(MillingChangesClose, CurvesReadFromAnNcFileMakeClosingAsk)
         EXPECT_EQ(program.ActiveDocument(), document) << "Cancel keeps the drawing open";
         EXPECT_EQ(document->GetObjectCount(), objectsRead);
 
-        bool shown = false;
-        std::vector<std::string> listed;
-        SetIdleScript([&]() {
-            HWND dialog = ::GetActiveWindow();
-            if (dialog == nullptr || ::GetDlgItem(dialog, kWindowsManagerList) == nullptr)
-                return false;
-            shown = true;
-            listed = ListedTitles();
-            ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            return true;
-        });
-        EXPECT_FALSE(app.SaveAllModified()) << "Cancel keeps the program running";
-        SetIdleScript(nullptr);
+        const std::vector<std::string> titles{document->GetTitle().GetString()};
+        const auto listed = CancelledExit(app);
         SetDialogAnswerHook(nullptr);
-        EXPECT_TRUE(shown) << "File > Exit asks whether to save";
-        EXPECT_EQ(listed, std::vector<std::string>{document->GetTitle().GetString()});
+        EXPECT_TRUE(listed.has_value()) << "File > Exit asks whether to save";
+        EXPECT_EQ(listed.value_or(std::vector<std::string>{}), titles);
         EXPECT_TRUE(document->IsModified());
         EXPECT_EQ(document->GetObjectCount(), objectsRead);
         ReleaseStrimoRecord(app);
