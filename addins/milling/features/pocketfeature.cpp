@@ -141,25 +141,63 @@ struct StandingArea {
     std::vector<int> holes;
 };
 
-// What of the areas no pass reaches: outside the covers and outside the
-// islands' reach; slivers and turned-over pieces enclose nothing.
-void Uncut(ChainList areas, const ChainList& covers, const IslandReach& reach, int cw, PairSearch search,
+// What of the areas no pass reaches: outside the covers, or in a hole of
+// one, and outside the islands' reach; slivers and turned-over pieces
+// enclose nothing.
+void Uncut(ChainList areas, const GrownAreas& covers, const IslandReach& reach, int cw, PairSearch search,
            std::vector<StandingArea>& standing)
 {
-    std::vector<const CCurveList*> cuts = Pointers(covers);
+    std::vector<const CCurveList*> cuts = Pointers(covers.outer);
     for (const auto& o : reach.grown.outlines)
         cuts.push_back(o.get());
+    // The parts of the areas in a hole of a cover or of an island's reach
+    // (a bay of its pass whose mouth is narrower than the tool): the outer
+    // loops grown from the same pass hold the hole whole, which takes
+    // nothing from it; the other covers and islands may still take them.
+    // Each keeps the hole's orientation.
+    ChainList inHoles;
+    std::vector<int> holeOrientation;
+    const auto cutHole = [&](const CCurveList& hole, const std::vector<const CCurveList*>& others) {
+        ChainList parts;
+        ClipToAreas(hole.Copy(), areas, {}, search, parts);
+        if (parts.empty())
+            return;
+        for (auto& p : CutAway(std::move(parts), others, search)) {
+            inHoles.push_back(std::move(p));
+            holeOrientation.push_back(hole.clockwise);
+        }
+    };
+    for (size_t h = 0; h < covers.holes.size(); ++h) {
+        std::vector<const CCurveList*> others;
+        for (size_t k = 0; k < covers.outer.size(); ++k)
+            if (covers.outerSource[k] != covers.holeSource[h])
+                others.push_back(covers.outer[k].get());
+        for (const auto& o : reach.grown.outlines)
+            others.push_back(o.get());
+        cutHole(*covers.holes[h], others);
+    }
+    for (size_t h = 0; h < reach.grown.loops.size(); ++h) {
+        std::vector<const CCurveList*> others = Pointers(covers.outer);
+        for (size_t k = 0; k < reach.grown.outlines.size(); ++k)
+            if (reach.grown.outlineSource[k] != reach.grown.loopSource[h])
+                others.push_back(reach.grown.outlines[k].get());
+        cutHole(*reach.grown.loops[h], others);
+    }
     const std::vector<const CCurveList*> united = Pointers(reach.united);
-    for (auto& p : CutAway(std::move(areas), cuts, search)) {
+    const auto stand = [&](std::unique_ptr<CCurveList> p, int orientation) {
         double length = 0.0;
         const double area = p->SignedArea(&length);
-        if (p->clockwise != cw || !(std::fabs(area) > kRestMargin * length))
-            continue;
+        if (p->clockwise != orientation || !(std::fabs(area) > kRestMargin * length))
+            return;
         StandingArea s;
         s.holes = HolesInside(*p, united);
         s.loop = std::move(p);
         standing.push_back(std::move(s));
-    }
+    };
+    for (auto& p : CutAway(std::move(areas), cuts, search))
+        stand(std::move(p), cw);
+    for (size_t k = 0; k < inHoles.size(); ++k)
+        stand(std::move(inHoles[k]), holeOrientation[k]);
 }
 
 // The areas a step wider than the tool radius leaves standing between a
@@ -178,8 +216,10 @@ std::vector<StandingArea> LeftStanding(const CCurveList& pass, const IslandReach
     ChainList rest = Inwards(pass, radius + kRestMargin, kExactArea);
     if (rest.empty())
         return standing;
-    // What the inward passes cut: each grown by the radius.
-    const ChainList cover = Grown(Pointers(inward), radius, 0.0);
+    // What the inward passes cut: each grown by the radius, less the holes
+    // that leaves where an island's outline cut into a pass makes a bay
+    // with a mouth narrower than the tool.
+    const GrownAreas cover = Grown(Pointers(inward), radius, 0.0);
     // Areas enclosed between islands, as far as they lie within the rest:
     // one that reaches nearer to the pass than the rest does is clipped to
     // the rest, so that no area left standing comes nearer to the outline
@@ -207,7 +247,7 @@ std::vector<StandingArea> LeftStanding(const CCurveList& pass, const IslandReach
 // neither pass reaches: where islands' outlines meet at a notch, the grown
 // outline's notch lies farther than the step from theirs. Free areas the
 // outline encloses are cleared by their own passes (covers).
-std::vector<StandingArea> Notches(const CCurveList& outline, const IslandReach& reach, const ChainList& covers,
+std::vector<StandingArea> Notches(const CCurveList& outline, const IslandReach& reach, const GrownAreas& covers,
                                   double radius, PairSearch search)
 {
     std::vector<StandingArea> standing;
@@ -273,7 +313,7 @@ std::vector<CRegionNode*> StepInwards(PassTree& tree, CRegionNode& node, double 
     const std::vector<bool> touched =
         CutIslandsFromBoundaries(regions, outlines, search, &aroundIndexes, &outlineIndexes);
     std::vector<StandingArea> standing;
-    ChainList freeCovers;
+    GrownAreas freeCovers;
     if (wide) {
         standing = LeftStanding(*node.pass, reach, regions, radius, search);
         freeCovers = Grown(Pointers(freeLoops), radius, 0.0);

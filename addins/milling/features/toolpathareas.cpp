@@ -93,13 +93,15 @@ std::vector<int> HolesInside(CCurveList& area, const std::vector<const CCurveLis
     return holes;
 }
 
-ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, double tolerance)
+GrownAreas Grown(const std::vector<const CCurveList*>& loops, double distance, double tolerance)
 {
-    ChainList grown;
-    for (const CCurveList* loop : loops)
-        for (auto& g : OffsetClosed(*loop, distance, loop->clockwise ? 0 : 1, tolerance))
-            if (g->clockwise == loop->clockwise)
-                grown.push_back(std::move(g));
+    GrownAreas grown;
+    for (size_t i = 0; i < loops.size(); ++i)
+        for (auto& g : OffsetClosed(*loops[i], distance, loops[i]->clockwise ? 0 : 1, tolerance)) {
+            const bool outer = g->clockwise == loops[i]->clockwise;
+            (outer ? grown.outer : grown.holes).push_back(std::move(g));
+            (outer ? grown.outerSource : grown.holeSource).push_back(i);
+        }
     return grown;
 }
 

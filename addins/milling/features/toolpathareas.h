@@ -24,8 +24,18 @@ ChainList CutAway(ChainList areas, const std::vector<const CCurveList*>& cuts, P
 std::vector<int> HolesInside(CCurveList& area, const std::vector<const CCurveList*>& loops);
 
 // Each loop grown outwards by a distance: the area a pass along it and
-// everything it encloses take (the outer loops only).
-ChainList Grown(const std::vector<const CCurveList*>& loops, double distance, double tolerance);
+// everything it encloses take. Its outer loops keep the loop's orientation.
+// A bay of the loop whose mouth is narrower than twice the distance closes
+// as the loop grows: what of the bay lies farther than the distance from
+// the loop is a hole of that area, which the pass does not take.
+struct GrownAreas {
+    ChainList outer;
+    ChainList holes;
+    // The loop each outer loop and each hole grew from.
+    std::vector<size_t> outerSource;
+    std::vector<size_t> holeSource;
+};
+GrownAreas Grown(const std::vector<const CCurveList*>& loops, double distance, double tolerance);
 
 // The innermost of the candidates that contains the loop (the one of least
 // area), or -1 when none does.

@@ -772,6 +772,40 @@ std::vector<MeetingCase> MeetingCases()
                          Rect(1, 28, 13, 35), Rect(1, 13, 6, 18));
          },
          both, 3.0, 0.0, {40.0, 55.0, 70.0}},
+        // Two islands' passes a little more than the tool's width apart at a
+        // neck; one step further their grown outlines meet and, merged with
+        // a third, are cut into the wall's pass through a mouth narrower
+        // than the tool. That pass grown by the tool radius closes over the
+        // bay and holds its inside as a hole; the hole was counted as cut,
+        // and the band between the two islands' passes (a few tenths wide)
+        // was left standing (random parts 4634 and 5124).
+        {"band_between_island_passes_in_a_closed_bay",
+         [] {
+             return Make(TwoArcCircle(0, 0, 33.16), RegularPolygon({-14.84, 14.76}, 6.43, 8, 4.2),
+                         Circle(-5.98, 3.71, 3.43, false), Circle(-13.16, -3.85, 2.77),
+                         Rect(-28.9, 11.64, -25.82, 13.02));
+         },
+         {Kind::Pocket}, 2.0, 0.0, {70.0}},
+        {"band_between_polygon_passes_in_a_closed_bay",
+         [] {
+             return Make(Rect(0, 0, 106.66, 76.56), RegularPolygon({62.32, 35.2}, 4.94, 8, 5.34, false),
+                         Circle(99.95, 64.33, 5.04, false), RegularPolygon({75.87, 54.38}, 8.65, 6, 4.63));
+         },
+         {Kind::Pocket}, 3.0, 0.5, {70.0}},
+        // The same on an island's side: the outline merged round the circle
+        // and the two rectangles has a bay between the circle's pass and
+        // the wall's pass, its mouth narrower than the tool; that outline
+        // grown by the tool radius holds the bay as an inner loop, which was
+        // counted as reached, and a band a tenth wide was left (random part
+        // 5886, turned).
+        {"band_in_a_closed_bay_of_an_island_pass",
+         [] {
+             const double a = 6.2374;
+             return Make(Placed(Circle(0, 0, 45.29), a, {0, 0}), Placed(Rect(5.2, -25.76, 23.5, -18.23), a, {0, 0}),
+                         Placed(Circle(12.59, -11.23, 3.05, false), a, {0, 0}),
+                         Placed(Rect(-3.5, -15.57, 2, -2.68), a, {0, 0}));
+         },
+         {Kind::Pocket}, 1.0, 0.0, {70.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",
