@@ -494,6 +494,18 @@ bool CCurveList::PlaceByNearestCrossing(const CPoint2D& point, const CPoint2D& d
         place = PointPlace::Outside;
         return true;
     }
+    // A second crossing at the nearest spot that is not the same pass of
+    // the chain (found again on the other segment of a joint) makes the
+    // spot one the chain passes more than once.
+    const auto passOf = [&](size_t k) { return PassThrough(indices[k], points[k]); };
+    const int keptPass = passOf(static_cast<size_t>(kept));
+    for (size_t k = 0; k < points.size(); ++k) {
+        if (static_cast<int>(k) == kept)
+            continue;
+        const CPoint2D d = points[k] - point;
+        if (IsWithinTolerance(d.x * direction.x + d.y * direction.y - keptDifference) && passOf(k) != keptPass)
+            return PlaceByCrossingsInTurn(point, direction, points, indices, place);
+    }
     using enum CrossingCode;
     const CrossingCode code = ClassifyCrossing(indices[static_cast<size_t>(kept)], points[static_cast<size_t>(kept)],
                                                direction);
@@ -503,6 +515,72 @@ bool CCurveList::PlaceByNearestCrossing(const CPoint2D& point, const CPoint2D& d
         place = HasAny(code, LeavesToRight) ? PointPlace::Outside : PointPlace::Inside;
     else
         place = HasAny(code, LeavesToLeft) ? PointPlace::Outside : PointPlace::Inside;
+    return true;
+}
+
+int CCurveList::PassThrough(int k, const CPoint2D& point) const
+{
+    const CSegment2D& segment = Seg(k);
+    if (point.IsEqual(segment.GetStartPoint()))
+        return k;
+    if (point.IsEqual(segment.GetEndPoint()))
+        return (k + 1) % GetCount();
+    return k;
+}
+
+// Where the chain passes one spot of the probe more than once (an outline
+// that runs along itself there both ways: a slit between two areas that
+// touch along an edge, or a spur), each pass says inside or outside on its
+// own, and the first one found decided: the answer followed the order of
+// the segments. The passes at a spot are counted instead, as a count of
+// windings would: one that puts the point inside counts one up, one that
+// puts it outside one down; where they cancel the spot changes nothing and
+// the next spot farther along the probe decides.
+bool CCurveList::PlaceByCrossingsInTurn(const CPoint2D& point, const CPoint2D& direction,
+                                        const std::vector<CPoint2D>& points, const std::vector<int>& indices,
+                                        PointPlace& place) const
+{
+    using enum CrossingCode;
+    std::vector<std::pair<double, size_t>> behind; // difference along the probe, crossing
+    for (size_t k = 0; k < points.size(); ++k) {
+        const CPoint2D d = points[k] - point;
+        const double difference = d.x * direction.x + d.y * direction.y;
+        if (difference < 0.0)
+            behind.emplace_back(difference, k);
+    }
+    // Nearest first; equal differences by the segment, so that the spots
+    // are grouped alike whatever the order the crossings were found in.
+    std::sort(behind.begin(), behind.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return indices[a.second] < indices[b.second];
+    });
+    std::vector<int> passes;
+    for (size_t first = 0; first < behind.size();) {
+        size_t end = first + 1;
+        while (end < behind.size() && IsWithinTolerance(behind[end].first - behind[first].first))
+            ++end;
+        passes.clear();
+        int count = 0;
+        for (size_t m = first; m < end; ++m) {
+            const size_t k = behind[m].second;
+            const int pass = PassThrough(indices[k], points[k]);
+            if (std::find(passes.begin(), passes.end(), pass) != passes.end())
+                continue;
+            passes.push_back(pass);
+            const CrossingCode code = ClassifyCrossing(indices[k], points[k], direction);
+            if (HasAny(code, Along) || code == TouchesRight || code == TouchesLeft)
+                return false;
+            const bool outside = HasAny(code, clockwise ? LeavesToRight : LeavesToLeft);
+            count += outside ? -1 : 1;
+        }
+        if (count != 0) {
+            place = count > 0 ? PointPlace::Inside : PointPlace::Outside;
+            return true;
+        }
+        first = end;
+    }
+    place = PointPlace::Outside;
     return true;
 }
 

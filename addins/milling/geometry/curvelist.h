@@ -173,6 +173,14 @@ public:
     // touches it there.
     bool PlaceByNearestCrossing(const CPoint2D& point, const CPoint2D& direction, const std::vector<CPoint2D>& points,
                                 const std::vector<int>& indices, PointPlace& place) const;
+    // The same where the chain passes the nearest spot more than once: the
+    // passes there are counted, and a spot whose passes cancel is passed
+    // over for the next one.
+    bool PlaceByCrossingsInTurn(const CPoint2D& point, const CPoint2D& direction, const std::vector<CPoint2D>& points,
+                                const std::vector<int>& indices, PointPlace& place) const;
+    // Which pass of the chain a point found on segment k is: the segment
+    // leaving the joint for a point at one, else k.
+    int PassThrough(int k, const CPoint2D& point) const;
     // 1 when the other chain (not empty) lies inside this one: it does not
     // cross this chain (it may touch it) and PlaceOfList answers Inside.
     int ContainsList(const CCurveList& other, int refreshOrientation);

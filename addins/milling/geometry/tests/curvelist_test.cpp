@@ -291,6 +291,48 @@ TEST(CCurveListTest, ClassifyPoint)
     EXPECT_EQ(GetGeometryGlobal(), E_FAIL);
 }
 
+// Two slivers that touch at one point, as a hole between grown outlines
+// where a grown circle touches a grown edge: the line x = 0 from (0, -4) to
+// (0, 4) and an arc of radius 10 about (10, 0) that touches it at the
+// origin, split there or not; mirrored (the arc about (-10, 0)), turned
+// round and from every start segment. A probe through the touching point meets two passes of the loop
+// there, one going in and one coming out: a point level with it beyond the
+// loop is outside, whichever pass the search finds first.
+TEST(CCurveListTest, ClassifyPointLevelWithWhereALoopTouchesItself)
+{
+    for (double side : {1.0, -1.0})
+        for (bool split : {false, true})
+            for (bool reversed : {false, true}) {
+                const double x = side * (10.0 - std::sqrt(84.0));
+                const CPoint2D centre(10.0 * side, 0.0);
+                std::vector<std::unique_ptr<CSegment2D>> steps;
+                steps.push_back(std::make_unique<CLineSegment2D>(CPoint2D(0, -4), CPoint2D(0, 4)));
+                steps.push_back(std::make_unique<CLineSegment2D>(CPoint2D(0, 4), CPoint2D(x, 4)));
+                const int sense = side > 0.0 ? 1 : 0;
+                if (split) {
+                    steps.push_back(std::make_unique<CArcSegment2D>(centre, CPoint2D(x, 4), CPoint2D(0, 0), sense));
+                    steps.push_back(std::make_unique<CArcSegment2D>(centre, CPoint2D(0, 0), CPoint2D(x, -4), sense));
+                } else {
+                    steps.push_back(std::make_unique<CArcSegment2D>(centre, CPoint2D(x, 4), CPoint2D(x, -4), sense));
+                }
+                steps.push_back(std::make_unique<CLineSegment2D>(CPoint2D(x, -4), CPoint2D(0, -4)));
+                for (size_t start = 0; start < steps.size(); ++start) {
+                    CCurveList drawn;
+                    for (size_t k = 0; k < steps.size(); ++k)
+                        drawn.Append(steps[(start + k) % steps.size()]->Clone(0));
+                    const std::unique_ptr<CCurveList> loop = reversed ? Reversed(drawn) : drawn.Copy();
+                    SCOPED_TRACE(::testing::Message() << "side " << side << (split ? " split" : "")
+                                                      << (reversed ? " reversed" : "") << " from segment " << start);
+                    ASSERT_TRUE(loop->IsClosed());
+                    EXPECT_EQ(loop->ClassifyPoint({5.0, 0.0}, 1), PointPlace::Outside);
+                    EXPECT_EQ(loop->ClassifyPoint({-5.0, 0.0}, 1), PointPlace::Outside);
+                    EXPECT_EQ(loop->ClassifyPoint({0.0, 0.0}, 1), PointPlace::On);
+                    EXPECT_EQ(loop->ClassifyPoint({side * 0.2, 2.0}, 1), PointPlace::Inside);
+                    EXPECT_EQ(loop->ClassifyPoint({side * 0.2, -2.0}, 1), PointPlace::Inside);
+                }
+            }
+}
+
 TEST(CCurveListTest, ContainsList)
 {
     auto big = Rect(0, 0, 10, 10);
