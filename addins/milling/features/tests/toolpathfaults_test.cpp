@@ -806,6 +806,18 @@ std::vector<MeetingCase> MeetingCases()
                          Placed(Rect(-3.5, -15.57, 2, -2.68), a, {0, 0}));
          },
          {Kind::Pocket}, 1.0, 0.0, {70.0}},
+        // The grown islands leave a hole pinched where the grown circle
+        // about (16, 5) touches the grown rectangle's edge x = 2.5; the
+        // probe from the circle's start, level with the pinch, met the
+        // hole's two passes there and read the first found, so the grown
+        // circle stood in the hole and the tool went round it at depth
+        // through the other islands (random part 2447).
+        {"hole_pinched_by_a_grown_circle",
+         [] {
+             return Make(TwoArcCircle(0, 0, 31), TwoArcCircle(9, -6, 3.5), Rect(-18, -9, -2, 10), Circle(16, 5, 9),
+                         RoundedRect(-18, 14, 6, 22, 3));
+         },
+         both, 9.0, 0.0, {55.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",
