@@ -760,6 +760,26 @@ std::vector<MeetingCase> MeetingCases()
                          Circle(11, -1, 2));
          },
          {Kind::Pocket}, 1.0, 0.0, {70.0}},
+        // The grown islands leave a hole pinched where the grown circle
+        // about (11, -3) touches the grown rectangle's edge x = 4.5, and
+        // the grown circle starts at (17.5, -3), level with the pinch. The
+        // probe from that start met the hole's edge and its arc at the
+        // pinch and read whichever the merge had put first: where the line
+        // came first, the grown circle stood in the hole and the tool went
+        // round it at depth through the rectangle (random part 9643,
+        // shuffled).
+        {"start_level_with_a_pinch",
+         [] {
+             return Make(Circle(0, 0, 24.5), Rect(-11, -6, -1, 7), Circle(12, 15, 2), Rect(15, 3, 16, 14),
+                         Circle(-1, 17, 1.5), Circle(11, -3, 1), Circle(4, -17, 6.5));
+         },
+         both, 10.0, 0.5, {70.0}},
+        {"start_level_with_a_pinch_mirrored",
+         [] {
+             return Make(Circle(0, 0, 24.5), Rect(-11, -7, -1, 6), Circle(12, -15, 2), Rect(15, -14, 16, -3),
+                         Circle(-1, -17, 1.5), Circle(11, 3, 1), Circle(4, 17, 6.5));
+         },
+         both, 10.0, 0.5, {70.0}},
         {"four_islands_in_a_circle_of_two_arcs",
          [] {
              return Make(TwoArcCircle(0, 0, 60), RegularPolygon({-2, 21}, 2, 5), Circle(10, 28, 2.5, false),
