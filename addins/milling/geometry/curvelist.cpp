@@ -134,6 +134,22 @@ int CCurveList::IsClosed() const
     return segments.back()->GetEndPoint().IsEqual(segments.front()->GetStartPoint());
 }
 
+int CCurveList::OutermostVertex() const
+{
+    constexpr double kSlant = 1.4142135623730951;
+    int least = 0;
+    double leastKey = 0.0;
+    for (int k = 0; k < GetCount(); ++k) {
+        const CPoint2D p = segments[static_cast<size_t>(k)]->GetStartPoint();
+        const double key = p.x + kSlant * p.y;
+        if (k == 0 || key < leastKey) {
+            least = k;
+            leastKey = key;
+        }
+    }
+    return least;
+}
+
 CPoint2D CCurveList::GetStartPoint() const
 {
     if (segments.empty()) {

@@ -129,6 +129,12 @@ public:
     // 1 when the end of the last segment meets the start of the first.
     // Empty list: E_FAIL and 0.
     int IsClosed() const;
+    // The segment whose start lies farthest out in a slanted direction that
+    // no outline drawn in round numbers, nor one turned by a round angle,
+    // runs across (its edges would run at a slope of -1 / sqrt 2): a vertex
+    // told by its place alone, wherever the chain starts. The first such
+    // segment where two lie exactly as far; 0 for an empty list.
+    int OutermostVertex() const;
     // Empty list: E_FAIL and a point without meaning.
     CPoint2D GetStartPoint() const;
     CPoint2D GetEndPoint() const;

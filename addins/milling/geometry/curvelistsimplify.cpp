@@ -285,6 +285,22 @@ private:
     std::vector<std::vector<RunBounds>> levels_; // the blocks at each level, in the run's order
 };
 
+// Where a closed chain's merging starts, so that what it keeps does not
+// depend on where the chain starts: the runs of lines between two arcs are
+// merged from their first line whichever arc comes first, so any kept arc
+// serves; a chain of lines alone starts at its outermost vertex. -1 for an
+// open chain, which merges from its start.
+int MergeStart(const CCurveList& chain)
+{
+    const int count = chain.GetCount();
+    if (count < 2 || !chain.segments.back()->GetEndPoint().IsEqual(chain.segments.front()->GetStartPoint()))
+        return -1;
+    for (int k = 0; k < count; ++k)
+        if (chain.segments[static_cast<size_t>(k)]->GetType() == kSegmentTypeArc)
+            return k;
+    return chain.OutermostVertex();
+}
+
 } // namespace
 
 void CCurveList::Simplify(double tolerance, SimplifySide side)
@@ -303,7 +319,18 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
     // a merge costs only its own run, not a shift of the rest of the chain.
     // The merged lines stay where they are, behind `e`, until the chain is
     // cut to what it keeps; only the lines at and after `e` are read.
+    // A closed chain has no first vertex of its own: it is merged from where
+    // MergeStart says, round the joint of its ends like any other, and then
+    // starts again at its old start, or at the start of the line that took
+    // it in. Merged from its own start, the start vertex always stayed, and
+    // a pass kept a corner in one order of the contours that it cut off in
+    // another.
     const int count = GetCount();
+    const int from = MergeStart(*this);
+    if (from > 0)
+        std::rotate(segments.begin(), segments.begin() + from, segments.end());
+    const int oldStart = from > 0 ? count - from : 0;
+    int newStart = 0;
     CMergeRun run(*this, tolerance, side);
     int kept = 0;
     int e = 0;
@@ -324,12 +351,16 @@ void CCurveList::Simplify(double tolerance, SimplifySide side)
             if (lastGood > e)
                 segments[static_cast<size_t>(e)]->SetEndPoint(Seg(lastGood).GetEndPoint());
         }
+        if (e <= oldStart && oldStart <= lastGood)
+            newStart = kept;
         if (kept != e)
             segments[static_cast<size_t>(kept)] = std::move(segments[static_cast<size_t>(e)]);
         ++kept;
         e = lastGood + 1;
     }
     segments.resize(static_cast<size_t>(kept));
+    if (newStart > 0)
+        std::rotate(segments.begin(), segments.begin() + newStart, segments.end());
 }
 
 bool CCurveList::SimplifyKeeps(double tolerance, SimplifySide side) const
@@ -340,14 +371,29 @@ bool CCurveList::SimplifyKeeps(double tolerance, SimplifySide side) const
             return false;
     // With every arc kept, Simplify's first merge, if any, is of a line
     // with the next one; a run from the first line to the last is cut short
-    // by one, so the first two of a chain of two never merge.
+    // by one, so the first two of a chain of two never merge. A closed chain
+    // merges round the joint of its ends too, but never at the vertex its
+    // merging starts from.
+    // Where the merging starts is asked only once a pair merges.
     const int count = GetCount();
+    if (count == 2)
+        return true;
+    int from = -2;
+    const auto startsAt = [&](int k) {
+        if (from == -2)
+            from = MergeStart(*this);
+        return from == k;
+    };
     for (int e = 0; e + 1 < count; ++e) {
         if (Seg(e).GetType() != kSegmentTypeLine || Seg(e + 1).GetType() != kSegmentTypeLine)
             continue;
-        if (e == 0 && count == 2)
-            continue;
-        if (Merges(*this, e, e + 1, tolerance, side))
+        if (Merges(*this, e, e + 1, tolerance, side) && !startsAt(e + 1))
+            return false;
+    }
+    if (count > 2 && Seg(count - 1).GetType() == kSegmentTypeLine && Seg(0).GetType() == kSegmentTypeLine) {
+        const MergedLine line(Seg(count - 1).GetStartPoint(), Seg(0).GetEndPoint());
+        if (!ExactlyEqual(line.squared, 0.0) && line.Keeps(Seg(0).GetStartPoint(), tolerance, side) &&
+            !startsAt(0) && !startsAt(-1))
             return false;
     }
     return true;

@@ -49,7 +49,7 @@ constexpr unsigned kDefaultSeed = 20240611;
 // Shapes (by the name of their kind) whose toolpaths the kernel still
 // makes otherwise in another order of the contours: their differences are
 // printed, not failed, until that is mended.
-const std::set<std::string> kKnownOrderFaults = {"squares_meeting_at_a_corner", "squares_sharing_part_of_an_edge"};
+const std::set<std::string> kKnownOrderFaults = {};
 
 struct Tool {
     double diameter;

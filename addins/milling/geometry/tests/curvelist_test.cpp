@@ -375,9 +375,11 @@ TEST(CCurveListTest, SimplifyMergesCollinearRunsButNeverTheWholeChain)
 
 // A rounded rectangle whose straight sides are each four lines bent by 1e-3,
 // with the chain starting at a side's start, at a corner's arc or in the
-// middle of a side (whose halves then merge apart). Each run merges into its
-// first line, which keeps its start and takes the run's end; the arcs stay
-// as they were, in their places.
+// middle of a side. Each run merges into its first line, which keeps its
+// start and takes the run's end; the arcs stay as they were, in their
+// places. A closed chain merges round the joint of its ends as anywhere
+// else: started in the middle of a side, it keeps the same eight segments
+// and starts where the side that took its start in starts.
 TEST(CCurveListTest, SimplifyMergesEveryRunBetweenKeptArcs)
 {
     std::vector<Step> steps;
@@ -397,14 +399,15 @@ TEST(CCurveListTest, SimplifyMergesEveryRunBetweenKeptArcs)
     struct Case {
         const char* name;
         size_t first; // the step the chain starts with
+        CPoint2D begins; // where the simplified chain starts
         std::vector<CPoint2D> ends; // the end of each segment Simplify keeps
     };
     const std::vector<CPoint2D> corners = {{9, 0}, {10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}};
-    const CPoint2D middleOfBottom = CPoint2D(1, 0) + CPoint2D(4, 1e-3 * -1);
     const Case cases[] = {
-        {"side_first", 0, corners},
-        {"arc_first", 4, {{10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}, {9, 0}}},
-        {"side_split", 2, {{9, 0}, {10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}, middleOfBottom}},
+        {"side_first", 0, {1, 0}, corners},
+        {"arc_first", 4, {9, 0}, {{10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}, {0, 1}, {1, 0}, {9, 0}}},
+        {"side_split", 2, {1, 0}, corners},
+        {"last_side_split", 17, {0, 4}, {{0, 1}, {1, 0}, {9, 0}, {10, 1}, {10, 4}, {9, 5}, {1, 5}, {0, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,7 +421,7 @@ TEST(CCurveListTest, SimplifyMergesEveryRunBetweenKeptArcs)
         const auto same = [](const CPoint2D& a, const CPoint2D& b) {
             return ExactlyEqual(a.x, b.x) && ExactlyEqual(a.y, b.y);
         };
-        CPoint2D at = start;
+        CPoint2D at = c.begins;
         for (int i = 0; i < chain->GetCount(); ++i) {
             const CSegment2D& segment = *chain->segments[static_cast<size_t>(i)];
             EXPECT_TRUE(same(segment.GetStartPoint(), at)) << i;
@@ -616,6 +619,8 @@ TEST(CCurveListTest, SimplifyKeepsWhereSimplifyChangesNothing)
          false},
         {"two_lines", Polygon({{0, 0}, {1, 0}, {2, 0}}, false), SimplifySide::Either, true},
         {"three_lines", Polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false), SimplifySide::Either, false},
+        {"run_across_the_start", Polygon({{5, 0.001}, {10, 0}, {10, 5}, {0, 5}, {0, 0}}), SimplifySide::Either,
+         false},
         {"vertex_just_within", bumped(0.01 * (1.0 - 1e-7)), SimplifySide::Either, false},
         {"vertex_just_beyond", bumped(0.01 * (1.0 + 1e-7)), SimplifySide::Either, true},
         {"vertex_within_on_the_other_side", bumped(0.005), SimplifySide::Left, true},
