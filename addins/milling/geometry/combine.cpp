@@ -334,6 +334,14 @@ int CCurveList::Combine(const CCurveList& other, CombineMode mode, std::vector<s
             crossings[back].visited = true;
         }
         crossings[s].visited = true;
+        // The outline starts at its outermost vertex, not at the crossing
+        // the walk began at: that one depends on which chain is this one and
+        // where each starts, and the links of the toolpaths, which take the
+        // first pair of segments near enough, landed elsewhere when the
+        // contours were picked in another order.
+        if (outline->GetCount() > 1 && outline->IsClosed())
+            std::rotate(outline->segments.begin(), outline->segments.begin() + outline->OutermostVertex(),
+                        outline->segments.end());
         results.push_back(std::move(outline));
         ++outlines;
     }

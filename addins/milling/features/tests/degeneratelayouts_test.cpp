@@ -30,9 +30,7 @@ using namespace machiningcase;
 using namespace shapes;
 using toolpathtest::Make;
 
-const std::set<std::string> kKnownFaults = {
-    "tangent_bosses(9) in a circle 0 nearer",
-};
+const std::set<std::string> kKnownFaults = {};
 
 // A layout drawn for a tool of radius r.
 struct Layout {

@@ -183,6 +183,76 @@ TEST(CombineTest, SharedEdgesLieWithinTheUnion)
                 }
 }
 
+// The outlines of a combine are the same, to the rounding, start and all,
+// whichever chain is this one (a union, an intersection) and wherever
+// either chain starts among its corners: two crossing squares, each started
+// at every corner, and two circles of one arc each (whose start is a vertex
+// of the outline where it lies on it). The toolpaths
+// link their passes at the first pair of segments near enough, so an
+// outline that started elsewhere was linked elsewhere in another order of
+// the picked contours.
+TEST(CombineTest, OutlinesStartWhereverTheChainsStart)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CCurveList>(int start)> a, b;
+        int starts;
+    };
+    const auto square = [](double x, double y, int start) {
+        std::vector<CPoint2D> corners = {{x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}};
+        std::rotate(corners.begin(), corners.begin() + start, corners.end());
+        return Polygon(corners);
+    };
+    const Case cases[] = {
+        {"squares", [&](int start) { return square(0, 0, start); }, [&](int start) { return square(1, 1, start); },
+         4},
+        {"circles", [](int) { return Circle(10, 0, 10); }, [](int) { return Circle(-5, 8.660254037844386, 10); },
+         1},
+    };
+    const auto ends = [](const Results& outlines) {
+        std::vector<std::vector<CPoint2D>> points;
+        for (const auto& outline : outlines) {
+            points.emplace_back();
+            for (const auto& segment : outline->segments)
+                points.back().push_back(segment->GetStartPoint());
+        }
+        std::sort(points.begin(), points.end(), [](const auto& x, const auto& y) {
+            return x.front().x < y.front().x || (ExactlyEqual(x.front().x, y.front().x) && x.front().y < y.front().y);
+        });
+        return points;
+    };
+    for (const Case& c : cases)
+        for (CombineMode mode : kModes) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << ModeName(mode));
+            std::vector<std::vector<CPoint2D>> first;
+            for (int sa = 0; sa < c.starts; ++sa)
+                for (int sb = 0; sb < c.starts; ++sb)
+                    for (const bool swapped : {false, true}) {
+                        if (swapped && mode == CombineMode::Difference)
+                            continue;
+                        SCOPED_TRACE(testing::Message() << "starts " << sa << " " << sb << (swapped ? " swapped" : ""));
+                        auto a = c.a(sa);
+                        auto b = c.b(sb);
+                        a->IsClockwise(0);
+                        b->IsClockwise(0);
+                        Results outlines;
+                        ASSERT_EQ((swapped ? *b : *a).Combine(swapped ? *a : *b, mode, outlines), 1);
+                        const auto points = ends(outlines);
+                        if (first.empty()) {
+                            first = points;
+                            continue;
+                        }
+                        ASSERT_EQ(points.size(), first.size());
+                        for (size_t k = 0; k < points.size(); ++k) {
+                            ASSERT_EQ(points[k].size(), first[k].size());
+                            for (size_t j = 0; j < points[k].size(); ++j)
+                                EXPECT_LT((points[k][j] - first[k][j]).Length(), 1e-12)
+                                    << j << ": " << points[k][j].x << ", " << points[k][j].y;
+                        }
+                    }
+        }
+}
+
 void CheckAgainstOracle(CCurveList& a, CCurveList& b, CombineMode mode, const std::string& trace)
 {
     std::mt19937 random(12345);
