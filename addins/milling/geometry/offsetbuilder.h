@@ -61,10 +61,10 @@ public:
 
     int Run(std::vector<std::unique_ptr<CCurveList>>& results);
     // Where a closed chain's pieces fell into more than one run, the middle
-    // of the first piece of every stretch of pieces that cross nothing and
-    // that the walk did not put out: such a stretch lies wholly inside a
-    // loop or wholly on the offset, and if it keeps the distance from the
-    // chain the walk lost the loop it lies on (OffsetLeavesOutALoop).
+    // of the first portion of every stretch between crossings that the walk
+    // did not put out: such a stretch lies wholly inside a loop or wholly
+    // on the offset, and if it keeps the distance from the chain the walk
+    // lost the loop it lies on (OffsetLeavesOutALoop).
     const std::vector<LeftOutPoint>& LeftOut() const { return m_leftOut; }
 
 private:
@@ -119,6 +119,11 @@ private:
     void Walk(Visit&& visit);
     void EmitPortion(int& k, CPoint2D& p, int n, const CPoint2D& q, std::vector<std::unique_ptr<CSegment2D>>& out);
     std::vector<std::unique_ptr<CSegment2D>> OutputWalk();
+    void NoteLeftOut();
+    // Notes the middle of the first portion of some length of the stretch
+    // that starts at point a of piece p and ends at the record at position
+    // next, or at the end of p's run where that record lies beyond it.
+    void NoteStretch(int p, CPoint2D a, int next);
 
     int Chain(std::vector<std::unique_ptr<CSegment2D>> output,
               std::vector<std::unique_ptr<CCurveList>>& results);
@@ -145,9 +150,11 @@ private:
     std::vector<int> m_order;
     std::vector<int> m_position;
     int m_runCount = 0;
-    // Filled by OutputWalk where the pieces fell into runs: the pieces it
-    // put out (in part or whole), and the points of LeftOut.
-    std::vector<char> m_emitted;
+    // Filled by OutputWalk where the pieces fell into runs: the stretches
+    // it put out, each after its record's position, and each run's first
+    // stretch (before its first record), and the points of LeftOut.
+    std::vector<char> m_stretchOut;
+    std::vector<char> m_headOut;
     std::vector<LeftOutPoint> m_leftOut;
 };
 

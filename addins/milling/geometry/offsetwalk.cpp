@@ -200,8 +200,6 @@ void COffsetBuilder::EmitPortion(int& k, CPoint2D& p, int n, const CPoint2D& q, 
         if (to)
             clone->SetEndPoint(*to);
         out.push_back(std::move(clone));
-        if (!m_emitted.empty())
-            m_emitted[piece] = 1;
     };
     if (n == k) {
         if (p.IsNotEqual(q))
@@ -234,33 +232,56 @@ std::vector<std::unique_ptr<CSegment2D>> COffsetBuilder::OutputWalk()
 
     // Where the pieces fell into runs, the walk's labels decide which loops
     // it keeps, and the entries into the runs can pass a whole loop by:
-    // which pieces go out is noted for the check below.
+    // which stretches between crossings go out is noted for the check below.
+    // A stretch runs from a record (or a run's first piece) to the next
+    // record of its run: the walk puts out from one record it stops at to
+    // the next, so every stretch goes out whole or not at all.
     const bool track = m_closed && m_runCount > 1;
-    if (track)
-        m_emitted.assign(m_pieces.size(), 0);
+    if (track) {
+        m_stretchOut.assign(m_order.size(), 0);
+        m_headOut.assign(static_cast<size_t>(m_runCount), 0);
+    }
+    // The stretches from the one after position `after` (-1: from the
+    // first run's head) up to position n go out.
+    auto stretchesOut = [&](int after, int n) {
+        if (!track)
+            return;
+        if (after < 0)
+            m_headOut[static_cast<size_t>(m_run.front())] = 1;
+        for (int m = std::max(after, 0); m < n; ++m)
+            m_stretchOut[static_cast<size_t>(m)] = 1;
+    };
     std::vector<std::unique_ptr<CSegment2D>> out;
     // Mostly every alive piece, or the part of it outside the loops, goes
     // out once: room for that many is taken at once.
     out.reserve(m_alive.size());
     int k = m_alive.front();
     CPoint2D p = Seg(k).GetStartPoint();
+    int from = -1;
     Walk([&](int n, int&) {
         Record& rec = At(n);
         if (rec.label == kLabelJump) {
             Record& twin = m_records[rec.twin];
-            if (level == 0)
+            if (level == 0) {
                 EmitPortion(k, p, rec.piece, rec.point, out);
+                stretchesOut(from, n);
+            }
             k = twin.piece;
             p = twin.point;
+            from = TwinPosition(n);
         } else if (rec.label == kLabelLevel && rec.flag == 1) {
             --level;
             k = rec.piece;
             p = rec.point;
+            from = n;
         } else if (rec.label == kLabelLevel) {
-            if (level == 0)
+            if (level == 0) {
                 EmitPortion(k, p, rec.piece, rec.point, out);
+                stretchesOut(from, n);
+            }
             k = rec.piece;
             p = rec.point;
+            from = n;
             ++level;
         }
     });
@@ -272,32 +293,100 @@ std::vector<std::unique_ptr<CSegment2D>> COffsetBuilder::OutputWalk()
             if (p.IsNotEqual(Seg(k).GetStartPoint()))
                 clone->SetStartPoint(p);
             out.push_back(std::move(clone));
-            if (track)
-                m_emitted[k] = 1;
         }
         for (int m = NextAlive(k); m >= 0 && m_runOfPiece[m] == run; m = NextAlive(m))
-            if (!m_pieces[m].startCap && !m_pieces[m].endCap) {
+            if (!m_pieces[m].startCap && !m_pieces[m].endCap)
                 out.push_back(Seg(m).Clone(0));
-                if (track)
-                    m_emitted[m] = 1;
-            }
-    }
-    // A piece that crosses nothing lies at one level from end to end: inside
-    // a loop, or on the offset; so do pieces that follow one another
-    // cleanly joined without a crossing between them. Of every such stretch
-    // the walk did not put out, the middle of its first piece is checked
-    // against the chain (OneGoOffset).
-    if (track) {
-        bool stretch = false;
-        for (int p : m_alive) {
-            const Piece& piece = m_pieces[p];
-            const bool left = !m_emitted[p] && piece.records.empty() && !piece.startCap && !piece.endCap;
-            if (left && !(stretch && piece.joint == 1))
-                m_leftOut.push_back({PointAlong(Seg(p), 0.5 * Seg(p).GetLength()), piece.source});
-            stretch = left;
+        // To the end of the run: its records follow one another.
+        if (track) {
+            int last = std::max(from, 0);
+            while (last < RecordCount() && RunAt(last) == run)
+                ++last;
+            stretchesOut(from, last);
+            if (from < 0)
+                m_headOut[static_cast<size_t>(run)] = 1;
         }
     }
+    if (track)
+        NoteLeftOut();
     return out;
+}
+
+namespace {
+
+// The point halfway along a segment between two of its points a and b, a
+// before b: for an arc, on the bisector of their directions from the
+// centre, on the side the arc runs round from a to b.
+CPoint2D MiddleBetween(const CSegment2D& segment, const CPoint2D& a, const CPoint2D& b)
+{
+    if (segment.GetType() != kSegmentTypeArc)
+        return (a + b) * 0.5;
+    const auto& arc = static_cast<const CArcSegment2D&>(segment);
+    const CPoint2D u = a - arc.centre, v = b - arc.centre;
+    // Less than half a turn from a to b where b lies on the arc's side of a.
+    const double turn = u.Cross(v);
+    CPoint2D middle = u + v;
+    if (arc.ccw ? turn < 0.0 : turn > 0.0)
+        middle = -middle;
+    const double length = middle.Length();
+    // Half a turn: square to a, on the arc's side.
+    if (!(length > 1e-9 * arc.radius))
+        return arc.centre + (arc.ccw ? CPoint2D(-u.y, u.x) : CPoint2D(u.y, -u.x));
+    return arc.centre + middle * (arc.radius / length);
+}
+
+} // namespace
+
+// A stretch between crossings lies at one level from end to end: inside a
+// loop, or on the offset. A stretch on the offset comes off the near side of
+// the piece it crosses at its start (flag 1: the level drops there) and runs
+// onto the near side of the one at its end (flag 0), or starts or ends with
+// its run. Of every such stretch the walk did not put out, the middle of its
+// first portion of some length is checked against the chain (OneGoOffset);
+// the portions of pieces that cross others count as much as whole pieces
+// that cross nothing: a loop may be made of such portions only, where every
+// piece round it crosses another.
+void COffsetBuilder::NoteLeftOut()
+{
+    // Whether a stretch of `run` whose next record is at position `next`
+    // ends as a stretch on the offset may: at a record where it runs onto
+    // another piece's near side, or where its run ends.
+    const auto mayEnd = [&](int next, int run) {
+        return next >= RecordCount() || RunAt(next) != run || At(next).flag == 0;
+    };
+    // The runs' first stretches, each up to its run's first record.
+    int next = 0;
+    for (size_t q = 0; q < m_alive.size(); ++q) {
+        const int run = m_run[q];
+        if ((q > 0 && run == m_run[q - 1]) || m_headOut[static_cast<size_t>(run)])
+            continue;
+        while (next < RecordCount() && RunAt(next) < run)
+            ++next;
+        if (mayEnd(next, run))
+            NoteStretch(m_alive[q], Seg(m_alive[q]).GetStartPoint(), next);
+    }
+    // The stretches after the records.
+    for (int at = 0; at < RecordCount(); ++at)
+        if (!m_stretchOut[static_cast<size_t>(at)] && At(at).flag == 1 && mayEnd(at + 1, RunAt(at)))
+            NoteStretch(At(at).piece, At(at).point, at + 1);
+}
+
+void COffsetBuilder::NoteStretch(int p, CPoint2D a, int next)
+{
+    const int run = m_runOfPiece[static_cast<size_t>(p)];
+    while (true) {
+        const Piece& piece = m_pieces[static_cast<size_t>(p)];
+        const bool ends = next < RecordCount() && At(next).piece == p;
+        const CPoint2D b = ends ? At(next).point : Seg(p).GetEndPoint();
+        if (!piece.startCap && !piece.endCap && a.IsNotEqual(b)) {
+            m_leftOut.push_back({MiddleBetween(Seg(p), a, b), piece.source});
+            return;
+        }
+        p = ends ? -1 : NextAlive(p);
+        if (p < 0 || m_runOfPiece[static_cast<size_t>(p)] != run)
+            return;
+        a = Seg(p).GetStartPoint();
+    }
 }
 
 int COffsetBuilder::Chain(std::vector<std::unique_ptr<CSegment2D>> output,

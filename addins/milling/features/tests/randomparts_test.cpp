@@ -39,8 +39,8 @@ using namespace shapes;
 // to 6999) whose parts the kernel still machines wrong are known: the long
 // check marks them so among the failing seeds, and each goes into CI, or
 // its row into the fault table, once its fault is mended.
-const unsigned kCheckedSeeds[] = {1, 2, 3, 4, 1221, 2047, 2447, 3159, 3431, 4581, 6495};
-const std::set<unsigned> kKnownFailingSeeds = {1166, 5082};
+const unsigned kCheckedSeeds[] = {1, 2, 3, 4, 1166, 1221, 2047, 2447, 3159, 3431, 4581, 6495};
+const std::set<unsigned> kKnownFailingSeeds = {};
 
 // The shortest text that reads back as the very number.
 std::string Number(double v)

@@ -838,6 +838,17 @@ std::vector<MeetingCase> MeetingCases()
                          RoundedRect(-18, 14, 6, 22, 3));
          },
          both, 9.0, 0.0, {55.0}},
+        // The first pass one step in falls apart into the main loop and two
+        // bays, beside the thin rectangle and beside the square on its
+        // corner; every piece round the bays crosses another, and the walk
+        // lost both: the pocket left them uncut (random part 1166).
+        {"bays_of_crossed_pieces",
+         [] {
+             return Make(Rect(0, 0, 88, 47), Circle(55, 14, 2.5), RoundedRect(28, 18, 50, 41, 2.5),
+                         TwoArcCircle(63, 9, 5.5), RegularPolygon({40, 11}, 3, 4, 4.71238898038469),
+                         Rect(14, 6, 15, 19), RoundedRect(19, 26, 24, 42, 2));
+         },
+         {Kind::Pocket}, 7.0, 0.5, {40.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",

@@ -125,83 +125,136 @@ TEST(OffsetTest, PinchedShapeSplitsInTwo)
 
 // The offset of a closed chain is the same whichever of its segments comes
 // first: where it falls apart into loops, the loops kept must not depend on
-// the segment the walk starts at. The pass round four islands in round
-// numbers, offset inwards by the next step: a channel between two islands
-// closes, and starting at the wall's left edge the walk kept only the small
-// bay and lost the main loop.
+// the segment the walk starts at.
 TEST(OffsetTest, LoopsKeptDoNotDependOnTheFirstSegment)
 {
-    const auto chain = FromRows({{1.5, 11.5, 1.5, 1.5},
- {1.5, 1.5, 34.5, 1.5},
- {34.5, 1.5, 34.5, 48.5},
- {34.5, 48.5, 1.5, 48.5},
- {1.5, 48.5, 1.5, 36.5},
- {1.5, 36.5, 13, 36.5},
- {13, 36.5, 14.5, 35, 13, 35, -1},
- {14.5, 35, 14.5, 28},
- {14.5, 28, 14.414213562373096, 27.5, 13, 28, -1},
- {14.414213562373096, 27.5, 25.5, 27.5},
- {25.5, 27.5, 30.5, 22.5, 25.5, 22.5, -1},
- {30.5, 22.5, 25.5, 17.5, 25.5, 22.5, -1},
- {25.5, 17.5, 25.414213562373096, 17.5},
- {25.414213562373096, 17.5, 25.5, 17, 24, 17, -1},
- {25.5, 17, 25.5, 9},
- {25.5, 9, 24, 7.5, 24, 9, -1},
- {24, 7.5, 10, 7.5},
- {10, 7.5, 8.5, 9, 10, 9, -1},
- {8.5, 9, 8.5, 17},
- {8.5, 17, 10, 18.5, 10, 17, -1},
- {10, 18.5, 10.5, 18.5},
- {10.5, 18.5, 8.5, 22.5, 13.5, 22.5, -1},
- {8.5, 22.5, 10.5, 26.5, 13.5, 22.5, -1},
- {10.5, 26.5, 1.5, 26.5},
- {1.5, 26.5, 1.5, 19.5},
- {1.5, 19.5, 6, 19.5},
- {6, 19.5, 7.5, 18, 6, 18, -1},
- {7.5, 18, 7.5, 13},
- {7.5, 13, 6, 11.5, 6, 13, -1},
- {6, 11.5, 1.5, 11.5}});
-    const double distance = 1.65;
-    for (int mirrored = 0; mirrored < 2; ++mirrored) {
-        // The mirror image, run the other way round: the inside stays on the left.
-        std::unique_ptr<CCurveList> shape = chain->Copy();
-        if (mirrored) {
-            std::vector<CSegmentRow> rows;
-            for (int k = shape->GetCount() - 1; k >= 0; --k) {
-                const CSegment2D& s = *shape->segments[k];
-                const CPoint2D a = s.GetStartPoint(), b = s.GetEndPoint();
-                CSegmentRow row{-b.x, b.y, -a.x, a.y};
-                if (s.GetType() == kSegmentTypeArc) {
-                    const auto& arc = static_cast<const CArcSegment2D&>(s);
-                    row.cx = -arc.centre.x;
-                    row.cy = arc.centre.y;
-                    // Mirrored and run backwards, an arc keeps its sense.
-                    row.sense = arc.ccw ? 1 : -1;
+    struct Case {
+        const char* name;
+        std::vector<CSegmentRow> rows;
+        double distance;
+        size_t loops;
+    };
+    const Case cases[] = {
+        // The pass round four islands in round numbers, offset inwards by
+        // the next step: a channel between two islands closes, and starting
+        // at the wall's left edge the walk kept only the small bay and lost
+        // the main loop.
+        {"channel_closing_between_two_islands",
+         {{1.5, 11.5, 1.5, 1.5},
+          {1.5, 1.5, 34.5, 1.5},
+          {34.5, 1.5, 34.5, 48.5},
+          {34.5, 48.5, 1.5, 48.5},
+          {1.5, 48.5, 1.5, 36.5},
+          {1.5, 36.5, 13, 36.5},
+          {13, 36.5, 14.5, 35, 13, 35, -1},
+          {14.5, 35, 14.5, 28},
+          {14.5, 28, 14.414213562373096, 27.5, 13, 28, -1},
+          {14.414213562373096, 27.5, 25.5, 27.5},
+          {25.5, 27.5, 30.5, 22.5, 25.5, 22.5, -1},
+          {30.5, 22.5, 25.5, 17.5, 25.5, 22.5, -1},
+          {25.5, 17.5, 25.414213562373096, 17.5},
+          {25.414213562373096, 17.5, 25.5, 17, 24, 17, -1},
+          {25.5, 17, 25.5, 9},
+          {25.5, 9, 24, 7.5, 24, 9, -1},
+          {24, 7.5, 10, 7.5},
+          {10, 7.5, 8.5, 9, 10, 9, -1},
+          {8.5, 9, 8.5, 17},
+          {8.5, 17, 10, 18.5, 10, 17, -1},
+          {10, 18.5, 10.5, 18.5},
+          {10.5, 18.5, 8.5, 22.5, 13.5, 22.5, -1},
+          {8.5, 22.5, 10.5, 26.5, 13.5, 22.5, -1},
+          {10.5, 26.5, 1.5, 26.5},
+          {1.5, 26.5, 1.5, 19.5},
+          {1.5, 19.5, 6, 19.5},
+          {6, 19.5, 7.5, 18, 6, 18, -1},
+          {7.5, 18, 7.5, 13},
+          {7.5, 13, 6, 11.5, 6, 13, -1},
+          {6, 11.5, 1.5, 11.5}},
+         1.65, 2},
+        // The pass round six islands offset inwards by the step falls apart
+        // into the main loop and two bays: one beside a peninsula, one
+        // between a grown square on its corner and two grown circles. Every
+        // piece round either bay crosses another piece, so no piece that
+        // crosses nothing lies on them; the walk lost both.
+        {"bays_made_of_crossed_pieces",
+         {{18.464101615137753, 4, 54.922252789298241, 4},
+          {54.922252789298241, 4.0000000000000018, 53.595913870382049, 7.6534621926112747, 63, 9, -1},
+          {53.595913870382049, 7.6534621926112756, 48.500461506191627, 14.077455584067263, 55, 14, -1},
+          {48.500461506191627, 14.077455584067263, 47.5, 14, 47.5, 20.5, -1},
+          {47.5, 14, 45.656854249492383, 14},
+          {45.656854249492383, 14, 45.828427124746192, 13.82842712474619},
+          {45.828427124746192, 13.82842712474619, 45.828427124746192, 8.1715728752538102, 43, 11, -1},
+          {45.828427124746192, 8.1715728752538102, 42.828427124746192, 5.1715728752538102},
+          {42.828427124746192, 5.1715728752538102, 37.171572875253808, 5.171572875253811, 40, 8, -1},
+          {37.171572875253808, 5.171572875253811, 34.171572875253808, 8.1715728752538119},
+          {34.171572875253808, 8.1715728752538119, 34.171572875253808, 13.828427124746192, 37, 11.000000000000002, -1},
+          {34.171572875253808, 13.828427124746192, 34.343145750507617, 14},
+          {34.343145750507617, 14, 30.5, 14},
+          {30.5, 14, 24, 20.5, 30.5, 20.5, -1},
+          {24, 20.5, 24, 22.34314575050762},
+          {24, 22.34314575050762, 22, 22, 22, 28, -1},
+          {22, 22, 21, 22},
+          {21, 22, 15, 28, 21, 28, -1},
+          {15, 28, 15, 40},
+          {15, 40, 15.803847577293368, 43, 21, 40, -1},
+          {15.803847577293368, 43, 4, 43},
+          {4, 43, 4, 4},
+          {4, 4, 10.535898384862247, 4},
+          {10.535898384862247, 3.9999999999999996, 10, 6, 14, 6, -1},
+          {10, 6, 10, 19},
+          {10, 19, 14, 23, 14, 19, -1},
+          {14, 23, 15, 23},
+          {15, 23, 19, 19, 15, 19, -1},
+          {19, 19, 19, 6},
+          {19, 6, 18.464101615137753, 3.9999999999999996, 15, 6, -1}},
+         2.8, 3},
+    };
+    for (const Case& c : cases) {
+        const auto chain = FromRows(c.rows);
+        for (int mirrored = 0; mirrored < 2; ++mirrored) {
+            // The mirror image, run the other way round: the inside stays on the left.
+            std::unique_ptr<CCurveList> shape = chain->Copy();
+            if (mirrored) {
+                std::vector<CSegmentRow> rows;
+                for (int k = shape->GetCount() - 1; k >= 0; --k) {
+                    const CSegment2D& s = *shape->segments[k];
+                    const CPoint2D a = s.GetStartPoint(), b = s.GetEndPoint();
+                    CSegmentRow row{-b.x, b.y, -a.x, a.y};
+                    if (s.GetType() == kSegmentTypeArc) {
+                        const auto& arc = static_cast<const CArcSegment2D&>(s);
+                        row.cx = -arc.centre.x;
+                        row.cy = arc.centre.y;
+                        // Mirrored and run backwards, an arc keeps its sense.
+                        row.sense = arc.ccw ? 1 : -1;
+                    }
+                    rows.push_back(row);
                 }
-                rows.push_back(row);
+                shape = FromRows(rows);
             }
-            shape = FromRows(rows);
-        }
-        double firstLength = 0.0, firstArea = 0.0;
-        for (int start = 0; start < shape->GetCount(); ++start) {
-            CCurveList rotated;
-            for (int k = 0; k < shape->GetCount(); ++k)
-                rotated.segments.push_back(shape->segments[(start + k) % shape->GetCount()]->Clone(0));
-            Results results;
-            rotated.Offset(distance, 0, results, 0, 0.0, 0, 0.0);
-            EXPECT_EQ(results.size(), 2u) << "mirrored " << mirrored << ", starting at segment " << start;
-            double length = 0.0, area = 0.0;
-            for (const auto& list : results) {
-                EXPECT_EQ(list->IsClosed(), 1);
-                length += list->GetLength();
-                area += std::fabs(SignedArea(*list));
+            double firstLength = 0.0, firstArea = 0.0;
+            for (int start = 0; start < shape->GetCount(); ++start) {
+                CCurveList rotated;
+                for (int k = 0; k < shape->GetCount(); ++k)
+                    rotated.segments.push_back(shape->segments[(start + k) % shape->GetCount()]->Clone(0));
+                Results results;
+                rotated.Offset(c.distance, 0, results, 0, 0.0, 0, 0.0);
+                EXPECT_EQ(results.size(), c.loops)
+                    << c.name << ", mirrored " << mirrored << ", starting at segment " << start;
+                double length = 0.0, area = 0.0;
+                for (const auto& list : results) {
+                    EXPECT_EQ(list->IsClosed(), 1);
+                    length += list->GetLength();
+                    area += std::fabs(SignedArea(*list));
+                }
+                if (start == 0) {
+                    firstLength = length;
+                    firstArea = area;
+                }
+                EXPECT_NEAR(length, firstLength, 1e-9)
+                    << c.name << ", mirrored " << mirrored << ", starting at segment " << start;
+                EXPECT_NEAR(area, firstArea, 1e-9)
+                    << c.name << ", mirrored " << mirrored << ", starting at segment " << start;
             }
-            if (start == 0) {
-                firstLength = length;
-                firstArea = area;
-            }
-            EXPECT_NEAR(length, firstLength, 1e-9) << "mirrored " << mirrored << ", starting at segment " << start;
-            EXPECT_NEAR(area, firstArea, 1e-9) << "mirrored " << mirrored << ", starting at segment " << start;
         }
     }
 }
