@@ -849,6 +849,29 @@ std::vector<MeetingCase> MeetingCases()
                          Rect(14, 6, 15, 19), RoundedRect(19, 26, 24, 42, 2));
          },
          {Kind::Pocket}, 7.0, 0.5, {40.0}},
+        // The wall's pass, cut by the grown circle, the grown bar and the
+        // grown small rectangle, offset by the step falls apart into runs;
+        // the lobe between the wall, the bar and the small rectangle is
+        // bounded only by crossed pieces, and the walk lost it from some
+        // start segments: 0.57 beyond the tool uncut (random part 5082,
+        // turned).
+        {"lobe_of_crossed_pieces_by_a_wall_arc",
+         [] {
+             const double a = 4.5807;
+             return Make(Placed(TwoArcCircle(0, 0, 51), a, {0, 0}), Placed(Circle(-26, 6, 8.5, false), a, {0, 0}),
+                         Placed(RoundedRect(-22, 20, -20, 37, 0.5), a, {0, 0}),
+                         Placed(Rect(-45, 14, -43, 18), a, {0, 0}));
+         },
+         {Kind::Pocket}, 10.0, 0.0, {40.0}},
+        // The same where the wall's second pass meets a grown circle: 1.1
+        // beyond the tool uncut in some orders of the islands (random part
+        // 7539, shuffled).
+        {"band_of_crossed_pieces_by_a_wall_and_a_circle",
+         [] {
+             return Make(Rect(0, 0, 67, 84), Circle(28, 33, 2.5), TwoArcCircle(20, 11, 3, false),
+                         TwoArcCircle(19, 70, 5.5), Rect(36, 3, 60, 9, false), TwoArcCircle(29, 57, 10, false));
+         },
+         {Kind::Pocket}, 8.0, 0.0, {55.0}},
     };
     for (int n : {5, 8, 10, 12})
         cases.push_back({"ring_of_" + std::to_string(n) + "_round_a_centre",
