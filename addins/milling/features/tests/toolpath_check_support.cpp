@@ -88,20 +88,6 @@ bool LinesMeet(const PlaneCurve& a, const PlaneCurve& b)
     return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }
 
-bool LineMeetsArc(const PlaneCurve& line, const PlaneCurve& arc)
-{
-    const CPoint2D d = line.end - line.start, f = line.start - arc.centre;
-    const double a = Dot(d, d), b = 2 * Dot(f, d), c = Dot(f, f) - arc.radius * arc.radius;
-    const double disc = b * b - 4 * a * c;
-    if (a < 1e-300 || disc < 0)
-        return false;
-    const double root = std::sqrt(disc);
-    for (double t : {(-b - root) / (2 * a), (-b + root) / (2 * a)})
-        if (t >= 0 && t <= 1 && DirectionOnArc(arc, line.start + d * t - arc.centre))
-            return true;
-    return false;
-}
-
 // Points of c where the distance to the other curve can be least inside c:
 // on an arc, the points facing a line square on, or on the line of centres.
 std::vector<CPoint2D> InnerCandidates(const PlaneCurve& c, const PlaneCurve& other)
@@ -295,10 +281,7 @@ double Distance(const PlaneCurve& a, const PlaneCurve& b)
         return Distance(a.start, b);
     if (IsPoint(b))
         return Distance(b.start, a);
-    const bool meet = !a.arc && !b.arc ? LinesMeet(a, b)
-                      : !a.arc         ? LineMeetsArc(a, b)
-                      : !b.arc         ? LineMeetsArc(b, a)
-                                       : !CarrierCrossings(a, b).empty();
+    const bool meet = !a.arc && !b.arc ? LinesMeet(a, b) : !CarrierCrossings(a, b).empty();
     if (meet)
         return 0.0;
     double best = std::min({Distance(a.start, b), Distance(a.end, b), Distance(b.start, a), Distance(b.end, a)});
